@@ -148,4 +148,7 @@ void HTTPHandler::handleSessionUpload(const QByteArray& body, ServerResponse& re
         return;
     }
     response.sendStatus(200);
+    // The companion's session goes out with those waiting, without holding this server thread.
+    AnalyticsManager::limitWaitingSessions();
+    AnalyticsManager::uploadSessionsInBackground();
 }

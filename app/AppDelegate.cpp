@@ -9,8 +9,10 @@
 #include "app/ui/AutoUpdateViewController.h"
 #include "app/ui/AutoUpdateWindowController.h"
 #include "app/ui/CaptureDeviceSelectionWindowController.h"
+#include "app/ui/CrashHandlerWindowController.h"
 #include "app/ui/GeneralConditionsViewController.h"
 #include "app/ui/HelpWindowController.h"
+#include "app/ui/AngleLayoutEditorWindowController.h"
 #include "app/ui/PreferencesWindowController.h"
 #include "app/ui/SkinnedAlerts.h"
 #include "app/ui/SkinnedHighlightschemeWindows.h"
@@ -42,9 +44,11 @@
 #include "reports/ReportWindows.h"
 #include "scheme/HighlightschemeWindows.h"
 #include "scheme/ui/VariableWindowController.h"
+#include "services/AnalyticsManager.h"
 #include "services/Appearance.h"
 #include "services/AvailableVersion.h"
 #include "services/CoreDataController.h"
+#include "services/CrashHandler.h"
 #include "services/Functions.h"
 #include "services/Logging.h"
 #include "services/PreferenceIdentifier.h"
@@ -100,6 +104,7 @@ AppDelegate::AppDelegate()
         manager->showWindow();
     });
     CaptureDeviceSelectionWindowController::install();
+    CrashHandlerWindowController::install();
     // Before any angle is played.
     VideoCompilation::installAngleCompositionBuilder();
     // Quitting asks about, and cancels, the queued exports.
@@ -188,9 +193,19 @@ void AppDelegate::showPreferencesWindow()
     m_preferencesWindowController->showWindow();
 }
 
+void AppDelegate::showAngleLayoutEditor()
+{
+    if (!m_angleLayoutEditorWindowController)
+        m_angleLayoutEditorWindowController = std::make_unique<AngleLayoutEditorWindowController>();
+    m_angleLayoutEditorWindowController->showWindow();
+}
+
 void AppDelegate::applicationDidFinishLaunching()
 {
     logStep(QStringLiteral("applicationDidFinishLaunching(_:)"));
+    // First: it renews the launch marker and offers the crash files of the previous run.
+    CrashHandler::registerLaunch();
+    AnalyticsManager::shared().track(AnalyticsManager::Event::applicationLaunched());
     // The tray stands in for the dock's menu; a desktop without one has none.
     if (QSystemTrayIcon::isSystemTrayAvailable() && !m_trayIcon) {
         m_trayIcon = new QSystemTrayIcon(QIcon(QPixmap::fromImage(DockProgress::applicationIcon())), this);
@@ -304,10 +319,18 @@ QMenu* AppDelegate::dockMenu()
     if (auto* controller = QorlDocumentController::shared()) {
         QAction* newProject = menu->addAction(localized("New project", "menu items loaded by AppDelegate"));
         newProject->setObjectName(QStringLiteral("newDocument"));
-        connect(newProject, &QAction::triggered, controller, &QorlDocumentController::newDocument);
+        connect(newProject, &QAction::triggered, controller, [controller, newProject] {
+            AnalyticsManager::shared().track(AnalyticsManager::Event::buttonClicked(
+                AnalyticsManager::Action::createProject, AnalyticsManager::buttonLocation(newProject)));
+            controller->newDocument();
+        });
         QAction* newCapture = menu->addAction(localized("New capturing project", "menu items loaded by AppDelegate"));
         newCapture->setObjectName(QStringLiteral("startNewCapturingProject"));
-        connect(newCapture, &QAction::triggered, controller, &QorlDocumentController::startNewCapturingProject);
+        connect(newCapture, &QAction::triggered, controller, [controller, newCapture] {
+            AnalyticsManager::shared().track(AnalyticsManager::Event::buttonClicked(
+                AnalyticsManager::Action::startCapture, AnalyticsManager::buttonLocation(newCapture)));
+            controller->startNewCapturingProject();
+        });
         menu->addSeparator();
     }
     QAction* progress = menu->addAction(localized("Show video export progress", "menu items loaded by AppDelegate"));
@@ -484,4 +507,5 @@ void AppDelegate::reply(bool terminate)
 void AppDelegate::applicationWillTerminate()
 {
     logStep(QStringLiteral("applicationWillTerminate(_:)"));
+    AnalyticsManager::shared().track(AnalyticsManager::Event::applicationTerminated());
 }

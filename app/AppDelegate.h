@@ -9,8 +9,10 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class AboutWindowController;
+class AngleLayoutEditorWindowController;
 class AutoUpdateWindowController;
 class ApplicationShortcuts;
 class KeyMonitor;
@@ -63,6 +65,11 @@ public:
 
     // The preferences window, made on first use and kept for the run.
     void showPreferencesWindow() override;
+    void showAngleLayoutEditor() override;
+    AngleLayoutEditorWindowController* angleLayoutEditorWindowController() const
+    {
+        return m_angleLayoutEditorWindowController.get();
+    }
     PreferencesWindowController* preferencesWindowController() const { return m_preferencesWindowController.get(); }
 
     void showHelp(const QString& identifier) override;
@@ -77,6 +84,14 @@ public:
     // server errors and refused answers are logged only. `updateCheckFinished` follows either way.
     void offerUpdateAtLaunch();
     AboutWindowController* aboutWindowController() const { return m_aboutWindowController.get(); }
+
+    // MARK: - Issue report (AppDelegateIssueReport.cpp)
+    void reportIssue() override;
+    // Offline: says so. Older than the offered build (unless skipped): offers the update first. Then the form;
+    // Send with an e-mail address and an issue sends it in the background ("Sending…", then the outcome), an
+    // incomplete form comes again with the texts typed. The name and e-mail address are kept either way.
+    void reportIssue(
+        const std::optional<QString>& issue, const std::optional<QString>& steps, bool skipVersionComparison);
     AutoUpdateWindowController* updateWindowController() const { return m_updateWindowController.get(); }
 
     // The tray icon's menu, built anew each time: the open projects, the new-project commands and the export
@@ -97,6 +112,8 @@ public:
 
 signals:
     void updateCheckFinished();
+    // An issue report's delivery ended (its outcome alert has been answered).
+    void issueReportFinished(bool delivered);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -113,6 +130,7 @@ private:
     std::unique_ptr<ApplicationShortcuts> m_applicationShortcuts;
     std::unique_ptr<SplashWindowController> m_splash;
     std::unique_ptr<PreferencesWindowController> m_preferencesWindowController;
+    std::unique_ptr<AngleLayoutEditorWindowController> m_angleLayoutEditorWindowController;
     std::unique_ptr<AboutWindowController> m_aboutWindowController;
     std::unique_ptr<AutoUpdateWindowController> m_updateWindowController;
     QSystemTrayIcon* m_trayIcon = nullptr;

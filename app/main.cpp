@@ -3,6 +3,8 @@
 #include "app/ui/WindowGrabHook.h"
 #include "services/ApplicationIcon.h"
 #include "services/Bundle.h"
+#include "services/CrashHandler.h"
+#include "services/SystemInformation.h"
 
 #include <QApplication>
 
@@ -17,6 +19,8 @@ int main(int argc, char* argv[])
 
     Bundle::registerMainInfo({ { QStringLiteral("CFBundleShortVersionString"), QStringLiteral(QUORLANE_VERSION) },
         { QStringLiteral("CFBundleVersion"), QStringLiteral(QUORLANE_BUILD_NUMBER) } });
+    // As early as the version is known: a crash from here on leaves a crash file for the next launch.
+    CrashHandler::installFatalSignalHandler(appVersionString());
 
     AppDelegate delegate;
     // Before the first question, which the guide's pictures script answers through it.

@@ -1,6 +1,7 @@
 // A 1080p30 stand-in camera through the capture session and engine to a delegate for 60 s, against the ffmpeg
 // program reading the same source at its rate and converting it to BGRA (-re ... -pix_fmt bgra -f null -) in the
 // same run: frames dropped (goal 0 on 2 cores) and CPU seconds of each (goal ours <= 1.2x theirs).
+#include "bench/common/BenchmarkGoal.h"
 #include "bench/common/BenchmarkReport.h"
 #include "capture/CameraEngine.h"
 #include "capture/CaptureDevice.h"
@@ -78,6 +79,7 @@ void BM_CaptureSession1080p30(benchmark::State& state)
         state.counters["cpu_s"] = ours;
         state.counters["ffmpeg_cpu_s"] = theirs;
         state.counters["ratio"] = ours / theirs;
+        reportGoal(state, "Capture session: CPU seconds", "ffmpeg reading the same device", ours / theirs, 1.2);
     }
 }
 BENCHMARK(BM_CaptureSession1080p30)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

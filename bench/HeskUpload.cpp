@@ -4,9 +4,11 @@
 // - the streamed "/upload/data" call to a loopback sink against `curl --data-binary @file`, with the longest
 //   stall of the main loop while ours streams (goal: none above 16 ms).
 // The file is read once before the clocks start, so both sides read it from the page cache.
+#include "bench/common/BenchmarkGoal.h"
 #include "bench/common/BenchmarkReport.h"
 #include "bench/common/BenchmarkWait.h"
 #include "bench/common/LoopWatch.h"
+#include "bench/common/LoopbackServer.h"
 #include "cloud/HeskTransport.h"
 #include "services/DataExtensions.h"
 
@@ -81,39 +83,9 @@ double secondsOfProcess(const QString& program, const QStringList& arguments)
 // An HTTP/1.1 sink on 127.0.0.1: reads each request's body to its end, drops it and answers 200 "{}".
 class UploadSink {
 public:
-    UploadSink()
-    {
-        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(m_socket, 8);
-        socklen_t length = sizeof address;
-        ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length);
-        m_port = ntohs(address.sin_port);
-        m_thread = std::thread([this] { acceptLoop(); });
-    }
-    ~UploadSink()
-    {
-        m_stopping = true;
-        ::shutdown(m_socket, SHUT_RDWR);
-        m_thread.join();
-        ::close(m_socket);
-    }
-    quint16 port() const { return m_port; }
+    quint16 port() const { return m_server.port(); }
 
 private:
-    void acceptLoop()
-    {
-        for (;;) {
-            const int client = ::accept(m_socket, nullptr, nullptr);
-            if (client < 0 || m_stopping)
-                return;
-            serve(client);
-            ::close(client);
-        }
-    }
     static void serve(int client)
     {
         std::vector<char> buffer(1 << 20);
@@ -147,10 +119,7 @@ private:
         }
     }
 
-    int m_socket = -1;
-    quint16 m_port = 0;
-    std::atomic<bool> m_stopping { false };
-    std::thread m_thread;
+    LoopbackServer m_server { &UploadSink::serve };
 };
 
 void BM_HeskUploadDigest(benchmark::State& state)
@@ -179,6 +148,8 @@ void BM_HeskUploadDigest(benchmark::State& state)
         state.counters["ours_MBps"] = double(fileBytes) / 1e6 / ours;
         state.counters["sha256sum_MBps"] = double(fileBytes) / 1e6 / theirs;
         state.counters["throughput_ratio"] = theirs / ours;
+        // At least 0.8x the tool's throughput: at most 1.25x its time.
+        benchmarkGoals()["Cloud upload: file digest, time"] = { "sha256sum", ours / theirs, 1.25 };
     }
 }
 BENCHMARK(BM_HeskUploadDigest)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -225,6 +196,8 @@ void BM_HeskUploadStream(benchmark::State& state)
         state.counters["curl_MBps"] = double(fileBytes) / 1e6 / theirs;
         state.counters["throughput_ratio"] = theirs / ours;
         state.counters["longest_stall_ms"] = stall;
+        benchmarkGoals()["Cloud upload: streamed upload, time"] = { "curl --data-binary", ours / theirs, 1.25 };
+        benchmarkGoals()["Cloud upload: longest main-thread turn (ms)"] = { "a 16 ms bound", stall, 16 };
     }
     HeskTransport::setTestRoute(std::nullopt);
 }

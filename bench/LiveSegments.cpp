@@ -8,6 +8,7 @@
 //   raw BGRA and encoding them at the live settings into fragmented MPEG-4 (goal: ours at most 1.1x).
 #include "Webserver/HLSLive.h"
 #include "Webserver/StreamStores.h"
+#include "bench/common/BenchmarkGoal.h"
 #include "bench/common/BenchmarkProcess.h"
 #include "bench/common/BenchmarkReport.h"
 #include "capture/OutputCodec.h"
@@ -276,7 +277,8 @@ void BM_LivePartLatency(benchmark::State& state)
         state.counters["parts"] = double(ours.size());
         state.counters["ours_p50_ms"] = median(ours);
         state.counters["bare_p50_ms"] = median(bare);
-        state.counters["ratio"] = median(bare) > 0 ? median(ours) / median(bare) : 0;
+        if (median(bare) > 0)
+            reportGoal(state, "Live part latency, p50", "the bare encoder and muxer", median(ours) / median(bare), 1.5);
         reportP95(state, ours, "ours_");
     }
 }
@@ -334,7 +336,7 @@ void BM_LiveEncoderCpu(benchmark::State& state)
         state.counters["bytes"] = double(sink->bytes.load());
         state.counters["cpu_s"] = ours;
         state.counters["ffmpeg_cpu_s"] = theirs;
-        state.counters["ratio"] = ours / theirs;
+        reportGoal(state, "Live encoder: CPU seconds", "ffmpeg encoding the same frames", ours / theirs, 1.1);
     }
 }
 BENCHMARK(BM_LiveEncoderCpu)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

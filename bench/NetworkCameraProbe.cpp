@@ -2,6 +2,7 @@
 // `ffprobe -show_streams` of the same stream in the same run: wall time from the call to the listed streams,
 // medians of 10 of each (goal: ours <= 1.2x theirs). Each read gets a sender of its own (an SRT listener serves one
 // caller), given half a second to listen before the clock starts.
+#include "bench/common/BenchmarkGoal.h"
 #include "bench/common/BenchmarkReport.h"
 #include "bench/common/SrtSender.h"
 #include "capture/NetworkCameraConnection.h"
@@ -70,6 +71,7 @@ void BM_NetworkCameraProbe(benchmark::State& state)
         state.counters["probe_ms"] = median(ours);
         state.counters["ffprobe_ms"] = median(theirs);
         state.counters["ratio"] = median(ours) / median(theirs);
+        reportGoal(state, "Network camera probe", "ffprobe of the same stream", median(ours) / median(theirs), 1.2);
     }
 }
 BENCHMARK(BM_NetworkCameraProbe)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

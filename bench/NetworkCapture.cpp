@@ -2,6 +2,7 @@
 // and decoded by the network camera reader into BGRA pictures for 60 s, against the ffmpeg program decoding the
 // same stream to BGRA (-i srt://... -pix_fmt bgra -f null -) in the same run: pictures dropped (goal 0 on 2 cores)
 // and CPU seconds of each (goal ours <= 1.2x theirs). Run it under `taskset -c 2-3` for the two cores.
+#include "bench/common/BenchmarkGoal.h"
 #include "bench/common/BenchmarkReport.h"
 #include "bench/common/SrtSender.h"
 #include "capture/IPCaptureReader.h"
@@ -112,6 +113,7 @@ void BM_NetworkCapture1080p30(benchmark::State& state)
         state.counters["cpu_s"] = ours;
         state.counters["ffmpeg_cpu_s"] = theirs;
         state.counters["ratio"] = ours / theirs;
+        reportGoal(state, "Network capture: CPU seconds", "ffmpeg decoding the same stream", ours / theirs, 1.2);
     }
 }
 BENCHMARK(BM_NetworkCapture1080p30)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

@@ -3,6 +3,7 @@
 // the "HD 1080" preset for 30 s (after 2 s of preview), against the ffmpeg program reading the same stream and encoding
 // it with the same encoder settings into a movie, in the same run: pictures missing from each file (goal: none where
 // ffmpeg keeps up) and CPU seconds of each (goal ours <= 1.0x theirs). Run it under `taskset -c 2-3` for the two cores.
+#include "bench/common/BenchmarkGoal.h"
 #include "bench/common/BenchmarkProcess.h"
 #include "bench/common/BenchmarkReport.h"
 #include "bench/common/SrtSender.h"
@@ -168,6 +169,7 @@ void BM_RecordNetworkCamera1080p30(benchmark::State& state)
         state.counters["cpu_s"] = ours;
         state.counters["ffmpeg_cpu_s"] = theirs;
         state.counters["ratio"] = ours / theirs;
+        reportGoal(state, "Network recording: CPU seconds", "ffmpeg recording the same stream", ours / theirs, 1.0);
     }
 }
 BENCHMARK(BM_RecordNetworkCamera1080p30)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

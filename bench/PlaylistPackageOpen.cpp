@@ -1,3 +1,4 @@
+#include "bench/common/BenchmarkGoal.h"
 #include "bench/common/BenchmarkVideo.h"
 #include "platform/DocumentController.h"
 #include "playlist/Playlist.h"
@@ -151,6 +152,7 @@ void BM_PlaylistPackageOpenVersusLoader(benchmark::State& state)
     state.counters["loader_ms"] = loaderMs / iterations;
     state.counters["open_ms"] = openMs / iterations;
     state.counters["ratio"] = openMs / loaderMs;
+    reportGoal(state, "Playlist package open", "its loader alone", openMs / loaderMs, 1.5);
     state.counters["longest_main_turn_ms"] = longestTurnMs;
     state.counters["items"] = groupCount * (clipsPerGroup + 1);
 }

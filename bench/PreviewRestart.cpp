@@ -1,6 +1,7 @@
 // A running preview of a 1280x720 stand-in camera (lavfi) restarted by a format change, from the change to the first
 // frame of the new engine, against closing the same input and opening it again through libavdevice to its first
 // decoded frame, in the same run: p50 of each and their ratio (goal at most 1.5).
+#include "bench/common/BenchmarkGoal.h"
 #include "bench/common/BenchmarkWait.h"
 #include "capture/CameraEngine.h"
 #include "capture/CaptureDevice.h"
@@ -110,6 +111,8 @@ void BM_PreviewRestartAfterFormatChange(benchmark::State& state)
         reportP95(state, ours, "restart_");
         reportP95(state, theirs, "reopen_");
         state.counters["ratio_p50"] = state.counters["restart_p50_ms"] / state.counters["reopen_p50_ms"];
+        benchmarkGoals()["Preview restart after a format change, p50"]
+            = { "reopening the input with libavdevice", state.counters["ratio_p50"], 1.5 };
     }
 }
 BENCHMARK(BM_PreviewRestartAfterFormatChange)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -2,6 +2,7 @@
 // against the ffmpeg program encoding the same source at its rate with the same settings into the same kind of
 // file in the same run: frames dropped on the way to the file (goal 0 on 2 cores, where ffmpeg keeps real time)
 // and CPU seconds of each (goal ours <= 1.2x theirs).
+#include "bench/common/BenchmarkGoal.h"
 #include "bench/common/BenchmarkReport.h"
 #include "capture/CameraEngine.h"
 #include "capture/CaptureDevice.h"
@@ -117,6 +118,7 @@ void BM_Recording1080p30(benchmark::State& state)
         // Above 60 s the baseline itself did not keep real time: the no-drop goal does not apply to that run.
         state.counters["ffmpeg_wall_s"] = double(baselineWall.elapsed()) / 1000;
         state.counters["ratio"] = ours / theirs;
+        reportGoal(state, "Recording: CPU seconds", "ffmpeg recording the same device", ours / theirs, 1.2);
     }
 }
 BENCHMARK(BM_Recording1080p30)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

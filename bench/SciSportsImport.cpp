@@ -1,3 +1,4 @@
+#include "bench/common/BenchmarkGoal.h"
 #include "imports/SciSportsEvents.h"
 #include "timeline/Timeline.h"
 #include "timeline/TimelineJsonFile.h"
@@ -79,6 +80,7 @@ void BM_SciSportsImportVersusJsonTimeline(benchmark::State& state)
     state.counters["import_ms"] = importMs / runs;
     state.counters["json_timeline_ms"] = baselineMs / runs;
     state.counters["ratio"] = importMs / baselineMs;
+    reportGoal(state, "SciSports import", "reading the same events", importMs / baselineMs, 3);
     state.counters["rows"] = static_cast<double>(files.rowCount);
 }
 BENCHMARK(BM_SciSportsImportVersusJsonTimeline)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);

@@ -5,6 +5,7 @@
 #include "detection/SportDetector.h"
 #include "detection/SportFrameSource.h"
 
+#include "bench/common/BenchmarkGoal.h"
 #include "bench/common/BenchmarkReport.h"
 #include "bench/common/BenchmarkVideo.h"
 
@@ -127,6 +128,8 @@ void BM_SportDetection(benchmark::State& state)
         state.counters["run_s"] = whole;
         state.counters["extraction_ratio"] = extraction / ffmpeg; // goal: at most 1.5
         state.counters["run_ratio"] = whole / extraction; // goal: at most 1.2
+        reportGoal(state, "Sport detection: frame extraction", "ffmpeg extracting the same frames", extraction / ffmpeg, 1.5);
+        benchmarkGoals()["Sport detection: whole run"] = { "its frame extraction", whole / extraction, 1.2 };
     }
 }
 

@@ -1,5 +1,6 @@
 #include "app/ui/SkinnedAlert.h"
 #include "app/ui/SkinnedAlerts.h"
+#include "bench/common/BenchmarkGoal.h"
 #include "bench/common/BenchmarkVideo.h"
 #include "export/AnglesExporter.h"
 #include "export/VideoCompilation.h"
@@ -162,6 +163,7 @@ void BM_StandaloneExportVersusPlainParts(benchmark::State& state)
     state.counters["plain_ms"] = plainMs / iterations;
     state.counters["standalone_ms"] = standaloneMs / iterations;
     state.counters["ratio"] = standaloneMs / plainMs;
+    reportGoal(state, "Standalone playlist export", "cutting the same stretches", standaloneMs / plainMs, 1.3);
     state.counters["items"] = itemCount;
 }
 BENCHMARK(BM_StandaloneExportVersusPlainParts)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

@@ -1,3 +1,4 @@
+#include "bench/common/BenchmarkGoal.h"
 #include "timeline/Timeline.h"
 #include "timeline/TimelineJsonFile.h"
 
@@ -180,6 +181,7 @@ void BM_TimelineJsonReadAtLimits(benchmark::State& state)
     state.counters["file_MB"] = double(bytes.size()) / 1e6;
     state.counters["peak_MB"] = double(memory.peak) / 1e6;
     state.counters["ratio"] = double(memory.peak) / double(bytes.size());
+    reportGoal(state, "Timeline read: peak memory", "the file's size", double(memory.peak) / double(bytes.size()), 4);
     // Where the peak goes: the file's contents alone, and the model once they are gone.
     state.counters["contents_MB"] = double(memory.contents) / 1e6;
     state.counters["model_MB"] = double(memory.model) / 1e6;

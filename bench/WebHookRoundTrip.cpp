@@ -1,3 +1,4 @@
+#include "bench/common/BenchmarkGoal.h"
 #include "Webserver/StreamStores.h"
 #include "Webserver/WebHook.h"
 #include "Webserver/WebServer.h"
@@ -169,6 +170,7 @@ void BM_TagToFollowerAgainstRoundTrip(benchmark::State& state)
         state.counters["tag_p99_ms"] = tagP99 * 1000;
         state.counters["roundtrip_p99_ms"] = checkP99 * 1000;
         state.counters["ratio"] = tagP99 / checkP99;
+        reportGoal(state, "Web hook: tag to the follower, p99", "the same round trip of a check", tagP99 / checkP99, 3);
     }
     state.SetLabel("tag to the follower's timeline, p99 of 1,000; goal: ratio at most 3");
 }

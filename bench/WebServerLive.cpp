@@ -1,7 +1,7 @@
 // The web server's live stream, on loopback:
 // - held requests: 100 playlist requests held on one angle, from the next part to the last answer read whole (to its
 //   Content-Length; the time to the server's close is reported beside it), against one
-//   held request, in the same run (goal: at most 5x). Beside it, where the hundred's time goes: the part's append,
+//   held request, in the same run (goal: at most 3x). Beside it, where the hundred's time goes: the part's append,
 //   the first reply, the spacing of the rest and the client's own reading. The client waits on epoll and reads a
 //   ready socket once a pass (before 2026-12-18 it scanned every socket with poll and read each ready one until it
 //   found nothing more, a second read an answer that measured the client, not the server);
@@ -12,6 +12,7 @@
 #include "Webserver/RemoteServers.h"
 #include "Webserver/StreamStores.h"
 #include "Webserver/WebServer.h"
+#include "bench/common/BenchmarkGoal.h"
 #include "bench/common/BenchmarkProcess.h"
 #include "bench/common/BenchmarkReport.h"
 #include "capture/fMP4SegmentationData.h"
@@ -252,6 +253,8 @@ void BM_HeldPlaylistRequests(benchmark::State& state)
         state.counters["one_handed_on_p50_ms"] = p50(one, &HeldRound::handedOn);
         state.counters["hundred_p50_ms"] = p50(hundred, &HeldRound::answered);
         state.counters["ratio"] = p50(hundred, &HeldRound::answered) / std::max(p50(one, &HeldRound::answered), 1e-3);
+        reportGoal(state, "Live stream: 100 held playlist requests", "one held request",
+            p50(hundred, &HeldRound::answered) / std::max(p50(one, &HeldRound::answered), 1e-3), 3);
         // To the server's close of every connection (not the goal: the replies are whole before it).
         state.counters["one_closed_p50_ms"] = p50(one, &HeldRound::closed);
         state.counters["hundred_closed_p50_ms"] = p50(hundred, &HeldRound::closed);
@@ -317,6 +320,8 @@ void BM_PartByRange(benchmark::State& state)
         state.counters["ours_per_s"] = ourRate;
         state.counters["python_per_s"] = theirRate;
         state.counters["ratio"] = theirRate > 0 ? ourRate / theirRate : 0;
+        if (ourRate > 0)
+            benchmarkGoals()["Live stream: parts by range, time per request"] = { "python3 -m http.server", theirRate / ourRate, 1 };
     }
     python.kill();
     python.waitForFinished(5000);

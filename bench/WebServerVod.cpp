@@ -11,6 +11,7 @@
 #include "Webserver/RemoteServers.h"
 #include "Webserver/StreamStores.h"
 #include "Webserver/WebServer.h"
+#include "bench/common/BenchmarkGoal.h"
 #include "bench/common/BenchmarkProcess.h"
 #include "platform/KeyedArchiver.h"
 #include "remote/RemoteRecordCoding.h"
@@ -182,9 +183,11 @@ void BM_VodTranscoding(benchmark::State& state)
         state.counters["first_segment_s"] = first;
         state.counters["ffmpeg_first_2s_s"] = firstTheirs;
         state.counters["first_ratio"] = first / firstTheirs;
+        reportGoal(state, "Recorded highlights: first segment", "ffmpeg encoding the first 2 s", first / firstTheirs, 1.5);
         state.counters["whole_s"] = whole;
         state.counters["ffmpeg_whole_s"] = wholeTheirs;
         state.counters["whole_ratio"] = whole / wholeTheirs;
+        benchmarkGoals()["Recorded highlights: whole stream"] = { "ffmpeg making the same fragmented MP4", whole / wholeTheirs, 1.2 };
         state.counters["segments"] = double(stream ? stream->partsAvailable() : 0);
     }
 }
@@ -255,6 +258,11 @@ void BM_VodMovieFile(benchmark::State& state)
         state.counters["python_MB_s"] = theirs > 0 ? double(theirBytes) / 1e6 / theirs : 0;
         state.counters["rate_ratio"] = theirs > 0 ? (double(ourBytes) / ours) / (double(theirBytes) / theirs) : 0;
         state.counters["resident_growth_MiB"] = double(std::max(0L, peak.load() - before)) / 1024;
+        benchmarkGoals()["Recorded highlights: memory growth sending a 200 MB file (MiB)"]
+            = { "an 8 MiB bound", double(std::max(0L, peak.load() - before)) / 1024, 8 };
+        if (ours > 0 && theirs > 0)
+            benchmarkGoals()["Recorded highlights: time sending a 200 MB file"] = { "python3 -m http.server",
+                (ours / double(ourBytes)) / (theirs / double(theirBytes)), 1 };
         state.counters["bytes"] = double(ourBytes);
     }
     python.terminate();

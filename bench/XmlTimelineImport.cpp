@@ -1,3 +1,4 @@
+#include "bench/common/BenchmarkGoal.h"
 #include "imports/TimelineXMLParser.h"
 #include "timeline/Event.h"
 #include "timeline/Highlight.h"
@@ -102,6 +103,7 @@ void BM_XmlTimelineReadAndMergeVersusBaseline(benchmark::State& state)
     state.counters["import_ms"] = importMs / runs;
     state.counters["baseline_ms"] = baselineMs / runs;
     state.counters["ratio"] = importMs / baselineMs;
+    reportGoal(state, "XML timeline import", "reading the same timeline file", importMs / baselineMs, 3);
     state.counters["megabytes"] = static_cast<double>(files.xml.size()) / 1e6;
 }
 BENCHMARK(BM_XmlTimelineReadAndMergeVersusBaseline)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);

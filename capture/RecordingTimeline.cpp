@@ -47,8 +47,30 @@ std::optional<RecordingTimeline::Picture> RecordingTimeline::placePicture(double
     return picture;
 }
 
+std::vector<RecordingTimeline::Picture> RecordingTimeline::repeatsBefore(std::int64_t slot) const
+{
+    std::vector<Picture> repeats;
+    if (!m_fixedRate || !m_lastSlot)
+        return repeats;
+    const double frame = m_frameDuration.seconds();
+    std::int64_t second = std::max(m_lastKeySecond, std::int64_t(std::floor(slotTime(*m_lastSlot).seconds() + 1e-9)));
+    for (;;) {
+        ++second;
+        // The first slot starting at or after the second.
+        const std::int64_t first = std::int64_t(std::ceil(double(second) / frame - 1e-6));
+        if (first >= slot)
+            break;
+        if (first <= *m_lastSlot)
+            continue;
+        repeats.push_back({ first, slotTime(first), true, true });
+    }
+    return repeats;
+}
+
 void RecordingTimeline::pictureWritten(const Picture& picture)
 {
+    if (picture.repeated)
+        note(m_repeated, 1, m_frameDuration.seconds(), picture.time.seconds());
     if (m_fixedRate && m_lastSlot && picture.slot > *m_lastSlot + 1) {
         const std::int64_t held = picture.slot - *m_lastSlot - 1;
         note(m_repeated, held, double(held) * m_frameDuration.seconds(), slotTime(*m_lastSlot + 1).seconds());

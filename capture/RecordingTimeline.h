@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 // Where a recording's pictures and sound go in the file, given their times on the recording clock (seconds from
 // the first picture). Pictures take the slot of the frame rate nearest their time: a slot with a picture already
@@ -33,9 +34,15 @@ public:
         std::int64_t slot = 0;
         MediaTime time;
         bool keyFrame = false;
+        // The picture before, written again (counted as repeated).
+        bool repeated = false;
     };
     // None: the slot is taken, the picture is dropped (and counted).
     std::optional<Picture> placePicture(double seconds);
+    // Where the picture before is written again ahead of a picture placed at `slot`: a key frame at the first slot
+    // of each whole second of a gap (a camera's absence), so that a player or the live feed can start anywhere in
+    // it and the file's time is held by pictures, not by one long frame. None without a fixed rate.
+    std::vector<Picture> repeatsBefore(std::int64_t slot) const;
     // The encoder took the picture.
     void pictureWritten(const Picture& picture);
     // The last written slot, and the slot where a picture ending the file at `seconds` starts.

@@ -88,6 +88,8 @@ std::shared_ptr<AssetWriter> SegmentAssetWriter::setUpWriter(Writers which)
         });
     writer->setShouldOptimizeForNetworkUse(true);
     writer->setExpectsMediaDataInRealTime(true);
+    // Pictures and sound come on one clock: a gap in the sound is silence, so it stays with the pictures.
+    writer->setPlacesSoundByTime(true);
     int mediaTimescale = 90000;
     MediaTime frameDuration(1, 30);
     if (m_timeScale && *m_timeScale > 0) {
@@ -114,8 +116,7 @@ void SegmentAssetWriter::start()
     bool failed = false;
     {
         std::lock_guard lock(m_mutex);
-        m_firstVideoSourceTime.reset();
-        m_firstAudioSourceTime.reset();
+        m_firstVideoTime.reset();
         m_lastVideoTime.reset();
         const auto writer = setUpWriter(Writers::A);
         failed = !writer;
@@ -164,8 +165,7 @@ void SegmentAssetWriter::switchWriters()
                 writer->startWriting();
                 self->m_activeWriter = fresh;
                 self->m_receivedVideo = false;
-                self->m_firstVideoSourceTime.reset();
-                self->m_firstAudioSourceTime.reset();
+                self->m_firstVideoTime.reset();
                 self->m_lastVideoTime.reset();
             }
             self->m_isSwitchingWriters = false;
@@ -181,14 +181,14 @@ void SegmentAssetWriter::switchWriters()
         startFresh();
 }
 
-void SegmentAssetWriter::appendVideo(const QImage& picture, const MediaTime& sourceTime)
+void SegmentAssetWriter::appendVideo(const QImage& picture, const MediaTime& clockTime)
 {
     std::lock_guard lock(m_mutex);
-    if (m_isSwitchingWriters || !sourceTime.isNumeric())
+    if (m_isSwitchingWriters || !clockTime.isNumeric())
         return;
-    if (!m_firstVideoSourceTime)
-        m_firstVideoSourceTime = sourceTime;
-    const MediaTime time = sourceTime - *m_firstVideoSourceTime;
+    if (!m_firstVideoTime)
+        m_firstVideoTime = clockTime;
+    const MediaTime time = clockTime - *m_firstVideoTime;
     const Slot* active = slot(m_activeWriter);
     if (!active || !active->writer || active->writer->status() != AssetWriter::Status::Writing
         || !active->writer->isReadyForMoreMediaData(true))
@@ -202,18 +202,20 @@ void SegmentAssetWriter::appendVideo(const QImage& picture, const MediaTime& sou
         m_lastVideoTime = time;
 }
 
-void SegmentAssetWriter::appendAudio(const std::vector<float>& samples, const MediaTime& sourceTime, int sampleRate)
+void SegmentAssetWriter::appendAudio(const std::vector<float>& samples, const MediaTime& clockTime, int sampleRate)
 {
     std::lock_guard lock(m_mutex);
-    if (m_isSwitchingWriters || !m_receivedVideo || !sourceTime.isNumeric())
+    if (m_isSwitchingWriters || !m_receivedVideo || !m_firstVideoTime || !clockTime.isNumeric())
         return;
-    if (!m_firstAudioSourceTime)
-        m_firstAudioSourceTime = sourceTime;
+    // The pictures' start is the sound's too; sound from before it is left out.
+    const MediaTime time = clockTime - *m_firstVideoTime;
+    if (time < MediaTime::zero())
+        return;
     const Slot* active = slot(m_activeWriter);
     if (!active || !active->writer || !active->audio || active->writer->status() != AssetWriter::Status::Writing
         || !active->writer->isReadyForMoreMediaData(false))
         return;
-    active->writer->appendAudio(samples, sourceTime - *m_firstAudioSourceTime, MediaTime::zero(), sampleRate);
+    active->writer->appendAudio(samples, time, MediaTime::zero(), sampleRate);
 }
 
 void SegmentAssetWriter::finish(std::function<void()> completion)

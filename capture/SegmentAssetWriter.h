@@ -63,10 +63,10 @@ public:
     // Replaces the active writer by a fresh one, started once the old one has finished; samples are dropped
     // meanwhile.
     void switchWriters();
-    // The source's own times: each kind's time line starts at its first sample given to the current writer.
-    void appendVideo(const QImage& picture, const MediaTime& sourceTime);
+    // Times on one clock for pictures and sound: the current writer's time line starts at its first picture.
+    void appendVideo(const QImage& picture, const MediaTime& time);
     // Interleaved float samples in the channel count of the audio settings; dropped before the first picture.
-    void appendAudio(const std::vector<float>& samples, const MediaTime& sourceTime, int sampleRate);
+    void appendAudio(const std::vector<float>& samples, const MediaTime& time, int sampleRate);
     // Ends the active writer; `completion` runs on its finishing thread once the last segment was handed over,
     // or at once when no writer is active.
     void finish(std::function<void()> completion);
@@ -96,8 +96,7 @@ private:
     Writers m_activeWriter = Writers::created;
     Slot m_writerA;
     Slot m_writerB;
-    std::optional<MediaTime> m_firstVideoSourceTime;
-    std::optional<MediaTime> m_firstAudioSourceTime;
+    std::optional<MediaTime> m_firstVideoTime;
     std::optional<MediaTime> m_lastVideoTime;
     bool m_isSwitchingWriters = false;
     bool m_receivedVideo = false;

@@ -228,8 +228,6 @@ bool VideoWriter::appendVideoSample(const CaptureVideoSample& sample)
     }
     if (m_fileWriter->status() != AssetWriter::Status::Writing)
         return false;
-    if (m_segmentWriter)
-        m_segmentWriter->appendVideo(sample.image, source);
 
     const double seconds = clockTime(RecordingClock::Kind::video, source, sample.arrival.value_or(now()));
     const MediaTime frame = m_timeline->frameDuration();
@@ -240,9 +238,14 @@ bool VideoWriter::appendVideoSample(const CaptureVideoSample& sample)
         std::lock_guard lock(m_timingMutex);
         ++m_picturesSinceCheck;
     }
-    const auto picture = m_timeline->placePicture(seconds);
+    auto picture = m_timeline->placePicture(seconds);
     if (!picture)
         return false;
+    if (repeatLastPictureBefore(*picture))
+        picture = m_timeline->placePicture(seconds);
+    // The live feed keeps the file's clock: the same slots, the same repeats.
+    if (m_segmentWriter)
+        m_segmentWriter->appendVideo(sample.image, picture->time);
     // The decoder's own picture where there is one: no second conversion of the display's copy. Colours of
     // another matrix than the movie's go through the display's copy, which converted them.
     const bool taken = sample.decoded && decodedIsBt709(*sample.decoded)
@@ -259,6 +262,26 @@ bool VideoWriter::appendVideoSample(const CaptureVideoSample& sample)
     m_videoSourceTime = picture->time + frame;
     m_lastPicture = sample.image;
     return true;
+}
+
+bool VideoWriter::repeatLastPictureBefore(const RecordingTimeline::Picture& next)
+{
+    if (m_lastPicture.isNull())
+        return false;
+    bool wrote = false;
+    for (const RecordingTimeline::Picture& repeat : m_timeline->repeatsBefore(next.slot)) {
+        if (m_segmentWriter)
+            m_segmentWriter->appendVideo(m_lastPicture, repeat.time);
+        if (!m_fileWriter->appendVideo(m_lastPicture, repeat.time, true)) {
+            if (m_fileWriter->status() == AssetWriter::Status::Writing)
+                ++m_refusedPictures;
+            break;
+        }
+        m_timeline->pictureWritten(repeat);
+        m_lastVideoTime = repeat.time;
+        wrote = true;
+    }
+    return wrote;
 }
 
 double VideoWriter::clockTime(RecordingClock::Kind kind, const MediaTime& source, double arrival)
@@ -333,12 +356,13 @@ bool VideoWriter::appendAudioSample(const CaptureAudioSample& sample)
     if (m_fileWriter->status() != AssetWriter::Status::Writing || !m_audioInputAdded || m_audioEnded)
         return false;
     const std::vector<float> samples = audioSamples(sample);
-    if (m_segmentWriter)
-        m_segmentWriter->appendAudio(samples, source, sample.sampleRate);
     if (!m_clockStart)
         return false;
     const int frames = sample.frameCount();
     const double seconds = clockTime(RecordingClock::Kind::audio, source, now());
+    // On the recording clock, as the pictures of the live feed are.
+    if (m_segmentWriter)
+        m_segmentWriter->appendAudio(samples, MediaTime::fromSeconds(seconds, sample.sampleRate), sample.sampleRate);
     // Sound the busy encoder cannot take is not closed up: it becomes silence at its own time.
     if (!m_fileWriter->isReadyForMoreMediaData(false)) {
         m_timeline->soundRefused(seconds, frames, sample.sampleRate);

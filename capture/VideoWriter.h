@@ -47,7 +47,9 @@ struct VideoWriterOptions {
 // the encoder is not ready for is refused, never waited for: a picture leaves the one before it on screen, a
 // sound becomes silence.
 //
-// With the live feed on, a `SegmentAssetWriter` encodes the same samples again into one-second segments
+// A camera's absence is held by the picture before, written again as a key frame at each second of it.
+// With the live feed on, a `SegmentAssetWriter` encodes the same samples again, on the same slots of the clock,
+// into one-second segments
 // (VideoWriterLiveFeed.cpp): the first initialization segment creates the angle's part store, each media segment
 // becomes its next part, and any failure stops only the feed.
 class VideoWriter final : public CameraEngineRecordingWriter,
@@ -85,6 +87,8 @@ public:
     void checkFrameRate();
     // Before the file is finished: `endAt`'s hold of the last picture.
     void holdLastPictureToTheEnd();
+    // The picture before written again into a gap ahead of `next` (a camera's absence); true when any was.
+    bool repeatLastPictureBefore(const RecordingTimeline::Picture& next);
     // Evaluates the frame counts five at a time and switches the rate where they say so.
     void setReceivedFrames(std::vector<std::int32_t> frames);
     void switchFrameRate(std::int32_t rate);

@@ -1,6 +1,7 @@
 #include "cloud/HeskDownloadRow.h"
 
 #include "cloud/HeskApi.h"
+#include "cloud/HeskDownloadReplies.h"
 #include "cloud/HeskObject.h"
 #include "cloud/HeskTransport.h"
 #include "platform/Dispatch.h"
@@ -192,33 +193,12 @@ void HeskDownloadRow::handleProjectReply(const HeskReply& reply)
         return fail(incorrectResponse());
     if (*reply.status != 200 || reply.body.isEmpty())
         return fail(receivedStatus(*reply.status));
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(reply.body, &parseError);
-    if (parseError.error != QJsonParseError::NoError)
-        return fail(parseError.errorString());
-    if (!document.isObject())
-        return fail(incorrectData());
-    const QJsonObject object = document.object();
-    if (const QJsonValue message = object.value(QStringLiteral("error")); message.isString())
-        return fail(message.toString());
-    const QJsonValue project = object.value(QStringLiteral("project"));
-    if (!project.isObject())
-        return fail(incorrectData());
-    const QJsonValue timeline = object.value(QStringLiteral("timeline"));
-    QList<QJsonObject> playlists;
-    if (const QJsonValue list = object.value(QStringLiteral("playlists")); list.isArray())
-        for (const QJsonValue& playlist : list.toArray())
-            if (playlist.isObject())
-                playlists.append(playlist.toObject());
-    const QJsonValue fileList = project.toObject().value(QStringLiteral("file"));
-    m_files.clear();
-    for (const QJsonValue& file : fileList.toArray())
-        if (const QJsonValue id = file.toObject().value(QStringLiteral("_id")); id.isString())
-            m_files.append(id.toString());
+    Expected<HeskDownloadReplies::Project, QString> project = HeskDownloadReplies::readProject(reply.body);
+    if (!project)
+        return fail(project.error());
+    m_files = project->files;
     m_filesToDownload = int(m_files.size());
-    if (m_files.isEmpty())
-        return fail(downloadStatus("No files found for the project"));
-    createProjectPackage(timeline.toObject(), playlists);
+    createProjectPackage(project->timeline, project->playlists);
 }
 
 void HeskDownloadRow::createProjectPackage(const QJsonObject& timeline, const QList<QJsonObject>& playlists)
@@ -280,18 +260,11 @@ void HeskDownloadRow::handleFileReply(const HeskReply& reply)
         return fail(*reply.transportError);
     if (!reply.status || *reply.status != 200 || reply.body.isEmpty())
         return fail(incorrectResponse());
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(reply.body, &parseError);
-    if (parseError.error != QJsonParseError::NoError)
-        return fail(parseError.errorString());
-    const QJsonValue accessToken = document.object().value(QStringLiteral("accesstoken"));
-    const QJsonValue type = document.object().value(QStringLiteral("type"));
-    // The type becomes a file extension: only a short plain one is taken.
-    if (!document.isObject() || !accessToken.isString() || accessToken.toString().isEmpty() || !type.isString()
-        || !HeskDownloadPackage::isSafeType(type.toString()))
-        return fail(incorrectResponse());
+    Expected<HeskDownloadReplies::File, QString> file = HeskDownloadReplies::readFile(reply.body);
+    if (!file)
+        return fail(file.error());
     setStatus(counted("Downloading video %@ of %@"));
-    downloadFile(accessToken.toString(), type.toString());
+    downloadFile(file->accessToken, file->type);
 }
 
 void HeskDownloadRow::downloadFile(const QString& accessToken, const QString& type)

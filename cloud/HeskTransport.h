@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QNetworkRequest>
 #include <QPointer>
 #include <QSslCertificate>
 #include <QString>
@@ -107,5 +108,7 @@ public:
 
 private:
     static QNetworkAccessManager& network();
+    // A request of the team service as every call makes it (time-out, redirects, the test route).
+    static QNetworkRequest request(const QUrl& address, const QByteArray& contentType, int timeoutMs);
     static void answerOnce(QNetworkReply* reply, qint64 limit, std::function<void(const HeskReply&)> done);
 };

@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
-// The report item on the pasteboard: a keyed archive of one item's dictionary, decoded as a paste does and written
-// back.
+// The report items on the pasteboard: a keyed archive of a list of item archives (or one item archive), decoded as a
+// paste does and written back.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static int argc = 1;
@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)application;
 
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    if (const auto item = ReportItemArchive::item(bytes))
+    for (const auto& item : ReportItemArchive::items(bytes))
         (void)ReportItemArchive::archivedData(item);
     return 0;
 }

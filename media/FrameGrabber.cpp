@@ -5,6 +5,7 @@
 #include <QTransform>
 
 extern "C" {
+#include <libavutil/cpu.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
 #include <libavutil/pixdesc.h>
@@ -365,7 +366,10 @@ struct FrameGrabber::Private {
         av_opt_set_int(context.get(), "dsth", to.height(), 0);
         av_opt_set_int(context.get(), "dst_format", toFormat, 0);
         av_opt_set_int(context.get(), "sws_flags", SWS_BILINEAR, 0);
-        av_opt_set_int(context.get(), "threads", options.conversionThreads, 0);
+        // Never "auto" on one core: swscale 6 then makes a single slice context as well as its own and loses
+        // two frames per context.
+        const int threads = options.conversionThreads > 0 ? options.conversionThreads : av_cpu_count();
+        av_opt_set_int(context.get(), "threads", threads > 1 ? threads : 1, 0);
         if (sws_init_context(context.get(), nullptr, nullptr) < 0)
             return nullptr;
         return context;

@@ -3,7 +3,9 @@
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedClassRegistry.h"
 #include "platform/KeyedUnarchiver.h"
+#include "platform/Localized.h"
 #include "services/CoreDataController.h"
+#include "services/Functions.h"
 #include "video/AngleLayout.h"
 #include "video/AngleLayouts.h"
 #include "video/Angles.h"
@@ -163,8 +165,15 @@ std::optional<AngleLayoutPreset> StoredAngleLayoutPreset::importAngleLayoutPrese
     const QString key = QStringLiteral("uuid");
     for (const QString& text : { carried.uuid.toUpper(), carried.uuid }) {
         const auto found = database->fetch<AngleLayoutPreset>(key, text);
-        if (!found || !found->empty())
+        if (!found)
             return std::nullopt;
+        if (!found->empty()) {
+            Functions::runModalAlert(localized("There is already an angle layout preset with this unique id! We can "
+                                               "not import it again!",
+                                         "user tries so import the same angle layout file again"),
+                { localized("Ok", "default ok button") }, AlertStyle::informational);
+            return std::nullopt;
+        }
     }
     AngleLayoutPreset imported = carried;
     imported.id = 0;

@@ -52,7 +52,8 @@ public:
     static std::optional<std::vector<AngleLayoutPreset>> unarchive(const QByteArray& data);
 
     // Copies a carried preset into the user's angle-layout presets and asks for a save: the stored preset, or
-    // nothing when one of the same identifier exists (in either case of its text) or the store refuses it.
+    // nothing when one of the same identifier exists (in either case of its text; the analyst is told so) or the
+    // store refuses it.
     static std::optional<AngleLayoutPreset> importAngleLayoutPreset(const AngleLayoutPreset& carried);
 };
 

@@ -6,6 +6,7 @@
 #include "platform/AlertStyle.h"
 #include "platform/Localized.h"
 #include "platform/ModalResponse.h"
+#include "project/ProjectAngleEditor.h"
 #include "project/ProjectAngles.h"
 #include "project/ProjectDocument.h"
 #include "project/ProjectSportDetection.h"
@@ -214,6 +215,9 @@ void AddVideoFiles::finishImport(ProjectDocument& document, const QString& fileN
         if (!added)
             failure = DocumentFailure(DocumentError::CanNotCreateFile);
         projectAngles.settleLayouts();
+        // An open angle editor's copy takes the video in, so that its close keeps it.
+        if (ProjectAngleEditor* editor = projectAngles.angleEditor())
+            editor->reloadPlayers();
         projectAngles.storeAngles();
         ProjectSportDetection::detectAutomatically(document);
     }

@@ -16,6 +16,7 @@
 
 class Angles;
 class fMP4SegmentationData;
+class ProjectAngleEditor;
 class ProjectDocument;
 
 // The videos and angles of a project: restoring them from the settings ("angles", or the older "videos" list
@@ -70,6 +71,10 @@ public:
     // settled, the project is saved. One undo step, which puts the previous angles back the same way.
     void replaceAngles(const QVariantList& entries);
 
+    // The angle editor open on the project, if any; it sets and clears itself.
+    ProjectAngleEditor* angleEditor() const { return m_angleEditor; }
+    void setAngleEditor(ProjectAngleEditor* editor) { m_angleEditor = editor; }
+
     // The package's "videos" folder; empty while the project has no file.
     QString videosFolder() const;
     static QString videosFolder(const QString& package);
@@ -89,6 +94,7 @@ private:
 
     ProjectDocument& m_document;
     std::shared_ptr<Angles> m_angles;
+    ProjectAngleEditor* m_angleEditor = nullptr;
     int m_missingFilesCount = 0;
     bool m_cancelledLoadingDueToMissingFiles = false;
     bool m_angleVideoHasIssue = false;

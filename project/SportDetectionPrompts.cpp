@@ -62,7 +62,7 @@ void changeSport(ProjectDocument& project, SportDetectorType sport)
                 localized("In order to improve detection of %@ in the future we can creata a zip file containing a "
                           "series of screenshots of your project, by sending this zip file to %@ we can improve this "
                           "for all users. Do you want to help improve Qorl sports detection?",
-                    "set sports", rawValue(sport), SportSamplePackageExport::supportAddress()),
+                    "set sports", rawValue(sport), SportSamplePackageExport::supportAddressText()),
                 rawValue(sport));
         }
     });
@@ -81,7 +81,7 @@ void requestSport(ProjectDocument& project)
                 localized("In order to add detection of %@ in the future we can creata a zip file containing a series "
                           "of screenshots of your project, by sending this zip file to %@ we can improve this for all "
                           "users. Do you allow Qorl to create this package from your project?",
-                    "request sport", *name, SportSamplePackageExport::supportAddress()),
+                    "request sport", *name, SportSamplePackageExport::supportAddressText()),
                 *name);
         });
 }

@@ -59,6 +59,12 @@ QString SportSamplePackageExport::supportAddress()
         QString::fromLatin1(PreferenceIdentifier::General::sportDetectionSupportAddress), QString());
 }
 
+QString SportSamplePackageExport::supportAddressText()
+{
+    const QString address = supportAddress();
+    return address.isEmpty() ? localized("the developers", "sport detector, no support address") : address;
+}
+
 void SportSamplePackageExport::setMailProgram(const QString& program)
 {
     std::lock_guard lock(programMutex);
@@ -85,8 +91,10 @@ void SportSamplePackageExport::composeMail(bool yes, const QString& sportName, c
 {
     const QString address = supportAddress();
     if (!yes) {
-        Functions::showMessage(
-            localized("Thank you, and please don't forget to send the package to ", "sport detector") + address,
+        // Without a support address the text names the package, rather than ending in nothing.
+        Functions::showMessage(address.isEmpty()
+                ? localized("Thank you, and please don't forget to send the package %@.", "sport detector", path)
+                : localized("Thank you, and please don't forget to send the package to ", "sport detector") + address,
             AlertStyle::warning);
         return;
     }
@@ -100,7 +108,8 @@ void SportSamplePackageExport::composeMail(bool yes, const QString& sportName, c
         arguments.append(address);
     const QString program = QStandardPaths::findExecutable(currentMailProgram());
     if (program.isEmpty() || !QProcess::startDetached(program, arguments))
-        Functions::showMessage(
-            localized("We can't open mail, please send the package to ", "sport detector") + address,
+        Functions::showMessage(address.isEmpty()
+                ? localized("We can't open mail, please send the package %@ yourself.", "sport detector", path)
+                : localized("We can't open mail, please send the package to ", "sport detector") + address,
             AlertStyle::warning);
 }

@@ -10,6 +10,8 @@ class SportSamplePackageExport {
 public:
     // The support address of the settings; empty unless set.
     static QString supportAddress();
+    // The address for a sentence: the support address, or "the developers" without one.
+    static QString supportAddressText();
     static void exportSamplePackage(ProjectDocument& project, const QString& sportName);
     // After the archive at `path` was written: with `yes` the mail program, its failure or the reminder otherwise.
     static void composeMail(bool yes, const QString& sportName, const QString& path);

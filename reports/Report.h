@@ -4,6 +4,7 @@
 #include "platform/NotificationCenter.h"
 #include "reports/ReportChange.h"
 #include "reports/ReportDocument.h"
+#include "services/Direction.h"
 #include "services/ReadWriteLock.h"
 #include "timeline/SearchReplaceDelegate.h"
 
@@ -22,6 +23,7 @@
 
 class HighlightVariable;
 class ReportItem;
+class ReportItemImage;
 class SerialQueue;
 class ReportSearchReplace;
 class ReportSourceSnapshot;
@@ -129,6 +131,16 @@ public:
     void pasteItemWithUndo(const QString& actionName, const std::shared_ptr<ReportItem>& item);
     // Every selected item, one step each.
     void removeSelectedItems();
+    // An image item without a picture, added as addItemWithUndo adds ("add item"); answers it.
+    std::shared_ptr<ReportItemImage> addImageItem(QPointF position, bool findFreeSpot);
+    // Every selected item by one point, one "move items" step; nothing at all without a selection.
+    void moveSelectedItems(Direction direction);
+    // The item whose blocks "Paste VP Blocks" copies; held weakly, so a removed and forgotten item is no source.
+    std::shared_ptr<ReportItem> reportItemToCopy() const { return m_reportItemToCopy.lock(); }
+    void setReportItemToCopy(const std::shared_ptr<ReportItem>& item) { m_reportItemToCopy = item; }
+    // Every selected item but the source gets a copy of the source's blocks, with their uuids and links, in one
+    // "Copy VP Blocks" step; then every selected item computes its result again. Nothing without a source.
+    void copyVPBlocksToSelectedItems();
     // The stacking order of the selected items ("change stack order"); they stay selected.
     void moveSelectedItemsToTop();
     void moveSelectedItemsToBottom();
@@ -188,6 +200,7 @@ private:
     ReadWriteLock m_readWriteLock;
     std::shared_ptr<ReportSearchReplace> m_searchReplace;
     std::vector<std::shared_ptr<ReportItem>> m_reportItems;
+    std::weak_ptr<ReportItem> m_reportItemToCopy;
     std::vector<std::shared_ptr<HighlightVariable>> m_variables;
     std::shared_ptr<ReportTimeline> m_timeline;
     // What the last results of every item were asked for over; dropped when the items, their blocks or the

@@ -2,6 +2,8 @@
 
 #include "platform/Document.h"
 #include "platform/Expected.h"
+#include "reports/ReportItemChartType.h"
+#include "reports/ReportItemShapeType.h"
 
 #include <QByteArray>
 #include <QPointer>
@@ -9,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+class QMimeData;
 class QWidget;
 class Report;
 
@@ -62,6 +65,24 @@ public:
     // Nothing without a presenter or once the document closes.
     void variablesShow(QWidget* window = nullptr);
     QObject* variableWindowController() const { return m_variableWindowController.data(); }
+
+    // --- the designer's commands (ReportDocumentCommands.cpp); none does anything once the document has closed
+    void selectAll();
+    // The selected items onto the clipboard in stack order; without a selection the clipboard keeps what it has.
+    void copy();
+    // Copies, then removes every selected item, one "remove item" step each.
+    void cut();
+    // The clipboard's report items, each a "paste item" step, and only they selected afterwards. Without items, its
+    // last readable picture becomes a new image item ("add item") 200 points on its longer side.
+    void paste();
+    void paste(const QMimeData& mime);
+    // A new item at the first free place, selected alone, one "add item" step each.
+    void addChart(ReportItemChartType type);
+    void addShape(ReportItemShapeType shape);
+    void addDefaultLabel();
+    void addVariableSelector();
+    // An image item without a picture.
+    void addImage();
 
     // Through the installed ReportWindows: the designer window, and the question before an edited report closes.
     void makeWindowControllers() override;

@@ -6,6 +6,8 @@
 #include "platform/NotificationName.h"
 #include "platform/UndoManager.h"
 #include "reports/ReportItem.h"
+#include "reports/ReportItemChart.h"
+#include "reports/ReportItemImage.h"
 #include "reports/ReportItemVPBlock.h"
 
 #include <algorithm>
@@ -90,6 +92,9 @@ void Report::appendItemWithUndo(const QString& actionName, const std::shared_ptr
 void Report::removeItemWithUndo(const QString& actionName, const std::shared_ptr<ReportItem>& item)
 {
     performUndoable(actionName, [item](Report& report) {
+        // The live chart views stay with the item (an undo brings it back); they must not linger on the canvas.
+        if (const auto chart = std::dynamic_pointer_cast<ReportItemChart>(item))
+            chart->hideViews();
         auto& items = report.m_reportItems;
         if (const auto found = std::find(items.begin(), items.end(), item); found != items.end())
             items.erase(found);
@@ -120,6 +125,50 @@ void Report::removeSelectedItems()
 {
     for (const auto& item : selectedItems())
         removeItemWithUndo(QStringLiteral("remove item"), item);
+}
+
+std::shared_ptr<ReportItemImage> Report::addImageItem(QPointF position, bool findFreeSpot)
+{
+    auto image = ReportItemImage::create();
+    addItemWithUndo(QStringLiteral("add item"), image, position, findFreeSpot);
+    return image;
+}
+
+void Report::moveSelectedItems(Direction direction)
+{
+    const auto selected = selectedItems();
+    if (selected.empty())
+        return;
+    const QPointF step = stepOf(direction);
+    inUndoGroup(QStringLiteral("move items"), [&] {
+        for (const auto& item : selected) {
+            if (step.y() != 0)
+                setItemValueCGFloat({ item }, ItemValue::positionY, item->position().y() + step.y());
+            else
+                setItemValueCGFloat({ item }, ItemValue::positionX, item->position().x() + step.x());
+        }
+    });
+}
+
+void Report::copyVPBlocksToSelectedItems()
+{
+    const auto source = reportItemToCopy();
+    if (!source)
+        return;
+    const auto selected = selectedItems();
+    inUndoGroup(QStringLiteral("Copy VP Blocks"), [&] {
+        for (const auto& item : selected) {
+            if (item != source)
+                item->replaceBlocks(*source, QStringLiteral("Copy VP Blocks"));
+        }
+    });
+    noteBlockEdit();
+    for (const auto& item : selected) {
+        // The copies belong to a selected item: they observe themselves as its blocks did.
+        for (const auto& block : item->vpBlocks())
+            block->observe();
+        item->generateResult();
+    }
 }
 
 void Report::moveSelectedItemsToTop()

@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QMimeData>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -71,11 +72,18 @@ std::shared_ptr<ReportItem> ReportItemArchive::item(const QByteArray& data)
     return archive ? (*archive)->item() : nullptr;
 }
 
-void ReportItemArchive::write(QMimeData& mime, const std::shared_ptr<ReportItem>& item)
+void ReportItemArchive::write(QMimeData& mime, const std::vector<std::shared_ptr<ReportItem>>& items)
 {
-    const QByteArray data = archivedData(item);
-    if (!data.isEmpty())
-        mime.setData(QString::fromLatin1(PasteboardType::reportItem), data);
+    QVariantList archives;
+    for (const auto& item : items) {
+        const QByteArray data = archivedData(item);
+        if (!data.isEmpty())
+            archives.append(data);
+    }
+    if (archives.isEmpty())
+        return;
+    if (const auto list = KeyedArchiver::archivedData(QVariant(archives)))
+        mime.setData(QString::fromLatin1(PasteboardType::reportItem), *list);
 }
 
 bool ReportItemArchive::hasItem(const QMimeData& mime)
@@ -83,9 +91,31 @@ bool ReportItemArchive::hasItem(const QMimeData& mime)
     return mime.hasFormat(QString::fromLatin1(PasteboardType::reportItem));
 }
 
-std::shared_ptr<ReportItem> ReportItemArchive::item(const QMimeData& mime)
+std::vector<std::shared_ptr<ReportItem>> ReportItemArchive::items(const QByteArray& data)
+{
+    std::vector<std::shared_ptr<ReportItem>> items;
+    // The list admits only data entries: each is read on its own, so one damaged archive costs only its item.
+    KeyedUnarchiver::ClassNames listClasses { QStringLiteral("NSArray"), QStringLiteral("NSData") };
+    const auto list = KeyedUnarchiver::unarchivedObject(data, listClasses);
+    if (!list || list->typeId() != QMetaType::QVariantList) {
+        if (auto single = item(data))
+            items.push_back(std::move(single));
+        return items;
+    }
+    const QVariantList entries = list->toList();
+    for (qsizetype index = 0; index < std::min(entries.size(), maximumPastedItems); ++index) {
+        const QVariant& entry = entries[index];
+        if (entry.typeId() != QMetaType::QByteArray)
+            continue;
+        if (auto pasted = item(entry.toByteArray()))
+            items.push_back(std::move(pasted));
+    }
+    return items;
+}
+
+std::vector<std::shared_ptr<ReportItem>> ReportItemArchive::items(const QMimeData& mime)
 {
     if (!hasItem(mime))
-        return nullptr;
-    return item(mime.data(QString::fromLatin1(PasteboardType::reportItem)));
+        return {};
+    return items(mime.data(QString::fromLatin1(PasteboardType::reportItem)));
 }

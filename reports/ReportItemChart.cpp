@@ -1,5 +1,7 @@
 #include "reports/ReportItemChart.h"
 
+#include <QMetaObject>
+
 #include <cmath>
 
 namespace {
@@ -52,6 +54,15 @@ void ReportItemChart::setView(ReportItemChartType type, QObject* view)
     if (slot != view)
         delete slot.data();
     slot = view;
+}
+
+void ReportItemChart::hideViews()
+{
+    // The views are widgets made by the canvases, which this layer knows only as objects: hide is their slot.
+    for (const auto& view : m_views) {
+        if (view)
+            QMetaObject::invokeMethod(view.data(), "hide", Qt::DirectConnection);
+    }
 }
 
 std::shared_ptr<ReportItemChart> ReportItemChart::create(ReportItemChartType chartType)

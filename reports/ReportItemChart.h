@@ -54,6 +54,8 @@ public:
     // The chart view of each type, once a canvas made it; deleted with the item.
     QObject* view(ReportItemChartType type) const { return m_views[static_cast<size_t>(type)].data(); }
     void setView(ReportItemChartType type, QObject* view);
+    // Hides every chart view the item has (the item left its report); the next drawing shows the current one again.
+    void hideViews();
 
     // --- what the chart shows (ReportChartData.cpp)
     using Results = std::vector<std::shared_ptr<VPResultData>>;

@@ -6,6 +6,7 @@
 #include "scheme/HighlightButtonType.h"
 #include "scheme/HighlightButtonValue.h"
 #include "scheme/HighlightTrigger.h"
+#include "services/Direction.h"
 #include "services/ReadWriteLock.h"
 #include "timeline/SearchReplaceDelegate.h"
 
@@ -115,7 +116,7 @@ public:
     void moveSelectedButtonToBottom(const QString& actionName = QStringLiteral("change stack order"));
     void moveSelectedButtonUp(const QString& actionName = QStringLiteral("change stack order"));
     void moveSelectedButtonDown(const QString& actionName = QStringLiteral("change stack order"));
-    enum class Direction { up, down, left, right };
+    using Direction = ::Direction;
     // Every selected button by one point, one "move buttons" step; nothing without a selection.
     void moveButtons(Direction direction);
     // Records each selected button's move since its oldRect as one "Change rect" step per button, also when it did

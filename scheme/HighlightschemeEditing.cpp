@@ -279,22 +279,13 @@ void Highlightscheme::moveButtons(Direction direction)
     UndoManager* undo = undoManager();
     if (undo)
         undo->beginUndoGrouping();
+    const QPointF step = stepOf(direction);
     for (const auto& button : selected) {
         const QPointF position = button->position();
-        switch (direction) {
-        case Direction::up:
-            setButtonsCGFloat({ button }, HighlightButtonSetValueForType::positionY, position.y() - 1);
-            break;
-        case Direction::down:
-            setButtonsCGFloat({ button }, HighlightButtonSetValueForType::positionY, position.y() + 1);
-            break;
-        case Direction::left:
-            setButtonsCGFloat({ button }, HighlightButtonSetValueForType::positionX, position.x() - 1);
-            break;
-        case Direction::right:
-            setButtonsCGFloat({ button }, HighlightButtonSetValueForType::positionX, position.x() + 1);
-            break;
-        }
+        if (step.y() != 0)
+            setButtonsCGFloat({ button }, HighlightButtonSetValueForType::positionY, position.y() + step.y());
+        else
+            setButtonsCGFloat({ button }, HighlightButtonSetValueForType::positionX, position.x() + step.x());
     }
     if (undo) {
         undo->setActionName(localized("move buttons", "Move buttons"));

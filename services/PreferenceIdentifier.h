@@ -31,7 +31,9 @@ struct PreferenceIdentifier {
         static constexpr const char* lastStartDateV2 = "lastStartDateV2";
         static constexpr const char* closeDialogOnReturn = "closeDialogOnReturn";
         static constexpr const char* removeOriginalsAfterCombine = "removeOriginalsAfterCombine";
-        // The maker's support address, the recipient of sport detection sample packages; empty by default.
+        // Whether usage sessions are written and sent; off unless the user switches it on.
+        static constexpr const char* sendUsageStatistics = "sendUsageStatistics";
+        // The maker's support address, the recipient of sport detection sample packages; the build's by default.
         static constexpr const char* sportDetectionSupportAddress = "sportDetectionSupportAddress";
     };
     struct Timeline {

@@ -5,6 +5,7 @@
 #include "platform/KeyedUnarchiver.h"
 #include "platform/Localized.h"
 #include "platform/UserDefaults.h"
+#include "services/BuildEndpoints.h"
 #include "services/HotKey.h"
 #include "services/HotKeyCoding.h"
 #include "services/Logging.h"
@@ -106,7 +107,9 @@ QHash<QString, QVariant> buildDefaults(const QDateTime& builtAt)
     addAll({ P::General::showActiveHighlightsOnVideo, P::General::sendCrashReports, P::General::restoreTimelineTime,
                P::General::restorePlaylistGroupState, P::General::autoUpdates },
         yes);
-    addAll({ P::General::closeDialogOnReturn, P::General::removeOriginalsAfterCombine }, no);
+    addAll({ P::General::closeDialogOnReturn, P::General::removeOriginalsAfterCombine,
+               P::General::sendUsageStatistics },
+        no);
     addAll({ P::General::crashCounter, P::General::acceptedGeneralConditionsVersion }, integer(0));
     add(P::General::lastStartDateV2, builtAt);
 
@@ -393,6 +396,12 @@ QHash<QString, QVariant> buildBuiltInDefaults()
         { QStringLiteral("VersionInformationURL"), QStringLiteral("https://updates.quorlane.com/linux/version.json") },
         { QStringLiteral("ProductDownloadPage"), QStringLiteral("https://www.quorlane.com/download") },
         { QStringLiteral("MakerCompanyName"), QStringLiteral("Quorlane Sports Analytics") },
+        // The addresses usage sessions and reports go to, and the support address: the build's.
+        { QStringLiteral("AnalyticsSessionsURL"), BuildEndpoints::analyticsSessionsUrl() },
+        { QStringLiteral("IssueReportURL"), BuildEndpoints::issueReportUrl() },
+        { QStringLiteral("IssueReportFallbackURL"), BuildEndpoints::issueReportFallbackUrl() },
+        { QString::fromLatin1(PreferenceIdentifier::General::sportDetectionSupportAddress),
+            BuildEndpoints::supportAddress() },
     };
 }
 

@@ -3,11 +3,11 @@
 #include "services/AvailableVersion.h"
 #include "services/Logging.h"
 #include "services/Preferences.h"
+#include "services/SecureEndpoint.h"
 
 #include "platform/Localized.h"
 
 #include <QCoreApplication>
-#include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -26,14 +26,6 @@ QNetworkAccessManager& manager()
     if (!shared)
         shared = new QNetworkAccessManager(QCoreApplication::instance());
     return *shared;
-}
-
-bool isLoopbackHost(const QString& host)
-{
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
 }
 
 void finish(const VersionCheck::Completion& completion, VersionCheck::Result result)
@@ -72,9 +64,7 @@ std::optional<QString> VersionCheck::refusal(const QUrl& url)
 {
     if (!url.isValid() || url.host().isEmpty())
         return localized("The address of the update information is not valid.", "version check refused");
-    if (url.scheme() == QLatin1String("https"))
-        return std::nullopt;
-    if (url.scheme() == QLatin1String("http") && isLoopbackHost(url.host()))
+    if (isSecureEndpoint(url))
         return std::nullopt;
     return localized("The update information must come over a secure connection (HTTPS); %@ is refused.",
         "version check refused", url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery));

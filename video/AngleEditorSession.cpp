@@ -39,6 +39,69 @@ AngleEditorSession::AngleEditorSession(const Angles& project, QString videosFold
 {
     if (!m_angles)
         m_angles = Angles::create(false);
+    m_taken = taken(project);
+}
+
+std::vector<AngleEditorSession::TakenAngle> AngleEditorSession::taken(const Angles& project)
+{
+    std::vector<TakenAngle> angles;
+    for (const auto& angle : project.items) {
+        TakenAngle entry { angle->uuid, {} };
+        for (const auto& video : angle->videos())
+            entry.videos.append(video->fileName());
+        angles.push_back(std::move(entry));
+    }
+    return angles;
+}
+
+void AngleEditorSession::takeInProjectChanges(const Angles& project)
+{
+    const auto copyOf = [this](const QUuid& uuid) -> std::shared_ptr<Angle> {
+        for (const auto& angle : m_angles->items) {
+            if (angle->uuid == uuid)
+                return angle;
+        }
+        return nullptr;
+    };
+    bool tookIn = false;
+    for (const auto& angle : project.items) {
+        const auto before = std::find_if(
+            m_taken.begin(), m_taken.end(), [&](const TakenAngle& entry) { return entry.uuid == angle->uuid; });
+        if (before == m_taken.end()) {
+            if (auto added = Angle::fromDictionary(m_videosFolder, angle->dictionary(), true)) {
+                m_angles->append(added, true);
+                tookIn = true;
+            }
+            continue;
+        }
+        // An angle deleted in the editor stays deleted.
+        const auto copy = copyOf(angle->uuid);
+        if (!copy)
+            continue;
+        QStringList remaining = before->videos;
+        for (const auto& video : angle->videos()) {
+            if (remaining.removeOne(video->fileName()))
+                continue;
+            // At the project's place, or after the copy's last video where the copy's edits are in the way.
+            if (auto added = AngleVideo::fromDictionary(video->dictionaryRepresentation(), m_videosFolder)) {
+                copy->addVideo(added);
+                tookIn = true;
+            }
+        }
+        // What the project's angle lost (a replaced video) leaves the copy too.
+        for (const QString& gone : remaining) {
+            const auto& videos = copy->videos();
+            const auto found = std::find_if(videos.begin(), videos.end(),
+                [&](const std::shared_ptr<AngleVideo>& video) { return video->fileName() == gone; });
+            if (found != videos.end()) {
+                detach(*found);
+                tookIn = true;
+            }
+        }
+    }
+    m_taken = taken(project);
+    if (tookIn)
+        m_undo.clear();
 }
 
 AngleEditorSession::~AngleEditorSession() = default;

@@ -3,6 +3,8 @@
 #include "platform/Expected.h"
 
 #include <QString>
+#include <QStringList>
+#include <QUuid>
 #include <QVariantList>
 
 #include <memory>
@@ -78,6 +80,12 @@ public:
     void dragBy(double seconds);
     void endDrag();
 
+    // Takes in what the project's angles gained or lost since the copy was made or last took them in (a video
+    // added from the File menu while the editor is open): angles the project gained join the copy at the end,
+    // videos an angle gained join the copy's angle at their place, videos it lost leave it; the copy's own edits
+    // of everything else stay. Earlier steps can no longer be undone, since undoing them would drop what came in.
+    void takeInProjectChanges(const Angles& project);
+
     bool canUndo() const { return !m_undo.empty(); }
     void undo();
 
@@ -103,8 +111,16 @@ private:
     void detach(const std::shared_ptr<AngleVideo>& video);
     double trimLimit(const AngleVideo& video, double otherTrim) const;
 
+    // The project's angles as last taken in: each angle's videos by file name.
+    struct TakenAngle {
+        QUuid uuid;
+        QStringList videos;
+    };
+    static std::vector<TakenAngle> taken(const Angles& project);
+
     std::shared_ptr<Angles> m_angles;
     QString m_videosFolder;
+    std::vector<TakenAngle> m_taken;
     std::vector<Snapshot> m_undo;
     bool m_changed = false;
 

@@ -54,23 +54,20 @@ std::vector<std::shared_ptr<AngleLayout>> DefaultAngleLayouts::builtIn(
 std::shared_ptr<AngleLayout> DefaultAngleLayouts::fromPreset(
     const AngleLayoutPreset& preset, int count, const Place& place)
 {
-    int minimumAngles = 1;
-    for (const AnglePositionPreset& position : preset.positions)
-        minimumAngles = std::max(minimumAngles, int(position.angle));
-    if (count < minimumAngles)
+    AngleLayoutPreset refreshed = preset;
+    refreshed.refreshPositionPresets();
+    if (count < refreshed.minimumNumberOfAngles)
         return nullptr;
-    std::vector<AnglePositionPreset> sorted = preset.positions;
+    std::vector<AnglePositionPreset> sorted = refreshed.positionPresets();
     std::stable_sort(sorted.begin(), sorted.end(),
         [](const AnglePositionPreset& a, const AnglePositionPreset& b) { return a.zIndex > b.zIndex; });
     std::vector<AnglePosition> positions;
-    QRectF bounds;
     for (const AnglePositionPreset& position : sorted) {
-        if (position.rect)
-            bounds = bounds.isNull() ? *position.rect : bounds.united(*position.rect);
         if (position.angle < 1 || position.angle > count)
             continue;
         positions.push_back(place(position.angle - 1, position.x, position.y, position.audio, position.scale));
     }
+    const QRectF bounds = refreshed.rect();
     const QUuid uuid = QUuid::fromString(preset.uuid);
     auto layout
         = std::make_shared<AngleLayout>(preset.title, std::move(positions), uuid.isNull() ? QUuid::createUuid() : uuid);

@@ -14,12 +14,16 @@ public:
     virtual void showHelp(const QString& identifier) = 0;
     // The about box.
     virtual void showAboutWindow() = 0;
+    // The angle layout editor, made on first use and kept.
+    virtual void showAngleLayoutEditor() = 0;
     // The export queue window, without adding a row.
     virtual void showProgressWindow() = 0;
     // The general conditions again, with the acceptance ticked.
     virtual void showGeneralAgreement() = 0;
     // Checks for a newer version now and shows it, or says why it could not.
     virtual void showAutoUpdateWindow() = 0;
+    // The issue report form.
+    virtual void reportIssue() = 0;
 
     // The running implementation, or null.
     static ApplicationCommands* shared();

@@ -23,9 +23,22 @@ AngleEditorWindowController::AngleEditorWindowController(ProjectDocument* docume
     connect(m_view, &AngleEditorView::message, this,
         [this](const QString& text) { Functions::showMessage(text, AlertStyle::informational, m_view); });
     setWindow(m_view);
+    document->projectAngles().setAngleEditor(this);
 }
 
-AngleEditorWindowController::~AngleEditorWindowController() = default;
+AngleEditorWindowController::~AngleEditorWindowController()
+{
+    if (m_document && m_document->projectAngles().angleEditor() == this)
+        m_document->projectAngles().setAngleEditor(nullptr);
+}
+
+void AngleEditorWindowController::reloadPlayers()
+{
+    if (!m_document)
+        return;
+    m_session->takeInProjectChanges(*m_document->projectAngles().angles());
+    m_view->reloadPlayers();
+}
 
 AngleEditorWindowController* AngleEditorWindowController::openEditor(ProjectDocument* document)
 {
@@ -51,6 +64,8 @@ AngleEditorWindowController* AngleEditorWindowController::show(ProjectDocument* 
 void AngleEditorWindowController::windowWillClose()
 {
     m_view->stopPlayers();
+    if (m_document && m_document->projectAngles().angleEditor() == this)
+        m_document->projectAngles().setAngleEditor(nullptr);
     if (m_document && m_session->isChanged())
         m_document->projectAngles().replaceAngles(m_session->dictionaries());
     SkinnedWindowController::windowWillClose();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ui/SkinnedWindowController.h"
+#include "project/ProjectAngleEditor.h"
 
 #include <QPointer>
 
@@ -12,8 +13,9 @@ class ProjectDocument;
 
 // The window of a project's angle editor. It edits a working copy of the project's angles; closing the window
 // writes the copy back into the project as one undo step, so the main pane plays the new composition. A project
-// closed with the editor open keeps what it had stored. One per project, owned by the project.
-class AngleEditorWindowController : public SkinnedWindowController {
+// closed with the editor open keeps what it had stored. A video the project gains meanwhile (File ▸ Import) joins
+// the copy, so the write-back keeps it. One per project, owned by the project.
+class AngleEditorWindowController : public SkinnedWindowController, public ProjectAngleEditor {
     Q_OBJECT
 public:
     explicit AngleEditorWindowController(ProjectDocument* document);
@@ -24,6 +26,9 @@ public:
     static AngleEditorWindowController* openEditor(ProjectDocument* document);
 
     AngleEditorView* contentViewController() const { return m_view; }
+
+    // Takes in what the project's angles gained and rebuilds the previews and rows.
+    void reloadPlayers() override;
 
 protected:
     void windowWillClose() override;

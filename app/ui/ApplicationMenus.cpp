@@ -4,6 +4,7 @@
 #include "cloud/HeskApi.h"
 #include "platform/DocumentController.h"
 #include "platform/Localized.h"
+#include "services/AnalyticsManager.h"
 #include "subvideo/ui/SubVideoView.h"
 #include "video/ui/PresentationMode.h"
 #include "widgets/ApplicationCommands.h"
@@ -12,11 +13,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
+#include <QHash>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -32,12 +35,37 @@ QAction* applicationItem(
     return action;
 }
 
+void trackMenuClick(AnalyticsManager::Action action)
+{
+    AnalyticsManager::shared().track(
+        AnalyticsManager::Event::buttonClicked(action, AnalyticsManager::ButtonLocation::menu));
+}
+
+// The document commands that usage statistics count, by their item's name.
+std::optional<AnalyticsManager::Action> countedDocumentCommand(const QString& name)
+{
+    using Action = AnalyticsManager::Action;
+    static const QHash<QString, Action> counted { { QStringLiteral("newDocument"), Action::createProject },
+        { QStringLiteral("openDocument"), Action::openDocument },
+        { QStringLiteral("startNewCapturingProject"), Action::startCapture },
+        { QStringLiteral("openHighlightschemeBuilderWindow"), Action::createHighlightscheme },
+        { QStringLiteral("openReportBuilder"), Action::createReport },
+        { QStringLiteral("newStandalonePlaylist"), Action::createStandalonePlaylist } };
+    const auto found = counted.constFind(name);
+    if (found == counted.constEnd())
+        return std::nullopt;
+    return *found;
+}
+
 QAction* documentItem(
     QMenu* menu, const QString& name, const QString& title, std::function<void(DocumentCommands&)> command)
 {
     QAction* action = menu->addAction(title);
     action->setObjectName(name);
-    QObject::connect(action, &QAction::triggered, menu, [command = std::move(command)] {
+    const std::optional<AnalyticsManager::Action> counted = countedDocumentCommand(name);
+    QObject::connect(action, &QAction::triggered, menu, [command = std::move(command), counted] {
+        if (counted)
+            trackMenuClick(*counted);
         if (DocumentCommands* controller = DocumentCommands::shared())
             command(*controller);
     });
@@ -95,7 +123,10 @@ void ApplicationMenus::addHelpItems(QMenu* menu)
         const auto type = HelpWindowController::fromRawValue(book);
         QAction* item
             = applicationItem(menu, book, localized("%@ Help", "Menu item", HelpWindowController::displayName(*type)),
-                [book](ApplicationCommands& application) { application.showHelp(book); });
+                [book](ApplicationCommands& application) {
+                    trackMenuClick(AnalyticsManager::Action::help);
+                    application.showHelp(book);
+                });
         if (type == HelpType::Quorlane)
             item->setShortcut(QKeySequence::HelpContents);
     }
@@ -104,6 +135,8 @@ void ApplicationMenus::addHelpItems(QMenu* menu)
         [](ApplicationCommands& application) { application.showAutoUpdateWindow(); });
     applicationItem(menu, QStringLiteral("showGeneralAgreement"), localized("General Conditions…", "Menu item"),
         [](ApplicationCommands& application) { application.showGeneralAgreement(); });
+    applicationItem(menu, QStringLiteral("reportIssue"), localized("Report an Issue…", "Menu item"),
+        [](ApplicationCommands& application) { application.reportIssue(); });
     QAction* about = applicationItem(menu, QStringLiteral("orderFrontStandardAboutPanel"),
         localized("About Quorlane", "Menu item"),
         [](ApplicationCommands& application) { application.showAboutWindow(); });
@@ -114,6 +147,8 @@ void ApplicationMenus::addWindowItems(QMenu* menu)
 {
     applicationItem(menu, QStringLiteral("showProgressWindow"), localized("Show video export progress", "Menu item"),
         [](ApplicationCommands& application) { application.showProgressWindow(); });
+    applicationItem(menu, QStringLiteral("showAngleLayoutEditor"), localized("Angle Layout Editor…", "Menu item"),
+        [](ApplicationCommands& application) { application.showAngleLayoutEditor(); });
     // The presented sub-video window's picture on the second screen.
     QAction* presentation = menu->addAction(localized("Presentation Mode", "Menu item"));
     presentation->setObjectName(QStringLiteral("togglePresentationMode"));

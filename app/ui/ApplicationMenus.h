@@ -16,7 +16,7 @@ public:
     static QMenu* addHelpMenu(QMenuBar* bar);
     // Fills `menu` with the help books, the update check, the general conditions and the about box.
     static void addHelpItems(QMenu* menu);
-    // "Show video export progress".
+    // "Show video export progress", the angle layout editor and presentation mode.
     static void addWindowItems(QMenu* menu);
     // "New Standalone Playlist…", the Synergy import and the cloud project download.
     static void addNewDocumentItems(QMenu* menu);

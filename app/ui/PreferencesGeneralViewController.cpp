@@ -1,5 +1,6 @@
 #include "app/ui/PreferencesGeneralViewController.h"
 
+#include "widgets/PreferenceBinding.h"
 #include "widgets/PreferencesPaneLayout.h"
 #include "platform/AlertStyle.h"
 #include "platform/Localized.h"
@@ -8,9 +9,11 @@
 #include "services/Preferences.h"
 #include "services/ui/PopUpSelection.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QLabel>
+#include <QLineEdit>
 
 #include <array>
 
@@ -72,6 +75,29 @@ PreferencesGeneralViewController::PreferencesGeneralViewController(QWidget* pare
     form->addRow(hotKeyUseTitle(GeneralKeys::stopHighlightsHotKey) + QLatin1Char(':'), m_hotKey);
     form->addRow(hotKeyUseTitle(GeneralKeys::addGlobalMarkerHotkey) + QLatin1Char(':'), m_addGlobalMarker);
     form->addRow(hotKeyUseTitle(GeneralKeys::removeEndHighlightHotkey) + QLatin1Char(':'), m_removeEndHighlight);
+
+    // What leaves the machine, and only with the user's say.
+    form->addItem(new QSpacerItem(0, 12));
+    m_sendUsageStatistics = new QCheckBox(localized("Send usage statistics", "preferences general check box"), this);
+    m_sendUsageStatistics->setObjectName(QLatin1String(GeneralKeys::sendUsageStatistics));
+    m_sendUsageStatistics->setToolTip(localized("Counts of the commands used in each run, sent to the developers.",
+        "preferences general check box tip"));
+    bindCheckBox(m_sendUsageStatistics, QString::fromLatin1(GeneralKeys::sendUsageStatistics));
+    m_sendCrashReports
+        = new QCheckBox(localized("Offer to send a crash report after a crash", "preferences general check box"), this);
+    m_sendCrashReports->setObjectName(QLatin1String(GeneralKeys::sendCrashReports));
+    bindCheckBox(m_sendCrashReports, QString::fromLatin1(GeneralKeys::sendCrashReports));
+    form->addRow(localized("Privacy:", "preferences general label"), m_sendUsageStatistics);
+    form->addRow(QString(), m_sendCrashReports);
+    m_supportAddress = new QLineEdit(this);
+    m_supportAddress->setObjectName(QLatin1String(GeneralKeys::sportDetectionSupportAddress));
+    m_supportAddress->setPlaceholderText(localized("name@example.com", "preferences general support address"));
+    m_supportAddress->setMinimumWidth(260);
+    connect(m_supportAddress, &QLineEdit::editingFinished, this, [this] {
+        Preferences::set(
+            QString::fromLatin1(GeneralKeys::sportDetectionSupportAddress), m_supportAddress->text().trimmed());
+    });
+    form->addRow(localized("Support address:", "preferences general label"), m_supportAddress);
 }
 
 void PreferencesGeneralViewController::viewDidLoad()
@@ -117,6 +143,8 @@ void PreferencesGeneralViewController::showStoredValues()
     selectPopUpItem(m_showVideoControlsPopup,
         Preferences::getString(QString::fromLatin1(GeneralKeys::showVideoControls), QStringLiteral("Auto")));
     showStoredHotKeys();
+    m_supportAddress->setText(
+        Preferences::getString(QString::fromLatin1(GeneralKeys::sportDetectionSupportAddress), QString()));
 }
 
 void PreferencesGeneralViewController::viewDidDisappear()

@@ -1,4 +1,6 @@
 #include "app/ui/RecentDocumentItem.h"
+
+#include "services/AnalyticsManager.h"
 #include "widgets/DocumentCommands.h"
 
 
@@ -134,5 +136,7 @@ void RecentDocumentItem::open()
     auto* controller = DocumentCommands::shared();
     if (!controller || !m_url)
         return;
+    AnalyticsManager::shared().track(AnalyticsManager::Event::buttonClicked(
+        AnalyticsManager::Action::openRecent, AnalyticsManager::ButtonLocation::splash));
     controller->openDocumentsAndShow({ *m_url });
 }

@@ -4,7 +4,9 @@
 #include "platform/AlertStyle.h"
 #include "platform/Localized.h"
 #include "platform/UndoActionBinding.h"
+#include "reports/ui/ReportView.h"
 #include "reports/ui/ReportViewController.h"
+#include "scheme/ui/HighlightschemeDeviceMenu.h"
 #include "services/Functions.h"
 #include "widgets/DocumentCommands.h"
 
@@ -87,6 +89,28 @@ void ReportWindowController::buildMenus(QMainWindow& window)
     m_undoBinding = new UndoActionBinding(undo, redo, this);
     if (m_document)
         m_undoBinding->setUndoManager(m_document->undoManager());
+    edit->addSeparator();
+    const auto command = [this, edit](const QString& title, const char* name, QKeySequence::StandardKey key,
+                             void (ReportDocument::*run)()) {
+        QAction* action = edit->addAction(title);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setShortcut(key);
+        connect(action, &QAction::triggered, this, [this, run] {
+            if (m_document)
+                (m_document->*run)();
+        });
+    };
+    command(localized("Cut", "Menu item"), "cut", QKeySequence::Cut, &ReportDocument::cut);
+    command(localized("Copy", "Menu item"), "copy", QKeySequence::Copy, &ReportDocument::copy);
+    command(localized("Paste", "Menu item"), "paste", QKeySequence::Paste, &ReportDocument::paste);
+    command(localized("Select All", "Menu item"), "selectAll", QKeySequence::SelectAll, &ReportDocument::selectAll);
+
+    QMenu* view = bar->addMenu(localized("&View", "Menu title"));
+    view->setObjectName(QStringLiteral("viewMenu"));
+    view->addMenu(HighlightschemeDeviceMenu::make(localized("Device Bounds", "Menu item"), view, [this](QAction* item) {
+        if (ReportView* shown = canvas())
+            shown->setDeviceBoundsFrom(item);
+    }));
     ApplicationMenus::addHelpMenu(bar);
 }
 

@@ -20,10 +20,11 @@ class ReportView;
 class ReportViewController;
 class UndoActionBinding;
 
-// The window in which one report document is designed, with the document's File and Edit commands and its
-// toolbar: the data-set pop-up over the open projects and stand-alone playlists, "Add a label", the variables
-// menu, the snap toggle (kept in "ReportSnap" for every designer window) and the inspector toggle. It holds no report state:
-// every command works on the document or on the content view controller.
+// The window in which one report document is designed, with the document's File, Edit and View commands and its
+// toolbar: the data-set pop-up over the open projects and stand-alone playlists, the item tools (a label, the
+// charts and shapes menus, an image, a variable selector), the variables menu, the snap toggle (kept in "ReportSnap"
+// for every designer window) and the inspector toggle. It holds no report state: every command works on the document
+// or on the content view controller.
 class ReportWindowController : public DocumentWindowController {
     Q_OBJECT
 public:
@@ -48,6 +49,14 @@ public:
     QAction* inspectorAction() const { return m_inspectorAction; }
     QAction* addLabelAction() const { return m_addLabelAction; }
     QAction* variablesAction() const { return m_variablesAction; }
+    QAction* chartsAction() const { return m_chartsAction; }
+    QAction* shapesAction() const { return m_shapesAction; }
+    QAction* imageAction() const { return m_imageAction; }
+    QAction* variableSelectorAction() const { return m_variableSelectorAction; }
+    // The toolbar's pop-up menus, made anew each time and shown at the pointer: Pie, Bar and Horizontal bar; the
+    // seven shapes. An entry adds its item at the first free place.
+    QMenu* makeChartsMenu();
+    QMenu* makeShapesMenu();
     // The toolbar's variables menu: "Show all used variables" opens the document's variables window.
     QMenu* makeVariablesMenu();
     // "Select a dataset...", "Open a dataset...", then the display name of every open project and stand-alone
@@ -77,6 +86,9 @@ protected:
 private:
     void buildMenus(QMainWindow& window);
     void buildToolbar(QMainWindow& window);
+    void buildItemTools();
+    // The menu pops up at the pointer and goes when it closes.
+    void popUp(QMenu* menu);
     ReportView* canvas() const;
     void showOpenPanel();
     void applyDataSet(std::shared_ptr<ReportTimeline> dataSet);
@@ -90,5 +102,9 @@ private:
     QAction* m_inspectorAction = nullptr;
     QAction* m_addLabelAction = nullptr;
     QAction* m_variablesAction = nullptr;
+    QAction* m_chartsAction = nullptr;
+    QAction* m_shapesAction = nullptr;
+    QAction* m_imageAction = nullptr;
+    QAction* m_variableSelectorAction = nullptr;
     ObserverToken m_openDocumentsObserver;
 };

@@ -1,4 +1,5 @@
-// The report designer window's toolbar: the data set, snapping, the inspector and the plain label.
+// The report designer window's toolbar: the data set, snapping, the inspector and the plain label (the other item
+// tools are in ReportWindowItemTools.cpp).
 #include "app/ui/ReportWindowController.h"
 
 #include "app/ui/InterfaceIdentifier.h"
@@ -9,7 +10,6 @@
 #include "project/PlaylistDocument.h"
 #include "project/ProjectDocument.h"
 #include "reports/Report.h"
-#include "reports/ReportItemLabel.h"
 #include "reports/ReportTimeline.h"
 #include "reports/ui/ReportView.h"
 #include "reports/ui/ReportViewController.h"
@@ -18,7 +18,6 @@
 #include "services/Preferences.h"
 
 #include <QComboBox>
-#include <QCursor>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMainWindow>
@@ -88,14 +87,11 @@ void ReportWindowController::buildToolbar(QMainWindow& window)
     m_addLabelAction = m_toolbar->addAction(localized("Add a label", "touchbar label report editor"));
     m_addLabelAction->setObjectName(QString::fromLatin1(Item::reportsAddLabel));
     connect(m_addLabelAction, &QAction::triggered, this, [this] { addDefaultLabel(); });
+    buildItemTools();
 
     m_variablesAction = m_toolbar->addAction(localized("Variables", "report window toolbar"));
     m_variablesAction->setObjectName(QStringLiteral("reportVariables"));
-    connect(m_variablesAction, &QAction::triggered, this, [this] {
-        QMenu* menu = makeVariablesMenu();
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->popup(QCursor::pos());
-    });
+    connect(m_variablesAction, &QAction::triggered, this, [this] { popUp(makeVariablesMenu()); });
 
     auto* space = new QWidget;
     space->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -289,11 +285,9 @@ void ReportWindowController::toggleInspector()
 
 void ReportWindowController::addDefaultLabel()
 {
-    const auto report = m_document ? m_document->report() : nullptr;
-    if (!report) {
+    if (!m_document || !m_document->report()) {
         logInternal(QStringLiteral("ReportWindowController"), QStringLiteral("Document not found."));
         return;
     }
-    report->addItemWithUndo(
-        QStringLiteral("add item"), ReportItemLabel::create(ReportItemShapeType::None), QPointF(), true);
+    m_document->addDefaultLabel();
 }

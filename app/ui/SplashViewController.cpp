@@ -2,6 +2,7 @@
 
 #include "app/ui/ApplicationMenus.h"
 #include "app/ui/RecentDocumentItem.h"
+#include "services/AnalyticsManager.h"
 #include "platform/DocumentController.h"
 #include "platform/Localized.h"
 #include "services/Bundle.h"
@@ -15,6 +16,14 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+namespace {
+void trackSplashClick(AnalyticsManager::Action action)
+{
+    AnalyticsManager::shared().track(
+        AnalyticsManager::Event::buttonClicked(action, AnalyticsManager::ButtonLocation::splash));
+}
+} // namespace
 
 SplashViewController::SplashViewController(QWidget* parent)
     : QorlViewController(parent)
@@ -76,22 +85,27 @@ SplashViewController::SplashViewController(QWidget* parent)
     layout->addWidget(commands);
 
     connect(m_createProject, &QPushButton::clicked, this, [] {
+        trackSplashClick(AnalyticsManager::Action::createProject);
         if (auto* controller = DocumentCommands::shared())
             controller->newDocument();
     });
     connect(m_createHighlightScheme, &QPushButton::clicked, this, [] {
+        trackSplashClick(AnalyticsManager::Action::createHighlightscheme);
         if (auto* controller = DocumentCommands::shared())
             controller->openHighlightschemeBuilder();
     });
     connect(m_newCapture, &QPushButton::clicked, this, [] {
+        trackSplashClick(AnalyticsManager::Action::startCapture);
         if (auto* controller = DocumentCommands::shared())
             controller->startNewCapturingProject();
     });
     connect(m_createStandalonePlaylist, &QPushButton::clicked, this, [] {
+        trackSplashClick(AnalyticsManager::Action::createStandalonePlaylist);
         if (auto* controller = DocumentCommands::shared())
             controller->newStandalonePlaylist();
     });
     connect(m_openDocument, &QPushButton::clicked, this, [] {
+        trackSplashClick(AnalyticsManager::Action::openDocument);
         if (auto* controller = DocumentCommands::shared())
             controller->openDocument();
     });

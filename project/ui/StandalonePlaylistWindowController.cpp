@@ -428,7 +428,7 @@ void StandalonePlaylistWindowController::importLayout(QAction* sender)
         return;
     }
     const AngleLayoutPreset layout = *found;
-    // A layout imported before is there already: nothing to say.
+    // A layout imported before is refused with its own message.
     if (!StoredAngleLayoutPreset::importAngleLayoutPreset(layout))
         return;
     NotificationCenter::defaultCenter().post(QString::fromLatin1(NotificationName::angleLayoutPresetPresetsChanged));

@@ -54,6 +54,7 @@ ReportView::ReportView(QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
+    setAcceptDrops(true);
     // The canvas grows with what it is shown in.
     new ParentSizeFollower(this, [this] { fitToItems(); });
 }

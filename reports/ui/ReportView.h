@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QRectF>
 #include <QRegion>
+#include <QStringList>
 #include <QWidget>
 
 #include <memory>
@@ -16,6 +17,8 @@
 #include <vector>
 
 class ChartView;
+class QAction;
+class QMenu;
 class Report;
 class ReportItem;
 class ReportSnapTargets;
@@ -23,9 +26,10 @@ class ReportSnapTargets;
 // The item canvas of the report designer, y down, one report unit per pixel: the report's items in stacking
 // order, the frames and 6 x 6 handles of the selected ones, the rubber band, the dashed guides of a snapped drag
 // and the outline of a device screen. The mouse selects, moves, resizes and (with Alt) duplicates items; moves and
-// resizes snap to the unselected items while `snap` is on. Every release commits each selected frame as one
-// undoable "change rect" and posts "updateReportInspectors". The canvas edits the report directly and keeps no
-// copy of its items. Main thread only.
+// resizes snap to the unselected items while `snap` is on. The right button (or a Meta-click) opens the context
+// menu of the selection; picture files dropped on the canvas become image items. Every release commits each selected
+// frame as one undoable "change rect" and posts "updateReportInspectors". The canvas edits the report directly and
+// keeps no copy of its items. Main thread only.
 class ReportView : public QWidget {
     Q_OBJECT
 public:
@@ -74,9 +78,38 @@ public:
     // The smallest axis-aligned rectangle around the item's frame turned about its centre.
     static QRectF rotatedBoundingBox(const ReportItem& item, QPointF offset = {});
 
-signals:
-    // The right button was released over the canvas (the context menu's entries come with the canvas commands).
-    void menuRequested(QPointF position);
+    // --- the context menu and the commands on the selection (ReportViewCommands.cpp). Each command acts on the
+    // selected items in stack order, is one named undo step and does nothing without a selection.
+    // Builds the context menu for the point into requestedMenu, first selecting the topmost item there when nothing
+    // is selected; null (and no menu kept) without a superview or a selection.
+    QMenu* menuForPoint(QPointF point);
+    QMenu* requestedMenu() const;
+    // The stacking order ("change stack order").
+    void moveItemTop();
+    void moveItemUp();
+    void moveItemDown();
+    void moveItemBottom();
+    // Remembers the one selected item as the source of blocks; none or several selected forget it.
+    void copyBlocks();
+    // The source's blocks into the other selected items ("Copy VP Blocks").
+    void pasteBlocks();
+    // Vertical: the horizontal centres meet on their mean ("align vertical"); horizontal: the vertical ones.
+    void alignVertical();
+    void alignHorizontal();
+    // Sorted by y then x (vertical) or x then y, the first stays and each next one starts 10 points below (right
+    // of) the one before ("seperate vertical", "seperate horizontal").
+    void seperateVertical();
+    void seperateHorizontal();
+    // Every selected item gets the size ("change size").
+    void resizeAllItems(const QSizeF& size);
+    // A layout of View ▸ Device Bounds was chosen: its outline is shown, or hidden when it was the ticked one.
+    void setDeviceBoundsFrom(QAction* item);
+
+    // --- drops (ReportViewDrop.cpp)
+    // The first file of a drop at `point`: a readable picture becomes an image item there, 200 points on its longer
+    // side at most (one "add item" step); anything else adds nothing and the message says why. False when nothing
+    // was added.
+    bool dropFiles(const QStringList& paths, QPointF point);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -84,6 +117,13 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // Delete and Backspace remove the selection, the arrows nudge it by one point.
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    // Picture files only.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void drawSelection(QPainter& painter, const ReportItem& item);
@@ -109,7 +149,11 @@ private:
     // The mouse handlers (ReportViewMouse.cpp).
     void pressed(QPointF position, Qt::KeyboardModifiers modifiers, bool doubleClick);
     void dragged(QPointF position, Qt::KeyboardModifiers modifiers);
-    void released(QPointF position, Qt::MouseButton button);
+    void released(QPointF position, Qt::MouseButton button, Qt::KeyboardModifiers modifiers = {});
+    // Pops the context menu for the point up there, when there is one.
+    void popUpMenu(QPointF point);
+    // After a command that changed the selection's order or frames: the inspectors and the canvas follow.
+    void arranged();
     void duplicateSelection();
     // The unselected items' edges for snapping the selection, sorted once for the press (ReportViewSnapping.cpp).
     const ReportSnapTargets& snapTargets(const std::vector<std::shared_ptr<ReportItem>>& selected);
@@ -129,6 +173,7 @@ private:
     bool m_madeCopy = false;
     bool m_pressed = false;
     ChartView* m_chartHost = nullptr;
+    QPointer<QMenu> m_requestedMenu;
     // The unselected items as a move or resize found them; dropped at the release and at any other change.
     QPixmap m_dragPicture;
     // Dropped with the drag picture: the other items may have changed.

@@ -48,7 +48,7 @@ void ReportView::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton && event->button() != Qt::RightButton)
         return;
-    released(event->position(), event->button());
+    released(event->position(), event->button(), event->modifiers());
 }
 
 void ReportView::pressed(QPointF position, Qt::KeyboardModifiers modifiers, bool doubleClick)
@@ -168,10 +168,14 @@ void ReportView::dragged(QPointF position, Qt::KeyboardModifiers modifiers)
     refreshCanvas();
 }
 
-void ReportView::released(QPointF position, Qt::MouseButton button)
+void ReportView::released(QPointF position, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
 {
     if (!m_report)
         return;
+    const bool menuClick = button == Qt::LeftButton && modifiers.testFlag(Qt::MetaModifier) && !m_madeCopy;
+    // The menu acts on the selection the press found.
+    if (menuClick)
+        m_deselectItems.clear();
     if (parentWidget() && m_mouseDragStartPoint) {
         // One step for the whole selection's move or resize.
         UndoManager* undo = m_report->undoManager();
@@ -201,6 +205,8 @@ void ReportView::released(QPointF position, Qt::MouseButton button)
     refreshCanvas();
     fitToItems();
     update();
-    if (parentWidget() && button == Qt::RightButton)
-        emit menuRequested(position);
+    // A Meta-click stands for the Control-click of other desktops (Ctrl is the command key here); a drag copy was
+    // no click. The press has selected what the menu acts on.
+    if (menuClick)
+        popUpMenu(position);
 }

@@ -4,6 +4,8 @@
 #include "platform/Localized.h"
 #include "remote/iDeviceInformation.h"
 #include "services/Functions.h"
+#include "services/PreferenceIdentifier.h"
+#include "services/Preferences.h"
 
 #include <QAction>
 #include <QMenu>
@@ -33,6 +35,34 @@ QAction* withTag(const QList<QAction*>& actions, int depth)
         }
     }
     return nullptr;
+}
+
+void setTicked(QAction* item, bool on)
+{
+    if (!item)
+        return;
+    // Unticked items are not checkable, so that menus show no empty boxes.
+    if (on)
+        item->setCheckable(true);
+    item->setChecked(on);
+    item->setCheckable(on);
+}
+
+void untickAll(QAction* deviceMenu)
+{
+    setTicked(deviceMenu, false);
+    QMenu* devices = deviceMenu ? deviceMenu->menu() : nullptr;
+    if (!devices)
+        return;
+    for (QAction* device : devices->actions()) {
+        if (device->isSeparator())
+            continue;
+        setTicked(device, false);
+        if (QMenu* layouts = device->menu()) {
+            for (QAction* layout : layouts->actions())
+                setTicked(layout, false);
+        }
+    }
 }
 
 } // namespace
@@ -103,6 +133,41 @@ QAction* parentItem(const QAction* item)
             return menu->menuAction();
     }
     return nullptr;
+}
+
+QSizeF outline(const iDeviceInformation& device, const QString& orientation)
+{
+    constexpr double deviceBarHeight = 25;
+    const QSizeF size = device.size(orientation);
+    return QSizeF(size.width(), size.height() - deviceBarHeight);
+}
+
+void tick(QAction* layout, bool on)
+{
+    QAction* device = parentItem(layout);
+    setTicked(layout, on);
+    setTicked(device, on);
+    setTicked(parentItem(device), on);
+}
+
+std::optional<QSizeF> choose(QAction* item, const QWidget* window)
+{
+    using Keys = PreferenceIdentifier::Highlight;
+    if (item && item->isChecked()) {
+        tick(item, false);
+        Preferences::set(QString::fromLatin1(Keys::HighlightschemeLastDevice), QString());
+        Preferences::set(QString::fromLatin1(Keys::HighlightschemeLastDeviceOrientation), QString());
+        return std::nullopt;
+    }
+    untickAll(find(window));
+    const auto chosen = device(item);
+    const QString layout = orientation(item);
+    if (!chosen || layout.isEmpty())
+        return std::nullopt;
+    Preferences::set(QString::fromLatin1(Keys::HighlightschemeLastDevice), KeyedCoding::toVariant(chosen));
+    Preferences::set(QString::fromLatin1(Keys::HighlightschemeLastDeviceOrientation), layout);
+    tick(item, true);
+    return outline(*chosen, layout);
 }
 
 } // namespace HighlightschemeDeviceMenu

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QSizeF>
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QMenu;
@@ -29,5 +31,15 @@ std::shared_ptr<iDeviceInformation> device(const QAction* item);
 QString orientation(const QAction* item);
 // The item of the menu that holds `item`, or null at the top.
 QAction* parentItem(const QAction* item);
+
+// The outline a layout shows: the device's screen in the orientation, less the 25-point bar at its top.
+QSizeF outline(const iDeviceInformation& device, const QString& orientation);
+// Ticks or unticks the layout item, its device item and the device menu's own item.
+void tick(QAction* layout, bool on);
+// Choosing a layout item on a canvas of `window`: a ticked one is unticked and the stored device forgotten, and
+// no outline is shown; any other unticks the whole device menu of the window, is stored as the last device and
+// orientation ("HighlightschemeLastDevice", "HighlightschemeLastDeviceOrientation") and ticked. Answers the
+// outline to show.
+std::optional<QSizeF> choose(QAction* item, const QWidget* window);
 
 } // namespace HighlightschemeDeviceMenu

@@ -17,55 +17,6 @@
 
 #include <cmath>
 
-namespace {
-
-constexpr double deviceBarHeight = 25;
-
-void setTicked(QAction* item, bool on)
-{
-    if (!item)
-        return;
-    // Unticked items are not checkable, so that menus show no empty boxes.
-    if (on)
-        item->setCheckable(true);
-    item->setChecked(on);
-    item->setCheckable(on);
-}
-
-// The layout item, its device item and the device menu's own item.
-void tickLayout(QAction* item, bool on)
-{
-    QAction* device = HighlightschemeDeviceMenu::parentItem(item);
-    setTicked(item, on);
-    setTicked(device, on);
-    setTicked(HighlightschemeDeviceMenu::parentItem(device), on);
-}
-
-void untickAll(QAction* deviceMenu)
-{
-    setTicked(deviceMenu, false);
-    QMenu* devices = deviceMenu ? deviceMenu->menu() : nullptr;
-    if (!devices)
-        return;
-    for (QAction* device : devices->actions()) {
-        if (device->isSeparator())
-            continue;
-        setTicked(device, false);
-        if (QMenu* layouts = device->menu()) {
-            for (QAction* layout : layouts->actions())
-                setTicked(layout, false);
-        }
-    }
-}
-
-QSizeF outlineOf(const iDeviceInformation& device, const QString& orientation)
-{
-    const QSizeF size = device.size(orientation);
-    return QSizeF(size.width(), size.height() - deviceBarHeight);
-}
-
-} // namespace
-
 QMenu* HighlightschemeView::requestedMenu() const
 {
     return m_requestedMenu.data();
@@ -103,9 +54,9 @@ QMenu* HighlightschemeView::menuForPoint(const QPointF& point)
     if (under) {
         menu->addSeparator();
         const QSizeF size = under->size();
-        QAction* resize = menu->addAction(localized("Resize all selected buttons to %@x%@",
-            "highlightscheme context menu, args = width, height", QString::number(std::trunc(size.width()), 'f', 0),
-            QString::number(std::trunc(size.height()), 'f', 0)));
+        QAction* resize = menu->addAction(
+            localized("Resize all selected buttons to %@x%@", "highlightscheme context menu, args = width, height",
+                QString::number(std::trunc(size.width()), 'f', 0), QString::number(std::trunc(size.height()), 'f', 0)));
         resize->setData(size);
         connect(resize, &QAction::triggered, this, [this, size] { resizeAllButtons(size); });
     }
@@ -224,24 +175,7 @@ void HighlightschemeView::duplicateSelectedButtons()
 
 void HighlightschemeView::setDeviceBounds(QAction* item)
 {
-    using Keys = PreferenceIdentifier::Highlight;
-    if (item && item->isChecked()) {
-        tickLayout(item, false);
-        Preferences::set(QString::fromLatin1(Keys::HighlightschemeLastDevice), QString());
-        Preferences::set(QString::fromLatin1(Keys::HighlightschemeLastDeviceOrientation), QString());
-        m_iDeviceBounds.reset();
-        refresh(false);
-        return;
-    }
-    untickAll(HighlightschemeDeviceMenu::find(window()));
-    const auto device = HighlightschemeDeviceMenu::device(item);
-    const QString orientation = HighlightschemeDeviceMenu::orientation(item);
-    if (device && !orientation.isEmpty()) {
-        Preferences::set(QString::fromLatin1(Keys::HighlightschemeLastDevice), KeyedCoding::toVariant(device));
-        Preferences::set(QString::fromLatin1(Keys::HighlightschemeLastDeviceOrientation), orientation);
-        m_iDeviceBounds = outlineOf(*device, orientation);
-        tickLayout(item, true);
-    }
+    m_iDeviceBounds = HighlightschemeDeviceMenu::choose(item, window());
     refresh(false);
 }
 
@@ -249,8 +183,8 @@ void HighlightschemeView::restoreDeviceBounds()
 {
     using Keys = PreferenceIdentifier::Highlight;
     iDeviceInformation::registerKeyedClass();
-    const auto stored = KeyedCoding::fromVariantAs<iDeviceInformation>(
-        Preferences::get(Keys::HighlightschemeLastDevice, QVariant()));
+    const auto stored
+        = KeyedCoding::fromVariantAs<iDeviceInformation>(Preferences::get(Keys::HighlightschemeLastDevice, QVariant()));
     const QString orientation = Preferences::getString(Keys::HighlightschemeLastDeviceOrientation, QString());
     if (!stored || orientation.isEmpty())
         return;
@@ -268,8 +202,8 @@ void HighlightschemeView::restoreDeviceBounds()
             if (!candidate || candidate->displayName() != stored->displayName()
                 || HighlightschemeDeviceMenu::orientation(layout) != orientation.toLower())
                 continue;
-            tickLayout(layout, true);
-            m_iDeviceBounds = outlineOf(*stored, orientation.toLower());
+            HighlightschemeDeviceMenu::tick(layout, true);
+            m_iDeviceBounds = HighlightschemeDeviceMenu::outline(*stored, orientation.toLower());
         }
     }
     if (m_iDeviceBounds)

@@ -1,13 +1,18 @@
 #include "Webserver/HLSVod.h"
 #include "Webserver/VodTranscodeSlots.h"
 #include "media/AssetWriter.h"
+#include "platform/UserDefaults.h"
 #include "services/AnalyticsManager.h"
 #include "services/Functions.h"
+#include "services/PreferenceIdentifier.h"
+#include "services/Preferences.h"
 #include "tests/Webserver/VodSupport.h"
 #include "tests/capture/RecordingProbe.h"
+#include "tests/common/ReportServer.h"
 
 #include <QDir>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -233,6 +238,29 @@ TEST(WebServerVod, usageSessionsAreStored)
     EXPECT_EQ(ping.body, QByteArray(R"({"result":"pong"})"));
     for (const QString& file : added)
         QFile::remove(file);
+}
+
+// With usage statistics on, a companion's stored session goes to the analytics endpoint with those waiting, and
+// what was sent is removed.
+TEST(WebServerVod, aStoredSessionIsSentWhenStatisticsAreOn)
+{
+    QTemporaryDir settings;
+    UserDefaults::setStandardForTesting(std::make_shared<UserDefaults>(settings.filePath("defaults.plist")));
+    Preferences::registerDefaults();
+    ReportServer analytics;
+    Preferences::set(QString::fromLatin1(PreferenceIdentifier::General::sendUsageStatistics), true);
+    Preferences::set(QString::fromLatin1(AnalyticsManager::endpointKey), analytics.url("/sessions"));
+    AnalyticsManager::waitForBackgroundUpload();
+    AnalyticsManager::removeAnalyticsFolder();
+    {
+        VodFixture fixture;
+        EXPECT_EQ(fixture.exchange(postTo(fixture, "/sessions/", R"({"watch":1})")).status, 200);
+        ASSERT_TRUE(waitUntil([&] { return analytics.requests.size() == 1; }));
+        AnalyticsManager::waitForBackgroundUpload();
+    }
+    EXPECT_EQ(analytics.requests[0].body, R"({"sessions":[{"watch":1}]})");
+    EXPECT_TRUE(AnalyticsManager::sessionFileURLs().isEmpty());
+    UserDefaults::setStandardForTesting(nullptr);
 }
 
 // A transcoder that fails leaves its stream answering 500 for the segments it did not write, the waiting ones

@@ -2,6 +2,7 @@
 #include "app/QorlDocumentController.h"
 #include "app/ui/AboutViewController.h"
 #include "app/ui/AboutWindowController.h"
+#include "app/ui/AngleLayoutEditorWindowController.h"
 #include "app/ui/ApplicationMenus.h"
 #include "app/ui/AutoUpdateViewController.h"
 #include "app/ui/AutoUpdateWindowController.h"
@@ -119,9 +120,10 @@ TEST_F(ApplicationMenu, TheStartWindowOffersEveryApplicationCommand)
     // Only commands whose windows exist; the application's manual is among the build's resources.
     EXPECT_EQ(itemNames(*menu),
         QStringList({ "newDocument", "startNewCapturingProject", "openHighlightschemeBuilderWindow",
-            "openReportBuilder", "openMultiProjectReportBuilder", "newStandalonePlaylist", "synergyImport", "downloadHeskAProject", "openDocument", "-",
-            "showProgressWindow", "togglePresentationMode", "-", "Quorlane",
-            "-", "showAutoUpdateWindow", "showGeneralAgreement", "orderFrontStandardAboutPanel", "-",
+            "openReportBuilder", "openMultiProjectReportBuilder", "newStandalonePlaylist", "synergyImport",
+            "downloadHeskAProject", "openDocument", "-", "showProgressWindow", "showAngleLayoutEditor",
+            "togglePresentationMode", "-", "Quorlane", "-", "showAutoUpdateWindow", "showGeneralAgreement",
+            "reportIssue", "orderFrontStandardAboutPanel", "-",
             "showPreferencesWindow", "terminate" }));
     EXPECT_NE(splash->createStandalonePlaylistButton(), nullptr);
 
@@ -130,7 +132,7 @@ TEST_F(ApplicationMenu, TheStartWindowOffersEveryApplicationCommand)
     QMenu* help = ApplicationMenus::addHelpMenu(&bar);
     EXPECT_EQ(itemNames(*help),
         QStringList(
-            { "Quorlane", "-", "showAutoUpdateWindow", "showGeneralAgreement", "orderFrontStandardAboutPanel" }));
+            { "Quorlane", "-", "showAutoUpdateWindow", "showGeneralAgreement", "reportIssue", "orderFrontStandardAboutPanel" }));
 
     const auto trigger = [menu](const char* name) {
         QAction* action = menu->findChild<QAction*>(QLatin1String(name));
@@ -159,6 +161,17 @@ TEST_F(ApplicationMenu, TheStartWindowOffersEveryApplicationCommand)
     EXPECT_TRUE(screen.contains(ExportWindowController::shared()->geometry()));
     EXPECT_LE((ExportWindowController::shared()->geometry().center() - screen.center()).manhattanLength(), 2);
     ExportWindowController::shared()->close();
+
+    // One angle layout editor for the application, shown again by the menu.
+    trigger("showAngleLayoutEditor");
+    AngleLayoutEditorWindowController* layouts = delegate->angleLayoutEditorWindowController();
+    ASSERT_NE(layouts, nullptr);
+    EXPECT_TRUE(layouts->window()->isVisible());
+    layouts->window()->close();
+    trigger("showAngleLayoutEditor");
+    EXPECT_EQ(delegate->angleLayoutEditorWindowController(), layouts);
+    EXPECT_TRUE(layouts->window()->isVisible());
+    layouts->window()->close();
 
     trigger("Quorlane");
     HelpWindowController* manual = HelpWindowController::openWindow(HelpType::Quorlane);

@@ -10,6 +10,7 @@
 #include "project/PlaylistDocument.h"
 #include "project/ProjectDocument.h"
 #include "reports/Report.h"
+#include "reports/ReportItemChart.h"
 #include "reports/ReportItemLabel.h"
 #include "reports/ReportTimeline.h"
 #include "reports/ui/ReportProgrammingView.h"
@@ -20,9 +21,11 @@
 #include "services/Preferences.h"
 #include "tests/common/TestSupport.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QSplitter>
 #include <QTemporaryDir>
@@ -246,6 +249,78 @@ TEST_F(ReportDesignerWindow, VariablesMenuOpensTheReportsOneVariablesWindowOnThe
     EXPECT_EQ(window.window()->findChildren<VariableWindowController*>().size(), 1);
     report.close();
     EXPECT_TRUE(variables.isNull());
+}
+
+QStringList menuTitles(const QMenu& menu)
+{
+    QStringList titles;
+    for (const QAction* action : menu.actions())
+        titles << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    return titles;
+}
+
+TEST_F(ReportDesignerWindow, EditAndViewMenusHoldTheItemCommandsWithStandardKeys)
+{
+    ReportDocument report;
+    ReportWindowController window(&report);
+    auto* edit = window.window()->findChild<QMenu*>(QStringLiteral("editMenu"));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(menuTitles(*edit), QStringList({ "Undo", "Redo", "-", "Cut", "Copy", "Paste", "Select All" }));
+    const std::pair<const char*, QKeySequence::StandardKey> keys[] = { { "cut", QKeySequence::Cut },
+        { "copy", QKeySequence::Copy }, { "paste", QKeySequence::Paste }, { "selectAll", QKeySequence::SelectAll } };
+    for (const auto& [name, key] : keys) {
+        auto* action = window.window()->findChild<QAction*>(QString::fromLatin1(name));
+        ASSERT_NE(action, nullptr) << name;
+        EXPECT_EQ(action->shortcut(), QKeySequence(key)) << name;
+    }
+    auto* view = window.window()->findChild<QMenu*>(QStringLiteral("viewMenu"));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(menuTitles(*view), QStringList({ "Device Bounds" }));
+
+    // Select All, then Copy and Paste through the menu: the copies are the selection.
+    window.addLabelAction()->trigger();
+    window.addLabelAction()->trigger();
+    QCoreApplication::processEvents();
+    window.window()->findChild<QAction*>(QStringLiteral("selectAll"))->trigger();
+    EXPECT_EQ(report.report()->selectedItems().size(), 2u);
+    window.window()->findChild<QAction*>(QStringLiteral("copy"))->trigger();
+    window.window()->findChild<QAction*>(QStringLiteral("paste"))->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(report.report()->reportItems().size(), 4u);
+    EXPECT_EQ(report.report()->selectedItems().size(), 2u);
+    EXPECT_EQ(report.undoManager()->undoActionName().toStdString(), "paste item");
+    QGuiApplication::clipboard()->clear();
+}
+
+TEST_F(ReportDesignerWindow, ChartAndShapeMenusListTheirKindsInOrderAndAddThem)
+{
+    ReportDocument report;
+    ReportWindowController window(&report);
+    for (QAction* tool :
+        { window.chartsAction(), window.shapesAction(), window.imageAction(), window.variableSelectorAction() })
+        EXPECT_TRUE(window.toolbar()->actions().contains(tool));
+    std::unique_ptr<QMenu> charts(window.makeChartsMenu());
+    EXPECT_EQ(menuTitles(*charts), QStringList({ "Pie", "Bar", "Horizontal bar" }));
+    std::unique_ptr<QMenu> shapes(window.makeShapesMenu());
+    EXPECT_EQ(menuTitles(*shapes),
+        QStringList({ "Rounded rectangle", "Rectangle", "Oval", "Triangle up", "Triangle right", "Triangle down",
+            "Triangle left" }));
+    charts->actions().at(2)->trigger();
+    shapes->actions().at(3)->trigger();
+    window.imageAction()->trigger();
+    window.variableSelectorAction()->trigger();
+    QCoreApplication::processEvents();
+    const auto& items = report.report()->reportItems();
+    ASSERT_EQ(items.size(), 4u);
+    const auto chart = std::dynamic_pointer_cast<ReportItemChart>(items[0]);
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(chart->chartType(), ReportItemChartType::HorizontalBar);
+    const auto shape = std::dynamic_pointer_cast<ReportItemLabel>(items[1]);
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(shape->shape(), ReportItemShapeType::TriangleUp);
+    EXPECT_EQ(items[2]->type(), ReportItemType::image);
+    EXPECT_EQ(items[3]->type(), ReportItemType::variableSelector);
+    EXPECT_EQ(report.report()->selectedItems(), std::vector { items[3] });
 }
 
 } // namespace

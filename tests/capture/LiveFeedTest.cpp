@@ -54,6 +54,8 @@ struct LiveFixture {
     std::shared_ptr<VideoWriter> writer;
     // The recording clock, moved with the frames: they arrive as a camera delivers them.
     std::atomic<double> clock { 100.0 };
+    // Frames recorded so far: the camera's clock goes on from one call of `record` to the next.
+    int recorded = 0;
 
     LiveFixture(std::optional<AudioWriterSettings> audio, bool liveFeed = true)
     {
@@ -98,7 +100,7 @@ struct LiveFixture {
                 });
             }));
             picture.fill(QColor::fromHsv(frame * 7 % 360, 200, 200));
-            const MediaTime time = MediaTime::fromSeconds(7.0 + frame / 25.0, 1000000);
+            const MediaTime time = MediaTime::fromSeconds(7.0 + recorded++ / 25.0, 1000000);
             clock = clock.load() + 1 / 25.0;
             lockQueue.sync([&] {
                 writer->appendVideoSample({ picture, time, MediaTime(1, 25), 0 });

@@ -219,11 +219,21 @@ TEST(VideoWriterTest, picturesKeepTheClockThroughDipsGapsRefusalsAndOddRates)
         fixture.finish(*writer);
         const double frame = 1 / test.rate;
         const auto video = packets(fixture.path, QStringLiteral("v:0"));
-        ASSERT_EQ(video.size(), written.size()) << fixture.log().toStdString();
+        // Every picture taken, in order; any other packet repeats the picture before at the first slot of a
+        // second that a gap (the busy encoder's) would have left without a picture.
+        std::size_t taken = 0;
+        for (const Packet& packet : video) {
+            if (taken < written.size() && std::abs(packet.time - written[taken]) <= frame / 2 + 1e-3) {
+                ++taken;
+                continue;
+            }
+            EXPECT_TRUE(packet.key) << packet.time;
+            EXPECT_LT(packet.time - std::floor(packet.time + 1e-6), frame) << packet.time;
+        }
+        ASSERT_EQ(taken, written.size()) << fixture.log().toStdString();
         // The first picture at or after each whole second is a key frame, whatever was refused before it.
         double second = -1;
         for (std::size_t index = 0; index < video.size(); ++index) {
-            EXPECT_NEAR(video[index].time, written[index], frame / 2 + 1e-3) << index;
             const bool opensASecond = std::floor(video[index].time + 1e-6) > second;
             if (opensASecond) {
                 EXPECT_TRUE(video[index].key) << index << " at " << video[index].time;
@@ -609,7 +619,17 @@ TEST(VideoWriterTest, soundStaysWithItsPicturesAcrossADropOutAndABusyEncoder)
 
     const auto video = packets(fixture.path, QStringLiteral("v:0"));
     ASSERT_FALSE(video.empty());
-    const auto afterGap = std::find_if(video.begin(), video.end(), [](const Packet& p) { return p.time > 2.5; });
+    // The camera's absence is held by the picture before, again as a key frame at 3 s and 4 s.
+    std::vector<double> repeats;
+    for (const Packet& packet : video)
+        if (packet.time > 2.5 && packet.time < 4.9) {
+            repeats.push_back(packet.time);
+            EXPECT_TRUE(packet.key) << packet.time;
+        }
+    ASSERT_EQ(repeats.size(), 2u);
+    EXPECT_NEAR(repeats[0], 3.0, 1e-3);
+    EXPECT_NEAR(repeats[1], 4.0, 1e-3);
+    const auto afterGap = std::find_if(video.begin(), video.end(), [](const Packet& p) { return p.time > 4.9; });
     ASSERT_NE(afterGap, video.end());
     EXPECT_NEAR(afterGap->time, 5.0, 1 / 30.0);
     EXPECT_TRUE(afterGap->key);

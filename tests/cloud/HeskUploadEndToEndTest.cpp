@@ -1,3 +1,6 @@
+#include "app/ui/AnalyserViewController.h"
+#include "app/ui/ApplicationMenus.h"
+#include "app/ui/MainWindowController.h"
 #include "cloud/HeskDownloadRow.h"
 #include "cloud/ui/HeskDownloadProjectViewController.h"
 #include "cloud/ui/HeskDownloadProjectWindowController.h"
@@ -7,10 +10,12 @@
 #include "export/AngleLayoutPlayerItem.h"
 #include "export/ExportSerialGroups.h"
 #include "media/Composition.h"
+#include "media/Player.h"
 #include "media/PlayerItem.h"
 #include "playlist/Playlist.h"
 #include "playlist/PlaylistHighlight.h"
 #include "project/ProjectDocument.h"
+#include "project/ui/SkinnedProjectWindows.h"
 #include "services/CoreDataController.h"
 #include "tests/cloud/HeskUploadTestSupport.h"
 #include "tests/media/MediaFixtures.h"
@@ -22,8 +27,13 @@
 #include "video/AngleLayout.h"
 #include "video/AngleVideo.h"
 #include "video/Angles.h"
+#include "video/ui/PlayerViewCustom.h"
+#include "video/ui/VideoViewController.h"
+#include "widgets/PaneContainer.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QMenu>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -292,7 +302,11 @@ TEST_F(HeskUploadEndToEndTest, anUploadedProjectDownloadsBackThroughTheBrowserAn
     const QString downloads = folder.filePath("Downloads");
     ASSERT_TRUE(QDir().mkpath(downloads));
     Preferences::set(QString::fromLatin1(PreferenceIdentifier::Hesk::HeskDownloadLocation), downloads);
-    HeskApi::shared().showDownloadProjectWindow();
+    QMenu fileMenu;
+    ApplicationMenus::addNewDocumentItems(&fileMenu);
+    QAction* downloadItem = fileMenu.findChild<QAction*>(QStringLiteral("downloadHeskAProject"));
+    ASSERT_NE(downloadItem, nullptr);
+    downloadItem->trigger();
     auto* windows = static_cast<SkinnedHeskWindows*>(HeskWindows::shared());
     ASSERT_TRUE(waitUntil([&] { return windows->downloadProjectWindowController() != nullptr; }));
     HeskDownloadProjectViewController* browser = windows->downloadProjectWindowController()->downloadViewController();
@@ -317,7 +331,21 @@ TEST_F(HeskUploadEndToEndTest, anUploadedProjectDownloadsBackThroughTheBrowserAn
     EXPECT_EQ(rows[0]->highlights().size(), 1u);
     ASSERT_EQ(opened.document->playlists().size(), 1u);
     EXPECT_EQ(opened.document->playlists()[0]->name(), "Best of");
-    EXPECT_GT(opened.document->angles()->duration(), 3.0) << "the downloaded video plays";
+    EXPECT_GT(opened.document->angles()->duration(), 3.0);
+
+    // In its project window the downloaded video plays.
+    opened.document->makeWindowControllers();
+    opened.document->showWindows();
+    MainWindowController* controller = SkinnedProjectWindows::mainWindowController(*opened.document);
+    ASSERT_NE(controller, nullptr);
+    auto* pane = qobject_cast<VideoViewController*>(controller->contentViewController()->videoPane()->content());
+    ASSERT_NE(pane, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !pane->mainVideoPlayer()->currentImage().isNull(); }, 30000));
+    const double before = pane->mainPlayer()->currentTime().seconds();
+    pane->mainPlayer()->setRate(1);
+    EXPECT_TRUE(waitUntil([&] { return pane->mainPlayer()->currentTime().seconds() > before + 0.5; }, 30000))
+        << "the downloaded video plays";
+    pane->mainPlayer()->setRate(0);
     opened.document->close();
 }
 

@@ -46,6 +46,8 @@ void prepareTestEnvironment()
         home += QStringLiteral("-shard") + qEnvironmentVariable("GTEST_SHARD_INDEX");
     QDir().mkpath(home);
     qputenv("HOME", QFile::encodeName(home));
+    // Crash files and other state of the application lie under the test's home too.
+    qputenv("XDG_STATE_HOME", QFile::encodeName(home + QStringLiteral("/.local/state")));
     // The temporary folder too: the application's scratch folders lie in it, and a program that quits the
     // application cleans them, which would take the files of an export running in another program.
     const QString temporary = home + QStringLiteral("/tmp");

@@ -541,12 +541,14 @@ TEST_F(MatchDayEndToEnd, everyFileHasAKeyFrameEverySecond)
         GTEST_SKIP() << "waits for the recording writer to key each second through a camera's absence (a 10 s "
                         "drop-out leaves a 10 s gap between key frames); QUORLANE_MATCHDAY_TIMING=1 runs it";
     for (const Recording& recording : recordings()) {
-        for (const QString& file : recording.files) {
+        for (qsizetype index = 0; index < recording.files.size(); ++index) {
+            const QString& file = recording.files[index];
+            SCOPED_TRACE(recording.logs.value(index).toStdString());
             const auto keys = keyFrameTimes(file);
             ASSERT_GT(keys.size(), std::size_t(recordingSeconds / 2)) << file.toStdString();
             double widest = 0;
-            for (std::size_t index = 1; index < keys.size(); ++index)
-                widest = std::max(widest, keys[index] - keys[index - 1]);
+            for (std::size_t key = 1; key < keys.size(); ++key)
+                widest = std::max(widest, keys[key] - keys[key - 1]);
             EXPECT_LE(widest, 1.0 + frame / 2) << file.toStdString();
         }
     }

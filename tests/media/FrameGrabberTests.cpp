@@ -1,6 +1,8 @@
 #include "MediaFixtures.h"
 #include "media/FrameGrabber.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <random>
 #include <vector>
@@ -174,6 +176,31 @@ TEST(FrameGrabber, ScalesIntoRequestedSize)
     ASSERT_TRUE(plain);
     EXPECT_EQ(plain->image.size(), QSize(320, 240));
     EXPECT_EQ(MediaFixtures::frameIndex(plain->image), 13);
+}
+
+// On a machine (or a CI job) with one core the converter must still be freed whole: the sanitized run's leak
+// check at exit fails otherwise.
+TEST(FrameGrabber, ConvertsOnOneCore)
+{
+    SKIP_WITHOUT_FFMPEG();
+    cpu_set_t before;
+    ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &before)) {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    {
+        FrameGrabber::Options options;
+        options.maximumSize = QSize(160, 160);
+        auto grabber = openGrabber(MediaFixtures::indexedMp4(), options);
+        ASSERT_TRUE(grabber);
+        expectFrame(grabber->frameAt(frameStart(3)), 3);
+    }
+    EXPECT_EQ(sched_setaffinity(0, sizeof before, &before), 0);
 }
 
 TEST(FrameGrabber, ErrorsAreValues)

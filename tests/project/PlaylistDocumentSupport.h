@@ -86,6 +86,7 @@ protected:
         // Every alert is counted and answered with its first button, so that none waits for a user.
         SkinnedAlert::setTestResponder([this](SkinnedAlert& alert) {
             ++alerts;
+            alertTexts.append(alert.text());
             QTimer::singleShot(0, &alert, [&alert] { alert.pressButton(0); });
         });
     }
@@ -212,6 +213,7 @@ protected:
     std::vector<std::shared_ptr<PlaylistDocument>> opened;
     QtMessageHandler previousHandler = nullptr;
     int alerts = 0;
+    QStringList alertTexts;
 };
 
 } // namespace playlisttest

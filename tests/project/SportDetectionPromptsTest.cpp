@@ -5,6 +5,8 @@
 #include "project/ProjectSportDetection.h"
 #include "project/SportDetectionPrompts.h"
 #include "project/SportSamplePackageExport.h"
+#include "services/PreferenceIdentifier.h"
+#include "services/Preferences.h"
 #include "video/Angle.h"
 #include "video/AngleVideo.h"
 #include "video/Angles.h"
@@ -169,16 +171,27 @@ TEST_F(SportPrompts, theMailProgramGetsTheSportAndTheArchiveAsSingleArguments)
             "Please use this project to improve the detection of a/b; rm -rf x in Quorlane.", "--attach",
             folder.filePath("p.zip") }));
 
-    // Without the program, and on No: the reminders.
+    // Without the program, and on No: the reminders, which name the package while no support address is set.
     SportSamplePackageExport::setMailProgram(folder.filePath("missing"));
-    {
+    const QString supportKey = QString::fromLatin1(PreferenceIdentifier::General::sportDetectionSupportAddress);
+    for (const QString& address : { QString(), QStringLiteral("samples@example.com") }) {
+        Preferences::set(supportKey, address);
         AlertAnswerer answerer([](const QString&, const QStringList&) { return 0; });
         SportSamplePackageExport::composeMail(true, "Rugby", folder.filePath("p.zip"));
         SportSamplePackageExport::composeMail(false, "Rugby", folder.filePath("p.zip"));
         ASSERT_TRUE(waitUntil([&] { return answerer.shown == 2; }));
-        EXPECT_EQ(answerer.texts.value(0), "We can't open mail, please send the package to ");
-        EXPECT_EQ(answerer.texts.value(1), "Thank you, and please don't forget to send the package to ");
+        if (address.isEmpty()) {
+            EXPECT_EQ(answerer.texts.value(0),
+                "We can't open mail, please send the package " + folder.filePath("p.zip") + " yourself.");
+            EXPECT_EQ(answerer.texts.value(1),
+                "Thank you, and please don't forget to send the package " + folder.filePath("p.zip") + ".");
+        } else {
+            EXPECT_EQ(answerer.texts.value(0), "We can't open mail, please send the package to samples@example.com");
+            EXPECT_EQ(answerer.texts.value(1),
+                "Thank you, and please don't forget to send the package to samples@example.com");
+        }
     }
+    Preferences::remove(supportKey);
     SportSamplePackageExport::setMailProgram("xdg-email");
 }
 

@@ -9,6 +9,7 @@
 #include "reports/ui/ReportItemDelegate.h"
 #include "reports/ui/ReportSlider.h"
 #include "reports/ui/ReportVariableComboBox.h"
+#include "scheme/HighlightVariable.h"
 #include "tests/reports/ReportGraphSupport.h"
 #include "tests/reports/ReportTestSupport.h"
 

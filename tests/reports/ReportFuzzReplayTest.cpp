@@ -52,11 +52,10 @@ TEST(ReportFuzzReplay, ReportFiles)
 TEST(ReportFuzzReplay, ItemArchives)
 {
     replayFuzzInputs("report-item-archive", [](const QByteArray& bytes) {
-        const auto item = ReportItemArchive::item(bytes);
-        if (!item)
-            return false;
-        EXPECT_EQ(ReportItemArchive::item(ReportItemArchive::archivedData(item))->dictionary(), item->dictionary());
-        return true;
+        const auto items = ReportItemArchive::items(bytes);
+        for (const auto& item : items)
+            EXPECT_EQ(ReportItemArchive::item(ReportItemArchive::archivedData(item))->dictionary(), item->dictionary());
+        return !items.empty();
     });
 }
 

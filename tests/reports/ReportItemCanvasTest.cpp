@@ -6,6 +6,7 @@
 #include "reports/ReportItemLabel.h"
 #include "reports/ReportItemVariableSelector.h"
 #include "reports/ui/ReportView.h"
+#include "tests/reports/ReportCanvasSupport.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -22,56 +23,6 @@
 namespace {
 
 using Items = std::vector<std::shared_ptr<ReportItem>>;
-
-struct ItemCanvas {
-    ItemCanvas()
-    {
-        host.resize(800, 600);
-        view = new ReportView(&host);
-        view->resize(800, 600);
-        view->setReport(document.report());
-    }
-    Report& report() { return *document.report(); }
-    UndoManager& undo() { return *document.undoManager(); }
-    std::shared_ptr<ReportItemLabel> add(QRectF frame, bool selected = false)
-    {
-        auto item = ReportItemLabel::create(ReportItemShapeType::None);
-        item->setPosition(frame.topLeft());
-        item->setSize(frame.size());
-        report().appendItem(item);
-        item->setSelected(selected);
-        return item;
-    }
-    void send(QEvent::Type type, QPointF at, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers = {},
-        Qt::MouseButton button = Qt::LeftButton)
-    {
-        QMouseEvent event(type, at, view->mapToGlobal(at), button, buttons, modifiers);
-        QCoreApplication::sendEvent(view, &event);
-    }
-    void press(QPointF at, Qt::KeyboardModifiers modifiers = {})
-    {
-        view->grab(); // the handles of the drawing
-        send(QEvent::MouseButtonPress, at, Qt::LeftButton, modifiers);
-    }
-    void drag(QPointF at, Qt::KeyboardModifiers modifiers = {})
-    {
-        send(QEvent::MouseMove, at, Qt::LeftButton, modifiers, Qt::NoButton);
-        QCoreApplication::processEvents(); // as between two events of the event loop
-    }
-    void release(QPointF at, Qt::KeyboardModifiers modifiers = {})
-    {
-        send(QEvent::MouseButtonRelease, at, Qt::NoButton, modifiers);
-        QCoreApplication::processEvents(); // closes the step the event loop would close
-    }
-    void click(QPointF at, Qt::KeyboardModifiers modifiers = {})
-    {
-        press(at, modifiers);
-        release(at, modifiers);
-    }
-    ReportDocument document;
-    QWidget host;
-    ReportView* view = nullptr;
-};
 
 std::vector<bool> selection(const Items& items)
 {
@@ -101,7 +52,7 @@ TEST(ReportItemCanvas, MoveSnapsEdgesWithinOnePointAndSpacingToTen)
         { "nothing at 11.5", 61.5, 61.5, {} },
     };
     for (const MoveCase& c : cases) {
-        ItemCanvas canvas;
+        ReportItemCanvasFixture canvas;
         canvas.add(QRectF(0, 0, 100, 50));
         auto moving = canvas.add(QRectF(200, 300, 100, 20), true);
         const QPointF to = canvas.view->moveSelection(QPointF(0, 0), QPointF(0, c.top - 300));
@@ -130,7 +81,7 @@ TEST(ReportItemCanvas, MoveTiesGoToTheLaterCandidateAndEdgesBeatSpacing)
         { "spacing alone", { { 400, 0, 50, 41 } }, 50.5, 51 },
     };
     for (const Case& c : cases) {
-        ItemCanvas canvas;
+        ReportItemCanvasFixture canvas;
         for (const QRectF& frame : c.others)
             canvas.add(frame);
         auto moving = canvas.add(QRectF(150, 300, 100, 20), true);
@@ -141,7 +92,7 @@ TEST(ReportItemCanvas, MoveTiesGoToTheLaterCandidateAndEdgesBeatSpacing)
 
 TEST(ReportItemCanvas, TurnedLabelSnapsByItsTurnedBox)
 {
-    ItemCanvas canvas;
+    ReportItemCanvasFixture canvas;
     canvas.add(QRectF(0, 0, 100, 159.5));
     // Turned by a quarter, 100 x 20 about (250, 210) covers (240, 160)-(260, 260).
     auto moving = canvas.add(QRectF(200, 200, 100, 20), true);
@@ -168,7 +119,7 @@ TEST(ReportItemCanvas, ResizeSnapsTheDraggedEdgeUnlessShiftOrSnapOff)
         { "snap off", false, false, 49.3 },
     };
     for (const Case& c : cases) {
-        ItemCanvas canvas;
+        ReportItemCanvasFixture canvas;
         canvas.add(QRectF(0, 0, 100, 150));
         auto moving = canvas.add(QRectF(200, 100, 100, 20), true);
         canvas.view->setSnap(c.snap);
@@ -181,7 +132,7 @@ TEST(ReportItemCanvas, ResizeSnapsTheDraggedEdgeUnlessShiftOrSnapOff)
 TEST(ReportItemCanvas, TurnedLabelResizesInItsOwnAxesOnlyWhileSnapping)
 {
     for (const bool snap : { true, false }) {
-        ItemCanvas canvas;
+        ReportItemCanvasFixture canvas;
         auto moving = canvas.add(QRectF(200, 200, 100, 20), true);
         moving->setRotation(M_PI / 2);
         canvas.view->setSnap(snap);
@@ -223,7 +174,7 @@ TEST(ReportItemCanvas, ClicksSettleTheSelectionAtRelease)
             { true, false, false } },
     };
     for (const Case& c : cases) {
-        ItemCanvas canvas;
+        ReportItemCanvasFixture canvas;
         Items items;
         for (int index = 0; index < 3; ++index)
             items.push_back(canvas.add(QRectF(200 * index, 0, 100, 50), c.before[index]));
@@ -247,7 +198,7 @@ TEST(ReportItemCanvas, ClicksSettleTheSelectionAtRelease)
 TEST(ReportItemCanvas, BandSelectsWhatItTouchesInEitherDirection)
 {
     for (const bool backwards : { false, true }) {
-        ItemCanvas canvas;
+        ReportItemCanvasFixture canvas;
         auto a = canvas.add(QRectF(0, 0, 100, 50));
         // Turned by a quarter its box reaches down to y = 120 although its frame ends at 70.
         auto turned = canvas.add(QRectF(200, 50, 100, 20));
@@ -264,7 +215,7 @@ TEST(ReportItemCanvas, BandSelectsWhatItTouchesInEitherDirection)
 
 TEST(ReportItemCanvas, MoveOfTwoUndoesInOneStepAndGrowsTheCanvas)
 {
-    ItemCanvas canvas;
+    ReportItemCanvasFixture canvas;
     auto a = canvas.add(QRectF(0, 0, 100, 50), true);
     auto b = canvas.add(QRectF(300, 300, 100, 50), true);
     canvas.press(QPointF(50, 25));
@@ -285,7 +236,7 @@ TEST(ReportItemCanvas, MoveOfTwoUndoesInOneStepAndGrowsTheCanvas)
 
 TEST(ReportItemCanvas, AltDragDuplicatesOncePerPress)
 {
-    ItemCanvas canvas;
+    ReportItemCanvasFixture canvas;
     auto source = canvas.add(QRectF(0, 0, 100, 50), true);
     canvas.press(QPointF(50, 25), Qt::AltModifier);
     canvas.drag(QPointF(60, 25), Qt::AltModifier);
@@ -309,7 +260,7 @@ TEST(ReportItemCanvas, AltDragDuplicatesOncePerPress)
 
 TEST(ReportItemCanvas, ACopyMadeMidDragSnapsToTheItemItLeavesBehind)
 {
-    ItemCanvas canvas;
+    ReportItemCanvasFixture canvas;
     auto source = canvas.add(QRectF(0, 0, 100, 50), true);
     canvas.add(QRectF(0, 300, 100, 50));
     canvas.press(QPointF(50, 25));
@@ -333,7 +284,7 @@ TEST(ReportItemCanvas, ACopyMadeMidDragSnapsToTheItemItLeavesBehind)
 // the guides and the frames that cross it included, and the handles are kept once.
 TEST(ReportItemCanvas, ADragStepPaintedInPartsMatchesTheWholeCanvas)
 {
-    ItemCanvas canvas;
+    ReportItemCanvasFixture canvas;
     canvas.add(QRectF(0, 0, 100, 50));
     canvas.add(QRectF(200, 100, 100, 20), true);
     canvas.add(QRectF(400, 220, 80, 30), true);
@@ -383,7 +334,7 @@ TEST(ReportItemCanvas, ADragStepPaintedInPartsMatchesTheWholeCanvas)
 TEST(ReportItemCanvas, GuidesAreDashedLinesAcrossTheCanvas)
 {
     for (const bool across : { false, true }) {
-        ItemCanvas canvas;
+        ReportItemCanvasFixture canvas;
         canvas.add(QRectF(0, 0, 100, 50));
         canvas.add(QRectF(300, 300, 100, 50), true);
         canvas.press(QPointF(350, 325));
@@ -420,7 +371,7 @@ TEST(ReportItemCanvas, GuidesAreDashedLinesAcrossTheCanvas)
 
 TEST(ReportItemCanvas, HandlesFollowWhatTheItemOffersAndResize)
 {
-    ItemCanvas canvas;
+    ReportItemCanvasFixture canvas;
     auto selector = ReportItemVariableSelector::create();
     selector->setPosition(QPointF(100, 100));
     selector->setSize(QSizeF(200, 30));
@@ -440,23 +391,6 @@ TEST(ReportItemCanvas, HandlesFollowWhatTheItemOffersAndResize)
     EXPECT_TRUE(selector->selected());
     ASSERT_TRUE(canvas.undo().undo());
     EXPECT_EQ(selector->frame(), QRectF(100, 100, 200, 30));
-}
-
-TEST(ReportItemCanvas, RightButtonAsksForTheMenuAfterSelecting)
-{
-    ItemCanvas canvas;
-    auto item = canvas.add(QRectF(0, 0, 100, 50));
-    std::optional<QPointF> asked;
-    QObject::connect(canvas.view, &ReportView::menuRequested, [&asked](QPointF at) { asked = at; });
-    canvas.view->grab();
-    canvas.send(QEvent::MouseButtonPress, QPointF(20, 20), Qt::RightButton, {}, Qt::RightButton);
-    canvas.send(QEvent::MouseButtonRelease, QPointF(20, 20), Qt::NoButton, {}, Qt::RightButton);
-    EXPECT_TRUE(item->selected());
-    EXPECT_EQ(asked, QPointF(20, 20));
-    // Ctrl with the left button is selection, never the menu.
-    asked.reset();
-    canvas.click(QPointF(20, 20), Qt::ControlModifier);
-    EXPECT_FALSE(asked);
 }
 
 } // namespace

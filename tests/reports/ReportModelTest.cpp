@@ -174,7 +174,8 @@ TEST(Report, ARefreshOfAnUnchangedSourceAsksForNoResults)
     report->generateResults();
     ReportChangeCounter counter(report);
     const auto refresh = [&timeline] {
-        NotificationCenter::defaultCenter().post(QString::fromLatin1(NotificationName::timelineChanged), timeline.get());
+        NotificationCenter::defaultCenter().post(
+            QString::fromLatin1(NotificationName::timelineChanged), timeline.get());
     };
 
     refresh();
@@ -370,10 +371,11 @@ TEST(ReportItem, PasteboardRoundTripKeepsTheKindAndComesBackUnselected)
     for (const auto& item : report->reportItems()) {
         SCOPED_TRACE(static_cast<int>(item->type()));
         QMimeData mime;
-        ReportItemArchive::write(mime, item);
+        ReportItemArchive::write(mime, { item });
         ASSERT_TRUE(mime.hasFormat("com.quorlane.reportItem"));
-        const auto pasted = ReportItemArchive::item(mime);
-        ASSERT_NE(pasted, nullptr);
+        const auto items = ReportItemArchive::items(mime);
+        ASSERT_EQ(items.size(), 1u);
+        const auto& pasted = items.front();
         EXPECT_EQ(pasted->type(), item->type());
         EXPECT_FALSE(pasted->selected());
         EXPECT_EQ(pasted->report(), nullptr);

@@ -3,10 +3,12 @@
 #include "reports/Report.h"
 #include "reports/ReportDocument.h"
 #include "reports/ReportItem.h"
+#include "reports/ReportItemLabel.h"
 
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRectF>
 
 #include <gtest/gtest.h>
 
@@ -38,6 +40,17 @@ inline std::shared_ptr<Report> reportWith(const std::vector<std::shared_ptr<Repo
     for (const auto& item : items)
         report->appendItem(item);
     return report;
+}
+
+// A plain label of the frame on top of the report's stack.
+inline std::shared_ptr<ReportItemLabel> appendLabel(Report& report, QRectF frame, bool selected = false)
+{
+    auto item = ReportItemLabel::create(ReportItemShapeType::None);
+    item->setPosition(frame.topLeft());
+    item->setSize(frame.size());
+    report.appendItem(item);
+    item->setSelected(selected);
+    return item;
 }
 
 inline QJsonObject jsonObject(const char* text)

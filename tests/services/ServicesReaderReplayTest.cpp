@@ -1,3 +1,4 @@
+#include "services/AngleLayoutFile.h"
 #include "services/DatabaseJsonColumns.h"
 #include "services/ImageExtensions.h"
 #include "services/SystemInformation.h"
@@ -53,5 +54,18 @@ TEST(SystemInformationReplay, EveryFuzzedAnswerCompletesOnce)
         });
         EXPECT_EQ(calls, 1);
         return address.has_value();
+    });
+}
+
+TEST(AngleLayoutFileReplay, EveryFuzzedFileIsALayoutNothingOrAReason)
+{
+    replayFuzzInputs("angle-layout-file", [](const QByteArray& bytes) {
+        const auto read = AngleLayoutFile::parse(bytes);
+        if (!read) {
+            EXPECT_FALSE(read.error().isEmpty());
+            return false;
+        }
+        const auto layout = AngleLayoutPreset::fromDictionary(*read);
+        return layout && !layout->positions.empty();
     });
 }

@@ -254,3 +254,37 @@ TEST_F(AngleEditorSessionTest, ADroppedFileIsReferencedInThePackageElseGetsAFree
 }
 
 } // namespace
+
+// What the project gains while the editor is open joins the copy; the copy's own edits stay.
+TEST_F(AngleEditorSessionTest, theCopyTakesInWhatTheProjectGainedAndLost)
+{
+    addAngle("Wide", { video("wide.mp4", 0) });
+    addAngle("Close", { video("close.mp4", 0) });
+    addAngle("Tribune", { video("tribune.mp4", 0) });
+    AngleEditorSession session(*project, videos);
+    session.renameAngle(0, "Main");
+    ASSERT_TRUE(session.deleteAngle(2));
+    session.nudgeVideo(session.angle(1)->videos().front(), 2);
+    ASSERT_TRUE(session.canUndo());
+
+    // The project: a new angle, a second video on the first angle, the second angle's video replaced.
+    addAngle("Angle 4", { video("new.mp4", 0) });
+    project->items[0]->addVideo(video("more.mp4", 0));
+    project->items[1]->removeAllVideos();
+    project->items[1]->addVideo(video("replaced.mp4", 0));
+    session.takeInProjectChanges(*project);
+
+    EXPECT_EQ(state(session), QStringList({ "Main 1 2", "Close 1 1", "Angle 4 1 1" })) << "Tribune stays deleted";
+    EXPECT_EQ(session.angle(0)->videos().back()->fileName(), "more.mp4");
+    EXPECT_DOUBLE_EQ(session.angle(0)->videos().back()->start, 12);
+    EXPECT_EQ(session.angle(1)->videos().front()->fileName(), "replaced.mp4");
+    EXPECT_FALSE(session.canUndo()) << "an undo would drop what came in";
+    // Taken in once: a second call adds nothing.
+    session.takeInProjectChanges(*project);
+    EXPECT_EQ(state(session), QStringList({ "Main 1 2", "Close 1 1", "Angle 4 1 1" }));
+
+    const auto written = Angles::fromDictionaries(session.dictionaries(), videos);
+    ASSERT_TRUE(written);
+    ASSERT_EQ(written->items.size(), 3u);
+    EXPECT_EQ(written->items[2]->videos().front()->fileName(), "new.mp4");
+}

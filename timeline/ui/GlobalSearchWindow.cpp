@@ -1,5 +1,7 @@
 #include "timeline/ui/GlobalSearchWindow.h"
 
+#include "services/AnalyticsManager.h"
+
 #include "platform/AlertStyle.h"
 #include "platform/DocumentController.h"
 #include "platform/DragType.h"
@@ -150,6 +152,8 @@ GlobalSearchWindow::GlobalSearchWindow(QWidget* parent)
     , m_engine(new GlobalSearchEngine(this))
 {
     setObjectName(QStringLiteral("GlobalSearchWindowController"));
+    AnalyticsManager::shared().track(AnalyticsManager::Event::buttonClicked(
+        AnalyticsManager::Action::globalSearch, AnalyticsManager::ButtonLocation::unspecified));
     setWindowTitle(localized("Search in projects", "global search window title"));
 
     auto* layout = new QVBoxLayout(this);

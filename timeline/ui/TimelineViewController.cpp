@@ -11,6 +11,7 @@
 #include "project/TimelineFiles.h"
 #include "services/EasterEgg.h"
 #include "services/Functions.h"
+#include "timeline/GlobalMarker.h"
 #include "timeline/Highlight.h"
 #include "timeline/Row.h"
 #include "timeline/Timeline.h"

@@ -199,7 +199,7 @@ TEST_F(StandalonePlaylistWindowCommands, TheReportsPaneOpensWideEnoughOrAsItWas)
     EXPECT_EQ(split->sizes(), QList<int>({ total - 220, 220 }));
 }
 
-// The submenu lists the carried layouts; importing one twice stores it and alerts only the first time.
+// The submenu lists the carried layouts; importing one twice stores it once and says so the second time.
 TEST_F(StandalonePlaylistWindowCommands, CarriedLayoutsAreImportedOnce)
 {
     window->fillImportLayoutMenu();
@@ -231,7 +231,9 @@ TEST_F(StandalonePlaylistWindowCommands, CarriedLayoutsAreImportedOnce)
     importFromMenu();
     importFromMenu();
     NotificationCenter::defaultCenter().removeObserver(token);
-    EXPECT_EQ(alerts, before + 1);
+    ASSERT_EQ(alerts, before + 2);
+    EXPECT_EQ(alertTexts.last(),
+        "There is already an angle layout preset with this unique id! We can not import it again!");
     EXPECT_EQ(changes, 1);
     const auto stored = database->fetch<AngleLayoutPreset>("uuid", wide.uuid);
     ASSERT_TRUE(stored);
@@ -244,7 +246,7 @@ TEST_F(StandalonePlaylistWindowCommands, CarriedLayoutsAreImportedOnce)
     QAction* item = window->importLayoutMenu()->actions().front();
     document->storedAngleLayouts().clear();
     window->importLayout(item);
-    EXPECT_EQ(alerts, before + 1);
+    EXPECT_EQ(alerts, before + 2);
     window->clearImportLayoutMenu();
     EXPECT_TRUE(window->importLayoutMenu()->actions().isEmpty());
 }

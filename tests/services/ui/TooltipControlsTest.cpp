@@ -5,6 +5,7 @@
 #include "services/ui/NSButtonTooltip.h"
 #include "services/ui/NSButtonTooltipPopover.h"
 #include "services/ui/NSPopUpButtonToolTip.h"
+#include "tests/common/TestSupport.h"
 
 #include <QApplication>
 #include <QEnterEvent>

@@ -1,0 +1,44 @@
+#include "app/ui/IssueReportView.h"
+
+#include "platform/Localized.h"
+#include "services/PreferenceIdentifier.h"
+#include "services/Preferences.h"
+
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+IssueReportView::IssueReportView(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("IssueReportView"));
+    auto* form = new QFormLayout(this);
+    form->setContentsMargins(0, 0, 0, 0);
+    m_email = new QLineEdit(this);
+    m_email->setObjectName(QStringLiteral("email"));
+    m_name = new QLineEdit(this);
+    m_name->setObjectName(QStringLiteral("name"));
+    m_issue = new QPlainTextEdit(this);
+    m_issue->setObjectName(QStringLiteral("issue"));
+    m_steps = new QPlainTextEdit(this);
+    m_steps->setObjectName(QStringLiteral("steps"));
+    for (QPlainTextEdit* text : { m_issue, m_steps }) {
+        text->setMinimumSize(380, 90);
+        // The text views follow the skin's text colours, as the line fields do.
+        text->setBackgroundRole(QPalette::Base);
+        text->setForegroundRole(QPalette::Text);
+    }
+    form->addRow(localized("E-mail:", "issue report"), m_email);
+    form->addRow(localized("Name:", "issue report"), m_name);
+    form->addRow(localized("Issue:", "issue report"), m_issue);
+    form->addRow(localized("Steps to reproduce:", "issue report"), m_steps);
+
+    const QString email
+        = Preferences::getString(QString::fromLatin1(PreferenceIdentifier::General::userEmail), QString());
+    if (!email.isEmpty())
+        m_email->setText(email);
+    const QString name
+        = Preferences::getString(QString::fromLatin1(PreferenceIdentifier::General::userName), QString());
+    if (!name.isEmpty())
+        m_name->setText(name);
+}
