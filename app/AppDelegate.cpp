@@ -4,6 +4,7 @@
 
 #include "Webserver/WebHookWhiteBlackListItemDecode.h"
 #include "app/QorlDocumentController.h"
+#include "app/ui/MultiProjectReportsWindowController.h"
 #include "app/ui/AboutWindowController.h"
 #include "app/ui/AutoUpdateViewController.h"
 #include "app/ui/AutoUpdateWindowController.h"
@@ -34,6 +35,7 @@
 #include "platform/Dispatch.h"
 #include "platform/Localized.h"
 #include "playlist/ui/PlaylistViewController.h"
+#include "project/MultiProjectReportWindow.h"
 #include "project/ExternalProjectLoader.h"
 #include "project/ProjectDocument.h"
 #include "project/ui/SkinnedProjectWindows.h"
@@ -92,6 +94,7 @@ AppDelegate::AppDelegate()
     HeskWindows::install(std::make_unique<SkinnedHeskWindows>());
     SubVideoWindow::install([] { return std::make_unique<SubVideoWindowController>(); });
     PlaylistDocumentWindow::install([] { return std::make_unique<StandalonePlaylistWindowController>(); });
+    MultiProjectReportWindow::install([] { return std::make_unique<MultiProjectReportsWindowController>(); });
     ExportWindowController::install();
     ColorPanelWindow::install();
     VariableWindowController::install();

@@ -16,6 +16,7 @@
 #include "project/ToolPane.h"
 #include "platform/ModalResponse.h"
 #include "project/TimelineSorting.h"
+#include "project/MultiProjectReportDocument.h"
 #include "reports/ReportDocument.h"
 #include "capture/CameraEngine.h"
 #include "capture/CameraEngineError.h"
@@ -143,6 +144,9 @@ QorlDocumentController::QorlDocumentController(QObject* parent)
     registerDocumentType({ QString::fromLatin1(ReportDocument::typeName),
         { QString::fromLatin1(ReportDocument::fileExtension) }, Storage::file,
         [] { return std::make_shared<ReportDocument>(); } });
+    registerDocumentType({ QString::fromLatin1(MultiProjectReportDocument::typeName),
+        { QString::fromLatin1(MultiProjectReportDocument::fileExtension) }, Storage::file,
+        [] { return std::make_shared<MultiProjectReportDocument>(); } });
     registerDocumentType({ QString::fromLatin1(PlaylistDocument::typeName),
         { QString::fromLatin1(PlaylistDocument::packageExtension) }, Storage::package,
         [] { return std::make_shared<PlaylistDocument>(); } });
@@ -523,6 +527,20 @@ void QorlDocumentController::openReportBuilder(Document* dataSource)
         if (auto* window = qobject_cast<ReportWindowController*>(controller))
             window->selectDataSet(dataSource->displayName());
     }
+}
+
+void QorlDocumentController::openMultiProjectReportBuilder()
+{
+    auto made = makeUntitledDocument(QString::fromLatin1(MultiProjectReportDocument::typeName));
+    if (!made) {
+        presentError(made.error());
+        return;
+    }
+    if (!dynamic_cast<MultiProjectReportDocument*>(made->get()))
+        return;
+    addDocument(*made);
+    (*made)->makeWindowControllers();
+    (*made)->showWindows();
 }
 
 QStringList QorlDocumentController::openDialogNameFilters() const

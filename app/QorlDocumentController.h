@@ -51,6 +51,7 @@ public:
     void openHighlightschemeBuilder() override;
     // A new, untitled report in its designer window.
     void openReportBuilder(Document* dataSource = nullptr) override;
+    void openMultiProjectReportBuilder() override;
     // Opens the capture setup without a project; the start window hides while it is open.
     void startNewCapturingProject() override;
     // The save dialog for a new stand-alone playlist's package, not blocking; the playlist opens in its window.

@@ -45,6 +45,20 @@ public:
         return saved == m_document->fileUrl();
     }
 
+    void close(std::function<void()> completion) override
+    {
+        const auto document = m_document;
+        if (!document->isDocumentEdited() || document->fileUrl().isEmpty()) {
+            document->close();
+            completion();
+            return;
+        }
+        document->saveDocument([document, completion = std::move(completion)](const std::optional<Error>&) {
+            document->close();
+            completion();
+        });
+    }
+
 private:
     std::shared_ptr<ProjectDocument> m_document;
 };

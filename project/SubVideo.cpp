@@ -39,7 +39,8 @@ std::shared_ptr<SubVideo> SubVideo::create(SubVideoOwner& owner, Highlights high
                return list && list->readOnly;
            });
     // A stand-alone playlist holds nothing but items.
-    if (!project || (allPlaylistItems && !subVideo->m_highlights->empty()))
+    if ((!project && !owner.playsHighlightsOfSeveralProjects())
+        || (allPlaylistItems && !subVideo->m_highlights->empty()))
         subVideo->prepareAsPlaylistItems();
     if (MainVideo* mainVideo = project ? project->mainVideo() : nullptr; mainVideo && mainVideo->playing())
         mainVideo->togglePlayPause();

@@ -14,7 +14,8 @@ class QObject;
 class SubVideo;
 class SubVideoWindow;
 
-// What a sub-video asks of the document whose highlights it plays (a project or a stand-alone playlist). The
+// What a sub-video asks of the document whose highlights it plays (a project, a stand-alone playlist or a
+// multi-project report). The
 // document keeps its sub-videos in a `SubVideoList` until their windows close; a sub-video holds it weakly, through
 // `subVideoOwnerObject`. Main thread.
 class SubVideoOwner {
@@ -40,6 +41,9 @@ public:
     // The project of the highlights: its main video pauses when a window opens, the composition waits while it
     // records, and the window's panes work with it. None for a stand-alone playlist.
     virtual ProjectDocument* subVideoProject() { return nullptr; }
+    // Without a project of its own the owner plays playlist items, unless it plays the timeline highlights of
+    // several projects (a multi-project report), each over its own project's layout.
+    virtual bool playsHighlightsOfSeveralProjects() const { return false; }
     // The window's title for `highlights` when the owner names it; empty: named after the highlights, with their
     // count.
     virtual QString subVideoTitle(const Highlights& highlights) const

@@ -3,6 +3,7 @@
 #include "platform/Dispatch.h"
 #include "platform/NotificationName.h"
 #include "reports/MultiProjectHighlight.h"
+#include "reports/MultiProjectReportFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -12,20 +13,6 @@
 #include <utility>
 
 namespace {
-
-// A package named in a report file: only local files, as absolute cleaned paths.
-std::optional<QString> localPackagePath(const QJsonValue& value)
-{
-    if (!value.isString())
-        return std::nullopt;
-    const QUrl url(value.toString(), QUrl::StrictMode);
-    if (!url.isValid() || !url.isLocalFile())
-        return std::nullopt;
-    const QString path = url.toLocalFile();
-    if (path.isEmpty() || !QDir::isAbsolutePath(path))
-        return std::nullopt;
-    return QDir::cleanPath(path);
-}
 
 // The whole table or nothing: one value that is not a text makes it empty.
 QHash<QString, QString> stringTable(const QJsonValue& value)
@@ -64,7 +51,7 @@ MultiProject::~MultiProject()
 std::shared_ptr<MultiProject> MultiProject::fromEntry(
     const QJsonObject& entry, const std::optional<QString>& reportPath)
 {
-    const std::optional<QString> path = localPackagePath(entry.value(QLatin1String("url")));
+    const std::optional<QString> path = MultiProjectReportFile::localPath(entry.value(QLatin1String("url")));
     if (!path)
         return nullptr;
     auto source = std::make_shared<MultiProject>(*path);
@@ -233,6 +220,16 @@ bool MultiProject::setReplacementValue(const QString& name, const std::optional<
         return false;
     m_variables.insert(name, *value);
     return true;
+}
+
+void MultiProject::closeDocument()
+{
+    if (!m_document)
+        return;
+    ++m_documentGeneration;
+    // Kept alive until its write has ended.
+    std::shared_ptr<MultiProjectLoader::Project> closing(m_document.release());
+    closing->close([closing] { });
 }
 
 std::shared_ptr<Timeline> MultiProject::loadedTimeline() const

@@ -66,6 +66,8 @@ public:
     // An absent or empty value removes the name (true when one was removed); the stored value changes nothing
     // (false); any other value is stored (true).
     bool setReplacementValue(const QString& name, const std::optional<QString>& value);
+    // Lets go of the project read (written back first when a window of the report edited it).
+    void closeDocument();
 
     // --- as the report's data source reads it
     std::shared_ptr<Timeline> loadedTimeline() const override;

@@ -38,6 +38,9 @@ public:
         // Whether a "DocumentDidSave" comes from another project document of the same file (two documents without
         // a file count as the same file).
         virtual bool isOtherCopyOfSameFile(const Notification& didSave) const = 0;
+        // The report lets go of the copy: written back first when something shown from it (a sub-video's
+        // drawings) edited it, then closed. `completion` runs once it is closed.
+        virtual void close(std::function<void()> completion) { completion(); }
     };
 
     enum class Outcome {

@@ -23,16 +23,21 @@ ReportHighlightRecord timelineRecord(const std::shared_ptr<Highlight>& highlight
     return record;
 }
 
-// The project's own event names stay beside their placeholder forms.
+// The project's own event names stay beside their placeholder forms. The placeholder forms of a row's names are
+// made once per name: `name` is the row's (a wrapped highlight is named after its row), `eventNames` keeps the
+// events' as they come.
 ReportHighlightRecord wrappedRecord(std::shared_ptr<HighlightProtocol> wrapped, const ReportHighlightRecord& own,
-    const QHash<QString, QString>& variables)
+    const QHash<QString, QString>& variables, const QString& name, QHash<QString, QString>& eventNames)
 {
-    ReportHighlightRecord record { wrapped, wrapped->highlightKind(), wrapped->start(), wrapped->end(), wrapped->name(),
+    ReportHighlightRecord record { wrapped, wrapped->highlightKind(), wrapped->start(), wrapped->end(), name,
         wrapped->color(), {}, own.project, own.identity };
     record.events.reserve(own.events.size());
-    for (const auto& event : own.events)
-        record.events.push_back(
-            { ReportSourceSnapshot::placeholderName(event.name, variables), event.time, event.name });
+    for (const auto& event : own.events) {
+        auto placeholder = eventNames.constFind(event.name);
+        if (placeholder == eventNames.constEnd())
+            placeholder = eventNames.insert(event.name, ReportSourceSnapshot::placeholderName(event.name, variables));
+        record.events.push_back({ *placeholder, event.time, event.name });
+    }
     return record;
 }
 
@@ -49,8 +54,11 @@ std::shared_ptr<ReportRowRecords> makeRecords(
     }
     if (project) {
         records->wrapped.reserve(highlights.size());
+        const QString name = ReportSourceSnapshot::placeholderName(row.name(), variables);
+        QHash<QString, QString> eventNames;
         for (std::size_t index = 0; index < highlights.size(); ++index)
-            records->wrapped.push_back(wrappedRecord(project->wrap(highlights[index]), records->own[index], variables));
+            records->wrapped.push_back(
+                wrappedRecord(project->wrap(highlights[index]), records->own[index], variables, name, eventNames));
     }
     made.fetch_add(records->own.size() + records->wrapped.size(), std::memory_order_relaxed);
     // The vectors are complete: their addresses hold from here on.

@@ -19,6 +19,8 @@ public:
     // A new, untitled report in its designer window; made from a project or playlist (`dataSource`), it starts
     // with that document's data.
     virtual void openReportBuilder(Document* dataSource = nullptr) = 0;
+    // A new, untitled multi-project report in its window.
+    virtual void openMultiProjectReportBuilder() = 0;
     // The capture setup for a new capture project, in place of the start window.
     virtual void startNewCapturingProject() = 0;
     // A new stand-alone playlist at a place the user chooses.

@@ -161,6 +161,9 @@ void ApplicationMenus::addWindowItems(QMenu* menu)
 
 void ApplicationMenus::addNewDocumentItems(QMenu* menu)
 {
+    documentItem(menu, QStringLiteral("openMultiProjectReportBuilder"),
+        localized("New Multi-Project Report", "Menu item"),
+        [](DocumentCommands& controller) { controller.openMultiProjectReportBuilder(); });
     documentItem(menu, QStringLiteral("newStandalonePlaylist"), localized("New Standalone Playlist…", "Menu item"),
         [](DocumentCommands& controller) { controller.newStandalonePlaylist(); });
     documentItem(menu, QStringLiteral("synergyImport"), localized("Import Synergy Export…", "Menu item"),

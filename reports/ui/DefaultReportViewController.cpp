@@ -135,6 +135,14 @@ void DefaultReportViewController::dropCanvas()
     m_tabBar->setDelegate(nullptr);
 }
 
+void DefaultReportViewController::replaceCanvas(ReportAnalyserView* canvas)
+{
+    // The scroll area deletes the canvas it held.
+    m_reportView = canvas;
+    m_scrollView->setWidget(canvas);
+    canvas->setReportDocument([this] { return reportDocument(); });
+}
+
 std::shared_ptr<Report> DefaultReportViewController::readReportFile(const QString& path)
 {
     const QString failure = localized("Error loading the report", "issue loading report in analyser view");
@@ -162,6 +170,7 @@ std::shared_ptr<Report> DefaultReportViewController::readReportFile(const QStrin
     }
     const ReportFile::Contents& contents = kept->contents;
     auto report = Report::create(nullptr);
+    prepareReport(*report);
     if (!contents.isDictionary || !report->load(contents.dictionary))
         return fail(failure);
     report->setReadOnly(contents.form == ReportFile::Form::readOnly);

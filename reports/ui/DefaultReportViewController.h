@@ -80,6 +80,10 @@ public:
 protected:
     // The canvas leaves: the project closes.
     void dropCanvas();
+    // A canvas of another kind in place of the plain one (before any report is shown).
+    void replaceCanvas(ReportAnalyserView* canvas);
+    // The report about to load from its file; the panel of a data source may set it up first.
+    virtual void prepareReport(Report& report) { (void)report; }
     // The report in the file, plain or in the read-only form; null once an alert over the panel's window said why
     // it could not be read.
     std::shared_ptr<Report> readReportFile(const QString& path);

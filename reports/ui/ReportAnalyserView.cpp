@@ -1,5 +1,6 @@
 #include "reports/ui/ReportAnalyserView.h"
 
+#include "reports/MultiProjectHighlight.h"
 #include "reports/Report.h"
 #include "reports/ReportDocument.h"
 #include "reports/ReportDocumentProtocol.h"
@@ -309,6 +310,9 @@ bool ReportAnalyserView::showHighlights(const Highlights& highlights)
     std::vector<std::shared_ptr<Highlight>> timelineHighlights;
     for (const auto& highlight : highlights) {
         auto own = std::dynamic_pointer_cast<Highlight>(highlight);
+        // A multi-project report's highlight stands for its project's own.
+        if (const auto* wrapped = dynamic_cast<const MultiProjectHighlight*>(highlight.get()))
+            own = wrapped->highlight();
         if (!own)
             return false;
         timelineHighlights.push_back(std::move(own));
@@ -339,9 +343,14 @@ bool ReportAnalyserView::acceptsDrop(const QMimeData* data)
     return droppedReport(data).has_value();
 }
 
+std::optional<QString> ReportAnalyserView::droppedReportFile(const QMimeData* data) const
+{
+    return droppedReport(data);
+}
+
 void ReportAnalyserView::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (reportDocument() && acceptsDrop(event->mimeData()))
+    if (reportDocument() && droppedReportFile(event->mimeData()))
         event->acceptProposedAction();
     else
         event->ignore();
@@ -349,7 +358,7 @@ void ReportAnalyserView::dragEnterEvent(QDragEnterEvent* event)
 
 void ReportAnalyserView::dropEvent(QDropEvent* event)
 {
-    const auto path = droppedReport(event->mimeData());
+    const auto path = droppedReportFile(event->mimeData());
     ReportDocumentProtocol* document = reportDocument();
     if (!path || !document) {
         event->ignore();

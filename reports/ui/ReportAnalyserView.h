@@ -77,6 +77,8 @@ public:
     void variableChanged(const std::shared_ptr<Report>& report, const std::shared_ptr<ReportItem>& item) override;
 
 protected:
+    // The report file a drag or drop brings, when this canvas takes it.
+    virtual std::optional<QString> droppedReportFile(const QMimeData* data) const;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;

@@ -121,9 +121,10 @@ TEST_F(ApplicationMenu, TheStartWindowOffersEveryApplicationCommand)
     // Only commands whose windows exist; the application's manual is among the build's resources.
     EXPECT_EQ(itemNames(*menu),
         QStringList({ "newDocument", "startNewCapturingProject", "openHighlightschemeBuilderWindow",
-            "openReportBuilder", "newStandalonePlaylist", "synergyImport", "downloadHeskAProject", "openDocument", "-",
-            "showProgressWindow", "showAngleLayoutEditor", "togglePresentationMode", "-", "Quorlane",
-            "-", "showAutoUpdateWindow", "showGeneralAgreement", "reportIssue", "orderFrontStandardAboutPanel", "-",
+            "openReportBuilder", "openMultiProjectReportBuilder", "newStandalonePlaylist", "synergyImport",
+            "downloadHeskAProject", "openDocument", "-", "showProgressWindow", "showAngleLayoutEditor",
+            "togglePresentationMode", "-", "Quorlane", "-", "showAutoUpdateWindow", "showGeneralAgreement",
+            "reportIssue", "orderFrontStandardAboutPanel", "-",
             "showPreferencesWindow", "terminate" }));
     EXPECT_NE(splash->createStandalonePlaylistButton(), nullptr);
     // The start window's report button opens a new report in its designer.

@@ -81,7 +81,8 @@ struct ProjectBoardAndFind : SavedProjectWindow {
 
 TEST_F(ProjectBoardAndFind, ANewProjectMakesItsBoardFromItsWindowAndFindKeepsWhatItFoundInSight)
 {
-    const QStringList shared { "newDocument", "openHighlightschemeBuilderWindow", "newStandalonePlaylist",
+    const QStringList shared { "newDocument", "openHighlightschemeBuilderWindow", "openMultiProjectReportBuilder",
+        "newStandalonePlaylist",
         "synergyImport", "downloadHeskAProject", "openDocument", "openRecentMenu" };
     EXPECT_EQ(fileItems(*window()).mid(0, shared.size()), shared);
 

@@ -1,3 +1,4 @@
+#include "app/ui/MultiProjectReportsWindowController.h"
 #include "app/ui/SkinnedAlerts.h"
 #include "app/ui/SkinnedHighlightschemeWindows.h"
 #include "app/ui/SkinnedReportWindows.h"
@@ -5,6 +6,7 @@
 #include "export/VideoCompilation.h"
 #include "export/ui/ExportWindowController.h"
 #include "project/ExternalProjectLoader.h"
+#include "project/MultiProjectReportWindow.h"
 #include "project/ui/SkinnedProjectWindows.h"
 #include "project/ui/StandalonePlaylistWindowController.h"
 #include "reports/ReportWindows.h"
@@ -24,5 +26,6 @@ void installTestWindows()
     MultiProjectLoader::install(std::make_unique<ExternalProjectLoader>());
     SubVideoWindow::install([] { return std::make_unique<SubVideoWindowController>(); });
     PlaylistDocumentWindow::install([] { return std::make_unique<StandalonePlaylistWindowController>(); });
+    MultiProjectReportWindow::install([] { return std::make_unique<MultiProjectReportsWindowController>(); });
     ExportWindowController::install();
 }

@@ -1,6 +1,7 @@
 // The fuzzers' seeds and reproducers, replayed through the readers they feed.
 
 #include "reports/MultiProject.h"
+#include "reports/MultiProjectReportFile.h"
 #include "reports/ReportFile.h"
 #include "reports/ReportItem.h"
 #include "reports/ReportItemArchive.h"
@@ -13,6 +14,7 @@
 #include "tests/reports/ReportGraphSupport.h"
 #include "tests/reports/ReportTestSupport.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QSize>
 
@@ -54,5 +56,23 @@ TEST(ReportFuzzReplay, ItemArchives)
         for (const auto& item : items)
             EXPECT_EQ(ReportItemArchive::item(ReportItemArchive::archivedData(item))->dictionary(), item->dictionary());
         return !items.empty();
+    });
+}
+
+TEST(ReportFuzzReplay, MultiProjectReportFiles)
+{
+    replayFuzzInputs("multi-project-report", [](const QByteArray& bytes) {
+        const auto contents = MultiProjectReportFile::parse(bytes);
+        if (!contents)
+            return false;
+        for (const QJsonObject& entry : contents->projects) {
+            if (const auto project = MultiProject::fromEntry(entry, std::nullopt)) {
+                EXPECT_TRUE(QDir::isAbsolutePath(project->url()));
+            }
+        }
+        const auto again = MultiProjectReportFile::parse(MultiProjectReportFile::write(*contents));
+        EXPECT_TRUE(again && again->reports == contents->reports && again->projects == contents->projects
+            && again->lastLoadedReport == contents->lastLoadedReport);
+        return true;
     });
 }

@@ -117,8 +117,8 @@ TEST(ReportRowRecords, TenProjectsAreEvaluatedAgainWithoutACopy)
         EXPECT_EQ(valuesOf(*item, source->snapshot()), (std::vector<double> { 1, 50 }));
     EXPECT_EQ(ReportRowRecordsCache::recordsMade(), made);
 
-    // A project that stops taking part moves the others' places: they are read again, and counted without it.
+    // A project that stops taking part leaves the others their places: they are counted without it, not read again.
     static_cast<PlainProject&>(*projects.front()).timeline = nullptr;
     EXPECT_EQ(valuesOf(*item, source->snapshot()), (std::vector<double> { 1, 45 }));
-    EXPECT_GT(ReportRowRecordsCache::recordsMade(), made);
+    EXPECT_EQ(ReportRowRecordsCache::recordsMade(), made);
 }

@@ -1,0 +1,342 @@
+#include "reports/ui/MultiProjectReportsMenuViewController.h"
+
+#include "platform/AlertStyle.h"
+#include "platform/Localized.h"
+#include "project/MultiProjectReportDocument.h"
+#include "reports/MultiProject.h"
+#include "reports/ui/MultiProjectReportsInspectorViewController.h"
+#include "reports/ui/MultiProjectReportsMainViewController.h"
+#include "reports/ui/MultiProjectReportsMenuView.h"
+#include "services/Functions.h"
+#include "services/ImageExtensions.h"
+
+#include <QDir>
+#include <QEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPixmap>
+#include <QSet>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+QIcon multiProjectListIcon(const char* name, const std::optional<QColor>& tint = std::nullopt)
+{
+    QImage image = bundledSymbolImage(QString::fromLatin1(name), 32);
+    if (image.isNull())
+        return {};
+    if (tint)
+        image = tinted(image, *tint);
+    return QIcon(QPixmap::fromImage(image));
+}
+
+const QColor multiProjectOrange(255, 149, 0);
+
+} // namespace
+
+MultiProjectReportsMenuViewController::MultiProjectReportsMenuViewController(QWidget* parent)
+    : QorlViewController(parent)
+{
+    setObjectName(QStringLiteral("MultiProjectReportsMenuViewController"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_dropView = new MultiProjectReportsMenuView(this);
+    auto* dropLayout = new QVBoxLayout(m_dropView);
+    dropLayout->setContentsMargins(0, 0, 0, 0);
+    m_outlineView = new QTreeWidget(m_dropView);
+    m_outlineView->setObjectName(QStringLiteral("projectOutlineView"));
+    m_outlineView->setHeaderHidden(true);
+    m_outlineView->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_outlineView->setIconSize(QSize(16, 16));
+    // Drops go to the view around it.
+    m_outlineView->setAcceptDrops(false);
+    m_outlineView->viewport()->setAcceptDrops(false);
+    m_outlineView->installEventFilter(this);
+    dropLayout->addWidget(m_outlineView);
+    layout->addWidget(m_dropView, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(4, 2, 4, 2);
+    const auto button = [this, buttons](const char* name, const QString& text, const QString& tip, auto action) {
+        auto* made = new QToolButton(this);
+        made->setObjectName(QString::fromLatin1(name));
+        made->setText(text);
+        made->setToolTip(tip);
+        connect(made, &QToolButton::clicked, this, action);
+        buttons->addWidget(made);
+        return made;
+    };
+    m_addButton = button("addProjectButton", QStringLiteral("+"),
+        localized("Add project files", "multi project report list"), [this] { addButton(); });
+    m_removeButton = button("removeProjectButton", QStringLiteral("−"),
+        localized("Remove the selected project", "multi project report list"), [this] { removeProject(); });
+    m_hideButton = button("hideProjectButton", localized("Hide/Show", "multi project report list"),
+        localized("Leave the selected project out of the reports, or count it again", "multi project report list"),
+        [this] { useHideProject(); });
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+
+    m_dropView->projectsDropped = [this](const QStringList& paths) { addProjectFiles(paths); };
+    connect(m_outlineView, &QTreeWidget::itemSelectionChanged, this, [this] { selectionDidChange(); });
+    connect(m_outlineView, &QTreeWidget::itemDoubleClicked, this,
+        [this](QTreeWidgetItem* item, int) { doubleClick(item); });
+    reloadData();
+}
+
+MultiProjectReportsMenuViewController::~MultiProjectReportsMenuViewController() = default;
+
+void MultiProjectReportsMenuViewController::setDocument(MultiProjectReportDocument* document)
+{
+    m_document = document;
+    reloadData();
+}
+
+std::shared_ptr<MultiProject> MultiProjectReportsMenuViewController::projectOf(const QTreeWidgetItem* item) const
+{
+    if (!item || !m_document)
+        return nullptr;
+    if (item->parent())
+        item = item->parent();
+    const quintptr key = item->data(0, projectRole).value<quintptr>();
+    if (!key)
+        return nullptr;
+    for (const auto& project : m_document->projects()) {
+        if (reinterpret_cast<quintptr>(project.get()) == key)
+            return project;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<MultiProject> MultiProjectReportsMenuViewController::selectedProject() const
+{
+    const auto selected = m_outlineView->selectedItems();
+    return selected.isEmpty() ? nullptr : projectOf(selected.front());
+}
+
+void MultiProjectReportsMenuViewController::fillProjectItem(QTreeWidgetItem& item, const MultiProject& project) const
+{
+    const QString name = QFileInfo(QDir::cleanPath(project.url())).completeBaseName();
+    item.setData(0, projectRole, QVariant::fromValue(reinterpret_cast<quintptr>(&project)));
+    item.setToolTip(0, project.url());
+    if (!project.doneLoading()) {
+        item.setText(0, name + QStringLiteral(" ") + localized("Loading...", "Loading"));
+        item.setIcon(0, multiProjectListIcon("exclamationmark.triangle.fill", multiProjectOrange));
+    } else if (!project.projectExists()) {
+        item.setText(0, name);
+        item.setIcon(0, multiProjectListIcon("exclamationmark.triangle.fill", QColor(Qt::red)));
+    } else {
+        item.setText(0, name);
+        item.setIcon(0,
+            project.isEnabled() ? multiProjectListIcon("archivebox")
+                                : multiProjectListIcon("eye.slash", multiProjectOrange));
+    }
+    qDeleteAll(item.takeChildren());
+    const auto* loaded = project.document();
+    if (!loaded)
+        return;
+    for (const QString& timeline : loaded->timelineFiles()) {
+        auto* child = new QTreeWidgetItem(&item);
+        child->setText(0, timeline);
+        child->setData(0, timelineRole, timeline);
+        const bool current = timeline == project.currentTimeline();
+        child->setIcon(0,
+            current ? multiProjectListIcon("bolt.square", QColor(52, 199, 89)) : multiProjectListIcon("bolt.square"));
+    }
+}
+
+void MultiProjectReportsMenuViewController::reloadData()
+{
+    QSet<quintptr> selected;
+    QSet<quintptr> collapsed;
+    for (int index = 0; index < m_outlineView->topLevelItemCount(); ++index) {
+        const QTreeWidgetItem* item = m_outlineView->topLevelItem(index);
+        const quintptr key = item->data(0, projectRole).value<quintptr>();
+        if (item->isSelected())
+            selected.insert(key);
+        if (!item->isExpanded() && item->childCount() > 0)
+            collapsed.insert(key);
+    }
+    const QSignalBlocker quiet(m_outlineView);
+    m_outlineView->clear();
+    if (!m_document || m_document->projects().empty()) {
+        auto* placeholder = new QTreeWidgetItem(m_outlineView);
+        placeholder->setText(0, localized("Drag a project here to start...", "helper text for multi project report"));
+        placeholder->setIcon(0, multiProjectListIcon("archivebox", multiProjectOrange));
+    } else {
+        for (const auto& project : m_document->projects()) {
+            auto* item = new QTreeWidgetItem(m_outlineView);
+            fillProjectItem(*item, *project);
+            const quintptr key = reinterpret_cast<quintptr>(project.get());
+            item->setExpanded(!collapsed.contains(key));
+            item->setSelected(selected.contains(key));
+        }
+    }
+}
+
+void MultiProjectReportsMenuViewController::reloadItem(const MultiProject* project)
+{
+    if (!project)
+        return;
+    for (int index = 0; index < m_outlineView->topLevelItemCount(); ++index) {
+        QTreeWidgetItem* item = m_outlineView->topLevelItem(index);
+        if (item->data(0, projectRole).value<quintptr>() != reinterpret_cast<quintptr>(project))
+            continue;
+        const bool expanded = item->isExpanded() || item->childCount() == 0;
+        const QSignalBlocker quiet(m_outlineView);
+        fillProjectItem(*item, *project);
+        item->setExpanded(expanded);
+    }
+}
+
+void MultiProjectReportsMenuViewController::addButton()
+{
+    auto* dialog = new QFileDialog(window(), localized("Choose one or more project files.",
+                                                 "load project files for multi project reports"));
+    dialog->setObjectName(QStringLiteral("addProjectFilesPanel"));
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    // A project package is a folder: the panel lists folders and takes those named "*.Qorlproject".
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setNameFilter(QStringLiteral("*.") + MultiProjectReportsMenuView::expectedExt().front());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<MultiProjectReportsMenuViewController> self(this);
+    connect(dialog, &QFileDialog::accepted, this, [self, dialog] {
+        if (!self)
+            return;
+        QStringList packages;
+        for (const QString& path : dialog->selectedFiles()) {
+            if (MultiProjectReportsMenuView::expectedExt().contains(QFileInfo(QDir::cleanPath(path)).suffix()))
+                packages.append(QDir::cleanPath(path));
+        }
+        self->addProjectFiles(packages);
+    });
+    dialog->open();
+}
+
+void MultiProjectReportsMenuViewController::addProjectFiles(const QStringList& paths)
+{
+    for (const QString& path : paths) {
+        if (!m_document || m_document->holdsProject(path))
+            continue;
+        auto project = std::make_shared<MultiProject>(path);
+        project->reload(true);
+        m_document->appendProject(std::move(project));
+        showLoading();
+        reloadData();
+    }
+}
+
+void MultiProjectReportsMenuViewController::removeProject()
+{
+    const auto project = selectedProject();
+    if (!project)
+        return;
+    if (m_document)
+        m_document->removeProjects(project->url());
+    reloadData();
+    if (m_inspector)
+        m_inspector->showProject(nullptr);
+}
+
+void MultiProjectReportsMenuViewController::removeSelectedProjectRows()
+{
+    std::vector<std::shared_ptr<MultiProject>> rows;
+    for (QTreeWidgetItem* item : m_outlineView->selectedItems()) {
+        if (item->parent())
+            continue;
+        if (auto project = projectOf(item))
+            rows.push_back(std::move(project));
+    }
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+        if (m_document)
+            m_document->removeProjects((*it)->url());
+    }
+    reloadData();
+    if (m_inspector)
+        m_inspector->showProject(nullptr);
+}
+
+void MultiProjectReportsMenuViewController::useHideProject()
+{
+    const auto project = selectedProject();
+    if (!project)
+        return;
+    project->setEnabled(!project->isEnabled());
+    // No undo step; the document is edited so that autosave keeps the switch.
+    if (m_document)
+        m_document->projectSettingsChanged();
+    reloadItem(project.get());
+    if (m_inspector)
+        m_inspector->showProject(m_inspector->currentMultiProject());
+}
+
+void MultiProjectReportsMenuViewController::doubleClick(QTreeWidgetItem* item)
+{
+    if (!item || !item->parent())
+        return;
+    const auto project = projectOf(item);
+    if (!project)
+        return;
+    const QString name = item->data(0, timelineRole).toString();
+    const bool wasCurrent = name == project->currentTimeline();
+    QPointer<MultiProjectReportsMenuViewController> self(this);
+    project->setCurrentTimeline(name, [self, project, wasCurrent](bool ok) {
+        if (!ok) {
+            Functions::runModalAlert(
+                localized("Unable to load the timeline.", "Loading of the timeline was not possible"),
+                { localized("Ok", "default ok button") }, AlertStyle::warning);
+            return;
+        }
+        QTimer::singleShot(0, self, [self, project, wasCurrent] {
+            if (!self)
+                return;
+            if (self->m_document && !wasCurrent)
+                self->m_document->projectSettingsChanged();
+            else
+                self->reloadSelectedReport();
+            self->reloadData();
+            if (self->m_inspector)
+                self->m_inspector->showProject(project);
+        });
+    });
+}
+
+void MultiProjectReportsMenuViewController::selectionDidChange()
+{
+    if (!m_inspector)
+        return;
+    const auto selected = m_outlineView->selectedItems();
+    m_inspector->showProject(selected.isEmpty() ? nullptr : projectOf(selected.front()));
+}
+
+void MultiProjectReportsMenuViewController::reloadSelectedReport()
+{
+    if (m_main)
+        m_main->reloadSelectedReport();
+}
+
+void MultiProjectReportsMenuViewController::showLoading()
+{
+    if (m_main)
+        m_main->showLoading();
+}
+
+bool MultiProjectReportsMenuViewController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_outlineView && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Delete || key == Qt::Key_Backspace) {
+            removeSelectedProjectRows();
+            return true;
+        }
+    }
+    return QorlViewController::eventFilter(watched, event);
+}
