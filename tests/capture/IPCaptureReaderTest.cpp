@@ -700,13 +700,19 @@ TEST(IPCaptureReaderTest, aRecordingKeepsPictureAndSoundTogetherThroughADropOut)
 
     const auto pictures = recordingprobe::packets(path, QStringLiteral("v:0"));
     ASSERT_GT(pictures.size(), 150u);
-    // The drop-out: seconds without a picture (the reader tries again after five), not the one picture's time a
-    // stream clock that took no note of it would leave.
+    // The drop-out: seconds without a camera picture (the reader tries again after five), not the one picture's
+    // time a stream clock that took no note of it would leave. The picture before holds them, written again once a
+    // second: a run of spacings far wider than a frame.
     double longest = 0;
+    double held = 0;
     double second = -1;
     for (std::size_t index = 0; index < pictures.size(); ++index) {
-        if (index > 0)
-            longest = std::max(longest, pictures[index].time - pictures[index - 1].time);
+        if (index > 0) {
+            const double spacing = pictures[index].time - pictures[index - 1].time;
+            held = spacing > 0.5 ? held + spacing : 0;
+            longest = std::max(longest, held);
+            EXPECT_LE(spacing, 1.0 + 0.02) << pictures[index].time;
+        }
         if (std::floor(pictures[index].time + 1e-6) > second) {
             EXPECT_TRUE(pictures[index].key) << pictures[index].time;
             second = std::floor(pictures[index].time + 1e-6);
