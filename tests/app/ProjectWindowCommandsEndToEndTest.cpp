@@ -325,8 +325,11 @@ TEST_F(ProjectWindowCommands, TheReviewWindowsArrowsStepJumpAndResumeOnlyWhatPla
     pause();
 
     // Shift jumps 5 s, kept within the sub-video at both ends.
-    for (const auto& [from, key, expected] : { std::tuple { 3.0, Qt::Key_Right, 8.0 },
+    for (const auto& [start, key, target] : { std::tuple { 3.0, Qt::Key_Right, 8.0 },
              std::tuple { view->duration() - 2, Qt::Key_Right, view->duration() }, std::tuple { 2.0, Qt::Key_Left, 0.0 } }) {
+        // Copies: a lambda cannot capture a structured binding.
+        const double from = start;
+        const double expected = target;
         SCOPED_TRACE(from);
         view->setPosition(from);
         ASSERT_TRUE(waitUntil([&] { return std::abs(now() - from) < 0.05; }));

@@ -251,7 +251,7 @@ TEST_F(ReportDesignerWindow, VariablesMenuOpensTheReportsOneVariablesWindowOnThe
     EXPECT_TRUE(variables.isNull());
 }
 
-QStringList menuTitles(const QMenu& menu)
+QStringList reportDesignerMenuTitles(const QMenu& menu)
 {
     QStringList titles;
     for (const QAction* action : menu.actions())
@@ -265,7 +265,7 @@ TEST_F(ReportDesignerWindow, EditAndViewMenusHoldTheItemCommandsWithStandardKeys
     ReportWindowController window(&report);
     auto* edit = window.window()->findChild<QMenu*>(QStringLiteral("editMenu"));
     ASSERT_NE(edit, nullptr);
-    EXPECT_EQ(menuTitles(*edit), QStringList({ "Undo", "Redo", "-", "Cut", "Copy", "Paste", "Select All" }));
+    EXPECT_EQ(reportDesignerMenuTitles(*edit), QStringList({ "Undo", "Redo", "-", "Cut", "Copy", "Paste", "Select All" }));
     const std::pair<const char*, QKeySequence::StandardKey> keys[] = { { "cut", QKeySequence::Cut },
         { "copy", QKeySequence::Copy }, { "paste", QKeySequence::Paste }, { "selectAll", QKeySequence::SelectAll } };
     for (const auto& [name, key] : keys) {
@@ -275,7 +275,7 @@ TEST_F(ReportDesignerWindow, EditAndViewMenusHoldTheItemCommandsWithStandardKeys
     }
     auto* view = window.window()->findChild<QMenu*>(QStringLiteral("viewMenu"));
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(menuTitles(*view), QStringList({ "Device Bounds" }));
+    EXPECT_EQ(reportDesignerMenuTitles(*view), QStringList({ "Device Bounds" }));
 
     // Select All, then Copy and Paste through the menu: the copies are the selection.
     window.addLabelAction()->trigger();
@@ -300,9 +300,9 @@ TEST_F(ReportDesignerWindow, ChartAndShapeMenusListTheirKindsInOrderAndAddThem)
         { window.chartsAction(), window.shapesAction(), window.imageAction(), window.variableSelectorAction() })
         EXPECT_TRUE(window.toolbar()->actions().contains(tool));
     std::unique_ptr<QMenu> charts(window.makeChartsMenu());
-    EXPECT_EQ(menuTitles(*charts), QStringList({ "Pie", "Bar", "Horizontal bar" }));
+    EXPECT_EQ(reportDesignerMenuTitles(*charts), QStringList({ "Pie", "Bar", "Horizontal bar" }));
     std::unique_ptr<QMenu> shapes(window.makeShapesMenu());
-    EXPECT_EQ(menuTitles(*shapes),
+    EXPECT_EQ(reportDesignerMenuTitles(*shapes),
         QStringList({ "Rounded rectangle", "Rectangle", "Oval", "Triangle up", "Triangle right", "Triangle down",
             "Triangle left" }));
     charts->actions().at(2)->trigger();

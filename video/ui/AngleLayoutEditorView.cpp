@@ -327,7 +327,7 @@ QMenu* AngleLayoutEditorView::menuForPoint(const QPointF& point)
         item->setCheckable(true);
         item->setChecked(position.scale == float(scale));
         connect(item, &QAction::triggered, this,
-            onPosition([scale](AnglePositionPreset& p) { p.changeScale(QVariant(scale)); }));
+            onPosition([factor = scale](AnglePositionPreset& p) { p.changeScale(QVariant(factor)); }));
     }
     menu->addSeparator();
     for (int angle = 1; angle <= 10; ++angle) {
