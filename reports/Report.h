@@ -82,6 +82,9 @@ public:
     void noteBlockEdit();
     // An item's frame changed outside the undoable setters (a drag under way): one edit more.
     void noteFrameEdit();
+    // An inspector worked a control, or changed an item outside the undoable setters (a rotation drag under way):
+    // one edit more.
+    void noteInspectorEdit();
 
     void selectAll();
     void deselectAll();
