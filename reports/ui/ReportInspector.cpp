@@ -136,6 +136,15 @@ bool ReportInspector::isOn(const QCheckBox& box)
     return box.checkState() == Qt::Checked;
 }
 
+void ReportInspector::fillValueFormatPopup(QComboBox& popup)
+{
+    const char* formats[] = { "Number", "Hours:minutes:seconds", "Hours:minutes:seconds.milliseconds",
+        "Minutes:seconds", "Minutes:seconds.milliseconds", "Hours", "Minutes", "Seconds", "Percentage",
+        "Whole number" };
+    for (int tag = 0; tag < 10; ++tag)
+        popup.addItem(localized(formats[tag], "report inspector, value format"), tag);
+}
+
 void ReportInspector::resetField(QLineEdit& field)
 {
     field.setPlaceholderText(QString());

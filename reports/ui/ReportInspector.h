@@ -65,6 +65,8 @@ protected:
     static std::optional<int> selectedTag(const QComboBox& popup, int count);
     // True exactly when the box is on (off and mixed give false).
     static bool isOn(const QCheckBox& box);
+    // The ten value formats, tagged with their raw values.
+    static void fillValueFormatPopup(QComboBox& popup);
     // A text field, check box or slider that lost its "Multiple" display.
     static void resetField(QLineEdit& field);
     static void resetFlag(QCheckBox& box);
@@ -83,4 +85,28 @@ template <class T> bool reportInspectorAgree(const std::vector<T>& values)
             return false;
     }
     return true;
+}
+
+// The items of the class among the items, in order.
+template <class Item> std::vector<std::shared_ptr<Item>> reportInspectorItemsOf(
+    const std::vector<std::shared_ptr<ReportItem>>& items)
+{
+    std::vector<std::shared_ptr<Item>> found;
+    found.reserve(items.size());
+    for (const auto& item : items) {
+        if (auto typed = std::dynamic_pointer_cast<Item>(item))
+            found.push_back(std::move(typed));
+    }
+    return found;
+}
+
+// One property read from each item.
+template <class T, class Item, class Read>
+std::vector<T> reportInspectorValues(const std::vector<std::shared_ptr<Item>>& items, Read read)
+{
+    std::vector<T> values;
+    values.reserve(items.size());
+    for (const auto& item : items)
+        values.push_back(read(*item));
+    return values;
 }

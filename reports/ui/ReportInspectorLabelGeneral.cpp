@@ -21,27 +21,6 @@ namespace {
 
 using LabelKind = ReportItemLabelImageSetValueForType;
 
-std::vector<std::shared_ptr<ReportItemLabel>> labelInspectorLabels(const std::vector<std::shared_ptr<ReportItem>>& items)
-{
-    std::vector<std::shared_ptr<ReportItemLabel>> labels;
-    labels.reserve(items.size());
-    for (const auto& item : items) {
-        if (auto label = std::dynamic_pointer_cast<ReportItemLabel>(item))
-            labels.push_back(std::move(label));
-    }
-    return labels;
-}
-
-template <class T, class Read>
-std::vector<T> labelInspectorValues(const std::vector<std::shared_ptr<ReportItemLabel>>& labels, Read read)
-{
-    std::vector<T> values;
-    values.reserve(labels.size());
-    for (const auto& label : labels)
-        values.push_back(read(*label));
-    return values;
-}
-
 int labelInspectorSliderValue(double radians)
 {
     return static_cast<int>(
@@ -106,11 +85,7 @@ void ReportInspectorLabelGeneral::buildControls()
     m_overwriteBackground = new QCheckBox(localized("Background from result", "report label inspector"), this);
     m_form->addRow(QString(), named(m_overwriteBackground, "overwriteBackground"));
     m_valueFormat = new QComboBox(this);
-    const char* formats[] = { "Number", "Hours:minutes:seconds", "Hours:minutes:seconds.milliseconds",
-        "Minutes:seconds", "Minutes:seconds.milliseconds", "Hours", "Minutes", "Seconds", "Percentage",
-        "Whole number" };
-    for (int tag = 0; tag < 10; ++tag)
-        m_valueFormat->addItem(localized(formats[tag], "report label inspector, value format"), tag);
+    fillValueFormatPopup(*m_valueFormat);
     m_form->addRow(localized("Value format", "report label inspector"), named(m_valueFormat, "valueFormat"));
     m_rotation = new QSlider(Qt::Horizontal, this);
     m_rotation->setRange(-180 * rotationStepsPerDegree, 180 * rotationStepsPerDegree);
@@ -250,23 +225,23 @@ void ReportInspectorLabelGeneral::fillFromItem(const std::shared_ptr<ReportItem>
 
 void ReportInspectorLabelGeneral::fillFromItems(const std::vector<std::shared_ptr<ReportItem>>& items)
 {
-    const auto labels = labelInspectorLabels(items);
-    const auto shapes = labelInspectorValues<int>(labels, [](const auto& l) { return int(l.shape()); });
+    const auto labels = reportInspectorItemsOf<ReportItemLabel>(items);
+    const auto shapes = reportInspectorValues<int>(labels, [](const auto& l) { return int(l.shape()); });
     if (reportInspectorAgree(shapes))
         m_shape->setCurrentIndex(m_shape->findData(shapes.empty() ? 0 : shapes.front()));
     else
         showPopup(*m_shape, shapes);
-    showPopup(*m_drawStyle, labelInspectorValues<int>(labels, [](const auto& l) { return int(l.drawStyle()); }));
+    showPopup(*m_drawStyle, reportInspectorValues<int>(labels, [](const auto& l) { return int(l.drawStyle()); }));
     showPopup(
-        *m_valueFormat, labelInspectorValues<int>(labels, [](const auto& l) { return int(l.valueFormatter()); }));
+        *m_valueFormat, reportInspectorValues<int>(labels, [](const auto& l) { return int(l.valueFormatter()); }));
     showSliderValue(*m_rotation,
-        labelInspectorValues<int>(labels, [](const auto& l) { return labelInspectorSliderValue(l.rotation()); }));
-    showText(*m_text, labelInspectorValues<QString>(labels, [](const auto& l) { return l.stringValue(); }));
+        reportInspectorValues<int>(labels, [](const auto& l) { return labelInspectorSliderValue(l.rotation()); }));
+    showText(*m_text, reportInspectorValues<QString>(labels, [](const auto& l) { return l.stringValue(); }));
     const auto report = labels.empty() ? nullptr : labels.front()->report();
     m_text->setVariables(report ? report->variables() : std::vector<std::shared_ptr<HighlightVariable>> {});
     showText(*m_fontSize,
         labels.empty() ? std::vector<QString> { QStringLiteral("0") }
-                       : labelInspectorValues<QString>(
+                       : reportInspectorValues<QString>(
                            labels, [](const auto& l) { return QString::number(l.fontSize()); }));
     const std::function<bool(const ReportItemLabel&)> decorations[] = {
         [](const ReportItemLabel& l) { return l.bold(); },
@@ -279,16 +254,16 @@ void ReportInspectorLabelGeneral::fillFromItems(const std::vector<std::shared_pt
         m_textDecoration->setSelected(
             segment, std::all_of(labels.begin(), labels.end(), [&has](const auto& l) { return has(*l); }));
     }
-    showPopup(*m_alignment, labelInspectorValues<int>(labels, [](const auto& l) { return int(l.alignment()); }));
+    showPopup(*m_alignment, reportInspectorValues<int>(labels, [](const auto& l) { return int(l.alignment()); }));
     if (!labels.empty()) {
         m_textColor->setColor(labels.front()->textColor());
         m_backgroundColor->setColor(labels.front()->backgroundColor());
     }
-    showFlag(*m_overwriteText, labelInspectorValues<bool>(labels, [](const auto& l) { return l.stringValueResult(); }));
+    showFlag(*m_overwriteText, reportInspectorValues<bool>(labels, [](const auto& l) { return l.stringValueResult(); }));
     showFlag(*m_overwriteTextColor,
-        labelInspectorValues<bool>(labels, [](const auto& l) { return l.textColorResult(); }));
+        reportInspectorValues<bool>(labels, [](const auto& l) { return l.textColorResult(); }));
     showFlag(*m_overwriteBackground,
-        labelInspectorValues<bool>(labels, [](const auto& l) { return l.backgroundColorResult(); }));
+        reportInspectorValues<bool>(labels, [](const auto& l) { return l.backgroundColorResult(); }));
     // With several labels the rule enables the background controls; running it keeps them from staying as the
     // last single label left them.
     updateEnabledControls();
@@ -329,7 +304,7 @@ void ReportInspectorLabelGeneral::rotationPressed()
     const auto items = editedItems();
     if (!items)
         return;
-    for (const auto& label : labelInspectorLabels(*items))
+    for (const auto& label : reportInspectorItemsOf<ReportItemLabel>(*items))
         label->setLastRotation(label->rotation());
 }
 
@@ -338,7 +313,7 @@ void ReportInspectorLabelGeneral::rotationDragged(int value)
     const auto items = editedItems();
     if (!items)
         return;
-    for (const auto& label : labelInspectorLabels(*items))
+    for (const auto& label : reportInspectorItemsOf<ReportItemLabel>(*items))
         label->setRotation(labelInspectorRadians(value));
     noteEdit();
 }
