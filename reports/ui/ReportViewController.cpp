@@ -43,6 +43,8 @@ ReportViewController::ReportViewController(ReportDocument* document, QWidget* pa
     auto* lower = new QWidget;
     m_bottomView = lower;
     lower->setObjectName(QStringLiteral("bottomView"));
+    // The pane collapses to a strip of its bar; its contents' own minimum would keep it open.
+    lower->setMinimumHeight(1);
     auto* lowerLayout = new QVBoxLayout(lower);
     lowerLayout->setContentsMargins(0, 0, 0, 0);
     lowerLayout->setSpacing(0);
