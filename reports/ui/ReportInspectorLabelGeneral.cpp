@@ -136,7 +136,11 @@ void ReportInspectorLabelGeneral::connectActions()
     for (const auto& [box, kind] : switches) {
         connect(box, &QCheckBox::clicked, this, [this, box = box, kind = kind] {
             const bool on = isOn(*box);
-            applyEdit([on, kind](Report& report, const auto& items) { report.setItemValueBool(items, kind, on); });
+            applyEdit([this, on, kind](Report& report, const auto& items) {
+                if (kind == LabelKind::backgroundColorResult)
+                    willSetBackgroundResult(items);
+                report.setItemValueBool(items, kind, on);
+            });
         });
     }
     connect(m_shape, &QComboBox::activated, this, &ReportInspectorLabelGeneral::shapeChosen);

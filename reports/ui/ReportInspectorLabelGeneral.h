@@ -52,11 +52,13 @@ protected:
     void fillFromItems(const std::vector<std::shared_ptr<ReportItem>>& items) override;
     // The form the image inspector extends with its own rows.
     QFormLayout* form() const { return m_form; }
+    virtual void updateEnabledControls();
+    // Before the background result switch is set on the items.
+    virtual void willSetBackgroundResult(const std::vector<std::shared_ptr<ReportItem>>& items) { (void)items; }
 
 private:
     void buildControls();
     void connectActions();
-    void updateEnabledControls();
     void textDecorationClicked(int segment);
     void shapeChosen();
 

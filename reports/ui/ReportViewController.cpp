@@ -7,6 +7,7 @@
 #include "reports/ReportItem.h"
 #include "reports/ReportTimeline.h"
 #include "reports/ui/ReportInspectorChartGeneral.h"
+#include "reports/ui/ReportInspectorImageGeneral.h"
 #include "reports/ui/ReportInspectorLabelGeneral.h"
 #include "reports/ui/ReportProgrammingView.h"
 #include "reports/ui/ReportView.h"
@@ -176,6 +177,8 @@ void ReportViewController::showInspector(std::optional<ReportItemType> type)
         wanted = inspectorLabelGeneral();
     else if (type == ReportItemType::chart)
         wanted = inspectorChartGeneral();
+    else if (type == ReportItemType::image)
+        wanted = inspectorImageGeneral();
     if (wanted) {
         setVisibleInspector(wanted);
         return;
@@ -219,6 +222,15 @@ ReportInspectorChartGeneral* ReportViewController::inspectorChartGeneral()
         placeInspector(m_inspectorChartGeneral);
     }
     return m_inspectorChartGeneral;
+}
+
+ReportInspectorImageGeneral* ReportViewController::inspectorImageGeneral()
+{
+    if (!m_inspectorImageGeneral) {
+        m_inspectorImageGeneral = new ReportInspectorImageGeneral;
+        placeInspector(m_inspectorImageGeneral);
+    }
+    return m_inspectorImageGeneral;
 }
 
 void ReportViewController::toggleProgrammingScrollView()

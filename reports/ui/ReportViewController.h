@@ -52,6 +52,7 @@ public:
     // Each inspector is made on first need and kept.
     ReportInspectorLabelGeneral* inspectorLabelGeneral();
     ReportInspectorChartGeneral* inspectorChartGeneral();
+    ReportInspectorImageGeneral* inspectorImageGeneral();
     // Opens a collapsed block pane (below 66 points) to half the height, or collapses an open one to a strip.
     void toggleProgrammingScrollView();
     // The add-block action of the kind ("addHighlights" ... "addNumber"), or null.
@@ -98,6 +99,7 @@ private:
     ReportInspector* m_currentVisibleInspector = nullptr;
     ReportInspectorLabelGeneral* m_inspectorLabelGeneral = nullptr;
     ReportInspectorChartGeneral* m_inspectorChartGeneral = nullptr;
+    ReportInspectorImageGeneral* m_inspectorImageGeneral = nullptr;
     ObserverToken m_redrawObserver;
     bool m_observing = false;
     std::vector<std::pair<VPType, QAction*>> m_addButtons;
