@@ -16,6 +16,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -25,6 +26,7 @@
 class HighlightVariable;
 class ReportItem;
 class ReportItemImage;
+class ReportItemVariableSelector;
 class SerialQueue;
 class ReportSearchReplace;
 class ReportSourceSnapshot;
@@ -219,6 +221,8 @@ public:
     {
         setItemValueOf(i, k, v, u);
     }
+    // The custom values of a selector as one "change custom values" step (nothing when they are the same).
+    void setCustomValues(const std::shared_ptr<ReportItemVariableSelector>& selector, const QStringList& values);
     // The frame setters of the canvas and its commands: the committed frame (oldRect, else the frame) is what the
     // undo returns to.
     void setItemValueRect(const Items& items, const QRectF& rect)

@@ -5,7 +5,9 @@
 #include "platform/Dispatch.h"
 #include "platform/NotificationName.h"
 #include "platform/UndoManager.h"
+#include "platform/Localized.h"
 #include "reports/ReportItem.h"
+#include "reports/ReportItemVariableSelector.h"
 
 void Report::setItemValue(const std::vector<std::shared_ptr<ReportItem>>& items, const SetValueForReportItemType& kind,
     std::size_t valueType, const std::optional<ReportItemEditValue>& value, bool undoPass)
@@ -51,4 +53,25 @@ void Report::setItemValue(const std::vector<std::shared_ptr<ReportItem>>& items,
         undo->setActionName(kind.actionName());
     if (undo)
         undo->endUndoGrouping();
+}
+
+void Report::setCustomValues(const std::shared_ptr<ReportItemVariableSelector>& selector, const QStringList& values)
+{
+    assertMainThread("Report::setCustomValues");
+    const QStringList previous = selector->customValues();
+    if (previous == values)
+        return;
+    selector->setCustomValues(values);
+    UndoManager* undo = undoManager();
+    if (undo) {
+        const std::weak_ptr<Report> weak = weak_from_this();
+        undo->registerUndo(this, [weak, selector, previous] {
+            if (const auto self = weak.lock())
+                self->setCustomValues(selector, previous);
+        });
+        undo->setActionName(localized("change custom values", "Change custom values"));
+    }
+    changed(ReportChange::Subject::properties, true);
+    if (undo && (undo->isUndoing() || undo->isRedoing()))
+        postInspectorUpdate();
 }

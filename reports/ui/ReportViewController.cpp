@@ -9,6 +9,7 @@
 #include "reports/ui/ReportInspectorChartGeneral.h"
 #include "reports/ui/ReportInspectorImageGeneral.h"
 #include "reports/ui/ReportInspectorLabelGeneral.h"
+#include "reports/ui/ReportInspectorVariableSelectorGeneral.h"
 #include "reports/ui/ReportProgrammingView.h"
 #include "reports/ui/ReportView.h"
 
@@ -94,11 +95,22 @@ ReportViewController::ReportViewController(ReportDocument* document, QWidget* pa
         });
         m_programmingView->reloadComboBoxItems(nullptr, *report);
     }
+    // A selector's name or test value changed: the results and the block canvas's suggestions follow.
+    m_suggestionsObserver = NotificationCenter::defaultCenter().addObserver(
+        QString::fromLatin1(NotificationName::reportUpdateVariableSuggestions), nullptr,
+        [self = QPointer<ReportViewController>(this)](const Notification& notification) {
+            const auto report = self && self->m_document ? self->m_document->report() : nullptr;
+            if (!report || notification.object != report.get())
+                return;
+            report->generateResults();
+            self->m_programmingView->reloadComboBoxItems(self->m_timeline.get(), *report);
+        });
 }
 
 ReportViewController::~ReportViewController()
 {
     stopObservingWhileShown();
+    NotificationCenter::defaultCenter().removeObserver(m_suggestionsObserver);
     if (m_document && m_document->report())
         m_document->report()->removeChangeObserver(m_changeObserver);
 }
@@ -179,6 +191,8 @@ void ReportViewController::showInspector(std::optional<ReportItemType> type)
         wanted = inspectorChartGeneral();
     else if (type == ReportItemType::image)
         wanted = inspectorImageGeneral();
+    else if (type == ReportItemType::variableSelector)
+        wanted = inspectorVariableSelectorGeneral();
     if (wanted) {
         setVisibleInspector(wanted);
         return;
@@ -231,6 +245,15 @@ ReportInspectorImageGeneral* ReportViewController::inspectorImageGeneral()
         placeInspector(m_inspectorImageGeneral);
     }
     return m_inspectorImageGeneral;
+}
+
+ReportInspectorVariableSelectorGeneral* ReportViewController::inspectorVariableSelectorGeneral()
+{
+    if (!m_inspectorVariableSelectorGeneral) {
+        m_inspectorVariableSelectorGeneral = new ReportInspectorVariableSelectorGeneral;
+        placeInspector(m_inspectorVariableSelectorGeneral);
+    }
+    return m_inspectorVariableSelectorGeneral;
 }
 
 void ReportViewController::toggleProgrammingScrollView()

@@ -53,6 +53,7 @@ public:
     ReportInspectorLabelGeneral* inspectorLabelGeneral();
     ReportInspectorChartGeneral* inspectorChartGeneral();
     ReportInspectorImageGeneral* inspectorImageGeneral();
+    ReportInspectorVariableSelectorGeneral* inspectorVariableSelectorGeneral();
     // Opens a collapsed block pane (below 66 points) to half the height, or collapses an open one to a strip.
     void toggleProgrammingScrollView();
     // The add-block action of the kind ("addHighlights" ... "addNumber"), or null.
@@ -100,6 +101,8 @@ private:
     ReportInspectorLabelGeneral* m_inspectorLabelGeneral = nullptr;
     ReportInspectorChartGeneral* m_inspectorChartGeneral = nullptr;
     ReportInspectorImageGeneral* m_inspectorImageGeneral = nullptr;
+    ReportInspectorVariableSelectorGeneral* m_inspectorVariableSelectorGeneral = nullptr;
+    ObserverToken m_suggestionsObserver;
     ObserverToken m_redrawObserver;
     bool m_observing = false;
     std::vector<std::pair<VPType, QAction*>> m_addButtons;
