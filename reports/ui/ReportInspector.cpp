@@ -143,6 +143,9 @@ void ReportInspector::fillValueFormatPopup(QComboBox& popup)
         "Whole number" };
     for (int tag = 0; tag < 10; ++tag)
         popup.addItem(localized(formats[tag], "report inspector, value format"), tag);
+    // The longest title would widen the pane beyond its width.
+    popup.setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    popup.setMinimumContentsLength(12);
 }
 
 void ReportInspector::resetField(QLineEdit& field)

@@ -88,6 +88,8 @@ void ReportInspectorChartGeneral::buildControls()
         "Colour descending", "Value ascending", "Value descending" };
     for (int tag = 0; tag < 7; ++tag)
         m_resultOrder->addItem(localized(orders[tag], "report chart inspector, result order"), tag);
+    m_resultOrder->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_resultOrder->setMinimumContentsLength(12);
     m_form->addRow(localized("Order", "report chart inspector"), m_resultOrder);
 
     m_showLegend = addFlag(localized("Show legend", "report chart inspector"), "showLegend", ChartKind::showLegend,

@@ -66,6 +66,7 @@ ReportViewController::ReportViewController(ReportDocument* document, QWidget* pa
     m_inspector->setObjectName(QStringLiteral("inspector"));
     m_inspector->setWidgetResizable(true);
     m_inspector->setMinimumWidth(260);
+    m_inspector->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_inspectorView = new QWidget;
     m_inspectorView->setObjectName(QStringLiteral("inspectorView"));
     auto* inspectorLayout = new QVBoxLayout(m_inspectorView);
