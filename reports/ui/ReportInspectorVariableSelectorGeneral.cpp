@@ -12,6 +12,7 @@
 
 #include <QAbstractItemModel>
 #include <QCheckBox>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -75,6 +76,8 @@ void ReportInspectorVariableSelectorGeneral::buildControls()
     m_customValues->setDragDropMode(QAbstractItemView::InternalMove);
     m_customValues->setDefaultDropAction(Qt::MoveAction);
     m_customValues->installEventFilter(this);
+    // Drops are taken here: the row dragged moves, whatever equal values the list holds.
+    m_customValues->viewport()->installEventFilter(this);
     form->addRow(m_customValues);
     auto* buttons = new QHBoxLayout;
     m_addCustomValue = new QPushButton(localized("Add…", "report variable selector inspector"), this);
@@ -129,12 +132,6 @@ void ReportInspectorVariableSelectorGeneral::connectActions()
         values[row] = item->text();
         setCustomValuesWithUndo(values);
     });
-    // A drag moves the row dragged, whatever equal values the list holds.
-    connect(m_customValues->model(), &QAbstractItemModel::rowsMoved, this,
-        [this](const QModelIndex&, int start, int, const QModelIndex&, int row) {
-            if (!m_reloading)
-                moveCustomValue(start, row > start ? row - 1 : row);
-        });
     connect(m_addCustomValue, &QPushButton::clicked, this, &ReportInspectorVariableSelectorGeneral::askForCustomValue);
     connect(m_importFromCSV, &QPushButton::clicked, this, &ReportInspectorVariableSelectorGeneral::chooseCSVFile);
 }
@@ -272,6 +269,22 @@ bool ReportInspectorVariableSelectorGeneral::eventFilter(QObject* watched, QEven
             deleteSelectedRows();
             return true;
         }
+    }
+    if (watched == m_customValues->viewport() && event->type() == QEvent::Drop) {
+        auto* drop = static_cast<QDropEvent*>(event);
+        const int from = m_customValues->currentRow();
+        if (drop->source() != m_customValues || from < 0)
+            return true;
+        // Between rows: above the row under the pointer, or below it past its middle; past the last row at the end.
+        const QPoint at = drop->position().toPoint();
+        const QModelIndex under = m_customValues->indexAt(at);
+        int row = m_customValues->count();
+        if (under.isValid())
+            row = under.row() + (at.y() > m_customValues->visualRect(under).center().y() ? 1 : 0);
+        drop->setDropAction(Qt::IgnoreAction);
+        drop->accept();
+        moveCustomValue(from, row > from ? row - 1 : row);
+        return true;
     }
     return ReportInspector::eventFilter(watched, event);
 }
