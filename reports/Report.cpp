@@ -232,6 +232,11 @@ void Report::noteFrameEdit()
     changed(ReportChange::Subject::frames, true);
 }
 
+void Report::noteInspectorEdit()
+{
+    changed(ReportChange::Subject::properties, true);
+}
+
 void Report::selectAll()
 {
     for (const auto& item : m_reportItems)

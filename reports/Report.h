@@ -4,6 +4,7 @@
 #include "platform/NotificationCenter.h"
 #include "reports/ReportChange.h"
 #include "reports/ReportDocument.h"
+#include "reports/SetValueForReportItemType.h"
 #include "services/Direction.h"
 #include "services/ReadWriteLock.h"
 #include "timeline/SearchReplaceDelegate.h"
@@ -15,6 +16,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -24,6 +26,7 @@
 class HighlightVariable;
 class ReportItem;
 class ReportItemImage;
+class ReportItemVariableSelector;
 class SerialQueue;
 class ReportSearchReplace;
 class ReportSourceSnapshot;
@@ -81,6 +84,9 @@ public:
     void noteBlockEdit();
     // An item's frame changed outside the undoable setters (a drag under way): one edit more.
     void noteFrameEdit();
+    // An inspector worked a control, or changed an item outside the undoable setters (a rotation drag under way):
+    // one edit more.
+    void noteInspectorEdit();
 
     void selectAll();
     void deselectAll();
@@ -150,15 +156,83 @@ public:
     // 170, ... 970, each from y = 10 down to 570 in steps of 35, that meets no frame; (10, 10) when none is free.
     static QPointF freeSpot(const std::vector<std::shared_ptr<ReportItem>>& items);
 
-    // --- the setters of the selection's frames, one undo group each, one step per changed item
-    enum class ItemValue { rect, size, position, positionX, positionY };
-    // Sets the frame (from the item's oldRect when it has one, else its frame), then oldRect to the new frame;
-    // "Change rect".
-    void setItemValueRect(const std::vector<std::shared_ptr<ReportItem>>& items, const QRectF& rect);
-    // positionX or positionY; "Change position".
-    void setItemValueCGFloat(const std::vector<std::shared_ptr<ReportItem>>& items, ItemValue key, double value);
-    // "Change size".
-    void setItemValueSize(const std::vector<std::shared_ptr<ReportItem>>& items, const QSizeF& size);
+    // --- the one undoable edit of item properties (ReportItemValueEditing.cpp). The items whose value differs
+    // (all of them on an undo or redo replay) get the value, each one's old value is recorded for the undo, and
+    // the step is named after the property; undo and redo post "updateReportInspectors". One edit more when
+    // anything took part.
+    void setItemValue(const std::vector<std::shared_ptr<ReportItem>>& items, const SetValueForReportItemType& kind,
+        std::size_t valueType, const std::optional<ReportItemEditValue>& value, bool undoPass = false);
+    template <class T>
+    void setItemValueOf(const std::vector<std::shared_ptr<ReportItem>>& items, const SetValueForReportItemType& kind,
+        const std::optional<T>& value, bool undoPass = false)
+    {
+        setItemValue(items, kind, reportItemEditValueIndex<T>(),
+            value ? std::optional<ReportItemEditValue>(std::in_place, std::in_place_type<T>, *value) : std::nullopt,
+            undoPass);
+    }
+    using Items = std::vector<std::shared_ptr<ReportItem>>;
+    using Kind = SetValueForReportItemType;
+    void setItemValueResultOrder(const Items& i, const Kind& k, std::optional<ReportItemResultOrder> v, bool u = false)
+    {
+        setItemValueOf(i, k, v, u);
+    }
+    void setItemValueCGFloat(const Items& i, const Kind& k, std::optional<double> v, bool u = false)
+    {
+        setItemValueOf(i, k, v, u);
+    }
+    void setItemValueBool(const Items& i, const Kind& k, std::optional<bool> v, bool u = false)
+    {
+        setItemValueOf(i, k, v, u);
+    }
+    void setItemValueFormatterType(
+        const Items& i, const Kind& k, std::optional<ReportValueFormatterType> v, bool u = false)
+    {
+        setItemValueOf(i, k, v, u);
+    }
+    void setItemValueChartType(const Items& i, const Kind& k, std::optional<ReportItemChartType> v, bool u = false)
+    {
+        setItemValueOf(i, k, v, u);
+    }
+    void setItemValueImage(const Items& i, const Kind& k, std::optional<QImage> v, bool u = false)
+    {
+        setItemValueOf(i, k, v, u);
+    }
+    void setItemValueColor(const Items& i, const Kind& k, std::optional<QColor> v, bool u = false)
+    {
+        setItemValueOf(i, k, v, u);
+    }
+    void setItemValueString(const Items& i, const Kind& k, std::optional<QString> v, bool u = false)
+    {
+        setItemValueOf(i, k, v, u);
+    }
+    void setItemValueInt32(const Items& i, const Kind& k, std::optional<qint32> v, bool u = false)
+    {
+        setItemValueOf(i, k, v, u);
+    }
+    void setItemValueAlignment(const Items& i, const Kind& k, std::optional<TextContextAlignment> v, bool u = false)
+    {
+        setItemValueOf(i, k, v, u);
+    }
+    void setItemValueShape(const Items& i, const Kind& k, std::optional<ReportItemShapeType> v, bool u = false)
+    {
+        setItemValueOf(i, k, v, u);
+    }
+    void setItemValueDrawStyle(const Items& i, const Kind& k, std::optional<ReportItemDrawStyle> v, bool u = false)
+    {
+        setItemValueOf(i, k, v, u);
+    }
+    // The custom values of a selector as one "change custom values" step (nothing when they are the same).
+    void setCustomValues(const std::shared_ptr<ReportItemVariableSelector>& selector, const QStringList& values);
+    // The frame setters of the canvas and its commands: the committed frame (oldRect, else the frame) is what the
+    // undo returns to.
+    void setItemValueRect(const Items& items, const QRectF& rect)
+    {
+        setItemValueOf<QRectF>(items, ReportItemSetValueForType::rect, rect);
+    }
+    void setItemValueSize(const Items& items, const QSizeF& size)
+    {
+        setItemValueOf<QSizeF>(items, ReportItemSetValueForType::size, size);
+    }
 
     // Cuts the links between the report, its items, their blocks and the data source: no items, no search object,
     // the data source emptied, pending results dropped. Variables, changeCounter and the owner stay.
@@ -193,8 +267,6 @@ private:
     void postInspectorUpdate();
     // Runs `edits` in one undo group named `actionName` (when there is an undo manager).
     void inUndoGroup(const QString& actionName, const std::function<void()>& edits);
-    void setFrame(
-        const std::shared_ptr<ReportItem>& item, const char* actionName, const QRectF& previous, const QRectF& next);
 
     QPointer<ReportDocument> m_document;
     ReadWriteLock m_readWriteLock;

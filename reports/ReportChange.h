@@ -11,6 +11,8 @@ struct ReportChange {
         results,
         // Frames of items moved or resized.
         frames,
+        // Properties of items edited through Report::setItemValue (other than their frames).
+        properties,
         // A block of an observed (selected) item changed its parameters or links.
         blocks,
     };

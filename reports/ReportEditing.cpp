@@ -143,9 +143,9 @@ void Report::moveSelectedItems(Direction direction)
     inUndoGroup(QStringLiteral("move items"), [&] {
         for (const auto& item : selected) {
             if (step.y() != 0)
-                setItemValueCGFloat({ item }, ItemValue::positionY, item->position().y() + step.y());
+                setItemValueCGFloat({ item }, ReportItemSetValueForType::positionY, item->position().y() + step.y());
             else
-                setItemValueCGFloat({ item }, ItemValue::positionX, item->position().x() + step.x());
+                setItemValueCGFloat({ item }, ReportItemSetValueForType::positionX, item->position().x() + step.x());
         }
     });
 }
@@ -220,59 +220,4 @@ void Report::inUndoGroup(const QString& actionName, const std::function<void()>&
         undo->setActionName(actionTitle(actionName));
         undo->endUndoGrouping();
     }
-}
-
-void Report::setFrame(
-    const std::shared_ptr<ReportItem>& item, const char* actionName, const QRectF& previous, const QRectF& next)
-{
-    item->setPosition(next.topLeft());
-    item->setSize(next.size());
-    item->setOldRect(next);
-    if (UndoManager* undo = undoManager()) {
-        const std::weak_ptr<Report> weak = weak_from_this();
-        undo->registerUndo(this, [weak, item, actionName, previous, next] {
-            if (const auto self = weak.lock())
-                self->setFrame(item, actionName, next, previous);
-        });
-        undo->setActionName(actionTitle(QString::fromLatin1(actionName)));
-    }
-    changed(ReportChange::Subject::frames, true);
-}
-
-void Report::setItemValueRect(const std::vector<std::shared_ptr<ReportItem>>& items, const QRectF& rect)
-{
-    inUndoGroup(QStringLiteral("change rect"), [&] {
-        for (const auto& item : items) {
-            const QRectF previous = item->oldRect().value_or(item->frame());
-            if (previous != rect)
-                setFrame(item, "change rect", previous, rect);
-        }
-    });
-}
-
-void Report::setItemValueCGFloat(const std::vector<std::shared_ptr<ReportItem>>& items, ItemValue key, double value)
-{
-    if (key != ItemValue::positionX && key != ItemValue::positionY)
-        return;
-    inUndoGroup(QStringLiteral("change position"), [&] {
-        for (const auto& item : items) {
-            QRectF next = item->frame();
-            if (key == ItemValue::positionX)
-                next.moveLeft(value);
-            else
-                next.moveTop(value);
-            if (next != item->frame())
-                setFrame(item, "change position", item->frame(), next);
-        }
-    });
-}
-
-void Report::setItemValueSize(const std::vector<std::shared_ptr<ReportItem>>& items, const QSizeF& size)
-{
-    inUndoGroup(QStringLiteral("change size"), [&] {
-        for (const auto& item : items) {
-            if (item->size() != size)
-                setFrame(item, "change size", item->frame(), QRectF(item->position(), size));
-        }
-    });
 }

@@ -76,6 +76,7 @@ void ReportItemLabel::readLabelKeys(const QJsonObject& dictionary)
     m_stringValueResult = labelFlag(dictionary, "stringValueResult");
     const QJsonValue rotation = dictionary.value(QLatin1String("rotation"));
     m_rotation = rotation.isDouble() ? rotation.toDouble() : 0;
+    m_lastRotation = m_rotation;
     if (const auto color = labelColor(dictionary, "textColor"))
         m_textColor = *color;
     const auto alignment = labelInteger(dictionary, "alignment");

@@ -73,6 +73,9 @@ public:
     // Radians about the frame's centre.
     double rotation() const override { return m_rotation; }
     void setRotation(double radians) { m_rotation = radians; }
+    // The rotation as of the last committed rotation edit: a rotation drag commits from it as one undo step.
+    double lastRotation() const { return m_lastRotation; }
+    void setLastRotation(double radians) { m_lastRotation = radians; }
 
     // The text with every "[name]" of a report variable that has a replacement replaced; nothing for an empty text.
     std::optional<QString> displayText() const;
@@ -128,6 +131,7 @@ private:
     bool m_underline = false;
     bool m_strikethrough = false;
     double m_rotation = 0;
+    double m_lastRotation = 0;
     std::optional<ReportItemResult> m_lastResult;
     std::optional<CachedPath> m_cachePath;
     std::optional<QFont> m_cacheTextFont;

@@ -57,8 +57,12 @@ public:
     // seven shapes. An entry adds its item at the first free place.
     QMenu* makeChartsMenu();
     QMenu* makeShapesMenu();
-    // The toolbar's variables menu: "Show all used variables" opens the document's variables window.
+    // The toolbar's variables menu: "Show all used variables" opens the document's variables window, then the
+    // report's variables by name in the locale's order, each inserted by variablesUse.
     QMenu* makeVariablesMenu();
+    // Into the inspector field being edited: "[name]" into a label's or image's text, the name into a variable
+    // selector's name field; nothing otherwise.
+    void variablesUse(const QString& name);
     // "Select a dataset...", "Open a dataset...", then the display name of every open project and stand-alone
     // playlist in the document controller's order. The choice is not restored; the report keeps its data set.
     void rebuildDataSetMenu();

@@ -11,7 +11,11 @@
 #include "project/ProjectDocument.h"
 #include "reports/Report.h"
 #include "reports/ReportTimeline.h"
+#include "reports/ui/ReportInspectorLabelGeneral.h"
+#include "reports/ui/ReportInspectorVariableSelectorGeneral.h"
 #include "reports/ui/ReportView.h"
+#include "scheme/HighlightVariable.h"
+#include "scheme/ui/VariableTextField.h"
 #include "reports/ui/ReportViewController.h"
 #include "services/Logging.h"
 #include "services/PreferenceIdentifier.h"
@@ -20,11 +24,14 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QPointer>
 #include <QSplitter>
 #include <QToolBar>
+
+#include <algorithm>
 
 namespace {
 
@@ -116,7 +123,34 @@ QMenu* ReportWindowController::makeVariablesMenu()
         if (m_document)
             m_document->variablesShow(mainWindow());
     });
+    const auto report = m_document ? m_document->report() : nullptr;
+    if (!report || report->variables().empty())
+        return menu;
+    menu->addSeparator();
+    QStringList names;
+    for (const auto& variable : report->variables())
+        names << variable->name();
+    std::sort(names.begin(), names.end(),
+        [](const QString& a, const QString& b) { return QString::localeAwareCompare(a, b) < 0; });
+    for (const QString& name : names) {
+        QAction* use = menu->addAction(name);
+        use->setData(name);
+        connect(use, &QAction::triggered, this, [this, name] { variablesUse(name); });
+    }
     return menu;
+}
+
+void ReportWindowController::variablesUse(const QString& name)
+{
+    ReportInspector* inspector = m_content ? m_content->currentVisibleInspector() : nullptr;
+    // Labels and images take the variable's token into their text; a selector's name field takes the bare name.
+    if (auto* label = qobject_cast<ReportInspectorLabelGeneral*>(inspector)) {
+        if (label->text()->hasFocus())
+            label->text()->insert(QLatin1Char('[') + name + QLatin1Char(']'));
+    } else if (auto* selector = qobject_cast<ReportInspectorVariableSelectorGeneral*>(inspector)) {
+        if (selector->variableName()->hasFocus())
+            selector->variableName()->insert(name);
+    }
 }
 
 ReportView* ReportWindowController::canvas() const

@@ -6,6 +6,7 @@
 #include "platform/NotificationName.h"
 #include "services/DrawnImageRect.h"
 #include "services/Functions.h"
+#include "services/ImageExtensions.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -78,6 +79,11 @@ void ImageViewWithFinder::choosePicture(const QString& path)
 {
     QString message;
     const auto picture = readPicture(path, &message);
+    takePicture(picture, message);
+}
+
+void ImageViewWithFinder::takePicture(const std::optional<QImage>& picture, const QString& message)
+{
     setImage(picture);
     if (!picture)
         Functions::runModalAlert(message, { localized("Ok", "default ok button") }, AlertStyle::warning);
@@ -120,20 +126,42 @@ QString droppedFile(const QMimeData* mime)
     return {};
 }
 
+// The encoded picture of a drag without a file (a picture dragged out of another application), or nothing.
+QByteArray droppedPictureData(const QMimeData* mime)
+{
+    if (!mime)
+        return {};
+    for (const QString& format : mime->formats()) {
+        if (format.startsWith(QLatin1String("image/")))
+            return mime->data(format);
+    }
+    return {};
+}
+
 } // namespace
 
 void ImageViewWithFinder::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (isEnabled() && !droppedFile(event->mimeData()).isEmpty())
+    if (isEnabled()
+        && (!droppedFile(event->mimeData()).isEmpty() || !droppedPictureData(event->mimeData()).isEmpty()))
         event->acceptProposedAction();
 }
 
 void ImageViewWithFinder::dropEvent(QDropEvent* event)
 {
+    if (!isEnabled())
+        return;
     const QString path = droppedFile(event->mimeData());
-    if (!isEnabled() || path.isEmpty())
+    if (!path.isEmpty()) {
+        event->acceptProposedAction();
+        // Read and checked like a chosen file.
+        choosePicture(path);
+        return;
+    }
+    const QByteArray data = droppedPictureData(event->mimeData());
+    if (data.isEmpty())
         return;
     event->acceptProposedAction();
-    // Read and checked like a chosen file.
-    choosePicture(path);
+    // Decoded within the same bounds as the pictures of report files.
+    takePicture(imageFromData(data), localized("The dropped data is not a picture that can be used.", "picture well refusal"));
 }

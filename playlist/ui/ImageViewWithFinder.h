@@ -6,7 +6,7 @@
 #include <optional>
 
 // A picture well: shows a picture and, on a double click when enabled, lets the analyst choose one from a file;
-// a picture file dropped on it is taken the same way.
+// a picture file dropped on it is taken the same way, and dropped picture data within the bounds of imageFromData.
 // Choosing (or failing to read the chosen file) posts "updateImageViewWithFinderImage" with this view as object.
 // Main thread only.
 class ImageViewWithFinder : public QLabel {
@@ -24,6 +24,8 @@ public:
     static std::optional<QImage> readPicture(const QString& path, QString* message = nullptr);
     // Takes the picture of `path` (none when it cannot be read, with a message shown) and posts the notification.
     void choosePicture(const QString& path);
+    // Takes a picture read elsewhere (none: refused, with the message shown) and posts the notification.
+    void takePicture(const std::optional<QImage>& picture, const QString& message);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

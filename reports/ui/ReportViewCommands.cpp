@@ -73,9 +73,9 @@ bool reportAlign(Report& report, Qt::Orientation line)
     reportInUndoGroup(report, vertical ? "align vertical" : "align horizontal", [&] {
         for (const auto& item : selected) {
             if (vertical)
-                report.setItemValueCGFloat({ item }, Report::ItemValue::positionX, mean - item->size().width() / 2);
+                report.setItemValueCGFloat({ item }, ReportItemSetValueForType::positionX, mean - item->size().width() / 2);
             else
-                report.setItemValueCGFloat({ item }, Report::ItemValue::positionY, mean - item->size().height() / 2);
+                report.setItemValueCGFloat({ item }, ReportItemSetValueForType::positionY, mean - item->size().height() / 2);
         }
     });
     return true;
@@ -101,7 +101,7 @@ bool reportSeparate(Report& report, Qt::Orientation stack)
         for (const auto& item : selected) {
             if (next > 0)
                 report.setItemValueCGFloat(
-                    { item }, vertical ? Report::ItemValue::positionY : Report::ItemValue::positionX, next);
+                    { item }, vertical ? ReportItemSetValueForType::positionY : ReportItemSetValueForType::positionX, next);
             next = (vertical ? item->frame().bottom() : item->frame().right()) + reportSeparationGap;
         }
     });

@@ -6,11 +6,17 @@
 #include "reports/ReportDocument.h"
 #include "reports/ReportItem.h"
 #include "reports/ReportTimeline.h"
+#include "reports/ui/ReportInspectorChartGeneral.h"
+#include "reports/ui/ReportInspectorImageGeneral.h"
+#include "reports/ui/ReportInspectorLabelGeneral.h"
+#include "reports/ui/ReportInspectorVariableSelectorGeneral.h"
 #include "reports/ui/ReportProgrammingView.h"
 #include "reports/ui/ReportView.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
+#include <QScrollBar>
+#include <QTimer>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QToolBar>
@@ -37,6 +43,10 @@ ReportViewController::ReportViewController(ReportDocument* document, QWidget* pa
     m_canvasSplit->addWidget(m_scrollView);
 
     auto* lower = new QWidget;
+    m_bottomView = lower;
+    lower->setObjectName(QStringLiteral("bottomView"));
+    // The pane collapses to a strip of its bar; its contents' own minimum would keep it open.
+    lower->setMinimumHeight(1);
     auto* lowerLayout = new QVBoxLayout(lower);
     lowerLayout->setContentsMargins(0, 0, 0, 0);
     lowerLayout->setSpacing(0);
@@ -52,8 +62,17 @@ ReportViewController::ReportViewController(ReportDocument* document, QWidget* pa
     m_canvasSplit->addWidget(lower);
     m_canvasSplit->setSizes({ 450, 350 });
 
-    m_inspector = new QWidget;
+    m_inspector = new QScrollArea;
     m_inspector->setObjectName(QStringLiteral("inspector"));
+    m_inspector->setWidgetResizable(true);
+    m_inspector->setMinimumWidth(260);
+    m_inspector->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_inspectorView = new QWidget;
+    m_inspectorView->setObjectName(QStringLiteral("inspectorView"));
+    auto* inspectorLayout = new QVBoxLayout(m_inspectorView);
+    inspectorLayout->setContentsMargins(0, 0, 0, 0);
+    inspectorLayout->addStretch(1);
+    m_inspector->setWidget(m_inspectorView);
     m_splitView->addWidget(m_canvasSplit);
     m_splitView->addWidget(m_inspector);
     m_splitView->setStretchFactor(0, 1);
@@ -71,23 +90,28 @@ ReportViewController::ReportViewController(ReportDocument* document, QWidget* pa
             if (!self)
                 return;
             if (change.subject == ReportChange::Subject::items || change.subject == ReportChange::Subject::selection)
-                self->selectionChanged();
+                self->updateInspector();
             if (change.subject == ReportChange::Subject::variables && self->m_document && self->m_document->report())
                 self->m_programmingView->reloadComboBoxItems(self->m_timeline.get(), *self->m_document->report());
         });
         m_programmingView->reloadComboBoxItems(nullptr, *report);
     }
-    m_inspectorObserver
-        = NotificationCenter::defaultCenter().addObserver(QString::fromLatin1(NotificationName::updateReportInspectors),
-            nullptr, [self = QPointer<ReportViewController>(this)](const Notification& notification) {
-                if (self && self->m_document && notification.object == self->m_document->report().get())
-                    self->selectionChanged();
-            });
+    // A selector's name or test value changed: the results and the block canvas's suggestions follow.
+    m_suggestionsObserver = NotificationCenter::defaultCenter().addObserver(
+        QString::fromLatin1(NotificationName::reportUpdateVariableSuggestions), nullptr,
+        [self = QPointer<ReportViewController>(this)](const Notification& notification) {
+            const auto report = self && self->m_document ? self->m_document->report() : nullptr;
+            if (!report || notification.object != report.get())
+                return;
+            report->generateResults();
+            self->m_programmingView->reloadComboBoxItems(self->m_timeline.get(), *report);
+        });
 }
 
 ReportViewController::~ReportViewController()
 {
-    NotificationCenter::defaultCenter().removeObserver(m_inspectorObserver);
+    stopObservingWhileShown();
+    NotificationCenter::defaultCenter().removeObserver(m_suggestionsObserver);
     if (m_document && m_document->report())
         m_document->report()->removeChangeObserver(m_changeObserver);
 }
@@ -137,6 +161,121 @@ QAction* ReportViewController::addButton(VPType type) const
     return nullptr;
 }
 
+void ReportViewController::updateInspector()
+{
+    selectionChanged();
+    const auto report = m_document ? m_document->report() : nullptr;
+    std::optional<ReportItemType> type;
+    bool mixed = false;
+    if (report) {
+        for (const auto& item : report->selectedItems()) {
+            if (type && *type != item->type())
+                mixed = true;
+            type = item->type();
+        }
+    }
+    showInspector(mixed ? std::nullopt : type);
+    QTimer::singleShot(0, this, [self = QPointer<ReportViewController>(this)] {
+        if (self && self->m_currentVisibleInspector)
+            self->m_currentVisibleInspector->refresh();
+    });
+}
+
+void ReportViewController::showInspector(std::optional<ReportItemType> type)
+{
+    if (m_currentVisibleInspector)
+        m_currentVisibleInspector->setReport(nullptr);
+    ReportInspector* wanted = nullptr;
+    if (type == ReportItemType::label)
+        wanted = inspectorLabelGeneral();
+    else if (type == ReportItemType::chart)
+        wanted = inspectorChartGeneral();
+    else if (type == ReportItemType::image)
+        wanted = inspectorImageGeneral();
+    else if (type == ReportItemType::variableSelector)
+        wanted = inspectorVariableSelectorGeneral();
+    if (wanted) {
+        setVisibleInspector(wanted);
+        return;
+    }
+    if (m_currentVisibleInspector)
+        m_currentVisibleInspector->hide();
+    m_currentVisibleInspector = nullptr;
+}
+
+void ReportViewController::setVisibleInspector(ReportInspector* inspector)
+{
+    if (m_currentVisibleInspector && m_currentVisibleInspector != inspector)
+        m_currentVisibleInspector->hide();
+    m_currentVisibleInspector = inspector;
+    inspector->show();
+    inspector->setReport(m_document ? m_document->report() : nullptr);
+}
+
+void ReportViewController::placeInspector(ReportInspector* inspector)
+{
+    inspector->hide();
+    auto* layout = static_cast<QVBoxLayout*>(m_inspectorView->layout());
+    // Above the stretch that keeps the controls at the top.
+    layout->insertWidget(layout->count() - 1, inspector);
+    inspector->setReport(m_document ? m_document->report() : nullptr);
+}
+
+ReportInspectorLabelGeneral* ReportViewController::inspectorLabelGeneral()
+{
+    if (!m_inspectorLabelGeneral) {
+        m_inspectorLabelGeneral = new ReportInspectorLabelGeneral;
+        placeInspector(m_inspectorLabelGeneral);
+    }
+    return m_inspectorLabelGeneral;
+}
+
+ReportInspectorChartGeneral* ReportViewController::inspectorChartGeneral()
+{
+    if (!m_inspectorChartGeneral) {
+        m_inspectorChartGeneral = new ReportInspectorChartGeneral;
+        placeInspector(m_inspectorChartGeneral);
+    }
+    return m_inspectorChartGeneral;
+}
+
+ReportInspectorImageGeneral* ReportViewController::inspectorImageGeneral()
+{
+    if (!m_inspectorImageGeneral) {
+        m_inspectorImageGeneral = new ReportInspectorImageGeneral;
+        placeInspector(m_inspectorImageGeneral);
+    }
+    return m_inspectorImageGeneral;
+}
+
+ReportInspectorVariableSelectorGeneral* ReportViewController::inspectorVariableSelectorGeneral()
+{
+    if (!m_inspectorVariableSelectorGeneral) {
+        m_inspectorVariableSelectorGeneral = new ReportInspectorVariableSelectorGeneral;
+        placeInspector(m_inspectorVariableSelectorGeneral);
+    }
+    return m_inspectorVariableSelectorGeneral;
+}
+
+void ReportViewController::toggleProgrammingScrollView()
+{
+    const int height = m_bottomView->height();
+    const int total = m_canvasSplit->height();
+    const bool collapsed = height < 66;
+    const int divider = collapsed ? total / 2 : total - 50;
+    const auto policy = collapsed ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+    m_programmingScrollView->setHorizontalScrollBarPolicy(policy);
+    m_programmingScrollView->setVerticalScrollBarPolicy(policy);
+    m_canvasSplit->setSizes({ divider, std::max(0, total - divider - m_canvasSplit->handleWidth()) });
+}
+
+void ReportViewController::updateProgrammingScrollers()
+{
+    const auto policy = m_bottomView->height() >= 66 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+    m_programmingScrollView->setHorizontalScrollBarPolicy(policy);
+    m_programmingScrollView->setVerticalScrollBarPolicy(policy);
+}
+
 void ReportViewController::selectionChanged()
 {
     const auto report = m_document ? m_document->report() : nullptr;
@@ -162,6 +301,7 @@ void ReportViewController::applyTimeline()
 
 void ReportViewController::panesResized()
 {
+    updateProgrammingScrollers();
     m_programmingView->fitToBlocks();
     m_programmingView->update();
     m_reportView->fitToItems();
@@ -173,5 +313,52 @@ void ReportViewController::showEvent(QShowEvent* event)
     QorlViewController::showEvent(event);
     m_reportView->fitToItems();
     m_reportView->update();
-    selectionChanged();
+    observeWhileShown();
+    updateInspector();
+}
+
+void ReportViewController::hideEvent(QHideEvent* event)
+{
+    QorlViewController::hideEvent(event);
+    // A window that is only minimised keeps its data set.
+    if (window() && window()->isMinimized())
+        return;
+    stopObservingWhileShown();
+    if (m_timeline) {
+        m_timeline->empty();
+        m_timeline.reset();
+        applyTimeline();
+    }
+}
+
+void ReportViewController::observeWhileShown()
+{
+    if (m_observing)
+        return;
+    m_observing = true;
+    auto& center = NotificationCenter::defaultCenter();
+    const QPointer<ReportViewController> self(this);
+    // Every designer refreshes: an undo in one window may have changed what another one shows.
+    m_inspectorObserver = center.addObserver(QString::fromLatin1(NotificationName::updateReportInspectors), nullptr,
+        [self](const Notification&) {
+            if (self)
+                self->updateInspector();
+        });
+    m_redrawObserver = center.addObserver(
+        QString::fromLatin1(NotificationName::reportNeedsRedraw), nullptr, [self](const Notification& notification) {
+            if (!self)
+                return;
+            const auto report = self->m_document ? self->m_document->report() : nullptr;
+            if (notification.object == report.get())
+                self->m_reportView->update();
+        });
+}
+
+void ReportViewController::stopObservingWhileShown()
+{
+    if (!m_observing)
+        return;
+    m_observing = false;
+    NotificationCenter::defaultCenter().removeObserver(m_inspectorObserver);
+    NotificationCenter::defaultCenter().removeObserver(m_redrawObserver);
 }

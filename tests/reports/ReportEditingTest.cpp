@@ -169,7 +169,7 @@ TEST(ReportEditing, FrameSettersUndoInOneGroupAndSkipUnchangedItems)
     auto b = label(QRectF(50, 50, 100, 20));
     report.appendItem(a);
     report.appendItem(b);
-    report.setItemValueCGFloat({ a, b }, Report::ItemValue::positionX, 50);
+    report.setItemValueCGFloat({ a, b }, ReportItemSetValueForType::positionX, 50);
     EXPECT_EQ(designed.undo().undoActionName().toStdString(), "change position");
     EXPECT_EQ(a->position(), QPointF(50, 0));
     ASSERT_TRUE(designed.undo().undo());
