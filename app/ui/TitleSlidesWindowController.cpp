@@ -67,8 +67,13 @@ void TitleSlidesWindowController::install()
 {
     PlaylistViewController::installPresetManager([] {
         static QPointer<TitleSlidesWindowController> manager;
-        if (!manager)
-            manager = new TitleSlidesWindowController(QCoreApplication::instance());
+        if (!manager) {
+            // Not a child of the application object: its widgets must go before the application's own parts do,
+            // which a child's deletion at the very end of the application's destructor comes too late for.
+            manager = new TitleSlidesWindowController();
+            QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, manager.data(),
+                &QObject::deleteLater);
+        }
         manager->showWindow();
     });
 }
