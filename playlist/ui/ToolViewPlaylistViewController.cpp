@@ -164,24 +164,8 @@ bool ToolViewPlaylistViewController::acceptDrop(const QMimeData& data, QObject* 
     if (parent && parent->type != PlaylistHighlightItemType::Header)
         return false;
     // Pictures and picture files become image items.
-    QList<QImage> images;
-    if (data.hasImage())
-        images.append(qvariant_cast<QImage>(data.imageData()));
-    for (const QUrl& url : data.urls()) {
-        if (!url.isLocalFile())
-            continue;
-        QImageReader reader(url.toLocalFile());
-        const QImage image = reader.canRead() ? reader.read() : QImage();
-        if (!image.isNull())
-            images.append(image);
-    }
-    if (!images.isEmpty() && playlist()) {
-        playlist()->shouldSave = false;
-        insertImages(images, parent, index);
-        playlist()->shouldSave = true;
-        playlist()->scheduleSave(true);
+    if (dropImages(data, parent, index))
         return true;
-    }
     if (source == m_outline) {
         if (!data.hasFormat(QString::fromLatin1(DragType::playlistReorder)))
             return false;

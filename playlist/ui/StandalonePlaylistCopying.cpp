@@ -1,0 +1,355 @@
+// Items of another stand-alone package, and movie files, into this one: their videos are copied into "videos"
+// (each under a hidden name first, renamed once complete, so no torn copy ever carries a video's name) and the
+// items then point at the copies.
+#include "playlist/ui/StandalonePlaylistViewController.h"
+
+#include "export/ExportTemporaryFile.h"
+#include "media/MediaAsset.h"
+#include "platform/AlertStyle.h"
+#include "platform/CanonicalPath.h"
+#include "platform/Dispatch.h"
+#include "platform/DocumentController.h"
+#include "platform/Localized.h"
+#include "playlist/Playlist.h"
+#include "playlist/PlaylistDocumentHost.h"
+#include "playlist/PlaylistHighlight.h"
+#include "playlist/PlaylistItemTree.h"
+#include "playlist/PlaylistItemsRecord.h"
+#include "project/PlaylistDocument.h"
+#include "project/ProjectWindows.h"
+#include "services/Functions.h"
+#include "video/AngleVideo.h"
+#include "video/Angles.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QThreadPool>
+
+namespace {
+
+void copyingAlert(const QString& message)
+{
+    Functions::runModalAlert(message, { localized("Ok", "default ok button") }, AlertStyle::critical);
+}
+
+// A package that is not open, read only for its items: their files are found in it, nothing is written there.
+class StandaloneSourcePackage : public QObject, public PlaylistDocumentHost {
+public:
+    explicit StandaloneSourcePackage(QString path)
+        : m_path(std::move(path))
+    {
+    }
+    QObject* hostObject() override { return this; }
+    UndoManager* undoManager() const override { return nullptr; }
+    QString fileUrl() const override { return m_path; }
+    bool isClosing() const override { return false; }
+    void dropEventViewerCache() override { }
+    std::vector<AngleLayoutPreset>& storedAngleLayouts() override { return m_layouts; }
+    void saveDocument() override { }
+    void confirmDeletedFiles(const QStringList&) override { }
+
+private:
+    QString m_path;
+    std::vector<AngleLayoutPreset> m_layouts;
+};
+
+// The open stand-alone document of the package at `path` (canonical), else null.
+PlaylistDocument* openStandalonePackage(const QString& path)
+{
+    for (const auto& document : DocumentController::shared().documents()) {
+        auto* standalone = qobject_cast<PlaylistDocument*>(document.get());
+        if (standalone && !standalone->fileUrl().isEmpty() && canonicalPath(standalone->fileUrl()) == path)
+            return standalone;
+    }
+    return nullptr;
+}
+
+// Copies `source` to a free name in `folder` through a hidden temporary name; the copy's path, or none.
+std::optional<QString> copyingCopyFile(const QString& source, const QString& folder)
+{
+    const QString target = Functions::uniqueFileURL(folder, QFileInfo(source).fileName(), 99);
+    if (target.isEmpty())
+        return std::nullopt;
+    const QString temporary = ExportTemporaryFile::pathFor(target);
+    if (!QFile::copy(source, temporary)) {
+        QFile::remove(temporary);
+        return std::nullopt;
+    }
+    if (ExportTemporaryFile::commit(temporary, target)) {
+        QFile::remove(temporary);
+        return std::nullopt;
+    }
+    return target;
+}
+
+} // namespace
+
+// One background copy: the source package (held while its items are read), the items not inserted yet, the flag
+// that Cancel clears and the sheet.
+struct StandalonePlaylistViewController::Copy {
+    std::atomic<bool> proceed = true;
+    std::unique_ptr<StandaloneSourcePackage> closedSource;
+    ItemList items;
+    std::shared_ptr<ProjectWindows::ProgressSheet> sheet;
+};
+
+bool StandalonePlaylistViewController::copyStandaloneItems(
+    const PlaylistItemsRecord& record, const std::shared_ptr<PlaylistHighlight>& target, int index, bool)
+{
+    const auto list = playlist();
+    PlaylistDocument* document = playlistDocument();
+    if (!list || !document || document->fileUrl().isEmpty() || record.highlights.isEmpty() || m_copy)
+        return false;
+    auto copy = std::make_shared<Copy>();
+    m_copy = copy;
+    if (auto* windows = ProjectWindows::shared()) {
+        QPointer<StandalonePlaylistViewController> self(this);
+        const std::weak_ptr<Copy> weak = copy;
+        copy->sheet = windows->showProgressSheet(window(), localized("Creating standalone playlist", "standalone playlist"),
+            localized("Copying highlight(s), please wait.", "during copy of highlights"), [weak] {
+                if (auto held = weak.lock())
+                    held->proceed = false;
+            });
+    }
+    const auto fail = [this, copy] {
+        if (copy->sheet)
+            copy->sheet->dismiss();
+        m_copy.reset();
+        return false;
+    };
+    // The source package: its open document, else read from its folder without opening a window.
+    PlaylistDocumentHost* source = openStandalonePackage(record.documentPath);
+    if (!source) {
+        if (!QFileInfo(QDir(record.documentPath).filePath(QString::fromLatin1(PlaylistDocument::recordFileName))).isFile())
+            return fail();
+        copy->closedSource = std::make_unique<StandaloneSourcePackage>(record.documentPath);
+        source = copy->closedSource.get();
+    }
+    const QString package = document->fileUrl();
+    for (const QVariant& entry : record.highlights) {
+        auto item = PlaylistHighlight::importJSON(entry.toMap(), source, nullptr, list, {}, true);
+        if (!item)
+            continue;
+        item->copyStillFrames(source->fileUrl(), package);
+        item->copyTitleSlideImages(source->fileUrl(), package);
+        copy->items.push_back(item);
+    }
+    if (copy->items.empty())
+        return fail();
+
+    const int rows = countPlaylistRows(copy->items, true, true);
+    if (copy->sheet)
+        copy->sheet->setProgress(0);
+    list->shouldUpdate = false;
+    list->shouldSave = false;
+    QPointer<StandalonePlaylistViewController> self(this);
+    const std::weak_ptr<Playlist> weakList = list;
+    QThreadPool::globalInstance()->start([self, copy, package, target, index, rows, weakList] {
+        auto advanced = std::make_shared<std::atomic<int>>(0);
+        std::vector<std::pair<QString, QString>> moved;
+        const bool copied = copyItemVideos(copy->items, package, moved, copy->proceed, [copy, advanced, rows] {
+            const int now = ++*advanced;
+            runOnMain([copy, now, rows] {
+                if (copy->sheet && rows > 0)
+                    copy->sheet->setProgress(double(now) / rows);
+            });
+        });
+        runOnMain([self, copy, copied, moved, target, index, weakList] {
+            const auto list = weakList.lock();
+            if (copy->sheet)
+                copy->sheet->dismiss();
+            if (!self || !list) {
+                return;
+            }
+            PlaylistDocument* document = self->playlistDocument();
+            if (copied && document) {
+                for (const auto& item : copy->items)
+                    self->adoptCopiedItem(item, moved);
+                self->insertItemsAt(copy->items, target, index);
+            } else if (document) {
+                // Copies of a run that did not finish belong to no item: the clean-up takes them.
+                QStringList names;
+                for (const auto& [from, to] : moved)
+                    names << QFileInfo(to).fileName();
+                document->confirmDeletedFiles(names);
+            }
+            self->m_copy.reset();
+            list->shouldUpdate = true;
+            list->shouldSave = true;
+            list->updateReport();
+            list->scheduleSave(true);
+            self->update();
+        });
+    });
+    return true;
+}
+
+namespace {
+
+// Every clip's videos are there: checked for the whole run before anything is copied. False after the alert that
+// names the first clip or file missing.
+bool copyingVideosPresent(const PlaylistViewController::ItemList& items)
+{
+    for (const auto& item : items) {
+        if (item->type == PlaylistHighlightItemType::Header && !copyingVideosPresent(item->children()))
+            return false;
+        if (item->type != PlaylistHighlightItemType::Highlight)
+            continue;
+        if (!item->standaloneAngles) {
+            copyingAlert(localized("The angles for highlight %@ are not found in the standalone playlist.",
+                "missing video angles during copy", item->name()));
+            return false;
+        }
+        QStringList missing;
+        for (const QVariant& video : item->standaloneAngles->missingVideos)
+            missing << video.toMap().value(QStringLiteral("filename")).toString();
+        for (const auto& video : item->standaloneAngles->allVideos()) {
+            if (video && !video->fakeVideo && !QFileInfo(video->url).isFile())
+                missing << video->url;
+        }
+        if (!missing.isEmpty()) {
+            copyingAlert(localized("There is a video file missing for highlight %@ with the name %@. Please make sure "
+                                   "the file exists and try again.",
+                "missing video for a highlight. args = highlight name, video name", item->name(),
+                QFileInfo(missing.front()).fileName()));
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool StandalonePlaylistViewController::copyItemVideos(const ItemList& items, const QString& package,
+    std::vector<std::pair<QString, QString>>& moved, const std::atomic<bool>& continueCopying,
+    const std::function<void()>& advanced)
+{
+    if (!copyingVideosPresent(items))
+        return false;
+    for (const auto& item : items) {
+        if (!continueCopying)
+            return false;
+        if (item->type == PlaylistHighlightItemType::Highlight && !copyHighlightVideos(*item, package, moved))
+            return false;
+        if (advanced)
+            advanced();
+        if (item->type == PlaylistHighlightItemType::Header
+            && !copyItemVideos(item->children(), package, moved, continueCopying, advanced))
+            return false;
+    }
+    return true;
+}
+
+bool StandalonePlaylistViewController::copyHighlightVideos(
+    const PlaylistHighlight& item, const QString& package, std::vector<std::pair<QString, QString>>& moved)
+{
+    if (!copyingVideosPresent({ std::const_pointer_cast<PlaylistHighlight>(item.shared_from_this()) }))
+        return false;
+    QStringList sources;
+    for (const auto& video : item.standaloneAngles->allVideos()) {
+        if (video && !video->fakeVideo && !sources.contains(video->url))
+            sources << video->url;
+    }
+    if (sources.isEmpty())
+        return false;
+    if (package.isEmpty())
+        return false;
+    const QString folder = QDir(package).filePath(QString::fromLatin1(PlaylistDocument::videosFolderName));
+    if (!QDir().mkpath(folder))
+        return false;
+    for (const QString& source : sources) {
+        const auto copied = copyingCopyFile(source, folder);
+        if (!copied) {
+            copyingAlert(localized("Error copying the original part %@ to the standalone playlist. Make sure you have "
+                                   "write access to the file.",
+                "error during copy for a file. arg = file name", QFileInfo(source).fileName()));
+            return false;
+        }
+        moved.emplace_back(source, *copied);
+    }
+    return true;
+}
+
+void StandalonePlaylistViewController::adoptCopiedItem(
+    const std::shared_ptr<PlaylistHighlight>& item, const std::vector<std::pair<QString, QString>>& moved)
+{
+    const auto list = playlist();
+    PlaylistDocument* document = playlistDocument();
+    if (!item || !list || !document)
+        return;
+    ItemList within;
+    flattenPlaylistItems({ item }, false, within);
+    for (const auto& each : within) {
+        each->setPlaylistDocument(document);
+        each->setPlaylist(list);
+        if (each->type == PlaylistHighlightItemType::Image)
+            each->copyImagesFolder(document->fileUrl());
+        if (!each->standaloneAngles)
+            continue;
+        for (const auto& video : each->standaloneAngles->allVideos()) {
+            const auto found = std::find_if(
+                moved.begin(), moved.end(), [&](const auto& pair) { return pair.first == video->url; });
+            if (found != moved.end())
+                video->url = found->second;
+        }
+        each->standaloneAngles->delegate = document->anglesDelegate();
+        each->standaloneAngles->reloadVideoAssets();
+    }
+}
+
+void StandalonePlaylistViewController::cancelCopying()
+{
+    if (m_copy)
+        m_copy->proceed = false;
+}
+
+bool StandalonePlaylistViewController::waitForCopy(int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (m_copy && timer.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return !m_copy;
+}
+
+bool StandalonePlaylistViewController::addMovieFile(
+    const QString& path, const std::shared_ptr<PlaylistHighlight>& target, int index)
+{
+    const auto list = playlist();
+    PlaylistDocument* document = playlistDocument();
+    if (!list || !document || document->fileUrl().isEmpty())
+        return false;
+    const QString folder = QDir(document->fileUrl()).filePath(QString::fromLatin1(PlaylistDocument::videosFolderName));
+    const auto failedItem = [] {
+        copyingAlert(
+            localized("Error creating the playlist item for this video", "error during creation of standalone playlist item"));
+        return false;
+    };
+    // Only a file that plays becomes an item: nothing is copied for one that does not.
+    const auto asset = MediaAsset::load(path);
+    if (!asset || !(*asset)->duration().isNumeric() || (*asset)->duration().seconds() <= 0)
+        return failedItem();
+    if (!QDir().mkpath(folder))
+        return false;
+    const auto copied = copyingCopyFile(path, folder);
+    if (!copied) {
+        copyingAlert(localized("Error copying the original part %@ to the standalone playlist. Make sure you have write "
+                               "access to the file.",
+            "error during copy for a file. arg = file name", QFileInfo(path).fileName()));
+        return false;
+    }
+    auto item = PlaylistHighlight::initStandaloneVideo(*copied, QFileInfo(path).completeBaseName(), list);
+    if (!item) {
+        QFile::remove(*copied);
+        return failedItem();
+    }
+    if (target)
+        target->insertChild(item, index);
+    else
+        list->addHighlights(item, index, false);
+    return true;
+}
