@@ -1,0 +1,155 @@
+#include "playlist/Playlist.h"
+#include "playlist/PlaylistHighlight.h"
+#include "playlist/ui/PlaylistOutlineView.h"
+#include "playlist/ui/StandalonePlaylistViewController.h"
+#include "project/PlaylistDocument.h"
+#include "project/ui/StandalonePlaylistWindowController.h"
+#include "tests/app/SavedProjectWindow.h"
+#include "timeline/Highlight.h"
+#include "timeline/Row.h"
+#include "timeline/Timeline.h"
+#include "timeline/ui/TimelineView.h"
+#include "app/ui/AnalyserViewController.h"
+#include "video/AngleVideo.h"
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+
+namespace {
+
+struct StandalonePlaylistEndToEnd : SavedProjectWindow {
+    std::shared_ptr<PlaylistDocument> package;
+
+    void SetUp() override
+    {
+        SavedProjectWindow::SetUp();
+        // The creation's sheet stays until its parts are written; every other alert is answered.
+        SkinnedAlert::setTestResponder([this](SkinnedAlert& alert) {
+            if (alert.text() == "Creating standalone playlist")
+                return;
+            alerts << alert.text();
+            QTimer::singleShot(0, &alert, [&alert] { alert.pressButton(0); });
+        });
+        DocumentController::shared().registerDocumentType({ QString::fromLatin1(PlaylistDocument::typeName),
+            { QString::fromLatin1(PlaylistDocument::packageExtension) }, DocumentController::Storage::package,
+            [] { return std::make_shared<PlaylistDocument>(); } });
+        // Open, as the application's documents are: the drop finds the project by its package.
+        DocumentController::shared().addDocument(document);
+    }
+    void TearDown() override
+    {
+        DocumentController::shared().removeDocument(document.get());
+        if (package && !package->isClosed())
+            package->close();
+        if (package)
+            package->waitForWrites();
+        SavedProjectWindow::TearDown();
+    }
+    // A new, empty package in its window, as "New Standalone Playlist…" makes one.
+    void newPackage(const QString& path)
+    {
+        package = std::make_shared<PlaylistDocument>();
+        package->setFileUrl(path);
+        auto playlist = Playlist::initWithPlaylistDocument(path, QStringLiteral("Review"), package.get());
+        playlist->shouldCleanup = true;
+        package->setPlaylist(playlist);
+        package->setShouldSave(true);
+        package->setShouldCleanupOnClose(true);
+        package->saveDocument();
+        package->waitForWrites();
+        package->makeWindowControllers();
+        package->showWindows();
+    }
+    StandalonePlaylistViewController* outline() const
+    {
+        auto* window = package ? dynamic_cast<StandalonePlaylistWindowController*>(package->window()) : nullptr;
+        return window ? window->playlistViewController() : nullptr;
+    }
+};
+
+// Highlights dragged from the project's timeline into a new package: the creation sheet cuts their footage into
+// "videos", the items keep their order at the drop place, play, and come back with their videos when the package
+// is opened again. With QUORLANE_SCREENSHOT_DIR set the sheet is written there.
+TEST_F(StandalonePlaylistEndToEnd, HighlightsDraggedFromTheTimelineArriveWithTheirVideo)
+{
+    ASSERT_NO_FATAL_FAILURE(addAngle(MediaFixtures::indexedMp4(), QStringLiteral("match.mp4")));
+    auto timeline = document->timeline();
+    auto attack = timeline->addRow(QStringLiteral("Attack"), QColor(220, 60, 60), false);
+    std::vector<std::shared_ptr<Highlight>> tagged;
+    for (const double start : { 0.2, 0.8, 1.4 }) {
+        auto added = attack->addHighlight(std::make_shared<Highlight>(attack, start, start + 0.4));
+        ASSERT_TRUE(added);
+        added->selected = true;
+        tagged.push_back(added);
+    }
+    document->refreshTimelineNow(true);
+
+    const QString path = folder.filePath(QStringLiteral("Review.Qorlstandaloneplaylist"));
+    newPackage(path);
+    ASSERT_TRUE(waitUntil([&] { return outline() && outline()->isVisible(); }));
+    auto* timelineView = controller()->contentViewController()->findChild<TimelineView*>();
+    ASSERT_NE(timelineView, nullptr);
+    std::unique_ptr<QMimeData> drag(timelineView->dragData());
+    ASSERT_TRUE(drag);
+
+    PlaylistOutlineView* view = outline()->outlineView();
+    const QPoint below(20, view->viewport()->height() - 10);
+    QDragEnterEvent enter(below, Qt::CopyAction, drag.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(below, Qt::CopyAction, drag.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    const auto playlist = package->playlist();
+    ASSERT_EQ(playlist->highlights().size(), 3u);
+    screenshot(package->window() ? outline()->window() : nullptr, "standalone-playlist-creation.png");
+    ASSERT_TRUE(waitUntil([&] { return outline()->creationsRunning() == 0; }, 60000));
+    EXPECT_TRUE(alerts.isEmpty()) << qPrintable(alerts.join('\n'));
+
+    // Each item plays its own part of the footage, inside the package.
+    for (const auto& item : playlist->highlights()) {
+        ASSERT_TRUE(item->standaloneAngles);
+        ASSERT_FALSE(item->standaloneAngles->allVideos().empty());
+        const QString part = item->standaloneAngles->allVideos().front()->url;
+        EXPECT_TRUE(part.startsWith(QDir(path).filePath("videos/part-"))) << qPrintable(part);
+        EXPECT_TRUE(QFileInfo(part).isFile());
+        EXPECT_EQ(item->document(), nullptr);
+    }
+    // Three more at index 1 land at 1 to 3, in their order.
+    drag.reset(timelineView->dragData());
+    ASSERT_TRUE(outline()->acceptDrop(*drag, timelineView, nullptr, 1, false));
+    ASSERT_EQ(playlist->highlights().size(), 6u);
+    for (int n = 0; n < 3; ++n)
+        EXPECT_DOUBLE_EQ(playlist->highlights()[size_t(1 + n)]->start(), tagged[size_t(n)]->start());
+    ASSERT_TRUE(waitUntil([&] { return outline()->creationsRunning() == 0; }, 60000));
+
+    outline()->outlineView()->selectionModel()->select(outline()->outlineView()->model()->index(0, 0),
+        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    outline()->playSelectedHighlights();
+    EXPECT_EQ(package->subVideos().size(), 1u);
+
+    // Opened again, the items find their videos.
+    package->close();
+    package->waitForWrites();
+    bool ended = false;
+    std::shared_ptr<PlaylistDocument> again;
+    DocumentController::shared().openDocument(path, false, [&](std::shared_ptr<Document> opened, bool, const std::optional<Error>&) {
+        again = std::dynamic_pointer_cast<PlaylistDocument>(opened);
+        ended = true;
+    });
+    ASSERT_TRUE(waitUntil([&] { return ended; }));
+    ASSERT_TRUE(again);
+    package = again;
+    ASSERT_EQ(again->playlist()->highlights().size(), 6u);
+    for (const auto& item : again->playlist()->highlights()) {
+        ASSERT_TRUE(item->standaloneAngles) << qPrintable(item->name());
+        EXPECT_TRUE(item->standaloneAngles->missingVideos.isEmpty()) << qPrintable(item->name());
+        EXPECT_FALSE(item->standaloneAngles->allVideos().empty()) << qPrintable(item->name());
+    }
+    EXPECT_TRUE(again->playlist()->shouldCleanup) << "no video is missing";
+    EXPECT_TRUE(alerts.isEmpty()) << qPrintable(alerts.join('\n'));
+}
+
+} // namespace
