@@ -294,6 +294,12 @@ void PlaylistDocument::close()
     logInternalParts({ documentClassName, message }, QStringLiteral("close()"));
 }
 
+bool PlaylistDocument::importHighlights(const std::vector<std::shared_ptr<Highlight>>& highlights,
+    const std::shared_ptr<PlaylistHighlight>& group, int index)
+{
+    return m_window && !m_isClosing && m_window->importHighlights(highlights, group, index);
+}
+
 void PlaylistDocument::packageDidMove(const QString& path)
 {
     setFileUrl(path);

@@ -21,6 +21,7 @@
 
 class AngleLayout;
 class EventViewerCache;
+class Highlight;
 class HighlightProtocol;
 class PackageMoveWatcher;
 class Angles;
@@ -98,6 +99,10 @@ public:
     void changeSettings(const std::function<void(QVariantMap&)>& change);
     QStringList confirmedDeletedFiles() const;
     PlaylistDocumentWindow* window() const { return m_window.get(); }
+    // Project highlights into the playlist through its window (their footage is cut into the package); false
+    // without a window or when nothing was started.
+    bool importHighlights(const std::vector<std::shared_ptr<Highlight>>& highlights,
+        const std::shared_ptr<PlaylistHighlight>& group, int index);
 
     // --- the package
     std::optional<Error> readFromUrl(const QString& path, const QString& typeName) override;

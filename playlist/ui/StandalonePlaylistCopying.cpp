@@ -3,7 +3,6 @@
 // items then point at the copies.
 #include "playlist/ui/StandalonePlaylistViewController.h"
 
-#include "export/ExportTemporaryFile.h"
 #include "media/MediaAsset.h"
 #include "platform/AlertStyle.h"
 #include "platform/CanonicalPath.h"
@@ -17,6 +16,7 @@
 #include "playlist/PlaylistItemsRecord.h"
 #include "project/PlaylistDocument.h"
 #include "project/ProjectWindows.h"
+#include "project/StandaloneVideoCopies.h"
 #include "services/Functions.h"
 #include "video/AngleVideo.h"
 #include "video/Angles.h"
@@ -66,24 +66,6 @@ PlaylistDocument* openStandalonePackage(const QString& path)
             return standalone;
     }
     return nullptr;
-}
-
-// Copies `source` to a free name in `folder` through a hidden temporary name; the copy's path, or none.
-std::optional<QString> copyingCopyFile(const QString& source, const QString& folder)
-{
-    const QString target = Functions::uniqueFileURL(folder, QFileInfo(source).fileName(), 99);
-    if (target.isEmpty())
-        return std::nullopt;
-    const QString temporary = ExportTemporaryFile::pathFor(target);
-    if (!QFile::copy(source, temporary)) {
-        QFile::remove(temporary);
-        return std::nullopt;
-    }
-    if (ExportTemporaryFile::commit(temporary, target)) {
-        QFile::remove(temporary);
-        return std::nullopt;
-    }
-    return target;
 }
 
 } // namespace
@@ -150,8 +132,8 @@ bool StandalonePlaylistViewController::copyStandaloneItems(
     const std::weak_ptr<Playlist> weakList = list;
     QThreadPool::globalInstance()->start([self, copy, package, target, index, rows, weakList] {
         auto advanced = std::make_shared<std::atomic<int>>(0);
-        std::vector<std::pair<QString, QString>> moved;
-        const bool copied = copyItemVideos(copy->items, package, moved, copy->proceed, [copy, advanced, rows] {
+        StandaloneVideoCopies::Moves moved;
+        const bool copied = StandaloneVideoCopies::copyItemVideos(copy->items, package, moved, copy->proceed, [copy, advanced, rows] {
             const int now = ++*advanced;
             runOnMain([copy, now, rows] {
                 if (copy->sheet && rows > 0)
@@ -168,7 +150,7 @@ bool StandalonePlaylistViewController::copyStandaloneItems(
             PlaylistDocument* document = self->playlistDocument();
             if (copied && document) {
                 for (const auto& item : copy->items)
-                    self->adoptCopiedItem(item, moved);
+                    StandaloneVideoCopies::adopt(item, moved, *document, list);
                 self->insertItemsAt(copy->items, target, index);
             } else if (document) {
                 // Copies of a run that did not finish belong to no item: the clean-up takes them.
@@ -186,119 +168,6 @@ bool StandalonePlaylistViewController::copyStandaloneItems(
         });
     });
     return true;
-}
-
-namespace {
-
-// Every clip's videos are there: checked for the whole run before anything is copied. False after the alert that
-// names the first clip or file missing.
-bool copyingVideosPresent(const PlaylistViewController::ItemList& items)
-{
-    for (const auto& item : items) {
-        if (item->type == PlaylistHighlightItemType::Header && !copyingVideosPresent(item->children()))
-            return false;
-        if (item->type != PlaylistHighlightItemType::Highlight)
-            continue;
-        if (!item->standaloneAngles) {
-            copyingAlert(localized("The angles for highlight %@ are not found in the standalone playlist.",
-                "missing video angles during copy", item->name()));
-            return false;
-        }
-        QStringList missing;
-        for (const QVariant& video : item->standaloneAngles->missingVideos)
-            missing << video.toMap().value(QStringLiteral("filename")).toString();
-        for (const auto& video : item->standaloneAngles->allVideos()) {
-            if (video && !video->fakeVideo && !QFileInfo(video->url).isFile())
-                missing << video->url;
-        }
-        if (!missing.isEmpty()) {
-            copyingAlert(localized("There is a video file missing for highlight %@ with the name %@. Please make sure "
-                                   "the file exists and try again.",
-                "missing video for a highlight. args = highlight name, video name", item->name(),
-                QFileInfo(missing.front()).fileName()));
-            return false;
-        }
-    }
-    return true;
-}
-
-} // namespace
-
-bool StandalonePlaylistViewController::copyItemVideos(const ItemList& items, const QString& package,
-    std::vector<std::pair<QString, QString>>& moved, const std::atomic<bool>& continueCopying,
-    const std::function<void()>& advanced)
-{
-    if (!copyingVideosPresent(items))
-        return false;
-    for (const auto& item : items) {
-        if (!continueCopying)
-            return false;
-        if (item->type == PlaylistHighlightItemType::Highlight && !copyHighlightVideos(*item, package, moved))
-            return false;
-        if (advanced)
-            advanced();
-        if (item->type == PlaylistHighlightItemType::Header
-            && !copyItemVideos(item->children(), package, moved, continueCopying, advanced))
-            return false;
-    }
-    return true;
-}
-
-bool StandalonePlaylistViewController::copyHighlightVideos(
-    const PlaylistHighlight& item, const QString& package, std::vector<std::pair<QString, QString>>& moved)
-{
-    if (!copyingVideosPresent({ std::const_pointer_cast<PlaylistHighlight>(item.shared_from_this()) }))
-        return false;
-    QStringList sources;
-    for (const auto& video : item.standaloneAngles->allVideos()) {
-        if (video && !video->fakeVideo && !sources.contains(video->url))
-            sources << video->url;
-    }
-    if (sources.isEmpty())
-        return false;
-    if (package.isEmpty())
-        return false;
-    const QString folder = QDir(package).filePath(QString::fromLatin1(PlaylistDocument::videosFolderName));
-    if (!QDir().mkpath(folder))
-        return false;
-    for (const QString& source : sources) {
-        const auto copied = copyingCopyFile(source, folder);
-        if (!copied) {
-            copyingAlert(localized("Error copying the original part %@ to the standalone playlist. Make sure you have "
-                                   "write access to the file.",
-                "error during copy for a file. arg = file name", QFileInfo(source).fileName()));
-            return false;
-        }
-        moved.emplace_back(source, *copied);
-    }
-    return true;
-}
-
-void StandalonePlaylistViewController::adoptCopiedItem(
-    const std::shared_ptr<PlaylistHighlight>& item, const std::vector<std::pair<QString, QString>>& moved)
-{
-    const auto list = playlist();
-    PlaylistDocument* document = playlistDocument();
-    if (!item || !list || !document)
-        return;
-    ItemList within;
-    flattenPlaylistItems({ item }, false, within);
-    for (const auto& each : within) {
-        each->setPlaylistDocument(document);
-        each->setPlaylist(list);
-        if (each->type == PlaylistHighlightItemType::Image)
-            each->copyImagesFolder(document->fileUrl());
-        if (!each->standaloneAngles)
-            continue;
-        for (const auto& video : each->standaloneAngles->allVideos()) {
-            const auto found = std::find_if(
-                moved.begin(), moved.end(), [&](const auto& pair) { return pair.first == video->url; });
-            if (found != moved.end())
-                video->url = found->second;
-        }
-        each->standaloneAngles->delegate = document->anglesDelegate();
-        each->standaloneAngles->reloadVideoAssets();
-    }
 }
 
 void StandalonePlaylistViewController::cancelCopying()
@@ -335,7 +204,7 @@ bool StandalonePlaylistViewController::addMovieFile(
         return failedItem();
     if (!QDir().mkpath(folder))
         return false;
-    const auto copied = copyingCopyFile(path, folder);
+    const auto copied = StandaloneVideoCopies::copyFile(path, folder);
     if (!copied) {
         copyingAlert(localized("Error copying the original part %@ to the standalone playlist. Make sure you have write "
                                "access to the file.",

@@ -293,17 +293,17 @@ bool StandalonePlaylistViewController::dropTimelineHighlights(
     return createStandalonePlaylist(importDroppedItems(*dictionaries, project), project, target, index);
 }
 
-void StandalonePlaylistViewController::importHighlights(const std::vector<std::shared_ptr<Highlight>>& highlights,
+bool StandalonePlaylistViewController::importHighlights(const std::vector<std::shared_ptr<Highlight>>& highlights,
     const std::shared_ptr<PlaylistHighlight>& target, int index)
 {
     if (highlights.empty() || !highlights.front())
-        return;
+        return false;
     const auto row = highlights.front()->row();
     const auto timeline = row ? row->timeline().lock() : nullptr;
     TimelineHost* host = timeline ? timeline->document() : nullptr;
     auto* project = host ? qobject_cast<ProjectDocument*>(host->hostObject()) : nullptr;
     if (!project)
-        return;
+        return false;
     ItemList items;
     for (const auto& highlight : highlights) {
         if (!highlight)
@@ -314,7 +314,7 @@ void StandalonePlaylistViewController::importHighlights(const std::vector<std::s
         if (!made.empty())
             items.push_back(made.front());
     }
-    createStandalonePlaylist(items, project, target, index);
+    return createStandalonePlaylist(items, project, target, index);
 }
 
 // --- commands

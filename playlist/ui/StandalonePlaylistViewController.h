@@ -57,7 +57,7 @@ public:
     // The timeline's highlights (a count, then one archive per highlight, each naming its project).
     bool dropTimelineHighlights(const QByteArray& data, const std::shared_ptr<PlaylistHighlight>& target, int index);
     // Project highlights, all of one project, sent here (buttons, "Copy to"): the creation with their project.
-    void importHighlights(const std::vector<std::shared_ptr<Highlight>>& highlights,
+    bool importHighlights(const std::vector<std::shared_ptr<Highlight>>& highlights,
         const std::shared_ptr<PlaylistHighlight>& target, int index);
     // Where a paste goes: the first selected group, else the first selected item's group; none: the top level.
     std::shared_ptr<PlaylistHighlight> pasteTarget() const;
@@ -84,17 +84,6 @@ public:
     // items go in; false when the copy did not start.
     bool copyStandaloneItems(const PlaylistItemsRecord& record, const std::shared_ptr<PlaylistHighlight>& target,
         int index, bool append = false);
-    // Any thread: copies the videos of the clips (groups through their children) into `package`'s "videos";
-    // false, after its alert, at the first clip that cannot be copied or once the copy was cancelled. Each video
-    // copied is listed with its new path in `moved` (source, copy); `advanced` runs once per row.
-    static bool copyItemVideos(const ItemList& items, const QString& package, std::vector<std::pair<QString, QString>>& moved,
-        const std::atomic<bool>& continueCopying, const std::function<void()>& advanced = {});
-    // Any thread: one clip's videos, all checked before anything is copied.
-    static bool copyHighlightVideos(const PlaylistHighlight& item, const QString& package,
-        std::vector<std::pair<QString, QString>>& moved);
-    // Main thread: the clip's videos now point at their copies; it belongs to this package's playlist.
-    void adoptCopiedItem(const std::shared_ptr<PlaylistHighlight>& item,
-        const std::vector<std::pair<QString, QString>>& moved);
     // A movie file as one clip (a copy in "videos", named after the file); false, after its alert, when it does not
     // play or cannot be copied.
     bool addMovieFile(const QString& path, const std::shared_ptr<PlaylistHighlight>& target, int index);

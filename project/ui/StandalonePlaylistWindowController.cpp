@@ -275,6 +275,12 @@ void StandalonePlaylistWindowController::showLoading(bool loading, double percen
         reloadPlaylist();
 }
 
+bool StandalonePlaylistWindowController::importHighlights(const std::vector<std::shared_ptr<Highlight>>& highlights,
+    const std::shared_ptr<PlaylistHighlight>& group, int index)
+{
+    return m_playlistView && m_playlistView->importHighlights(highlights, group, index);
+}
+
 void StandalonePlaylistWindowController::showFilterIndicator()
 {
     m_filterItem->setIcon(standaloneLoupe(*window(), true));

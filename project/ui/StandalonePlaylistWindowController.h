@@ -61,6 +61,8 @@ public:
     void hideWindow() override;
     void reloadPlaylist() override;
     void showLoading(bool loading, double percent) override;
+    bool importHighlights(const std::vector<std::shared_ptr<Highlight>>& highlights,
+        const std::shared_ptr<PlaylistHighlight>& group, int index) override;
 
     // --- commands of the toolbar and the menus
     void showFilterIndicator();

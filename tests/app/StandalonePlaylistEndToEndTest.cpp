@@ -2,6 +2,7 @@
 #include "playlist/PlaylistHighlight.h"
 #include "playlist/ui/PlaylistOutlineView.h"
 #include "playlist/ui/StandalonePlaylistViewController.h"
+#include "project/PlaylistButtons.h"
 #include "project/PlaylistDocument.h"
 #include "project/ui/StandalonePlaylistWindowController.h"
 #include "tests/app/SavedProjectWindow.h"
@@ -150,6 +151,46 @@ TEST_F(StandalonePlaylistEndToEnd, HighlightsDraggedFromTheTimelineArriveWithThe
     }
     EXPECT_TRUE(again->playlist()->shouldCleanup) << "no video is missing";
     EXPECT_TRUE(alerts.isEmpty()) << qPrintable(alerts.join('\n'));
+}
+
+// The review window's button and the project window's playlist menu send highlights with their footage: the items
+// play from the package after it is opened again, never as items without video.
+TEST_F(StandalonePlaylistEndToEnd, HighlightsSentByTheButtonsComeWithTheirVideo)
+{
+    ASSERT_NO_FATAL_FAILURE(addAngle(MediaFixtures::indexedMp4(), QStringLiteral("match.mp4")));
+    auto row = document->timeline()->addRow(QStringLiteral("Shot"), QColor(60, 120, 220), false);
+    auto first = row->addHighlight(std::make_shared<Highlight>(row, 0.2, 0.7));
+    auto second = row->addHighlight(std::make_shared<Highlight>(row, 1.0, 1.5));
+    ASSERT_TRUE(first && second);
+    const QString path = folder.filePath(QStringLiteral("Sent.Qorlstandaloneplaylist"));
+    newPackage(path);
+    ASSERT_TRUE(waitUntil([&] { return outline() != nullptr; }));
+    const auto playlist = package->playlist();
+
+    PlaylistButtons::addHighlights(first, playlist, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return outline()->creationsRunning() == 0; }, 60000));
+    second->selected = true;
+    document->addSelectedToPlaylist(playlist);
+    ASSERT_TRUE(waitUntil([&] { return outline()->creationsRunning() == 0; }, 60000));
+    ASSERT_EQ(playlist->highlights().size(), 2u);
+    EXPECT_TRUE(alerts.isEmpty()) << qPrintable(alerts.join('\n'));
+
+    package->close();
+    package->waitForWrites();
+    bool ended = false;
+    DocumentController::shared().openDocument(path, false, [&](std::shared_ptr<Document> opened, bool, const std::optional<Error>&) {
+        package = std::dynamic_pointer_cast<PlaylistDocument>(opened);
+        ended = true;
+    });
+    ASSERT_TRUE(waitUntil([&] { return ended; }));
+    ASSERT_TRUE(package);
+    ASSERT_EQ(package->playlist()->highlights().size(), 2u);
+    for (const auto& item : package->playlist()->highlights()) {
+        ASSERT_TRUE(item->standaloneAngles);
+        ASSERT_FALSE(item->standaloneAngles->allVideos().empty());
+        EXPECT_GT(item->timeRange(false).duration().seconds(), 0.3);
+    }
+    EXPECT_DOUBLE_EQ(package->playlist()->highlights().back()->start(), 1.0);
 }
 
 } // namespace
