@@ -39,6 +39,12 @@ public:
     virtual void startLoadingUI() { }
     virtual void setLoadingProgress(double percent) { Q_UNUSED(percent) }
     virtual void finishLoadingUI() { }
+    // The names of the items' events, with a time or without, each once, in name order (digits by value).
+    virtual QStringList eventNames(bool timed) const
+    {
+        Q_UNUSED(timed)
+        return {};
+    }
     // The delegate of the items' angle models, which offers the package's stored layouts; any thread.
     virtual std::shared_ptr<AnglesDelegate> anglesDelegate() const { return nullptr; }
 };

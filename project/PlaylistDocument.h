@@ -83,6 +83,10 @@ public:
     void setLoadingProgress(double percent) override;
     void finishLoadingUI() override;
     std::shared_ptr<AnglesDelegate> anglesDelegate() const override { return m_anglesDelegate; }
+    QStringList eventNames(bool timed) const override;
+    // Whether the menu command named by its action (objectName) applies: never one without an action, never
+    // "revertDocumentToSaved" (the package saves as it goes, there is no earlier state to go back to).
+    static bool validateMenuItem(const QString& action);
 
     // --- state
     const std::shared_ptr<Playlist>& playlist() const { return m_playlist; }
