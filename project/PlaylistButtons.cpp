@@ -21,9 +21,11 @@ PlaylistDocument* standaloneDocumentOf(const Playlist& playlist)
 
 } // namespace
 
-std::shared_ptr<Highlight> PlaylistButtons::timelineHighlight(const PlaylistHighlight& item, ProjectDocument& project)
+std::shared_ptr<Highlight> PlaylistButtons::timelineHighlight(
+    const PlaylistHighlight& item, ProjectDocument& project, std::vector<std::shared_ptr<Row>>& rows)
 {
     auto row = Row::create(item.name(), item.color());
+    rows.push_back(row);
     row->setTimeline(project.timeline());
     auto highlight = Highlight::fromDictionary(item.dictionary(), row);
     if (!highlight)
@@ -70,7 +72,8 @@ void PlaylistButtons::addHighlights(const std::shared_ptr<HighlightProtocol>& cl
     if (standalone && item && item->document()) {
         // A project's item: its footage is cut into the package like a timeline highlight's.
         auto* project = qobject_cast<ProjectDocument*>(item->document()->hostObject());
-        if (auto highlight = project ? timelineHighlight(*item, *project) : nullptr)
+        std::vector<std::shared_ptr<Row>> rows;
+        if (auto highlight = project ? timelineHighlight(*item, *project, rows) : nullptr)
             standalone->importHighlights({ highlight }, group, -1);
         return;
     }

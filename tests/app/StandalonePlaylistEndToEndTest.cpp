@@ -1,6 +1,8 @@
 #include "playlist/Playlist.h"
 #include "playlist/PlaylistHighlight.h"
 #include "playlist/ui/PlaylistOutlineView.h"
+#include "playlist/ui/ToolViewPlaylistViewController.h"
+#include "video/AngleLayouts.h"
 #include "playlist/ui/StandalonePlaylistViewController.h"
 #include "project/PlaylistButtons.h"
 #include "project/PlaylistDocument.h"
@@ -16,6 +18,7 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QMenu>
 #include <QMimeData>
 
 namespace {
@@ -60,6 +63,7 @@ struct StandalonePlaylistEndToEnd : SavedProjectWindow {
         package->setShouldCleanupOnClose(true);
         package->saveDocument();
         package->waitForWrites();
+        DocumentController::shared().addDocument(package);
         package->makeWindowControllers();
         package->showWindows();
     }
@@ -191,6 +195,74 @@ TEST_F(StandalonePlaylistEndToEnd, HighlightsSentByTheButtonsComeWithTheirVideo)
         EXPECT_GT(item->timeRange(false).duration().seconds(), 0.3);
     }
     EXPECT_DOUBLE_EQ(package->playlist()->highlights().back()->start(), 1.0);
+}
+
+QStringList actionTitles(const QMenu& menu)
+{
+    QStringList titles;
+    for (QAction* action : menu.actions())
+        titles << action->text();
+    return titles;
+}
+
+QMenu* submenuNamed(const QMenu& menu, const char* name)
+{
+    for (QAction* action : menu.actions()) {
+        if (action->menu() && action->objectName() == QLatin1String(name))
+            return action->menu();
+    }
+    for (QAction* action : menu.actions()) {
+        if (action->menu() && action->menu()->menuAction()->objectName() == QLatin1String(name))
+            return action->menu();
+    }
+    return nullptr;
+}
+
+// "Copy to" of a project playlist lists the open stand-alone playlists too; a highlight copied there arrives with
+// the footage of both angles, and there its context menu offers the clip's own angle layouts and no "Copy to".
+TEST_F(StandalonePlaylistEndToEnd, CopyToAStandalonePlaylistAndItsAngleLayouts)
+{
+    ASSERT_NO_FATAL_FAILURE(addAngle(MediaFixtures::indexedMp4(), QStringLiteral("wide.mp4")));
+    ASSERT_NO_FATAL_FAILURE(addAngle(MediaFixtures::indexedMp4(), QStringLiteral("tight.mp4")));
+    auto row = document->timeline()->addRow(QStringLiteral("Goal"), QColor(20, 160, 60), false);
+    auto goal = row->addHighlight(std::make_shared<Highlight>(row, 0.3, 0.9));
+    ASSERT_TRUE(goal);
+    const auto source = document->createPlaylist(QStringLiteral("Attack"));
+    ASSERT_TRUE(source && document->createPlaylist(QStringLiteral("Defence")));
+    source->addHighlights(source->makeItemFromHighlight(*goal));
+    newPackage(folder.filePath(QStringLiteral("Copies.Qorlstandaloneplaylist")));
+    ASSERT_TRUE(waitUntil([&] { return outline() != nullptr; }));
+
+    ToolViewPlaylistViewController tab;
+    tab.setPlaylist(source);
+    tab.reloadNow();
+    PlaylistOutlineView* view = tab.outlineView();
+    view->selectionModel()->select(view->model()->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    const auto menu = view->menuForItems(source->highlights());
+    ASSERT_TRUE(menu);
+    QMenu* copyTo = submenuNamed(*menu, "moveto");
+    ASSERT_TRUE(copyTo);
+    const QStringList titles = actionTitles(*copyTo);
+    ASSERT_TRUE(titles.contains("Copies")) << qPrintable(titles.join(", "));
+    EXPECT_TRUE(titles.contains("Defence"));
+    ASSERT_TRUE(view->selectedItems());
+    copyTo->actions()[titles.indexOf("Copies")]->trigger();
+    ASSERT_TRUE(waitUntil([&] { return outline()->creationsRunning() == 0; }, 60000));
+
+    const auto& items = package->playlist()->highlights();
+    ASSERT_EQ(items.size(), 1u);
+    ASSERT_TRUE(items.front()->standaloneAngles);
+    EXPECT_EQ(items.front()->standaloneAngles->items.size(), 2u);
+    const auto own = outline()->outlineView()->menuForItems(items);
+    QMenu* angles = submenuNamed(*own, "");
+    for (QAction* action : own->actions()) {
+        if (action->menu() && action->text() == "Angle")
+            angles = action->menu();
+    }
+    ASSERT_TRUE(angles);
+    EXPECT_EQ(angles->actions().size(), int(items.front()->standaloneAngles->layouts()->items.size()));
+    EXPECT_FALSE(submenuNamed(*own, "moveto"));
+    EXPECT_TRUE(alerts.isEmpty()) << qPrintable(alerts.join('\n'));
 }
 
 } // namespace
