@@ -26,6 +26,7 @@
 #include "video/Angles.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QPointer>
 #include <QSet>
@@ -158,8 +159,10 @@ void PlaylistDocument::saveDocument()
     }
     // Untitled (a duplicate): the user chooses where the package goes.
     auto* windows = ProjectWindows::shared();
-    const auto path
-        = windows ? windows->runSavePanel(displayName() + QLatin1Char('.') + packageExtension) : std::nullopt;
+    // Proposed in the user's documents, not wherever the application was started from.
+    const QString proposed = QDir(Functions::userDocumentsFolder())
+                                 .filePath(displayName() + QLatin1Char('.') + packageExtension);
+    const auto path = windows ? windows->runSavePanel(proposed) : std::nullopt;
     if (path)
         saveTo(*path, QString::fromLatin1(typeName), SaveOperation::saveAs, alert);
 }
