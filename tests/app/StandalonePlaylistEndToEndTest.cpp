@@ -1,5 +1,7 @@
+#include "media/MediaAsset.h"
 #include "playlist/Playlist.h"
 #include "playlist/PlaylistHighlight.h"
+#include "playlist/PlaylistPictureWrites.h"
 #include "playlist/ui/PlaylistOutlineView.h"
 #include "playlist/ui/ToolViewPlaylistViewController.h"
 #include "video/AngleLayouts.h"
@@ -18,8 +20,10 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QRegularExpression>
 
 namespace {
 
@@ -263,6 +267,132 @@ TEST_F(StandalonePlaylistEndToEnd, CopyToAStandalonePlaylistAndItsAngleLayouts)
     EXPECT_EQ(angles->actions().size(), int(items.front()->standaloneAngles->layouts()->items.size()));
     EXPECT_FALSE(submenuNamed(*own, "moveto"));
     EXPECT_TRUE(alerts.isEmpty()) << qPrintable(alerts.join('\n'));
+}
+
+// The creation sheet shown on the package's window, or null.
+SkinnedAlert* creationSheet()
+{
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (auto* alert = qobject_cast<SkinnedAlert*>(widget); alert && alert->objectName() == "progressSheet")
+            return alert;
+    }
+    return nullptr;
+}
+
+QStringList packageVideos(const QString& package)
+{
+    return QDir(QDir(package).filePath("videos")).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+struct StandalonePlaylistCreationRuns : StandalonePlaylistEndToEnd {
+    std::vector<std::shared_ptr<Highlight>> tagged;
+    QString path;
+
+    // `angles` angles of the test video, `count` selected highlights, and a new package in its window.
+    void prepare(int angles, int count)
+    {
+        for (int n = 0; n < angles; ++n)
+            ASSERT_NO_FATAL_FAILURE(addAngle(MediaFixtures::indexedMp4(), QStringLiteral("angle%1.mp4").arg(n)));
+        auto row = document->timeline()->addRow(QStringLiteral("Press"), QColor(200, 120, 0), false);
+        for (int n = 0; n < count; ++n) {
+            auto added = row->addHighlight(std::make_shared<Highlight>(row, 0.2 + n * 0.6, 0.6 + n * 0.6));
+            ASSERT_TRUE(added);
+            added->selected = true;
+            tagged.push_back(added);
+        }
+        path = folder.filePath(QStringLiteral("Runs.Qorlstandaloneplaylist"));
+        newPackage(path);
+        ASSERT_TRUE(waitUntil([&] { return outline() != nullptr; }));
+    }
+    bool dropSelection()
+    {
+        auto* timelineView = controller()->contentViewController()->findChild<TimelineView*>();
+        std::unique_ptr<QMimeData> drag(timelineView ? timelineView->dragData() : nullptr);
+        return drag && outline()->acceptDrop(*drag, timelineView, nullptr, -1, false);
+    }
+};
+
+// Two angles and two highlights plan four parts; Cancel takes the items out again and leaves no torn file: what
+// was written is complete and marked for the clean-up.
+TEST_F(StandalonePlaylistCreationRuns, CancelTakesTheItemsOutAndLeavesNoTornFile)
+{
+    ASSERT_NO_FATAL_FAILURE(prepare(2, 2));
+    ASSERT_TRUE(dropSelection());
+    SkinnedAlert* sheet = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (sheet = creationSheet()) != nullptr; }));
+    auto* text = sheet->findChild<QLabel*>("progressText");
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->text(), "Exporting 1/4 videos");
+    EXPECT_EQ(package->playlist()->highlights().size(), 2u);
+    sheet->pressButton(0);
+    EXPECT_TRUE(package->playlist()->highlights().empty());
+    EXPECT_EQ(outline()->creationsRunning(), 0);
+    // The parts that were still being written end as cancelled.
+    spinEventLoop(1500);
+    const QStringList confirmed = package->confirmedDeletedFiles();
+    // A part still being written keeps its hidden name until complete; every named one is whole and taken at
+    // the clean-up.
+    for (const QString& name : packageVideos(path)) {
+        if (name.startsWith('.'))
+            continue;
+        EXPECT_TRUE(confirmed.contains(name)) << qPrintable(name);
+        EXPECT_TRUE(MediaAsset::load(QDir(path).filePath("videos/" + name))) << qPrintable(name);
+    }
+    // Undo gives nothing back that has no video: the removal is the last step.
+    EXPECT_TRUE(alerts.isEmpty()) << qPrintable(alerts.join('\n'));
+}
+
+// Pictures need no footage: a project's image item goes in at once with its picture, and the playlist saves.
+TEST_F(StandalonePlaylistCreationRuns, PicturesOnlyNeedNoExport)
+{
+    ASSERT_NO_FATAL_FAILURE(prepare(1, 0));
+    const auto project = document->createPlaylist(QStringLiteral("Board"));
+    QImage picture(32, 24, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    auto image = PlaylistHighlight::initImage(picture, std::nullopt, QStringLiteral("Board"), Qt::red, project, 3);
+    ASSERT_TRUE(image);
+    project->addHighlights(image);
+    // Its file is in the project, as for any item copied there.
+    PlaylistPictureWrites::shared().waitForPending(document->fileUrl());
+    ASSERT_TRUE(outline()->createStandalonePlaylist(
+        outline()->importDroppedItems({ image->dictionaryWithImages() }, document.get()), document.get(), nullptr, -1));
+    EXPECT_EQ(outline()->creationsRunning(), 0);
+    EXPECT_FALSE(creationSheet() && creationSheet()->isVisible());
+    ASSERT_EQ(package->playlist()->highlights().size(), 1u);
+    const auto item = package->playlist()->highlights().front();
+    EXPECT_EQ(item->type, PlaylistHighlightItemType::Image);
+    EXPECT_EQ(item->playlistDocument(), package.get());
+    EXPECT_TRUE(packageVideos(path).isEmpty());
+    ASSERT_TRUE(item->imageUUID);
+    ASSERT_TRUE(waitUntil([&] {
+        return QFileInfo::exists(QDir(path).filePath(
+            "images/" + item->imageUUID->toString(QUuid::WithoutBraces).toUpper() + ".png"));
+    }));
+}
+
+// A part that cannot be written takes its item out, with the message counting it; no torn part keeps a name.
+TEST_F(StandalonePlaylistCreationRuns, AFailedPartRemovesItsItem)
+{
+    ASSERT_NO_FATAL_FAILURE(prepare(1, 1));
+    const QString source = videos().front()->url;
+    ASSERT_TRUE(dropSelection());
+    // The footage is gone before its part is cut.
+    {
+        QFile broken(source);
+        ASSERT_TRUE(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        broken.write(QByteArray(4096, 'x'));
+    }
+    ASSERT_TRUE(waitUntil([&] { return outline()->creationsRunning() == 0; }, 60000));
+    EXPECT_TRUE(package->playlist()->highlights().empty());
+    // The damaged file is told of as well, by the part that read it.
+    EXPECT_EQ(alerts.filter(QRegularExpression("^We had 1 errors creating the playlist highlights\\.")).size(), 1)
+        << qPrintable(alerts.join("\n--\n"));
+    spinEventLoop(200);
+    const QStringList confirmed = package->confirmedDeletedFiles();
+    for (const QString& name : packageVideos(path)) {
+        if (!name.startsWith('.'))
+            EXPECT_TRUE(confirmed.contains(name)) << qPrintable(name);
+    }
 }
 
 } // namespace
