@@ -1,6 +1,7 @@
 #include "project/StandaloneVideoCopies.h"
 
 #include "export/ExportTemporaryFile.h"
+#include "media/MediaAsset.h"
 #include "platform/AlertStyle.h"
 #include "platform/Localized.h"
 #include "playlist/Playlist.h"
@@ -137,10 +138,14 @@ void StandaloneVideoCopies::adopt(const std::shared_ptr<PlaylistHighlight>& item
         for (const auto& video : each->standaloneAngles->allVideos()) {
             const auto found = std::find_if(
                 moved.begin(), moved.end(), [&](const auto& pair) { return pair.first == video->url; });
-            if (found != moved.end())
-                video->url = found->second;
+            if (found == moved.end())
+                continue;
+            // The copy is the same bytes: what the probe of the source found holds for it.
+            video->url = found->second;
+            if (video->asset)
+                video->asset = video->asset->relocated(found->second);
         }
         each->standaloneAngles->delegate = document.anglesDelegate();
-        each->standaloneAngles->reloadVideoAssets();
+        each->standaloneAngles->dropCompositions();
     }
 }

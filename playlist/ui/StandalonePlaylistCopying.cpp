@@ -14,11 +14,13 @@
 #include "playlist/PlaylistHighlight.h"
 #include "playlist/PlaylistItemTree.h"
 #include "playlist/PlaylistItemsRecord.h"
+#include "playlist/StoredAngleLayoutPreset.h"
 #include "project/PlaylistDocument.h"
 #include "project/ProjectWindows.h"
 #include "project/StandaloneVideoCopies.h"
 #include "services/Functions.h"
 #include "video/AngleVideo.h"
+#include "video/AngleLayout.h"
 #include "video/Angles.h"
 
 #include <QCoreApplication>
@@ -36,11 +38,14 @@ void copyingAlert(const QString& message)
     Functions::runModalAlert(message, { localized("Ok", "default ok button") }, AlertStyle::critical);
 }
 
-// A package that is not open, read only for its items: their files are found in it, nothing is written there.
-class StandaloneSourcePackage : public QObject, public PlaylistDocumentHost {
+// The package the items come from, read only for its items: their files are found in it, nothing is written
+// there. It carries a copy of the stored layouts of an open package, so that the items find their layouts; any
+// thread (the items are read off the main thread).
+class StandaloneSourcePackage : public QObject, public PlaylistDocumentHost, public AnglesDelegate {
 public:
-    explicit StandaloneSourcePackage(QString path)
+    StandaloneSourcePackage(QString path, std::vector<AngleLayoutPreset> layouts)
         : m_path(std::move(path))
+        , m_layouts(std::move(layouts))
     {
     }
     QObject* hostObject() override { return this; }
@@ -51,10 +56,17 @@ public:
     std::vector<AngleLayoutPreset>& storedAngleLayouts() override { return m_layouts; }
     void saveDocument() override { }
     void confirmDeletedFiles(const QStringList&) override { }
+    std::shared_ptr<AnglesDelegate> anglesDelegate() const override { return m_delegate; }
+    std::vector<std::shared_ptr<AngleLayout>> extraLayouts(const Angles& angles) override
+    {
+        return notImportedAngleLayouts(m_layouts, angles);
+    }
+    void setDelegate(std::shared_ptr<AnglesDelegate> delegate) { m_delegate = std::move(delegate); }
 
 private:
     QString m_path;
     std::vector<AngleLayoutPreset> m_layouts;
+    std::shared_ptr<AnglesDelegate> m_delegate;
 };
 
 // The open stand-alone document of the package at `path` (canonical), else null.
@@ -74,7 +86,7 @@ PlaylistDocument* openStandalonePackage(const QString& path)
 // that Cancel clears and the sheet.
 struct StandalonePlaylistViewController::Copy {
     std::atomic<bool> proceed = true;
-    std::unique_ptr<StandaloneSourcePackage> closedSource;
+    std::shared_ptr<StandaloneSourcePackage> source;
     ItemList items;
     std::shared_ptr<ProjectWindows::ProgressSheet> sheet;
 };
@@ -103,50 +115,51 @@ bool StandalonePlaylistViewController::copyStandaloneItems(
         m_copy.reset();
         return false;
     };
-    // The source package: its open document, else read from its folder without opening a window.
-    PlaylistDocumentHost* source = openStandalonePackage(record.documentPath);
-    if (!source) {
-        if (!QFileInfo(QDir(record.documentPath).filePath(QString::fromLatin1(PlaylistDocument::recordFileName))).isFile())
-            return fail();
-        copy->closedSource = std::make_unique<StandaloneSourcePackage>(record.documentPath);
-        source = copy->closedSource.get();
-    }
-    const QString package = document->fileUrl();
-    for (const QVariant& entry : record.highlights) {
-        auto item = PlaylistHighlight::importJSON(entry.toMap(), source, nullptr, list, {}, true);
-        if (!item)
-            continue;
-        item->copyStillFrames(source->fileUrl(), package);
-        item->copyTitleSlideImages(source->fileUrl(), package);
-        copy->items.push_back(item);
-    }
-    if (copy->items.empty())
+    // The source package, by its folder (its open document may close meanwhile); an open one lends its stored
+    // layouts.
+    if (!QFileInfo(QDir(record.documentPath).filePath(QString::fromLatin1(PlaylistDocument::recordFileName))).isFile())
         return fail();
+    PlaylistDocument* open = openStandalonePackage(record.documentPath);
+    copy->source = std::make_shared<StandaloneSourcePackage>(
+        record.documentPath, open ? open->storedAngleLayouts() : std::vector<AngleLayoutPreset> {});
+    copy->source->setDelegate(std::shared_ptr<AnglesDelegate>(copy->source, copy->source.get()));
+    const QString package = document->fileUrl();
 
-    const int rows = countPlaylistRows(copy->items, true, true);
     if (copy->sheet)
         copy->sheet->setProgress(0);
     list->shouldUpdate = false;
     list->shouldSave = false;
     QPointer<StandalonePlaylistViewController> self(this);
     const std::weak_ptr<Playlist> weakList = list;
-    QThreadPool::globalInstance()->start([self, copy, package, target, index, rows, weakList] {
+    // The items are made, their pictures and videos copied off the main thread; nobody sees them until they go in.
+    QThreadPool::globalInstance()->start([self, copy, package, target, index, weakList, highlights = record.highlights] {
+        const auto list = weakList.lock();
+        for (const QVariant& entry : highlights) {
+            auto item = list ? PlaylistHighlight::importJSON(entry.toMap(), copy->source.get(), nullptr, list, {}, true)
+                             : nullptr;
+            if (!item)
+                continue;
+            item->copyStillFrames(copy->source->fileUrl(), package);
+            item->copyTitleSlideImages(copy->source->fileUrl(), package);
+            copy->items.push_back(item);
+        }
+        const int rows = countPlaylistRows(copy->items, true, true);
         auto advanced = std::make_shared<std::atomic<int>>(0);
         StandaloneVideoCopies::Moves moved;
-        const bool copied = StandaloneVideoCopies::copyItemVideos(copy->items, package, moved, copy->proceed, [copy, advanced, rows] {
-            const int now = ++*advanced;
-            runOnMain([copy, now, rows] {
-                if (copy->sheet && rows > 0)
-                    copy->sheet->setProgress(double(now) / rows);
-            });
-        });
+        const bool copied = !copy->items.empty()
+            && StandaloneVideoCopies::copyItemVideos(copy->items, package, moved, copy->proceed, [copy, advanced, rows] {
+                   const int now = ++*advanced;
+                   runOnMain([copy, now, rows] {
+                       if (copy->sheet && rows > 0)
+                           copy->sheet->setProgress(double(now) / rows);
+                   });
+               });
         runOnMain([self, copy, copied, moved, target, index, weakList] {
             const auto list = weakList.lock();
             if (copy->sheet)
                 copy->sheet->dismiss();
-            if (!self || !list) {
+            if (!self || !list)
                 return;
-            }
             PlaylistDocument* document = self->playlistDocument();
             if (copied && document) {
                 for (const auto& item : copy->items)
@@ -160,6 +173,8 @@ bool StandalonePlaylistViewController::copyStandaloneItems(
                 document->confirmDeletedFiles(names);
             }
             self->m_copy.reset();
+            for (const auto& item : copy->items)
+                item->setPlaylistDocument(self->playlistDocument());
             list->shouldUpdate = true;
             list->shouldSave = true;
             list->updateReport();

@@ -5,6 +5,7 @@
 #include "playlist/ui/PlaylistOutlineView.h"
 #include "playlist/ui/StandalonePlaylistViewController.h"
 #include "project/ui/StandalonePlaylistWindowController.h"
+#include "media/MediaAsset.h"
 #include "video/AngleVideo.h"
 #include "video/Angles.h"
 
@@ -96,7 +97,11 @@ TEST_F(StandalonePlaylistDrops, APasteInsertsHereAndCopiesTheVideosIntoAnotherPa
     EXPECT_EQ(videoFiles(*second), QStringList({ "goal-1.mp4", "goal.mp4", "shot.mp4" }));
     const auto pasted = second->playlist()->highlights().back();
     ASSERT_TRUE(pasted->standaloneAngles);
-    EXPECT_EQ(QFileInfo(pasted->standaloneAngles->allVideos().front()->url).fileName(), "goal-1.mp4");
+    const auto copied = pasted->standaloneAngles->allVideos().front();
+    EXPECT_EQ(QFileInfo(copied->url).fileName(), "goal-1.mp4");
+    ASSERT_TRUE(copied->asset);
+    EXPECT_EQ(copied->asset->path(), copied->url) << "it plays from this package";
+    EXPECT_EQ(pasted->playlistDocument(), second.get());
     EXPECT_TRUE(alertTexts.isEmpty()) << qPrintable(alertTexts.join('\n'));
 
     const QString path = second->fileUrl();
