@@ -18,6 +18,10 @@
 #include "video/AngleVideo.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QScreen>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLabel>
@@ -80,7 +84,7 @@ struct StandalonePlaylistEndToEnd : SavedProjectWindow {
 
 // Highlights dragged from the project's timeline into a new package: the creation sheet cuts their footage into
 // "videos", the items keep their order at the drop place, play, and come back with their videos when the package
-// is opened again. With QUORLANE_SCREENSHOT_DIR set the sheet is written there.
+// is opened again.
 TEST_F(StandalonePlaylistEndToEnd, HighlightsDraggedFromTheTimelineArriveWithTheirVideo)
 {
     ASSERT_NO_FATAL_FAILURE(addAngle(MediaFixtures::indexedMp4(), QStringLiteral("match.mp4")));
@@ -113,7 +117,6 @@ TEST_F(StandalonePlaylistEndToEnd, HighlightsDraggedFromTheTimelineArriveWithThe
     EXPECT_TRUE(drop.isAccepted());
     const auto playlist = package->playlist();
     ASSERT_EQ(playlist->highlights().size(), 3u);
-    screenshot(package->window() ? outline()->window() : nullptr, "standalone-playlist-creation.png");
     ASSERT_TRUE(waitUntil([&] { return outline()->creationsRunning() == 0; }, 60000));
     EXPECT_TRUE(alerts.isEmpty()) << qPrintable(alerts.join('\n'));
 
@@ -393,6 +396,50 @@ TEST_F(StandalonePlaylistCreationRuns, AFailedPartRemovesItsItem)
         if (!name.startsWith('.'))
             EXPECT_TRUE(confirmed.contains(name)) << qPrintable(name);
     }
+}
+
+// The screen around the package's window, with whatever is open over it (the sheet, a menu).
+QImage standaloneScreenArea(QWidget* window)
+{
+    const QRect area = window->frameGeometry().adjusted(-10, -10, 10, 10);
+    return QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+}
+
+// Pictures for the documentation, made on request only, under a display with a window manager:
+//   QUORLANE_SCREENSHOT_DIR=docs/screenshots xvfb-run -a -s '-screen 0 1366x768x24' env QT_QPA_PLATFORM=xcb
+//   tests_app --gtest_also_run_disabled_tests --gtest_filter='StandalonePlaylistCreationRuns.DISABLED_*'
+TEST_F(StandalonePlaylistCreationRuns, DISABLED_TheCreationSheetAndTheEditMenu)
+{
+    const QString shots = qEnvironmentVariable("QUORLANE_SCREENSHOT_DIR");
+    ASSERT_FALSE(shots.isEmpty());
+    QDir().mkpath(shots);
+    ASSERT_NO_FATAL_FAILURE(prepare(2, 3));
+    QWidget* shown = outline()->window();
+    shown->resize(760, 460);
+    shown->move(300, 140);
+    spinEventLoop(300);
+    ASSERT_TRUE(dropSelection());
+    // Taken as soon as the sheet is drawn: the parts of short clips are written in well under a second.
+    ASSERT_TRUE(waitUntil([&] { return creationSheet() && creationSheet()->isVisible(); }));
+    spinEventLoop(80);
+    EXPECT_TRUE(standaloneScreenArea(shown).save(QDir(shots).filePath("standalone-playlist-creation.png")));
+    ASSERT_TRUE(waitUntil([&] { return outline()->creationsRunning() == 0; }, 60000));
+    spinEventLoop(300);
+
+    outline()->outlineView()->selectionModel()->select(outline()->outlineView()->model()->index(0, 0),
+        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    auto* bar = static_cast<QMainWindow*>(shown)->menuBar();
+    QAction* edit = nullptr;
+    for (QAction* each : bar->actions()) {
+        if (each->menu() && each->menu()->objectName() == "editMenu")
+            edit = each;
+    }
+    ASSERT_TRUE(edit);
+    bar->setActiveAction(edit);
+    ASSERT_TRUE(waitUntil([&] { return edit->menu()->isVisible(); }));
+    spinEventLoop(400);
+    EXPECT_TRUE(standaloneScreenArea(shown).save(QDir(shots).filePath("standalone-playlist-edit-menu.png")));
+    edit->menu()->close();
 }
 
 } // namespace
