@@ -54,6 +54,12 @@ struct CopySample {
             auto second = Angle::create(videos, "Angle 2", QUuid::createUuid(), {}, 0);
             item->standaloneAngles->append(second);
             second->appendVideoFile(tight);
+            // As a package opened before carries it: its sport is known, nothing is detected again.
+            if (item->sportsDetector)
+                item->sportsDetector.reset();
+            item->detectedSport = SportDetectorType::Soccer;
+            item->detectedSportVersion = 1;
+            item->detectedSportConfidence = 0.9;
             items.push_back(item);
         }
         QFile record(QDir(source).filePath("playlist.json"));

@@ -262,6 +262,13 @@ void StandalonePlaylistViewController::partReported(const std::shared_ptr<Creati
                 each->setAngleLayout(layout);
         }
     }
+    // A clip that no footage covers would be an item without video: it counts as failed.
+    for (const auto& each : run->flat) {
+        if (each->type == PlaylistHighlightItemType::Highlight
+            && (!each->standaloneAngles || each->standaloneAngles->allVideos().empty())
+            && std::find(run->failed.begin(), run->failed.end(), each) == run->failed.end())
+            run->failed.push_back(each);
+    }
     if (!run->failed.empty()) {
         finishCreation(run, false);
         list->scheduleSave(true);

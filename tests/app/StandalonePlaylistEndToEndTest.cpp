@@ -398,6 +398,21 @@ TEST_F(StandalonePlaylistCreationRuns, AFailedPartRemovesItsItem)
     }
 }
 
+// A highlight beyond the end of every video has no footage to cut: it is refused like a failed part, never kept as
+// an item without video.
+TEST_F(StandalonePlaylistCreationRuns, AHighlightWithoutFootageIsNotKept)
+{
+    ASSERT_NO_FATAL_FAILURE(prepare(1, 0));
+    auto row = document->timeline()->addRow(QStringLiteral("Late"), QColor(90, 90, 90), false);
+    auto late = row->addHighlight(std::make_shared<Highlight>(row, 50, 51));
+    ASSERT_TRUE(late);
+    late->selected = true;
+    ASSERT_TRUE(dropSelection());
+    ASSERT_TRUE(waitUntil([&] { return outline()->creationsRunning() == 0; }));
+    EXPECT_TRUE(package->playlist()->highlights().empty());
+    EXPECT_EQ(alerts.filter("We had 1 errors creating the playlist highlights.").size(), 1) << qPrintable(alerts.join('\n'));
+}
+
 // The screen around the package's window, with whatever is open over it (the sheet, a menu).
 QImage standaloneScreenArea(QWidget* window)
 {
