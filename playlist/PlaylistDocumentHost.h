@@ -45,6 +45,9 @@ public:
         Q_UNUSED(timed)
         return {};
     }
+    // Whether items read for this document check their videos and detect their field colours; a package read
+    // only to copy its items from (they were checked there) does not.
+    virtual bool checksVideos() const { return true; }
     // The delegate of the items' angle models, which offers the package's stored layouts; any thread.
     virtual std::shared_ptr<AnglesDelegate> anglesDelegate() const { return nullptr; }
 };

@@ -30,6 +30,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QThreadPool>
+#include <QTimer>
 
 namespace {
 
@@ -57,6 +58,7 @@ public:
     void saveDocument() override { }
     void confirmDeletedFiles(const QStringList&) override { }
     std::shared_ptr<AnglesDelegate> anglesDelegate() const override { return m_delegate; }
+    bool checksVideos() const override { return false; }
     std::vector<std::shared_ptr<AngleLayout>> extraLayouts(const Angles& angles) override
     {
         return notImportedAngleLayouts(m_layouts, angles);
@@ -195,8 +197,11 @@ bool StandalonePlaylistViewController::waitForCopy(int timeoutMs)
 {
     QElapsedTimer timer;
     timer.start();
+    // Waits for events rather than spinning (the copy's own thread needs the processor); the tick bounds each wait.
+    QTimer tick;
+    tick.start(50);
     while (m_copy && timer.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return !m_copy;
 }
 
