@@ -4,7 +4,6 @@
 #include "platform/AlertStyle.h"
 #include "platform/CanonicalPath.h"
 #include "platform/DragType.h"
-#include "platform/KeyedUnarchiver.h"
 #include "platform/Localized.h"
 #include "playlist/Playlist.h"
 #include "playlist/PlaylistHighlight.h"
@@ -16,9 +15,9 @@
 #include "timeline/Highlight.h"
 #include "timeline/Row.h"
 #include "timeline/Timeline.h"
+#include "timeline/TimelineHighlightDrag.h"
 
 #include <QBoxLayout>
-#include <QDataStream>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMimeData>
@@ -27,39 +26,9 @@
 
 namespace {
 
-// The timeline's drag holds at most this many highlights (a selection holds far fewer).
-constexpr quint32 standaloneMaximumDraggedHighlights = 1'000'000;
-
 bool standaloneIsGroup(const std::shared_ptr<PlaylistHighlight>& item)
 {
     return item && item->type == PlaylistHighlightItemType::Header;
-}
-
-// The dictionaries of the timeline's drag: a count, then one keyed archive per highlight.
-std::optional<QVariantList> standaloneTimelineDictionaries(const QByteArray& data)
-{
-    QDataStream stream(data);
-    quint32 count = 0;
-    stream >> count;
-    if (stream.status() != QDataStream::Ok || count == 0 || count > standaloneMaximumDraggedHighlights)
-        return std::nullopt;
-    KeyedUnarchiver::ClassNames allowed = KeyedUnarchiver::jsonClasses();
-    allowed.unite({ QStringLiteral("NSData"), QStringLiteral("NSDate"), QStringLiteral("NSURL") });
-    QVariantList dictionaries;
-    for (quint32 n = 0; n < count && stream.status() == QDataStream::Ok; ++n) {
-        QByteArray archive;
-        stream >> archive;
-        if (stream.status() != QDataStream::Ok)
-            break;
-        const auto root = KeyedUnarchiver::unarchivedObject(archive, allowed);
-        if (!root || root->typeId() != QMetaType::QVariantMap)
-            continue;
-        QVariantMap dictionary = root->toMap();
-        // A highlight's pictures are its project's own; a dragged record names none.
-        dictionary.remove(QStringLiteral("imagePath"));
-        dictionaries.append(dictionary);
-    }
-    return dictionaries;
 }
 
 } // namespace
@@ -279,7 +248,7 @@ bool StandalonePlaylistViewController::dropMovieFiles(
 bool StandalonePlaylistViewController::dropTimelineHighlights(
     const QByteArray& data, const std::shared_ptr<PlaylistHighlight>& target, int index)
 {
-    const std::optional<QVariantList> dictionaries = standaloneTimelineDictionaries(data);
+    const std::optional<QVariantList> dictionaries = TimelineHighlightDrag::dictionaries(data);
     ProjectDocument* project = nullptr;
     if (dictionaries && !dictionaries->isEmpty()) {
         const QVariant document = dictionaries->front().toMap().value(QStringLiteral("document"));
