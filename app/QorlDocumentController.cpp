@@ -312,6 +312,8 @@ void QorlDocumentController::newStandalonePlaylist()
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setDefaultSuffix(extension);
     dialog->setNameFilter(QStringLiteral("*.") + extension);
+    // In the user's documents, not wherever the application was started from.
+    dialog->setDirectory(Functions::userDocumentsFolder());
     dialog->selectFile(localized("Standalone playlist", "document controller"));
     connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) {
         if (path.isEmpty())

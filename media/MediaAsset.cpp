@@ -98,3 +98,10 @@ double MediaAsset::nominalFrameRate() const
     const MediaTrack* video = preferredTrack(MediaTrack::Kind::Video);
     return video ? video->nominalFrameRate : 0;
 }
+
+std::shared_ptr<const MediaAsset> MediaAsset::relocated(const QString& path) const
+{
+    std::shared_ptr<MediaAsset> copy(new MediaAsset(*this));
+    copy->m_path = path;
+    return copy;
+}

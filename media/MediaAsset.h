@@ -27,6 +27,8 @@ public:
     static void loadAsync(const QString& path, std::function<void(Result)> completion);
 
     const QString& path() const { return m_path; }
+    // The same facts for a byte-for-byte copy of the file at `path` (no second probe of what is known).
+    std::shared_ptr<const MediaAsset> relocated(const QString& path) const;
     QString formatName() const { return m_formatName; }
     // The longest track; indefinite when the file gives no length (a live stream).
     MediaTime duration() const { return m_duration; }

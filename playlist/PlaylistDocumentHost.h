@@ -39,6 +39,15 @@ public:
     virtual void startLoadingUI() { }
     virtual void setLoadingProgress(double percent) { Q_UNUSED(percent) }
     virtual void finishLoadingUI() { }
+    // The names of the items' events, with a time or without, each once, in name order (digits by value).
+    virtual QStringList eventNames(bool timed) const
+    {
+        Q_UNUSED(timed)
+        return {};
+    }
+    // Whether items read for this document check their videos and detect their field colours; a package read
+    // only to copy its items from (they were checked there) does not.
+    virtual bool checksVideos() const { return true; }
     // The delegate of the items' angle models, which offers the package's stored layouts; any thread.
     virtual std::shared_ptr<AnglesDelegate> anglesDelegate() const { return nullptr; }
 };

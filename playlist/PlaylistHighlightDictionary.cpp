@@ -455,8 +455,9 @@ std::shared_ptr<PlaylistHighlight> PlaylistHighlight::importClip(const QJsonObje
     const QJsonValue storedAngles = dictionary.value(QLatin1String("standaloneAngles"));
     if (storedAngles.isArray() && !package.isEmpty()) {
         anglesTaken = true;
-        if (auto angles = Angles::fromDictionaries(
-                anglesInsidePackage(storedAngles.toArray()), videos, playlistDocument->anglesDelegate())) {
+        if (auto angles = Angles::fromDictionaries(anglesInsidePackage(storedAngles.toArray()), videos,
+                playlistDocument->anglesDelegate(),
+                playlistDocument->checksVideos() ? AngleVideo::Checks::run : AngleVideo::Checks::skip)) {
             item->standaloneAngles = angles;
             if (angles->videoURLs().isEmpty())
                 logInternal(QStringLiteral("PlaylistHighlight"), "No video's for highlight " + item->m_name);

@@ -7,11 +7,13 @@
 #include "platform/Localized.h"
 #include "platform/UndoManager.h"
 #include "playlist/PlaylistHighlight.h"
+#include "playlist/PlaylistItemTree.h"
 #include "services/Functions.h"
 #include "services/Logging.h"
 #include "services/PackageFiles.h"
 #include "services/SystemInformation.h"
 #include "services/VersionNumber.h"
+#include "video/Angles.h"
 #include "video/MainVideo.h"
 
 #include <QFile>
@@ -42,6 +44,38 @@ double estimatedItemCount(const QJsonObject& record)
 {
     const QByteArray json = QJsonDocument(record).toJson(QJsonDocument::Compact);
     return double(json.count("type"));
+}
+
+// The clips of a stand-alone package whose videos are gone, one entry per clip: its name, ":" and the missing files'
+// names; at most `shown` entries, then "...". The count of such clips goes to `missing`.
+QString missingStandaloneVideos(const Playlist::ItemList& highlights, int shown, int& missing)
+{
+    Playlist::ItemList items;
+    flattenPlaylistItems(highlights, false, items);
+    QStringList entries;
+    missing = 0;
+    for (const auto& item : items) {
+        if (item->type != PlaylistHighlightItemType::Highlight || !item->standaloneAngles)
+            continue;
+        const auto& angles = *item->standaloneAngles;
+        if (angles.missingVideos.isEmpty() && !angles.allVideos().empty())
+            continue;
+        ++missing;
+        if (entries.size() > shown)
+            continue;
+        QStringList files;
+        for (const QVariant& video : angles.missingVideos) {
+            const QVariant name = video.toMap().value(QStringLiteral("filename"));
+            files << (name.typeId() == QMetaType::QString ? name.toString()
+                                                          : localized("Unknown file", "File that has no name"));
+        }
+        entries << item->name() + QStringLiteral(":\n") + files.join(QLatin1Char('\n'));
+    }
+    if (entries.size() > shown) {
+        entries = entries.mid(0, shown);
+        entries << QStringLiteral("...");
+    }
+    return entries.join(QStringLiteral("\n\n"));
 }
 
 bool loadStopped(const Playlist& playlist, PlaylistProjectHost* project, PlaylistDocumentHost* standalone)
@@ -332,6 +366,21 @@ void Playlist::finishLoading(
                 { localized("Ok", "default ok button") }, AlertStyle::warning);
         } else {
             shouldCleanup = true;
+        }
+    }
+    if (standalone) {
+        int missing = 0;
+        const QString list = missingStandaloneVideos(m_highlights, 10, missing);
+        if (missing == 0) {
+            shouldCleanup = true;
+        } else {
+            Functions::runModalAlert(
+                localized("There are %@ highlights that have no video files. Unable to repair, please export these "
+                          "highlights again or restore from backup.\n\nThe highlights missing are named:\n\n%@",
+                    "missing highlights in playlist. tell user about it. args = amount of highlights missing, the "
+                    "highlights missing (list of names)",
+                    QString::number(missing), list),
+                { localized("Ok", "default ok button") }, AlertStyle::critical, 750);
         }
     }
     shouldSave = true;

@@ -8,6 +8,7 @@
 #include "platform/Localized.h"
 #include "playlist/Playlist.h"
 #include "playlist/PlaylistHighlight.h"
+#include "project/PlaylistDocument.h"
 #include "services/Functions.h"
 #include "services/Logging.h"
 #include "services/UserNotifications.h"
@@ -73,6 +74,15 @@ void ProjectDocument::addSelectedToPlaylist(std::shared_ptr<Playlist> target, st
     std::optional<double> after, std::shared_ptr<PlaylistHighlight> parent)
 {
     const bool eventMode = mode() == TimelineMode::event;
+    // A stand-alone playlist takes the highlights with their footage, cut into its package.
+    if (PlaylistDocumentHost* host = target ? target->playlistDocument() : nullptr) {
+        if (auto* standalone = qobject_cast<PlaylistDocument*>(host->hostObject())) {
+            const HighlightList selected = m_timeline->collectSelectedHighlights(eventMode, true);
+            if (!selected.empty() && standalone->importHighlights(selected, parent, -1))
+                postAddedBanner(selected.size(), target->name());
+        }
+        return;
+    }
     HighlightList highlights;
     for (const auto& highlight : m_timeline->collectSelectedHighlights(eventMode, true)) {
         auto copy = highlight->duplicate();

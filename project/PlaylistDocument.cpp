@@ -26,6 +26,7 @@
 #include "video/Angles.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QPointer>
 #include <QSet>
@@ -158,8 +159,10 @@ void PlaylistDocument::saveDocument()
     }
     // Untitled (a duplicate): the user chooses where the package goes.
     auto* windows = ProjectWindows::shared();
-    const auto path
-        = windows ? windows->runSavePanel(displayName() + QLatin1Char('.') + packageExtension) : std::nullopt;
+    // Proposed in the user's documents, not wherever the application was started from.
+    const QString proposed = QDir(Functions::userDocumentsFolder())
+                                 .filePath(displayName() + QLatin1Char('.') + packageExtension);
+    const auto path = windows ? windows->runSavePanel(proposed) : std::nullopt;
     if (path)
         saveTo(*path, QString::fromLatin1(typeName), SaveOperation::saveAs, alert);
 }
@@ -292,6 +295,12 @@ void PlaylistDocument::close()
     Document::close();
     m_window.reset();
     logInternalParts({ documentClassName, message }, QStringLiteral("close()"));
+}
+
+bool PlaylistDocument::importHighlights(const std::vector<std::shared_ptr<Highlight>>& highlights,
+    const std::shared_ptr<PlaylistHighlight>& group, int index)
+{
+    return m_window && !m_isClosing && m_window->importHighlights(highlights, group, index);
 }
 
 void PlaylistDocument::packageDidMove(const QString& path)

@@ -21,6 +21,7 @@
 
 class AngleLayout;
 class EventViewerCache;
+class Highlight;
 class HighlightProtocol;
 class PackageMoveWatcher;
 class Angles;
@@ -82,6 +83,10 @@ public:
     void setLoadingProgress(double percent) override;
     void finishLoadingUI() override;
     std::shared_ptr<AnglesDelegate> anglesDelegate() const override { return m_anglesDelegate; }
+    QStringList eventNames(bool timed) const override;
+    // Whether the menu command named by its action (objectName) applies: never one without an action, never
+    // "revertDocumentToSaved" (the package saves as it goes, there is no earlier state to go back to).
+    static bool validateMenuItem(const QString& action);
 
     // --- state
     const std::shared_ptr<Playlist>& playlist() const { return m_playlist; }
@@ -98,6 +103,10 @@ public:
     void changeSettings(const std::function<void(QVariantMap&)>& change);
     QStringList confirmedDeletedFiles() const;
     PlaylistDocumentWindow* window() const { return m_window.get(); }
+    // Project highlights into the playlist through its window (their footage is cut into the package); false
+    // without a window or when nothing was started.
+    bool importHighlights(const std::vector<std::shared_ptr<Highlight>>& highlights,
+        const std::shared_ptr<PlaylistHighlight>& group, int index);
 
     // --- the package
     std::optional<Error> readFromUrl(const QString& path, const QString& typeName) override;

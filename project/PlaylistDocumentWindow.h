@@ -2,8 +2,11 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
+class Highlight;
 class PlaylistDocument;
+class PlaylistHighlight;
 class QObject;
 
 // What a stand-alone playlist document asks of its window. The windows' layer implements it and installs a maker
@@ -22,6 +25,11 @@ public:
     virtual void showLoading(bool loading, double percent) = 0;
     // The reports panel beside the playlist (a ReportPane), or null.
     virtual QObject* reportPane() const = 0;
+    // Project highlights (all of one project) into the playlist under `group` at `index` (-1: the end), with
+    // their footage cut into the package; false when nothing was started.
+    virtual bool importHighlights(const std::vector<std::shared_ptr<Highlight>>& highlights,
+        const std::shared_ptr<PlaylistHighlight>& group, int index)
+        = 0;
 
     using Maker = std::function<std::unique_ptr<PlaylistDocumentWindow>()>;
     static void install(Maker maker);

@@ -4,12 +4,18 @@
 
 #include "platform/Localized.h"
 #include "playlist/Playlist.h"
+#include "playlist/PlaylistEvent.h"
+#include "playlist/PlaylistHighlight.h"
+#include "playlist/PlaylistItemTree.h"
 #include "playlist/PlaylistEventViewerSource.h"
 #include "project/ProjectWindows.h"
 #include "services/CSV.h"
+#include "services/StringExtensions.h"
 #include "timeline/EventViewerCache.h"
 
 #include <QPointer>
+
+#include <algorithm>
 
 EventViewerCache& PlaylistDocument::eventViewerCache()
 {
@@ -65,4 +71,29 @@ void PlaylistDocument::exportCSVSavePanel()
             if (guard && path)
                 guard->exportEventViewerCSV(*path);
         });
+}
+
+QStringList PlaylistDocument::eventNames(bool timed) const
+{
+    QStringList names;
+    if (!m_playlist)
+        return names;
+    ItemList items;
+    flattenPlaylistItems(m_playlist->highlights(), false, items);
+    for (const auto& item : items) {
+        if (item->type != PlaylistHighlightItemType::Highlight)
+            continue;
+        for (const auto& event : item->events()) {
+            if (event && event->time.has_value() == timed && !names.contains(event->name))
+                names << event->name;
+        }
+    }
+    std::stable_sort(names.begin(), names.end(),
+        [](const QString& a, const QString& b) { return localizedStandardCompare(a, b) < 0; });
+    return names;
+}
+
+bool PlaylistDocument::validateMenuItem(const QString& action)
+{
+    return !action.isEmpty() && action != QLatin1String("revertDocumentToSaved");
 }

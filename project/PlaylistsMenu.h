@@ -22,5 +22,5 @@ struct PlaylistMenuEntry {
 };
 using PlaylistMenu = std::vector<PlaylistMenuEntry>;
 
-// The open stand-alone playlists that are saved somewhere, by name, for windows without a project.
+// The open stand-alone playlists by name (an untitled one as "Standalone playlist"), for windows without a project.
 PlaylistMenu standalonePlaylistsMenu(std::optional<int> tag = std::nullopt);

@@ -4,6 +4,7 @@
 #include "project/ProjectDocument.h"
 
 #include "platform/DocumentController.h"
+#include "platform/Localized.h"
 #include "playlist/Playlist.h"
 #include "playlist/PlaylistHighlight.h"
 #include "project/PlaylistDocument.h"
@@ -48,15 +49,18 @@ std::vector<const PlaylistDocument*> savedStandalonePlaylists()
     std::vector<const PlaylistDocument*> found;
     for (const auto& document : DocumentController::shared().documents()) {
         const auto* standalone = dynamic_cast<const PlaylistDocument*>(document.get());
-        if (standalone && standalone->playlist() && !standalone->fileUrl().isEmpty())
+        if (standalone && standalone->playlist())
             found.push_back(standalone);
     }
     return found;
 }
 
+// An untitled one (a duplicate not saved yet) has no name of its own.
 QString menuTitle(const PlaylistDocument& document)
 {
-    return QFileInfo(document.fileUrl()).completeBaseName();
+    if (document.Document::fileUrl().isEmpty())
+        return localized("Standalone playlist", "name of a stand-alone playlist without a file");
+    return QFileInfo(document.Document::fileUrl()).completeBaseName();
 }
 
 } // namespace

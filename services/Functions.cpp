@@ -164,6 +164,12 @@ QString Functions::timeString(float seconds)
         "%s%02lld:%02lld:%02lld.%03lld", seconds < 0 ? "-" : "", hours, minutes, secs, milliseconds);
 }
 
+QString Functions::userDocumentsFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
 int Functions::runModalAlert(
     const QString& message, const QStringList& buttonTitles, AlertStyle style, std::optional<int> width)
 {

@@ -63,6 +63,8 @@ public:
     // A path in `folder` where nothing exists yet: the name itself, else "base-N.ext" for N up to
     // `highestNumber`, else the same with a random four-character suffix.
     static QString uniqueFileURL(const QString& folder, const QString& fileName, int highestNumber = 99);
+    // Where save panels propose new documents: the user's documents folder, or the home folder without one.
+    static QString userDocumentsFolder();
 
     // Text.
     static constexpr const char* randomAlphabet = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";

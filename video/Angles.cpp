@@ -56,14 +56,14 @@ std::shared_ptr<Angles> Angles::create(bool observingNotifications)
     return angles;
 }
 
-std::shared_ptr<Angles> Angles::fromDictionaries(
-    const QVariantList& entries, const QString& folder, std::shared_ptr<AnglesDelegate> delegate)
+std::shared_ptr<Angles> Angles::fromDictionaries(const QVariantList& entries, const QString& folder,
+    std::shared_ptr<AnglesDelegate> delegate, AngleVideo::Checks checks)
 {
     auto angles = create(true);
     for (const QVariant& entry : entries) {
         if (entry.typeId() != QMetaType::QVariantMap)
             return nullptr;
-        auto angle = Angle::fromDictionary(folder, entry.toMap(), true);
+        auto angle = Angle::fromDictionary(folder, entry.toMap(), true, {}, checks);
         if (!angle)
             return nullptr;
         angles->append(angle, false);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/NotificationCenter.h"
+#include "video/AngleVideo.h"
 #include "video/DefaultAngleLayouts.h"
 
 #include <QString>
@@ -37,8 +38,8 @@ public:
     static std::shared_ptr<Angles> create(bool observingNotifications = true);
     // The model read back from its stored form ("angles"); file names resolve in `folder`. Missing videos are
     // tolerated and kept; nothing when an angle entry is refused.
-    static std::shared_ptr<Angles> fromDictionaries(
-        const QVariantList& entries, const QString& folder, std::shared_ptr<AnglesDelegate> delegate = nullptr);
+    static std::shared_ptr<Angles> fromDictionaries(const QVariantList& entries, const QString& folder,
+        std::shared_ptr<AnglesDelegate> delegate = nullptr, AngleVideo::Checks checks = AngleVideo::Checks::run);
     ~Angles();
     Angles(const Angles&) = delete;
     Angles& operator=(const Angles&) = delete;

@@ -4,6 +4,7 @@
 #include "cloud/HeskApi.h"
 #include "platform/DocumentController.h"
 #include "platform/Localized.h"
+#include "platform/UndoActionBinding.h"
 #include "services/AnalyticsManager.h"
 #include "subvideo/ui/SubVideoView.h"
 #include "video/ui/PresentationMode.h"
@@ -171,6 +172,17 @@ void ApplicationMenus::addNewDocumentItems(QMenu* menu)
     QAction* download = menu->addAction(localized("Download project from Hestavel…", "Menu item"));
     download->setObjectName(QStringLiteral("downloadHeskAProject"));
     QObject::connect(download, &QAction::triggered, menu, [] { HeskApi::shared().showDownloadProjectWindow(); });
+}
+
+UndoActionBinding* ApplicationMenus::addUndoItems(QMenu* edit, QObject* owner)
+{
+    QAction* undo = edit->addAction(localized("Undo", "Menu item"));
+    undo->setObjectName(QStringLiteral("undo"));
+    undo->setShortcut(QKeySequence::Undo);
+    QAction* redo = edit->addAction(localized("Redo", "Menu item"));
+    redo->setObjectName(QStringLiteral("redo"));
+    redo->setShortcut(QKeySequence::Redo);
+    return new UndoActionBinding(undo, redo, owner);
 }
 
 void ApplicationMenus::addFileItems(QMenu* menu)

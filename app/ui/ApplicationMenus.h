@@ -3,6 +3,8 @@
 #include <QString>
 
 class QMenu;
+class QObject;
+class UndoActionBinding;
 class QMenuBar;
 class QWidget;
 
@@ -23,6 +25,8 @@ public:
     // The File items every document window carries: New Project…, New Highlight Scheme, the new-document items
     // above, Open… and Open Recent (filled as it opens: the recent documents, then Clear Menu).
     static void addFileItems(QMenu* menu);
+    // "Undo" and "Redo" with their shortcuts, bound (owned by `owner`) to the undo manager the window sets.
+    static UndoActionBinding* addUndoItems(QMenu* edit, QObject* owner);
     // The whole application menu of the start window: new documents, open, the windows, help, preferences and quit.
     static QMenu* startWindowMenu(QWidget* parent);
 

@@ -238,13 +238,7 @@ void MainWindowController::buildMainMenu()
     connect(quit, &QAction::triggered, qApp, &QApplication::quit, Qt::QueuedConnection);
 
     QMenu* edit = addMenu(MainMenu::edit, QStringLiteral("editMenu"), localized("&Edit", "Menu title"));
-    QAction* undo = edit->addAction(localized("Undo", "Menu item"));
-    undo->setObjectName(QStringLiteral("undo"));
-    undo->setShortcut(QKeySequence::Undo);
-    QAction* redo = edit->addAction(localized("Redo", "Menu item"));
-    redo->setObjectName(QStringLiteral("redo"));
-    redo->setShortcut(QKeySequence::Redo);
-    m_undoBinding = new UndoActionBinding(undo, redo, this);
+    m_undoBinding = ApplicationMenus::addUndoItems(edit, this);
     edit->addSeparator();
     const auto addProjectItem = [this](QMenu* menu, const QString& name, const QString& title,
                                     const QKeySequence& shortcut, void (ProjectDocument::*command)()) {

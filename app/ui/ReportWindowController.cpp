@@ -80,13 +80,7 @@ void ReportWindowController::buildMenus(QMainWindow& window)
 
     QMenu* edit = bar->addMenu(localized("&Edit", "Menu title"));
     edit->setObjectName(QStringLiteral("editMenu"));
-    QAction* undo = edit->addAction(localized("Undo", "Menu item"));
-    undo->setObjectName(QStringLiteral("undo"));
-    undo->setShortcut(QKeySequence::Undo);
-    QAction* redo = edit->addAction(localized("Redo", "Menu item"));
-    redo->setObjectName(QStringLiteral("redo"));
-    redo->setShortcut(QKeySequence::Redo);
-    m_undoBinding = new UndoActionBinding(undo, redo, this);
+    m_undoBinding = ApplicationMenus::addUndoItems(edit, this);
     if (m_document)
         m_undoBinding->setUndoManager(m_document->undoManager());
     edit->addSeparator();

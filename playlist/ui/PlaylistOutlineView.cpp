@@ -12,16 +12,21 @@
 #include "playlist/PlaylistTitleSlidePreset.h"
 #include "playlist/ui/PlaylistOutlineModel.h"
 #include "playlist/ui/PlaylistViewController.h"
+#include "project/PlaylistButtons.h"
+#include "project/PlaylistDocument.h"
+#include "project/PlaylistsMenu.h"
 #include "project/ProjectDocument.h"
 #include "remote/RemoteDispatch.h"
 #include "services/Functions.h"
 #include "services/UserNotifications.h"
+#include "timeline/Highlight.h"
+#include "timeline/Row.h"
 #include "timeline/ui/EditEvents.h"
 #include "video/AngleLayout.h"
 #include "video/AngleLayouts.h"
+#include "video/Angles.h"
 
 #include <QApplication>
-#include <QCollator>
 #include <QContextMenuEvent>
 #include <QDrag>
 #include <QMenu>
@@ -40,23 +45,26 @@ QString outlineMenuTitle(const char* text)
     return localized(text, "playlist context menu");
 }
 
-void addGroupEntries(QMenu& menu, const std::shared_ptr<Playlist>& target, const ItemList& items,
-    const std::function<void(const std::shared_ptr<Playlist>&)>& choose)
+// The entries of a playlist menu; a group's entry copies as its playlist does.
+void addCopyEntries(QMenu& menu, const PlaylistMenu& entries, const std::function<void(const std::shared_ptr<Playlist>&)>& choose)
 {
-    for (const auto& item : items) {
-        if (item->type != PlaylistHighlightItemType::Header)
+    for (const auto& entry : entries) {
+        if (entry.separator) {
+            menu.addSeparator();
             continue;
-        bool nested = std::any_of(item->children().begin(), item->children().end(),
-            [](const auto& child) { return child->type == PlaylistHighlightItemType::Header; });
-        if (nested) {
-            QMenu* sub = menu.addMenu(item->name());
-            sub->menuAction()->setData(QVariant::fromValue(static_cast<void*>(target.get())));
-            // The group entry copies as its playlist does.
-            sub->addAction(item->name(), [choose, target] { choose(target); });
-            addGroupEntries(*sub, target, item->children(), choose);
-        } else {
-            menu.addAction(item->name(), [choose, target] { choose(target); });
         }
+        const std::weak_ptr<Playlist> target = entry.playlist;
+        const auto run = [choose, target] {
+            if (const auto held = target.lock())
+                choose(held);
+        };
+        if (entry.submenu.empty()) {
+            menu.addAction(entry.title, run);
+            continue;
+        }
+        QMenu* sub = menu.addMenu(entry.title);
+        sub->addAction(entry.title, run);
+        addCopyEntries(*sub, entry.submenu, choose);
     }
 }
 
@@ -223,8 +231,15 @@ std::unique_ptr<QMenu> PlaylistOutlineView::menuForItems(const ItemList& items)
     ProjectDocument* project = list && list->document() && !list->playlistDocument()
         ? qobject_cast<ProjectDocument*>(list->document()->hostObject())
         : nullptr;
-    if (only(PlaylistHighlightItemType::Highlight) && project) {
-        const auto layouts = project->angleLayouts();
+    // A project's layouts for any selection; in a stand-alone playlist one clip's own.
+    std::shared_ptr<AngleLayouts> angleChoices;
+    if (only(PlaylistHighlightItemType::Highlight) && project)
+        angleChoices = project->angleLayouts();
+    else if (only(PlaylistHighlightItemType::Highlight) && list && list->playlistDocument() && count == 1
+        && first->standaloneAngles)
+        angleChoices = first->standaloneAngles->layouts();
+    {
+        const auto& layouts = angleChoices;
         if (layouts && layouts->items.size() >= 2) {
             QMenu* angle = menu->addMenu(outlineMenuTitle("Angle"));
             for (const auto& layout : layouts->items)
@@ -239,28 +254,12 @@ std::unique_ptr<QMenu> PlaylistOutlineView::menuForItems(const ItemList& items)
         menu->addSeparator();
         QMenu* copyTo = menu->addMenu(outlineMenuTitle("Copy to"));
         copyTo->menuAction()->setObjectName(QStringLiteral("moveto"));
-        // The project's other playlists by name, each with its groups.
-        auto others = project->playlists();
-        std::erase(others, list);
-        QCollator collator;
-        std::stable_sort(others.begin(), others.end(),
-            [&](const auto& a, const auto& b) { return collator.compare(a->name(), b->name()) < 0; });
+        // The project's other playlists, then the open stand-alone playlists, each with its groups.
         QPointer<PlaylistOutlineView> self(this);
-        const auto choose = [self](const std::shared_ptr<Playlist>& target) {
+        addCopyEntries(*copyTo, project->playlistsMenu(std::nullopt, list), [self](const std::shared_ptr<Playlist>& target) {
             if (self)
                 self->copySelectedItems(target);
-        };
-        for (const auto& target : others) {
-            const bool groups = std::any_of(target->highlights().begin(), target->highlights().end(),
-                [](const auto& item) { return item->type == PlaylistHighlightItemType::Header; });
-            if (!groups) {
-                copyTo->addAction(target->name(), [choose, target] { choose(target); });
-                continue;
-            }
-            QMenu* sub = copyTo->addMenu(target->name());
-            sub->addAction(target->name(), [choose, target] { choose(target); });
-            addGroupEntries(*sub, target, target->highlights(), choose);
-        }
+        });
     }
     return menu;
 }
@@ -392,6 +391,22 @@ void PlaylistOutlineView::copySelectedItems(const std::shared_ptr<Playlist>& tar
     const std::optional<ItemList> items = selectedItems();
     if (!items || items->empty())
         return;
+    if (PlaylistDocumentHost* host = target->playlistDocument()) {
+        // Into a stand-alone playlist the clips go with their footage, cut from their project.
+        auto* standalone = qobject_cast<PlaylistDocument*>(host->hostObject());
+        PlaylistProjectHost* owner = items->front()->document();
+        auto* project = owner ? qobject_cast<ProjectDocument*>(owner->hostObject()) : nullptr;
+        if (!standalone || !project)
+            return;
+        std::vector<std::shared_ptr<Highlight>> highlights;
+        std::vector<std::shared_ptr<Row>> rows;
+        for (const auto& item : *items) {
+            if (auto highlight = PlaylistButtons::timelineHighlight(*item, *project, rows))
+                highlights.push_back(highlight);
+        }
+        standalone->importHighlights(highlights, nullptr, -1);
+        return;
+    }
     ItemList copies;
     for (const auto& item : *items) {
         if (auto copy = item->duplicate(true)) {

@@ -429,10 +429,26 @@ bool PlaylistViewController::writeItems(const ItemList& items, QMimeData& data)
     const ItemList topmost = topmostPlaylistItems(items);
     m_reorderItems = topmost;
     data.setData(QString::fromLatin1(DragType::playlistReorder), QByteArray(reorderMarker));
+    // The record names the package the items' files are in: the project's, or the stand-alone playlist's.
     ProjectDocument* project = documentOfView();
-    if (project && !project->fileUrl().isEmpty())
-        data.setData(m_defaultDragType, PlaylistItemsRecord::archive(topmost, project->fileUrl()).value_or(QByteArray()));
+    QString package = project ? project->fileUrl() : QString();
+    if (!project && m_playlist && m_playlist->playlistDocument())
+        package = m_playlist->playlistDocument()->fileUrl();
+    if (!package.isEmpty())
+        data.setData(m_defaultDragType, PlaylistItemsRecord::archive(topmost, package).value_or(QByteArray()));
     return true;
+}
+
+QStringList PlaylistViewController::acceptedFileSuffixes() const
+{
+    return { "png", "tif", "tiff", "gif", "jpg", "jpeg" };
+}
+
+void PlaylistViewController::setDefaultDragType(const QString& type)
+{
+    if (!m_registeredDragTypes.contains(type))
+        m_registeredDragTypes.append(type);
+    m_defaultDragType = type;
 }
 
 Qt::DropAction PlaylistViewController::validateDrop(const QMimeData& data, QObject* source,
@@ -474,8 +490,7 @@ Qt::DropAction PlaylistViewController::validateDrop(const QMimeData& data, QObje
     if (data.hasUrls()) {
         for (const QUrl& url : data.urls()) {
             const QString suffix = QFileInfo(url.toLocalFile()).suffix().toLower();
-            if (url.isLocalFile()
-                && QStringList { "png", "tif", "tiff", "gif", "jpg", "jpeg" }.contains(suffix))
+            if (url.isLocalFile() && acceptedFileSuffixes().contains(suffix))
                 return Qt::CopyAction;
         }
         return Qt::IgnoreAction;
@@ -556,6 +571,28 @@ void PlaylistViewController::paste()
     }
     m_playlist->shouldSave = true;
     m_playlist->scheduleSave(true);
+}
+
+bool PlaylistViewController::dropImages(
+    const QMimeData& data, const std::shared_ptr<PlaylistHighlight>& parent, int index)
+{
+    QList<QImage> images;
+    if (data.hasImage())
+        images.append(qvariant_cast<QImage>(data.imageData()));
+    for (const QUrl& url : data.urls()) {
+        if (!url.isLocalFile())
+            continue;
+        QString error;
+        if (auto image = readImageFile(url.toLocalFile(), &error))
+            images.append(*image);
+    }
+    if (images.isEmpty() || !m_playlist)
+        return false;
+    m_playlist->shouldSave = false;
+    insertImages(images, parent, index);
+    m_playlist->shouldSave = true;
+    m_playlist->scheduleSave(true);
+    return true;
 }
 
 void PlaylistViewController::insertImages(

@@ -138,6 +138,8 @@ public:
     bool moveItems(const std::optional<ItemList>& items, const std::shared_ptr<PlaylistHighlight>& parent, int index);
     // Moves the dragged items under `parent` at `index` (-1: on the group or at the end), in their order.
     bool acceptItemDrop(const std::shared_ptr<PlaylistHighlight>& parent, int index);
+    // The drag's pictures and picture files as image items under `parent` at `index`, with one save; false without.
+    bool dropImages(const QMimeData& data, const std::shared_ptr<PlaylistHighlight>& parent, int index);
     // Image items from pictures, under `parent` at `index` (-1: the end), in order.
     void insertImages(const QList<QImage>& images, const std::shared_ptr<PlaylistHighlight>& parent, int index);
     // An open project by its package path (canonical), else null.
@@ -147,6 +149,10 @@ protected:
     void viewDidLoad() override;
     virtual void filterActivated() { }
     virtual void filterDeactivated() { }
+    // File name suffixes (lower case) that a drop of files may bring: pictures here.
+    virtual QStringList acceptedFileSuffixes() const;
+    // The type the items' record is written under (also registered for drops).
+    void setDefaultDragType(const QString& type);
     // Rebuilds the model from the shown items, keeping the expansion as stored.
     void rebuildModel();
 

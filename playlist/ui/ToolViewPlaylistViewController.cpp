@@ -1,7 +1,6 @@
 #include "playlist/ui/ToolViewPlaylistViewController.h"
 
 #include "platform/DragType.h"
-#include "platform/KeyedUnarchiver.h"
 #include "platform/Localized.h"
 #include "playlist/Playlist.h"
 #include "playlist/PlaylistHighlight.h"
@@ -9,9 +8,9 @@
 #include "project/ProjectDocument.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
+#include "timeline/TimelineHighlightDrag.h"
 
 #include <QBoxLayout>
-#include <QDataStream>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLineEdit>
@@ -23,9 +22,6 @@
 #include <tuple>
 
 namespace {
-
-// The timeline's drag holds at most this many highlights (a project holds far fewer in a selection).
-constexpr quint32 maximumDraggedHighlights = 1'000'000;
 
 QIcon loupeIcon(const QColor& tint)
 {
@@ -164,24 +160,8 @@ bool ToolViewPlaylistViewController::acceptDrop(const QMimeData& data, QObject* 
     if (parent && parent->type != PlaylistHighlightItemType::Header)
         return false;
     // Pictures and picture files become image items.
-    QList<QImage> images;
-    if (data.hasImage())
-        images.append(qvariant_cast<QImage>(data.imageData()));
-    for (const QUrl& url : data.urls()) {
-        if (!url.isLocalFile())
-            continue;
-        QImageReader reader(url.toLocalFile());
-        const QImage image = reader.canRead() ? reader.read() : QImage();
-        if (!image.isNull())
-            images.append(image);
-    }
-    if (!images.isEmpty() && playlist()) {
-        playlist()->shouldSave = false;
-        insertImages(images, parent, index);
-        playlist()->shouldSave = true;
-        playlist()->scheduleSave(true);
+    if (dropImages(data, parent, index))
         return true;
-    }
     if (source == m_outline) {
         if (!data.hasFormat(QString::fromLatin1(DragType::playlistReorder)))
             return false;
@@ -206,26 +186,12 @@ bool ToolViewPlaylistViewController::importTimelineHighlights(
     ProjectDocument* project = documentOfView();
     if (!list || !project)
         return false;
-    QDataStream stream(data);
-    quint32 count = 0;
-    stream >> count;
-    if (stream.status() != QDataStream::Ok || count == 0 || count > maximumDraggedHighlights)
+    const std::optional<QVariantList> dictionaries = TimelineHighlightDrag::dictionaries(data);
+    if (!dictionaries)
         return false;
     list->shouldSave = false;
     int position = index;
-    for (quint32 n = 0; n < count && stream.status() == QDataStream::Ok; ++n) {
-        QByteArray archive;
-        stream >> archive;
-        if (stream.status() != QDataStream::Ok)
-            break;
-        KeyedUnarchiver::ClassNames allowed = KeyedUnarchiver::jsonClasses();
-        allowed.insert(QStringLiteral("NSURL"));
-        const auto root = KeyedUnarchiver::unarchivedObject(archive, allowed);
-        if (!root || root->typeId() != QMetaType::QVariantMap)
-            continue;
-        QVariantMap dictionary = root->toMap();
-        // A highlight's pictures are the project's own; a dragged record names none.
-        dictionary.remove(QStringLiteral("imagePath"));
+    for (const QVariant& dictionary : *dictionaries) {
         const ItemList items = importDroppedItems({ dictionary }, project);
         int k = 0;
         for (const auto& item : items) {

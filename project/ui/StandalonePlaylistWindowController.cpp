@@ -1,12 +1,12 @@
 #include "project/ui/StandalonePlaylistWindowController.h"
 
-#include "app/ui/ApplicationMenus.h"
 #include "app/ui/InterfaceIdentifier.h"
 #include "app/ui/TitleSlidesWindowController.h"
 #include "platform/AlertStyle.h"
 #include "platform/Localized.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationName.h"
+#include "platform/UndoActionBinding.h"
 #include "playlist/Playlist.h"
 #include "playlist/PlaylistTitleSlideLayout.h"
 #include "playlist/PlaylistTitleSlidePreset.h"
@@ -98,6 +98,7 @@ StandalonePlaylistWindowController::StandalonePlaylistWindowController(QObject* 
     m_split->setStretchFactor(1, 0);
     m_split->setSizes({ window->width(), 0 });
     window->setCentralWidget(m_split);
+    restoreSplitView();
 
     QPointer<StandalonePlaylistWindowController> self(this);
     m_playlistView->filterChanged = [self](bool active) {
@@ -212,18 +213,6 @@ void StandalonePlaylistWindowController::buildToolbar(QMainWindow& window)
     bar->addWidget(m_quickFilter);
 }
 
-void StandalonePlaylistWindowController::buildMenus(QMainWindow& window)
-{
-    QMenu* file = window.menuBar()->addMenu(localized("&File", "Menu title"));
-    file->setObjectName(QStringLiteral("fileMenu"));
-    ApplicationMenus::addFileItems(file);
-    QMenu* playlist = window.menuBar()->addMenu(localized("Playlist", "stand-alone playlist menu"));
-    m_importLayoutMenu = playlist->addMenu(localized("Import Layout", "stand-alone playlist menu"));
-    m_importLayoutMenu->setObjectName(QStringLiteral("importLayoutMenu"));
-    m_importLayoutMenu->menuAction()->setProperty(Functions::menuItemTagProperty, importLayoutMenuTag);
-    ApplicationMenus::addHelpMenu(window.menuBar());
-}
-
 QProgressBar* StandalonePlaylistWindowController::progressBar() const
 {
     return m_playlistView ? m_playlistView->loadingProgress() : nullptr;
@@ -232,6 +221,8 @@ QProgressBar* StandalonePlaylistWindowController::progressBar() const
 void StandalonePlaylistWindowController::setDocument(PlaylistDocument* document)
 {
     m_document = document;
+    if (m_undoBinding)
+        m_undoBinding->setUndoManager(document ? document->undoManager() : nullptr);
     if (m_reportPane)
         m_reportPane->setDocument(document);
     if (window())
@@ -275,6 +266,12 @@ void StandalonePlaylistWindowController::showLoading(bool loading, double percen
         reloadPlaylist();
 }
 
+bool StandalonePlaylistWindowController::importHighlights(const std::vector<std::shared_ptr<Highlight>>& highlights,
+    const std::shared_ptr<PlaylistHighlight>& group, int index)
+{
+    return m_playlistView && m_playlistView->importHighlights(highlights, group, index);
+}
+
 void StandalonePlaylistWindowController::showFilterIndicator()
 {
     m_filterItem->setIcon(standaloneLoupe(*window(), true));
@@ -315,12 +312,14 @@ void StandalonePlaylistWindowController::toggleReportView()
     if (!reportPaneCollapsed()) {
         m_reportWidthBeforeCollapse = sizes.last();
         m_split->setSizes({ total, 0 });
+        storeSplitView();
         return;
     }
     // A pane that was (almost) closed by hand opens wide enough to use; one collapsed by this command gets back its
     // width.
     const int width = m_reportWidthBeforeCollapse < 10 ? reportsPaneWidth : m_reportWidthBeforeCollapse;
     m_split->setSizes({ std::max(0, total - width), width });
+    storeSplitView();
 }
 
 void StandalonePlaylistWindowController::showTitleSlidePresets()

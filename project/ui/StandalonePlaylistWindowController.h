@@ -37,6 +37,8 @@ public:
     static constexpr int fixedTitleSlideItems = 2;
     // The width the reports pane gets when it is expanded from (almost) nothing.
     static constexpr int reportsPaneWidth = 150;
+    // The setting under which the dividers of the split view are kept.
+    static constexpr const char* splitViewAutosaveName = "standalonePlaylistSplitView";
 
     explicit StandalonePlaylistWindowController(QObject* parent = nullptr);
     ~StandalonePlaylistWindowController() override;
@@ -61,6 +63,8 @@ public:
     void hideWindow() override;
     void reloadPlaylist() override;
     void showLoading(bool loading, double percent) override;
+    bool importHighlights(const std::vector<std::shared_ptr<Highlight>>& highlights,
+        const std::shared_ptr<PlaylistHighlight>& group, int index) override;
 
     // --- commands of the toolbar and the menus
     void showFilterIndicator();
@@ -81,6 +85,9 @@ public:
     void clearImportLayoutMenu();
     // Sent by an item of the import-layout submenu: copies the carried layout into the user's presets.
     void importLayout(QAction* sender);
+    // The document's copy as a new document in its own window; the reason in an alert otherwise.
+    void duplicateDocument();
+    void deleteSelectedItems();
 
 protected:
     void windowWillClose() override;
@@ -88,7 +95,10 @@ protected:
 
 private:
     void buildToolbar(QMainWindow& window);
+    // MARK: - Menus and split view (StandalonePlaylistWindowMenus.cpp)
     void buildMenus(QMainWindow& window);
+    void restoreSplitView();
+    void storeSplitView();
     void showTitleSlidePresets();
     void logOnce(const QString& message, const QString& operation);
 
@@ -111,4 +121,5 @@ private:
     std::weak_ptr<Playlist> m_shown;
     QStringList m_logged;
     int m_reportWidthBeforeCollapse = 0;
+    class UndoActionBinding* m_undoBinding = nullptr;
 };

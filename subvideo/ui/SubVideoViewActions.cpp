@@ -11,6 +11,7 @@
 #include "platform/UndoManager.h"
 #include "playlist/Playlist.h"
 #include "playlist/PlaylistHighlight.h"
+#include "project/PlaylistButtons.h"
 #include "project/ProjectDocument.h"
 #include "remote/RemoteDispatch.h"
 #include "services/Functions.h"
@@ -85,16 +86,6 @@ void postAddedBanner(const QString& highlight, const QString& playlist)
             playlist));
 }
 
-// The entry's highlight as the playlist takes it: a new item of a project highlight, a copy of a playlist item.
-std::shared_ptr<PlaylistHighlight> itemFor(Playlist& playlist, const HighlightProtocol& clip)
-{
-    if (const auto* highlight = dynamic_cast<const Highlight*>(&clip))
-        return playlist.makeItemFromHighlight(*highlight);
-    if (const auto* item = dynamic_cast<const PlaylistHighlight*>(&clip))
-        return item->duplicate(false);
-    return nullptr;
-}
-
 } // namespace
 
 void SubVideoView::resumeRate(std::optional<double> rate)
@@ -140,16 +131,8 @@ bool SubVideoView::addHighlightTo(const std::shared_ptr<Playlist>& playlist,
     if (!playlist || !entry || !entry->highlight())
         return false;
     const std::shared_ptr<HighlightProtocol> clip = entry->highlight();
-    auto item = itemFor(*playlist, *clip);
-    if (!item)
-        return false;
-    playlist->afterLoading([playlist, item, header] {
-        if (header)
-            header->appendChild(item);
-        else
-            playlist->addHighlights(item);
-        playlist->scheduleSave(true);
-    });
+    // Into a stand-alone playlist the clip brings its media along.
+    PlaylistButtons::addHighlights(clip, playlist, header);
     const auto* highlight = dynamic_cast<const Highlight*>(clip.get());
     postAddedBanner(highlight ? highlight->rowName() : clip->name(), playlist->name());
     return true;

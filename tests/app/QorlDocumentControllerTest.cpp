@@ -13,6 +13,7 @@
 #include "widgets/ToolViewController.h"
 #include "scheme/HighlightschemeDocument.h"
 #include "scheme/HighlightschemeWindows.h"
+#include "services/Functions.h"
 #include "services/Preferences.h"
 #include "tests/common/TestSupport.h"
 #include "tests/media/MediaFixtures.h"
@@ -27,6 +28,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -331,6 +333,25 @@ TEST_F(SharedController, aPackageTypedIntoTheOpenDialogOpensInsteadOfBeingBrowse
     for (const auto& document : controller->documents())
         document->close();
     spinEventLoop(50);
+}
+
+// The panel of a new stand-alone playlist opens in the user's documents, whatever the working directory is.
+TEST_F(SharedController, aNewStandalonePlaylistIsProposedInTheDocumentsFolder)
+{
+    controller->newStandalonePlaylist();
+    QFileDialog* dialog = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* found = qobject_cast<QFileDialog*>(widget); found && found->isVisible()
+                && found->objectName() == QLatin1String("newStandalonePlaylistPanel"))
+                dialog = found;
+        }
+        return dialog != nullptr;
+    }));
+    EXPECT_EQ(QDir(dialog->directory()).canonicalPath(),
+        QDir(Functions::userDocumentsFolder()).canonicalPath());
+    dialog->reject();
+    spinEventLoop(20);
 }
 
 TEST_F(SharedController, packagesChosenTogetherInTheOpenDialogAllOpen)

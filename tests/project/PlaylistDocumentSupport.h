@@ -4,6 +4,7 @@
 #include "platform/DocumentController.h"
 #include "platform/PropertyList.h"
 #include "platform/UndoManager.h"
+#include "platform/UserDefaults.h"
 #include "playlist/Playlist.h"
 #include "playlist/PlaylistHighlight.h"
 #include "project/PlaylistDocument.h"
@@ -83,6 +84,8 @@ protected:
             capturedLog().clear();
         }
         previousHandler = qInstallMessageHandler(captureLine);
+        // Every test's windows start with the dividers of a first opening.
+        UserDefaults::standard().removeObject(QStringLiteral("standalonePlaylistSplitView"));
         // Every alert is counted and answered with its first button, so that none waits for a user.
         SkinnedAlert::setTestResponder([this](SkinnedAlert& alert) {
             ++alerts;

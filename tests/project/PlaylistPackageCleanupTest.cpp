@@ -71,18 +71,30 @@ TEST_F(PlaylistPackageCleanup, RemovedItemsGoToTheTrashAndOtherUnusedFilesAside)
     EXPECT_TRUE(logContains("PlaylistDocument :: Starting cleanup... :: cleanup()"));
 }
 
-TEST_F(PlaylistPackageCleanup, APackageOpenedFromDiskKeepsEveryFile)
+TEST_F(PlaylistPackageCleanup, APackageOpenedFromDiskCleansUpOnlyWhenNoVideoIsMissing)
 {
     const QString path = document->fileUrl();
     document->setShouldCleanupOnClose(false);
     document->close();
     document->waitForWrites();
-    const auto opened = open(path);
+    // Opened with a video gone: what is in use is not fully known, so nothing goes.
+    const QString aside = folder.filePath(QStringLiteral("shot-aside.mp4"));
+    ASSERT_TRUE(QFile::rename(package.filePath("videos/shot.mp4"), aside));
+    auto opened = open(path);
     ASSERT_TRUE(opened.document);
     opened.document->playlist()->removeHighlights(opened.document->playlist()->highlights().front());
     opened.document->close();
+    opened.document->waitForWrites();
+    ASSERT_TRUE(QFile::rename(aside, package.filePath("videos/shot.mp4")));
     expectUntouched();
     EXPECT_TRUE(logContains("Should cleanup is false, better safe than sorry! Don't remove anything at this time"));
+
+    // With every video there, the close takes what no item uses.
+    opened = open(path);
+    ASSERT_TRUE(opened.document);
+    opened.document->close();
+    EXPECT_TRUE(exists("videos/deleted/stray.mp4"));
+    EXPECT_TRUE(exists("videos/shot.mp4"));
 }
 
 TEST_F(PlaylistPackageCleanup, IncompleteKnowledgeOfTheFilesInUseStopsEverything)

@@ -285,7 +285,9 @@ void EditEventsWindowController::reloadEvents()
         // Plain text order: capitals before small letters.
         std::sort(names.begin(), names.end());
     }
-    // A stand-alone playlist document offers the names of its items once such documents exist.
+    // A stand-alone playlist offers the names its items use.
+    if (!m_theDocument && m_playlistDocument)
+        names = m_playlistDocument->eventNames(false);
     QSet<QString> listed;
     for (const EditEvent& event : m_currentEvents)
         listed.insert(event.name);

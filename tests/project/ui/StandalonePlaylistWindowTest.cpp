@@ -386,7 +386,8 @@ TEST_F(StandalonePlaylistWindowCommands, TheReportsPaneComputesOverTheItemsAndIs
     document.reset();
     ASSERT_NO_FATAL_FAILURE(openForDisplay());
     pane = window->reportPane();
-    window->toggleReportView();
+    // The window opens with the dividers as they were left: the pane is open again.
+    EXPECT_FALSE(window->reportPaneCollapsed());
     EXPECT_EQ(pane->reports(), QStringList({ goals }));
     EXPECT_EQ(document->settings().value("reports").toStringList(), QStringList({ goals }));
     ASSERT_TRUE(pane->selectedReport());
