@@ -42,7 +42,10 @@ void copyingAlert(const QString& message)
 // The package the items come from, read only for its items: their files are found in it, nothing is written
 // there. It carries a copy of the stored layouts of an open package, so that the items find their layouts; any
 // thread (the items are read off the main thread).
-class StandaloneSourcePackage : public QObject, public PlaylistDocumentHost, public AnglesDelegate {
+class StandaloneSourcePackage : public QObject,
+                                public PlaylistDocumentHost,
+                                public AnglesDelegate,
+                                public std::enable_shared_from_this<StandaloneSourcePackage> {
 public:
     StandaloneSourcePackage(QString path, std::vector<AngleLayoutPreset> layouts)
         : m_path(std::move(path))
@@ -57,18 +60,20 @@ public:
     std::vector<AngleLayoutPreset>& storedAngleLayouts() override { return m_layouts; }
     void saveDocument() override { }
     void confirmDeletedFiles(const QStringList&) override { }
-    std::shared_ptr<AnglesDelegate> anglesDelegate() const override { return m_delegate; }
+    // Itself, as the package's own host does: made on request, so that it holds no reference to itself.
+    std::shared_ptr<AnglesDelegate> anglesDelegate() const override
+    {
+        return std::const_pointer_cast<StandaloneSourcePackage>(shared_from_this());
+    }
     bool checksVideos() const override { return false; }
     std::vector<std::shared_ptr<AngleLayout>> extraLayouts(const Angles& angles) override
     {
         return notImportedAngleLayouts(m_layouts, angles);
     }
-    void setDelegate(std::shared_ptr<AnglesDelegate> delegate) { m_delegate = std::move(delegate); }
 
 private:
     QString m_path;
     std::vector<AngleLayoutPreset> m_layouts;
-    std::shared_ptr<AnglesDelegate> m_delegate;
 };
 
 // The open stand-alone document of the package at `path` (canonical), else null.
@@ -124,7 +129,6 @@ bool StandalonePlaylistViewController::copyStandaloneItems(
     PlaylistDocument* open = openStandalonePackage(record.documentPath);
     copy->source = std::make_shared<StandaloneSourcePackage>(
         record.documentPath, open ? open->storedAngleLayouts() : std::vector<AngleLayoutPreset> {});
-    copy->source->setDelegate(std::shared_ptr<AnglesDelegate>(copy->source, copy->source.get()));
     const QString package = document->fileUrl();
 
     if (copy->sheet)

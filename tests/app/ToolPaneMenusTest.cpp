@@ -676,9 +676,12 @@ TEST_F(ToolPaneMenus, aStandalonePackageHoldsTheItemsWithTheirFootageAndCancelli
     });
     ASSERT_TRUE(waitUntil([&] { return ended; }, 60000));
     EXPECT_EQ(succeeded, false);
-    spinEventLoop(200);
     EXPECT_FALSE(QFileInfo::exists(cancelled));
-    EXPECT_TRUE(QDir(folder.path()).entryList({ QStringLiteral(".*partial*") }, QDir::Dirs | QDir::Hidden).isEmpty());
+    // The parts stop on their own threads: the folder goes once the last has closed its file.
+    EXPECT_TRUE(waitUntil([&] {
+        return QDir(folder.path()).entryList({ QStringLiteral(".*partial*") }, QDir::Dirs | QDir::Hidden).isEmpty();
+    }));
+    spinEventLoop(200);
     EXPECT_TRUE(alerts.isEmpty()) << alerts.join(" | ").toStdString();
 
     // A place that cannot be made says so and changes nothing.

@@ -144,7 +144,8 @@ struct VideoStatesWindow : VideoToolWindows {
         states = document->findChild<VideoStatesWindowController*>();
         ASSERT_NE(states, nullptr);
         ASSERT_TRUE(waitUntil([&] {
-            return std::all_of(videos().begin(), videos().end(), [](const auto& video) {
+            const auto all = videos();
+            return std::all_of(all.begin(), all.end(), [](const auto& video) {
                 return video->videoSuccessfullyChecked || !video->foundIssues.empty();
             });
         }, 60000));
