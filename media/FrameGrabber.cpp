@@ -1,11 +1,11 @@
 #include "media/FrameGrabber.h"
 
 #include "media/FormatContext.h"
+#include "media/FrameGrabberScaler.h"
 
 #include <QTransform>
 
 extern "C" {
-#include <libavutil/cpu.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
 #include <libavutil/pixdesc.h>
@@ -36,14 +36,6 @@ struct DecodedFrame {
 
 enum class DecodeStep { Frame, End, Failed };
 
-// What a conversion context was made for; a new context only when one of these changes.
-struct ConversionSetup {
-    int sourceWidth = 0, sourceHeight = 0, sourceFormat = -1;
-    int width = 0, height = 0;
-    int color = -1;
-    bool operator==(const ConversionSetup&) const = default;
-};
-
 struct PicturePoolFreer {
     void operator()(AVBufferPool* pool) const { av_buffer_pool_uninit(&pool); }
 };
@@ -65,10 +57,7 @@ struct FrameGrabber::Private {
     PacketPointer packet;
     FramePointer scratch;
     const AVCodec* decoder = nullptr;
-    ScaleContextPointer scaler;
-    ScaleContextPointer shrinker; // with `shrunk`, its picture: a smaller picture is scaled in YUV first
-    FramePointer shrunk;
-    ConversionSetup scalerSetup;
+    FrameGrabberScaler scaling;
     // Buffers of converted pictures, reused once their pictures are gone: a new 8 MB buffer a frame would
     // fault its pages in every time.
     std::unique_ptr<AVBufferPool, PicturePoolFreer> pictures;
@@ -134,10 +123,7 @@ struct FrameGrabber::Private {
         ring.clear();
         trimRing();
         scratch.reset(av_frame_alloc());
-        scaler.reset();
-        shrinker.reset();
-        shrunk.reset();
-        scalerSetup = {};
+        scaling.reset();
         pictures.reset();
         openDecoder();
     }
@@ -352,76 +338,12 @@ struct FrameGrabber::Private {
         return natural.scaled(bounds, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
     }
 
-    // A scaling context from `from` (pixels of `format`) into `to` in `toFormat`, converting in slices on several
-    // threads; null when swscale takes neither.
-    ScaleContextPointer makeScaler(QSize from, AVPixelFormat format, QSize to, AVPixelFormat toFormat) const
-    {
-        ScaleContextPointer context(sws_alloc_context());
-        if (!context)
-            return nullptr;
-        av_opt_set_int(context.get(), "srcw", from.width(), 0);
-        av_opt_set_int(context.get(), "srch", from.height(), 0);
-        av_opt_set_int(context.get(), "src_format", format, 0);
-        av_opt_set_int(context.get(), "dstw", to.width(), 0);
-        av_opt_set_int(context.get(), "dsth", to.height(), 0);
-        av_opt_set_int(context.get(), "dst_format", toFormat, 0);
-        av_opt_set_int(context.get(), "sws_flags", SWS_BILINEAR, 0);
-        // Never "auto" on one core: swscale 6 then makes a single slice context as well as its own and loses
-        // two frames per context.
-        const int threads = options.conversionThreads > 0 ? options.conversionThreads : av_cpu_count();
-        av_opt_set_int(context.get(), "threads", threads > 1 ? threads : 1, 0);
-        if (sws_init_context(context.get(), nullptr, nullptr) < 0)
-            return nullptr;
-        return context;
-    }
-
-    // The conversion context for `frame` into `size`, made again only when the setup changes. 4:2:0 pictures
-    // shown smaller are scaled in YUV first (`shrinker`), then converted at the picture's size by swscale's SIMD
-    // converter: about a third less work than scaling straight into RGB, whose scaler has little SIMD.
-    SwsContext* scalerFor(const AVFrame* frame, QSize size)
-    {
-        auto pixelFormat = static_cast<AVPixelFormat>(frame->format);
-        int colorspace = frame->colorspace;
-        if (colorspace == AVCOL_SPC_UNSPECIFIED || colorspace == AVCOL_SPC_RGB)
-            colorspace = frame->height >= 720 ? SWS_CS_ITU709 : SWS_CS_ITU601;
-        bool fullRange = frame->color_range == AVCOL_RANGE_JPEG || pixelFormat == AV_PIX_FMT_YUVJ420P
-            || pixelFormat == AV_PIX_FMT_YUVJ422P || pixelFormat == AV_PIX_FMT_YUVJ444P;
-        ConversionSetup setup { frame->width, frame->height, frame->format, size.width(), size.height(),
-            colorspace * 2 + (fullRange ? 1 : 0) };
-        if (scaler && setup == scalerSetup)
-            return scaler.get();
-        scalerSetup = {};
-        shrinker.reset();
-        shrunk.reset();
-        const QSize natural(frame->width, frame->height);
-        const bool scalesInYuv
-            = (pixelFormat == AV_PIX_FMT_YUV420P || pixelFormat == AV_PIX_FMT_YUVJ420P) && size != natural;
-        if (scalesInYuv) {
-            shrinker = makeScaler(natural, pixelFormat, size, pixelFormat);
-            shrunk.reset(av_frame_alloc());
-            if (!shrinker || !shrunk)
-                return nullptr;
-            shrunk->width = size.width();
-            shrunk->height = size.height();
-            shrunk->format = pixelFormat;
-            if (av_frame_get_buffer(shrunk.get(), 64) < 0)
-                return nullptr;
-        }
-        scaler = makeScaler(scalesInYuv ? size : natural, pixelFormat, size, AV_PIX_FMT_RGB32);
-        if (!scaler)
-            return nullptr;
-        sws_setColorspaceDetails(scaler.get(), sws_getCoefficients(colorspace), fullRange ? 1 : 0,
-            sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
-        scalerSetup = setup;
-        return scaler.get();
-    }
-
     // Scaled and converted once, straight into the size asked for; the picture owns the converted
     // frame's buffer, so nothing is copied afterwards.
     Expected<QImage, MediaError> convert(const AVFrame* frame)
     {
         QSize size = outputSize(frame);
-        SwsContext* context = scalerFor(frame, size);
+        SwsContext* context = scaling.scalerFor(frame, size, options.conversionThreads);
         if (!context)
             return MediaError(MediaErrorCode::DecodingFailed, path,
                 QStringLiteral("no conversion from %1")
@@ -443,12 +365,12 @@ struct FrameGrabber::Private {
             return MediaError(MediaErrorCode::DecodingFailed, path, QStringLiteral("out of memory"));
         converted->data[0] = converted->buf[0]->data;
         converted->linesize[0] = stride;
-        if (shrinker) {
-            int result = sws_scale_frame(shrinker.get(), shrunk.get(), frame);
+        if (SwsContext* shrinker = scaling.shrinker()) {
+            int result = sws_scale_frame(shrinker, scaling.shrunk(), frame);
             if (result < 0)
                 return MediaError(MediaErrorCode::DecodingFailed, path, ffmpegErrorText(result));
         }
-        int result = sws_scale_frame(context, converted.get(), shrinker ? shrunk.get() : frame);
+        int result = sws_scale_frame(context, converted.get(), scaling.shrinker() ? scaling.shrunk() : frame);
         if (result < 0)
             return MediaError(MediaErrorCode::DecodingFailed, path, ffmpegErrorText(result));
         AVFrame* owned = converted.release();

@@ -1,0 +1,78 @@
+#include "media/FrameGrabberScaler.h"
+
+extern "C" {
+#include <libavutil/cpu.h>
+#include <libavutil/opt.h>
+#include <libswscale/swscale.h>
+}
+
+namespace {
+
+ScaleContextPointer makeGrabberScaler(QSize from, AVPixelFormat format, QSize to, AVPixelFormat toFormat, int threads)
+{
+    ScaleContextPointer context(sws_alloc_context());
+    if (!context)
+        return nullptr;
+    av_opt_set_int(context.get(), "srcw", from.width(), 0);
+    av_opt_set_int(context.get(), "srch", from.height(), 0);
+    av_opt_set_int(context.get(), "src_format", format, 0);
+    av_opt_set_int(context.get(), "dstw", to.width(), 0);
+    av_opt_set_int(context.get(), "dsth", to.height(), 0);
+    av_opt_set_int(context.get(), "dst_format", toFormat, 0);
+    av_opt_set_int(context.get(), "sws_flags", SWS_BILINEAR, 0);
+    // Never "auto" on one core: swscale 6 then makes a single slice context as well as its own and loses two
+    // frames per context.
+    const int slices = threads > 0 ? threads : av_cpu_count();
+    av_opt_set_int(context.get(), "threads", slices > 1 ? slices : 1, 0);
+    if (sws_init_context(context.get(), nullptr, nullptr) < 0)
+        return nullptr;
+    return context;
+}
+
+} // namespace
+
+SwsContext* FrameGrabberScaler::scalerFor(const AVFrame* frame, QSize size, int threads)
+{
+    auto pixelFormat = static_cast<AVPixelFormat>(frame->format);
+    int colorspace = frame->colorspace;
+    if (colorspace == AVCOL_SPC_UNSPECIFIED || colorspace == AVCOL_SPC_RGB)
+        colorspace = frame->height >= 720 ? SWS_CS_ITU709 : SWS_CS_ITU601;
+    bool fullRange = frame->color_range == AVCOL_RANGE_JPEG || pixelFormat == AV_PIX_FMT_YUVJ420P
+        || pixelFormat == AV_PIX_FMT_YUVJ422P || pixelFormat == AV_PIX_FMT_YUVJ444P;
+    Setup setup { frame->width, frame->height, frame->format, size.width(), size.height(),
+        colorspace * 2 + (fullRange ? 1 : 0) };
+    if (m_scaler && setup == m_setup)
+        return m_scaler.get();
+    m_setup = {};
+    m_shrinker.reset();
+    m_shrunk.reset();
+    const QSize natural(frame->width, frame->height);
+    const bool scalesInYuv
+        = (pixelFormat == AV_PIX_FMT_YUV420P || pixelFormat == AV_PIX_FMT_YUVJ420P) && size != natural;
+    if (scalesInYuv) {
+        m_shrinker = makeGrabberScaler(natural, pixelFormat, size, pixelFormat, threads);
+        m_shrunk.reset(av_frame_alloc());
+        if (!m_shrinker || !m_shrunk)
+            return nullptr;
+        m_shrunk->width = size.width();
+        m_shrunk->height = size.height();
+        m_shrunk->format = pixelFormat;
+        if (av_frame_get_buffer(m_shrunk.get(), 64) < 0)
+            return nullptr;
+    }
+    m_scaler = makeGrabberScaler(scalesInYuv ? size : natural, pixelFormat, size, AV_PIX_FMT_RGB32, threads);
+    if (!m_scaler)
+        return nullptr;
+    sws_setColorspaceDetails(m_scaler.get(), sws_getCoefficients(colorspace), fullRange ? 1 : 0,
+        sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
+    m_setup = setup;
+    return m_scaler.get();
+}
+
+void FrameGrabberScaler::reset()
+{
+    m_scaler.reset();
+    m_shrinker.reset();
+    m_shrunk.reset();
+    m_setup = {};
+}

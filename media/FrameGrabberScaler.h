@@ -1,0 +1,34 @@
+#pragma once
+
+#include "media/FFmpegPointers.h"
+
+#include <QSize>
+
+// The frame grabber's conversion of decoded pictures into RGB pictures of a size: its swscale contexts, made again
+// only when the pictures' setup changes. 4:2:0 pictures shown smaller are scaled in YUV first (`shrinker`, into
+// `shrunk`), then converted at the picture's size by swscale's SIMD converter: about a third less work than
+// scaling straight into RGB, whose scaler has little SIMD.
+class FrameGrabberScaler {
+public:
+    // The conversion context for `frame` into `size`, converting in slices on `threads` threads (0: one per
+    // core); null when swscale takes neither.
+    SwsContext* scalerFor(const AVFrame* frame, QSize size, int threads);
+    // Set when the last scalerFor scales in YUV first.
+    SwsContext* shrinker() const { return m_shrinker.get(); }
+    AVFrame* shrunk() const { return m_shrunk.get(); }
+    void reset();
+
+private:
+    // What the contexts were made for.
+    struct Setup {
+        int sourceWidth = 0, sourceHeight = 0, sourceFormat = -1;
+        int width = 0, height = 0;
+        int color = -1;
+        bool operator==(const Setup&) const = default;
+    };
+
+    ScaleContextPointer m_scaler;
+    ScaleContextPointer m_shrinker;
+    FramePointer m_shrunk;
+    Setup m_setup;
+};
