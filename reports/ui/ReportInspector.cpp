@@ -122,6 +122,17 @@ void ReportInspector::showSliderValue(QSlider& slider, const std::vector<int>& v
     slider.setValue(!values.empty() && reportInspectorAgree(values) ? values.front() : 0);
 }
 
+void ReportInspector::applyTagEdits(QComboBox& popup, int count,
+    std::function<void(Report&, const std::vector<std::shared_ptr<ReportItem>>&, int tag)> edit)
+{
+    connect(&popup, &QComboBox::activated, this, [this, &popup, count, edit = std::move(edit)] {
+        const auto tag = selectedTag(popup, count);
+        if (!tag)
+            return;
+        applyEdit([&edit, tag](Report& report, const auto& items) { edit(report, items, *tag); });
+    });
+}
+
 std::optional<int> ReportInspector::selectedTag(const QComboBox& popup, int count)
 {
     bool ok = false;

@@ -48,6 +48,10 @@ protected:
     void noteEdit() const;
     // An action: the edit over the edited items, then one edit more; nothing when there are no edited items.
     void applyEdit(const std::function<void(Report&, const std::vector<std::shared_ptr<ReportItem>>&)>& edit);
+    // A pop-up's action: its chosen tag (one of `count`) goes to the edited items through `edit`; the "Multiple"
+    // entry, which has no tag, changes nothing.
+    void applyTagEdits(QComboBox& popup, int count,
+        std::function<void(Report&, const std::vector<std::shared_ptr<ReportItem>>&, int tag)> edit);
     // The one selected item when it is of the inspected kind.
     std::shared_ptr<ReportItem> singleItem() const;
 

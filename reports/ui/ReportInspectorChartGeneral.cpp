@@ -135,22 +135,12 @@ void ReportInspectorChartGeneral::connectActions()
         });
         updateEnabledControls();
     });
-    connect(m_resultOrder, &QComboBox::activated, this, [this] {
-        const auto tag = selectedTag(*m_resultOrder, 7);
-        if (!tag)
-            return;
-        applyEdit([tag](Report& report, const auto& items) {
-            report.setItemValueResultOrder(items, ChartKind::resultOrder, static_cast<ReportItemResultOrder>(*tag));
-        });
+    applyTagEdits(*m_resultOrder, 7, [](Report& report, const auto& items, int tag) {
+        report.setItemValueResultOrder(items, ChartKind::resultOrder, static_cast<ReportItemResultOrder>(tag));
     });
-    connect(m_valueFormat, &QComboBox::activated, this, [this] {
-        const auto tag = selectedTag(*m_valueFormat, 10);
-        if (!tag)
-            return;
-        applyEdit([tag](Report& report, const auto& items) {
-            report.setItemValueFormatterType(
-                items, ReportItemSetValueForType::valueFormatter, static_cast<ReportValueFormatterType>(*tag));
-        });
+    applyTagEdits(*m_valueFormat, 10, [](Report& report, const auto& items, int tag) {
+        report.setItemValueFormatterType(
+            items, ReportItemSetValueForType::valueFormatter, static_cast<ReportValueFormatterType>(tag));
     });
     for (const FlagControl& flag : m_flags) {
         connect(flag.box, &QCheckBox::clicked, this, [this, box = flag.box, kind = flag.kind] {

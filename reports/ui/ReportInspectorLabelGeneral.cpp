@@ -144,30 +144,15 @@ void ReportInspectorLabelGeneral::connectActions()
         });
     }
     connect(m_shape, &QComboBox::activated, this, &ReportInspectorLabelGeneral::shapeChosen);
-    connect(m_drawStyle, &QComboBox::activated, this, [this] {
-        const auto tag = selectedTag(*m_drawStyle, 4);
-        if (!tag)
-            return;
-        applyEdit([tag](Report& report, const auto& items) {
-            report.setItemValueDrawStyle(items, LabelKind::drawStyle, static_cast<ReportItemDrawStyle>(*tag));
-        });
+    applyTagEdits(*m_drawStyle, 4, [](Report& report, const auto& items, int tag) {
+        report.setItemValueDrawStyle(items, LabelKind::drawStyle, static_cast<ReportItemDrawStyle>(tag));
     });
-    connect(m_alignment, &QComboBox::activated, this, [this] {
-        const auto tag = selectedTag(*m_alignment, 9);
-        if (!tag)
-            return;
-        applyEdit([tag](Report& report, const auto& items) {
-            report.setItemValueAlignment(items, LabelKind::alignment, static_cast<TextContextAlignment>(*tag));
-        });
+    applyTagEdits(*m_alignment, 9, [](Report& report, const auto& items, int tag) {
+        report.setItemValueAlignment(items, LabelKind::alignment, static_cast<TextContextAlignment>(tag));
     });
-    connect(m_valueFormat, &QComboBox::activated, this, [this] {
-        const auto tag = selectedTag(*m_valueFormat, 10);
-        if (!tag)
-            return;
-        applyEdit([tag](Report& report, const auto& items) {
-            report.setItemValueFormatterType(
-                items, ReportItemSetValueForType::valueFormatter, static_cast<ReportValueFormatterType>(*tag));
-        });
+    applyTagEdits(*m_valueFormat, 10, [](Report& report, const auto& items, int tag) {
+        report.setItemValueFormatterType(
+            items, ReportItemSetValueForType::valueFormatter, static_cast<ReportValueFormatterType>(tag));
     });
     connect(m_rotation, &QSlider::sliderPressed, this, &ReportInspectorLabelGeneral::rotationPressed);
     connect(m_rotation, &QSlider::sliderMoved, this, &ReportInspectorLabelGeneral::rotationDragged);
