@@ -160,6 +160,7 @@ void HighlightButton::setType(HighlightButtonType type)
 {
     if (type == m_type)
         return;
+    settleAlternateStates();
     const HighlightButtonType oldType = m_type;
     m_type = type;
     typeChanged(type, oldType);
@@ -248,6 +249,7 @@ void HighlightButton::typeChanged(HighlightButtonType newType, HighlightButtonTy
 
 QString HighlightButton::name() const
 {
+    settleAlternateStates();
     auto scheme = highlightscheme();
     if (!scheme || scheme->schemeDocument())
         return m_name;
@@ -261,6 +263,7 @@ QString HighlightButton::name() const
 
 void HighlightButton::setName(const QString& name)
 {
+    settleAlternateStates();
     const bool clean = !name.contains(u'\n') && !name.contains(u'\r') && !name.contains(u'\t');
     // A clean name is shared rather than copied: alternate states rename buttons at every press.
     m_name = clean ? name : removingLineBreaksAndTabs(name);
@@ -423,16 +426,27 @@ bool HighlightButton::canChangeState() const
     return true;
 }
 
+void HighlightButton::settleAlternateStatesNow() const
+{
+    const std::uint64_t since = m_alternateStatesSettled;
+    alternateStatesSettled();
+    // Held: the evaluation may replace the list. Buttons are made shared and never const.
+    const std::shared_ptr<HighlightButtonAlternateStates> states = m_alternateStates;
+    states->settle(const_cast<HighlightButton&>(*this), since);
+}
+
 // --- appearance
 
 void HighlightButton::setBackgroundColor(const QColor& color)
 {
+    settleAlternateStates();
     m_backgroundColor = color;
     observedPropertyChanged();
 }
 
 QColor HighlightButton::effectiveColor() const
 {
+    settleAlternateStates();
     return m_backgroundColorVariable ? m_backgroundColorVariable->effectiveColor() : m_backgroundColor;
 }
 
@@ -708,6 +722,7 @@ std::optional<double> HighlightButton::afterClickProgress(std::optional<double> 
         return 0.0;
     if (percent <= 100)
         return percent;
+    settleAlternateStates();
     m_animationTimerStart.reset();
     return std::nullopt;
 }

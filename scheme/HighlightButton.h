@@ -84,7 +84,11 @@ public:
     QString name() const;
     // Stores the text without line breaks and tabs and drops the evaluated name.
     void setName(const QString& name);
-    const QString& rawName() const { return m_name; }
+    const QString& rawName() const
+    {
+        settleAlternateStates();
+        return m_name;
+    }
     const std::optional<QString>& oldName() const { return m_oldName; }
     void setOldName(std::optional<QString> name) { m_oldName = std::move(name); }
 
@@ -131,7 +135,11 @@ public:
     HighlightEventBehaviour eventLinkBehaviour() const { return m_eventLinkBehaviour; }
     void setEventLinkBehaviour(HighlightEventBehaviour behaviour) { m_eventLinkBehaviour = behaviour; }
     HighlightButtonAllowChangeStateType allowChangeState() const { return m_allowChangeState; }
-    void setAllowChangeState(HighlightButtonAllowChangeStateType when) { m_allowChangeState = when; }
+    void setAllowChangeState(HighlightButtonAllowChangeStateType when)
+    {
+        settleAlternateStates();
+        m_allowChangeState = when;
+    }
     // Whether the button's alternate state may switch now.
     bool canChangeState() const;
 
@@ -139,14 +147,23 @@ public:
     const std::shared_ptr<HighlightButtonAlternateStates>& alternateStates() const { return m_alternateStates; }
     void setAlternateStates(std::shared_ptr<HighlightButtonAlternateStates> states)
     {
+        settleAlternateStates();
         m_alternateStates = std::move(states);
     }
     const std::shared_ptr<HighlightButtonPushStates>& pushStates() const { return m_pushStates; }
     void setPushStates(std::shared_ptr<HighlightButtonPushStates> states) { m_pushStates = std::move(states); }
     const QString& originalStateName() const { return m_originalStateName; }
-    void setOriginalStateName(QString name) { m_originalStateName = std::move(name); }
+    void setOriginalStateName(QString name)
+    {
+        settleAlternateStates();
+        m_originalStateName = std::move(name);
+    }
     const QColor& originalStateColor() const { return m_originalStateColor; }
-    void setOriginalStateColor(QColor color) { m_originalStateColor = std::move(color); }
+    void setOriginalStateColor(QColor color)
+    {
+        settleAlternateStates();
+        m_originalStateColor = std::move(color);
+    }
     // Alternate states of other buttons that watch this one (held weakly).
     std::vector<std::weak_ptr<HighlightButtonAlternateState>>& highlightButtonAlternateStatesDelegates()
     {
@@ -154,11 +171,20 @@ public:
     }
 
     // --- appearance (the observed properties count a change of the board in the editor)
-    const QColor& backgroundColor() const { return m_backgroundColor; }
+    const QColor& backgroundColor() const
+    {
+        settleAlternateStates();
+        return m_backgroundColor;
+    }
     void setBackgroundColor(const QColor& color);
-    const std::shared_ptr<HighlightVariableColor>& backgroundColorVariable() const { return m_backgroundColorVariable; }
+    const std::shared_ptr<HighlightVariableColor>& backgroundColorVariable() const
+    {
+        settleAlternateStates();
+        return m_backgroundColorVariable;
+    }
     void setBackgroundColorVariable(std::shared_ptr<HighlightVariableColor> variable)
     {
+        settleAlternateStates();
         m_backgroundColorVariable = std::move(variable);
     }
     // The colour variable's colour when there is one, else the background colour.
@@ -223,7 +249,14 @@ public:
 
     // --- press state (kept here for the press and the drawing)
     bool active() const { return m_active; }
-    void setActive(bool on) { m_active = on; }
+    // Its own alternate states are settled first: the open state decides whether they may change.
+    void setActive(bool on)
+    {
+        settleAlternateStates();
+        m_active = on;
+        if (on)
+            m_countsClosedForStates = false;
+    }
     bool isDeactivating() const { return m_isDeactivating; }
     void setIsDeactivating(bool on) { m_isDeactivating = on; }
     bool isActivating() const { return m_isActivating; }
@@ -231,7 +264,13 @@ public:
     bool requestedComment() const { return m_requestedComment; }
     void setRequestedComment(bool on) { m_requestedComment = on; }
     const std::optional<double>& animationTimerStart() const { return m_animationTimerStart; }
-    void setAnimationTimerStart(std::optional<double> seconds) { m_animationTimerStart = seconds; }
+    void setAnimationTimerStart(std::optional<double> seconds)
+    {
+        settleAlternateStates();
+        m_animationTimerStart = seconds;
+        if (seconds)
+            m_countsClosedForStates = false;
+    }
     const std::optional<double>& finishTimerStart() const { return m_finishTimerStart; }
     void setFinishTimerStart(std::optional<double> seconds) { m_finishTimerStart = seconds; }
     const std::optional<double>& finishTimerEnd() const { return m_finishTimerEnd; }
@@ -299,9 +338,35 @@ public:
         std::vector<std::weak_ptr<SubVideoPanel>> panels;
     };
     QueuedRedraw queuedRedraw;
+    // The same for the buttons whose alternate states depend on this one, queued by its press or close.
+    QueuedRedraw queuedDependentsRedraw;
+
+    // --- alternate states, evaluated when needed
+    // A press or close of a conditional button only counts a change; each button whose states depend on it
+    // evaluates them when it is next read or changed, or when the press's queued redraw runs, whichever comes
+    // first. A button settles before its own open state changes, so that the evaluation sees it as it was when
+    // the condition changed; in between nothing that the evaluation reads can change without settling first.
+    void settleAlternateStates() const
+    {
+        if (m_alternateStates && m_alternateStatesSettled != s_alternateStatesChanges)
+            settleAlternateStatesNow();
+    }
+    // This button, a conditional button of other buttons' states, opened or is closing (it then counts as
+    // closed for them until it opens again).
+    void alternateStateConditionChanged(bool closing)
+    {
+        m_conditionChange = ++s_alternateStatesChanges;
+        m_countsClosedForStates = closing;
+    }
+    // When the button last changed as a condition, on the count of all such changes.
+    std::uint64_t alternateStateConditionChange() const { return m_conditionChange; }
+    bool countsClosedForAlternateStates() const { return m_countsClosedForStates; }
+    // The states have just been evaluated: no change before now is pending.
+    void alternateStatesSettled() const { m_alternateStatesSettled = s_alternateStatesChanges; }
 
 private:
     void observedPropertyChanged();
+    void settleAlternateStatesNow() const;
     void countChange() const;
 
     QUuid m_uuid;
@@ -375,4 +440,9 @@ private:
     std::optional<double> m_storedRotation;
     bool m_hasObservers = false;
     bool m_needsDisplay = false;
+    // Main thread only, as the rest of the button.
+    inline static std::uint64_t s_alternateStatesChanges = 0;
+    mutable std::uint64_t m_alternateStatesSettled = 0;
+    std::uint64_t m_conditionChange = 0;
+    bool m_countsClosedForStates = false;
 };

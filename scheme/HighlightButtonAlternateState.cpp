@@ -19,6 +19,37 @@ std::shared_ptr<HighlightButtonAlternateState> HighlightButtonAlternateState::cr
     return state;
 }
 
+void HighlightButtonAlternateState::settleOwner() const
+{
+    const std::shared_ptr<HighlightButtonAlternateStates> states = m_states.lock();
+    if (const std::shared_ptr<HighlightButton> owner = states ? states->button() : nullptr)
+        owner->settleAlternateStates();
+}
+
+void HighlightButtonAlternateState::setName(std::optional<QString> name)
+{
+    settleOwner();
+    m_name = std::move(name);
+}
+
+void HighlightButtonAlternateState::setColor(std::optional<QColor> color)
+{
+    settleOwner();
+    m_color = std::move(color);
+}
+
+void HighlightButtonAlternateState::setColorVariable(std::shared_ptr<HighlightVariableColor> variable)
+{
+    settleOwner();
+    m_colorVariable = std::move(variable);
+}
+
+void HighlightButtonAlternateState::setConditionalButtons(std::vector<std::shared_ptr<HighlightButton>> buttons)
+{
+    settleOwner();
+    m_conditionalButtons = std::move(buttons);
+}
+
 void HighlightButtonAlternateState::registerWithConditionalButtons()
 {
     for (const auto& button : m_conditionalButtons) {
@@ -27,17 +58,34 @@ void HighlightButtonAlternateState::registerWithConditionalButtons()
     }
 }
 
-void HighlightButtonAlternateState::conditionalButtonDidChange(
-    const HighlightButton* changed, const std::shared_ptr<SubVideoPanel>& panel)
+std::shared_ptr<HighlightButton> HighlightButtonAlternateState::ownerOnBoard() const
 {
     const std::shared_ptr<HighlightButtonAlternateStates> states = m_states.lock();
     const std::shared_ptr<HighlightButton> owner = states ? states->button() : nullptr;
     if (!owner)
-        return;
+        return nullptr;
     if (!owner->hasDocument() && !m_conditionalButtons.empty() && m_conditionalButtons.front()) {
         if (HighlightschemeHost* project = m_conditionalButtons.front()->document())
             owner->setDocument(project);
     }
-    states->update(*owner, changed, nullptr);
+    return owner;
+}
+
+void HighlightButtonAlternateState::conditionalButtonDidChange(
+    const HighlightButton* changed, const std::shared_ptr<SubVideoPanel>& panel)
+{
+    const std::shared_ptr<HighlightButton> owner = ownerOnBoard();
+    if (!owner)
+        return;
+    if (const std::shared_ptr<HighlightButtonAlternateStates> states = m_states.lock())
+        states->update(*owner, changed, nullptr);
     HighlightButtonPress::dispatchToMain(*owner, panel);
+}
+
+std::shared_ptr<HighlightButton> HighlightButtonAlternateState::settledOwner() const
+{
+    const std::shared_ptr<HighlightButton> owner = ownerOnBoard();
+    if (owner)
+        owner->settleAlternateStates();
+    return owner;
 }

@@ -23,16 +23,14 @@ public:
         std::weak_ptr<HighlightButtonAlternateStates> states);
 
     const std::optional<QString>& name() const { return m_name; }
-    void setName(std::optional<QString> name) { m_name = std::move(name); }
+    // The setters settle the owner's pending evaluation first (HighlightButton::settleAlternateStates).
+    void setName(std::optional<QString> name);
     const std::optional<QColor>& color() const { return m_color; }
-    void setColor(std::optional<QColor> color) { m_color = std::move(color); }
+    void setColor(std::optional<QColor> color);
     const std::shared_ptr<HighlightVariableColor>& colorVariable() const { return m_colorVariable; }
-    void setColorVariable(std::shared_ptr<HighlightVariableColor> variable) { m_colorVariable = std::move(variable); }
+    void setColorVariable(std::shared_ptr<HighlightVariableColor> variable);
     const std::vector<std::shared_ptr<HighlightButton>>& conditionalButtons() const { return m_conditionalButtons; }
-    void setConditionalButtons(std::vector<std::shared_ptr<HighlightButton>> buttons)
-    {
-        m_conditionalButtons = std::move(buttons);
-    }
+    void setConditionalButtons(std::vector<std::shared_ptr<HighlightButton>> buttons);
     std::shared_ptr<HighlightButtonAlternateStates> states() const { return m_states.lock(); }
     void setStates(std::weak_ptr<HighlightButtonAlternateStates> states) { m_states = std::move(states); }
 
@@ -44,9 +42,15 @@ public:
     // pressed yet takes the project of the first conditional button, so that it redraws on the project's board.
     // A state that has left its list, or whose owner is gone, does nothing.
     void conditionalButtonDidChange(const HighlightButton* changed, const std::shared_ptr<SubVideoPanel>& panel);
+    // The owner with its states evaluated as far as the conditions' changes so far require (what the press's
+    // queued redraw draws), or nothing when the owner is gone.
+    std::shared_ptr<HighlightButton> settledOwner() const;
 
 private:
     HighlightButtonAlternateState() = default;
+    // The owner, which takes the project of the first conditional button when it has none yet.
+    std::shared_ptr<HighlightButton> ownerOnBoard() const;
+    void settleOwner() const;
 
     std::optional<QString> m_name;
     std::optional<QColor> m_color;

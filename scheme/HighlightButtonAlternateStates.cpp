@@ -14,7 +14,8 @@ bool applies(const HighlightButtonAlternateState& state, const HighlightButton* 
     // Every entry counts, a button listed twice too.
     const auto& conditions = state.conditionalButtons();
     return std::all_of(conditions.begin(), conditions.end(), [excluded](const auto& condition) {
-        return condition && condition.get() != excluded && HighlightButtonPress::hasOpenPress(*condition);
+        return condition && condition.get() != excluded && !condition->countsClosedForAlternateStates()
+            && HighlightButtonPress::hasOpenPress(*condition);
     });
 }
 
@@ -41,6 +42,27 @@ void HighlightButtonAlternateStates::update(
 void HighlightButtonAlternateStates::update(
     HighlightButton& owner, const HighlightButton* excluded, const std::shared_ptr<SubVideoPanel>& panel)
 {
+    evaluate(owner, excluded);
+    HighlightButtonPress::dispatchToMain(owner, panel);
+}
+
+void HighlightButtonAlternateStates::settle(HighlightButton& owner, std::uint64_t since)
+{
+    const bool changed = std::any_of(m_elements.begin(), m_elements.end(), [since](const auto& state) {
+        return state
+            && std::any_of(state->conditionalButtons().begin(), state->conditionalButtons().end(),
+                [since](const auto& condition) {
+                    return condition && condition->alternateStateConditionChange() > since;
+                });
+    });
+    if (changed)
+        evaluate(owner, nullptr);
+}
+
+void HighlightButtonAlternateStates::evaluate(HighlightButton& owner, const HighlightButton* excluded)
+{
+    // Whatever was pending is replaced by this evaluation.
+    owner.alternateStatesSettled();
     if (!owner.canChangeState())
         return;
     const auto found = std::find_if(m_elements.begin(), m_elements.end(),
@@ -56,7 +78,6 @@ void HighlightButtonAlternateStates::update(
             color = *state.color();
         show(owner, state.name() ? *state.name() : owner.originalStateName(), color);
     }
-    HighlightButtonPress::dispatchToMain(owner, panel);
 }
 
 bool HighlightButtonAlternateStates::removeConditionalButton(const HighlightButton& button)

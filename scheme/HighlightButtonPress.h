@@ -124,9 +124,14 @@ public:
 
     // --- alternate and push states
     // Tells the alternate states that depend on the button (its delegates) that it was pressed, or that it is
-    // closing (it then counts as closed); states that have gone are dropped.
+    // closing (it then counts as closed); states that have gone are dropped. Only the change is counted here:
+    // each owner evaluates its states when it is next read or changed, and at the latest when the redraw queued
+    // here (one for all the dependents, on the board and in `panel`) runs.
     static void tellDependentStates(
         HighlightButton& button, bool closing, const std::shared_ptr<SubVideoPanel>& panel = nullptr);
+    // Evaluates now the alternate states whose evaluation the changes told so far left pending (their redraw
+    // stays queued). Main thread only; elsewhere nothing is pending for the caller.
+    static void settlePendingStates();
     // Evaluates the button's own alternate states when its allowChangeState is `when`.
     static void updateOwnStates(HighlightButton& button, HighlightButtonAllowChangeStateType when,
         const std::shared_ptr<SubVideoPanel>& panel = nullptr);

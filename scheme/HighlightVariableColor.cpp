@@ -3,9 +3,22 @@
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedClassRegistry.h"
 #include "platform/KeyedUnarchiver.h"
+#include "scheme/HighlightButtonPress.h"
 #include "services/ColorExtensions.h"
 
 #include <algorithm>
+
+void HighlightVariableColor::setReplacementColor(std::optional<QColor> color)
+{
+    HighlightButtonPress::settlePendingStates();
+    m_replacementColor = std::move(color);
+}
+
+void HighlightVariableColor::setBuildColor(std::optional<QColor> color)
+{
+    HighlightButtonPress::settlePendingStates();
+    m_buildColor = std::move(color);
+}
 
 void HighlightVariableColor::registerKeyedClass()
 {

@@ -30,9 +30,11 @@ public:
     const QString& name() const { return m_name; }
     void setName(QString name) { m_name = std::move(name); }
     const std::optional<QColor>& replacementColor() const { return m_replacementColor; }
-    void setReplacementColor(std::optional<QColor> color) { m_replacementColor = std::move(color); }
+    // A change settles the alternate states still pending from earlier presses first: they show the colour of
+    // the moment of their evaluation.
+    void setReplacementColor(std::optional<QColor> color);
     const std::optional<QColor>& buildColor() const { return m_buildColor; }
-    void setBuildColor(std::optional<QColor> color) { m_buildColor = std::move(color); }
+    void setBuildColor(std::optional<QColor> color);
 
     // The replacement colour, else the build colour, else yellow.
     QColor effectiveColor() const
