@@ -21,8 +21,9 @@
 // conditional button of 200 alternate states, one on each of 200 other buttons (each with a second state that
 // needs another button too, so that the first is looked past): every press and close changes 200 buttons. The
 // baseline is the same board without states. The press and close are timed; the undo of the highlight and the
-// queued redraws, which run on the event loop afterwards, are not. The redraws are counted: at most one per
-// changed button per press or close.
+// queued redraws, which run on the event loop afterwards and evaluate the dependent buttons' states, are not.
+// The redraws are counted: at most one per changed button per press or close. A second figure times the
+// redraws too, each one as the event loop runs it after the press or close.
 namespace {
 
 constexpr int boardSize = 300;
@@ -114,7 +115,28 @@ void BM_PressAndCloseHome(benchmark::State& state)
     state.counters["mostRedrawsPerButton"] = mostRedraws;
     state.SetLabel(withStates ? "200 dependent buttons" : "no states");
 }
+// The press, its redraws, the close and its redraws: what the board costs the event loop in all.
+void BM_PressAndCloseHomeWithRedraws(benchmark::State& state)
+{
+    const bool withStates = state.range(0) != 0;
+    Board board(withStates);
+    double time = 0;
+    for (auto _ : state) {
+        board.press(time + 1);
+        QCoreApplication::processEvents();
+        board.press(time + 3);
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        if (withStates && board.buttons[1]->name() != QStringLiteral("Button 1"))
+            state.SkipWithError("the close did not return the dependent buttons to their base");
+        board.document.undoManager()->undo();
+        time += 5;
+        state.ResumeTiming();
+    }
+    state.SetLabel(withStates ? "200 dependent buttons" : "no states");
+}
 // Both orders, so that a warm-up of the first does not favour the second.
 BENCHMARK(BM_PressAndCloseHome)->Arg(0)->Arg(1)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PressAndCloseHomeWithRedraws)->Arg(0)->Arg(1)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -235,6 +235,29 @@ TEST_P(ButtonStatesTest, EachChangedButtonIsRedrawnOnceAfterThePress)
     board.scheme->removeButtonStateObserver(token);
 }
 
+// A press only counts the change for the dependent buttons; nothing runs the event loop in between here, so
+// each evaluation is left to the next read unless something it reads or decides on changes first.
+TEST_P(ButtonStatesTest, AnEvaluationLeftForLaterGivesWhatThePressesGaveInTheirOrder)
+{
+    Board board;
+    double time = 0;
+    // A push after the condition's press is the pushed button's look, not overwritten by its pending state.
+    board.alternate("T", QStringLiteral("T with A"), grey, nullptr, { "A" });
+    board.at("T")->setAllowChangeState(Allow::always);
+    pressAll(board, { "A", "P" }, time);
+    EXPECT_EQ(board.at("T")->name(), QStringLiteral("Shooter shot"));
+    EXPECT_EQ(board.at("T")->effectiveColor(), blue);
+
+    // An `ifActive` owner that B's press found open keeps the state after its own close.
+    board.alternate("W", QStringLiteral("W with B"), grey, nullptr, { "B" });
+    pressAll(board, { "W", "B", "W" }, time);
+    EXPECT_EQ(board.at("W")->name(), QStringLiteral("W with B"));
+    // And B's close, with the owner closed, changes nothing.
+    pressAll(board, { "B" }, time);
+    EXPECT_EQ(board.at("W")->name(), QStringLiteral("W with B"));
+    EXPECT_EQ(board.at("W")->effectiveColor(), grey);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothRoads, ButtonStatesTest, ::testing::Values(Road::projectWindow, Road::subVideoPanel),
     [](const auto& info) { return info.param == Road::projectWindow ? "ProjectWindow" : "SubVideoPanel"; });
 
