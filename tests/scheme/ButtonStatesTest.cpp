@@ -85,6 +85,12 @@ struct Board {
     }
 
     std::shared_ptr<HighlightButton> at(const QString& key) const { return buttons.at(key); }
+    // T, which P pushes, shows "T with A" in grey while A is open, at any time.
+    void giveTAState()
+    {
+        alternate("T", QStringLiteral("T with A"), grey, nullptr, { "A" });
+        at("T")->setAllowChangeState(Allow::always);
+    }
 
     void add(const QString& key)
     {
@@ -200,8 +206,7 @@ TEST_P(ButtonStatesTest, APushIsTheNewBaseAndAStateShowsItsVariablesColourOfTheM
     Board board;
     double time = 0;
     // The pushed button's own state comes and goes back to the pushed look, not to the one before the push.
-    board.alternate("T", QStringLiteral("T with A"), grey, nullptr, { "A" });
-    board.at("T")->setAllowChangeState(Allow::always);
+    board.giveTAState();
     pressAll(board, { "P", "A" }, time);
     EXPECT_EQ(board.at("T")->name(), QStringLiteral("T with A"));
     EXPECT_EQ(board.at("T")->originalStateName(), QStringLiteral("Shooter shot"));
@@ -242,8 +247,7 @@ TEST_P(ButtonStatesTest, AnEvaluationLeftForLaterGivesWhatThePressesGaveInTheirO
     Board board;
     double time = 0;
     // A push after the condition's press is the pushed button's look, not overwritten by its pending state.
-    board.alternate("T", QStringLiteral("T with A"), grey, nullptr, { "A" });
-    board.at("T")->setAllowChangeState(Allow::always);
+    board.giveTAState();
     pressAll(board, { "A", "P" }, time);
     EXPECT_EQ(board.at("T")->name(), QStringLiteral("Shooter shot"));
     EXPECT_EQ(board.at("T")->effectiveColor(), blue);
