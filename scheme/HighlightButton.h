@@ -19,6 +19,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -348,21 +349,24 @@ public:
     // the condition changed; in between nothing that the evaluation reads can change without settling first.
     void settleAlternateStates() const
     {
-        if (m_alternateStates && m_alternateStatesSettled != s_alternateStatesChanges)
+        if (m_alternateStates && m_alternateStatesSettled != s_alternateStatesChanges.load(std::memory_order_relaxed))
             settleAlternateStatesNow();
     }
     // This button, a conditional button of other buttons' states, opened or is closing (it then counts as
     // closed for them until it opens again).
     void alternateStateConditionChanged(bool closing)
     {
-        m_conditionChange = ++s_alternateStatesChanges;
+        m_conditionChange = s_alternateStatesChanges.fetch_add(1, std::memory_order_relaxed) + 1;
         m_countsClosedForStates = closing;
     }
     // When the button last changed as a condition, on the count of all such changes.
     std::uint64_t alternateStateConditionChange() const { return m_conditionChange; }
     bool countsClosedForAlternateStates() const { return m_countsClosedForStates; }
     // The states have just been evaluated: no change before now is pending.
-    void alternateStatesSettled() const { m_alternateStatesSettled = s_alternateStatesChanges; }
+    void alternateStatesSettled() const
+    {
+        m_alternateStatesSettled = s_alternateStatesChanges.load(std::memory_order_relaxed);
+    }
 
 private:
     void observedPropertyChanged();
@@ -440,9 +444,10 @@ private:
     std::optional<double> m_storedRotation;
     bool m_hasObservers = false;
     bool m_needsDisplay = false;
-    // Main thread only, as the rest of the button.
-    inline static std::uint64_t s_alternateStatesChanges = 0;
-    mutable std::uint64_t m_alternateStatesSettled = 0;
+    // Counted on the main thread; atomic because a board being read on a worker thread makes and reads buttons
+    // of its own there, which start settled and have no conditions changed by a press.
+    inline static std::atomic<std::uint64_t> s_alternateStatesChanges = 0;
+    mutable std::uint64_t m_alternateStatesSettled = s_alternateStatesChanges.load(std::memory_order_relaxed);
     std::uint64_t m_conditionChange = 0;
     bool m_countsClosedForStates = false;
 };

@@ -48,15 +48,16 @@ void HighlightButtonAlternateStates::update(
 
 void HighlightButtonAlternateStates::settle(HighlightButton& owner, std::uint64_t since)
 {
-    const bool changed = std::any_of(m_elements.begin(), m_elements.end(), [since](const auto& state) {
-        return state
-            && std::any_of(state->conditionalButtons().begin(), state->conditionalButtons().end(),
-                [since](const auto& condition) {
-                    return condition && condition->alternateStateConditionChange() > since;
-                });
-    });
-    if (changed)
-        evaluate(owner, nullptr);
+    for (const auto& state : m_elements) {
+        if (!state)
+            continue;
+        for (const auto& condition : state->conditionalButtons()) {
+            if (condition && condition->alternateStateConditionChange() > since) {
+                evaluate(owner, nullptr);
+                return;
+            }
+        }
+    }
 }
 
 void HighlightButtonAlternateStates::evaluate(HighlightButton& owner, const HighlightButton* excluded)
