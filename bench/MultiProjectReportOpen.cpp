@@ -34,7 +34,7 @@
 
 // A multi-project report of ten projects of 10,000 highlights each and three reports opened with its window, until
 // its first report is drawn over all ten, against loading the same ten packages as report sources (what
-// bench_MultiProjectLoad times) in the same run; the two take turns going first. Counters: both medians, their
+// bench_MultiProjectLoad times) in the same run, after one untimed round of each; the two take turns going first. Counters: both medians, their
 // ratio, and the longest turn of the main loop while the document opens.
 namespace {
 
@@ -166,6 +166,30 @@ std::optional<std::size_t> multiReportShownCount(const MultiProjectReportDocumen
     return result ? std::optional(result->size()) : std::nullopt;
 }
 
+// Opens the document until its first report is drawn over every project, closes it; the time to drawn.
+double multiReportOpenOnce(const MultiReportFiles& files, LoopWatch& watch)
+{
+    const std::size_t expected = std::size_t(multiReportProjects) * multiReportHighlightsPerRow;
+    const auto begin = std::chrono::steady_clock::now();
+    watch.start();
+    std::shared_ptr<MultiProjectReportDocument> document;
+    DocumentController::shared().openDocument(
+        files.document, true, [&](std::shared_ptr<Document> made, bool, const std::optional<Error>&) {
+            document = std::dynamic_pointer_cast<MultiProjectReportDocument>(made);
+        });
+    multiReportWaitWhile([&] {
+        return !document || !document->allProjectsLoaded() || multiReportShownCount(*document) != expected;
+    });
+    // Drawn: the turn that paints the canvas.
+    QCoreApplication::processEvents();
+    watch.stop();
+    const double total = millisecondsSince(begin);
+    document->close();
+    document.reset();
+    QCoreApplication::processEvents();
+    return total;
+}
+
 void BM_MultiProjectReportOpen(benchmark::State& state)
 {
     MultiReportFiles& files = multiReportFiles();
@@ -173,35 +197,20 @@ void BM_MultiProjectReportOpen(benchmark::State& state)
     std::vector<double> baseline;
     LoopWatch::Turn longestTurn;
     LoopWatch watch;
+    // One round of each first, untimed: the process's first window and first reads pay once for what no later
+    // document does (fonts, styles, the heap's growth).
+    (void)multiReportSourcesOnly(files.packages);
+    (void)multiReportOpenOnce(files, watch);
     bool baselineFirst = true;
-    const std::size_t expected = std::size_t(multiReportProjects) * multiReportHighlightsPerRow;
     for (auto _ : state) {
         state.PauseTiming();
         if (baselineFirst)
             baseline.push_back(multiReportSourcesOnly(files.packages));
         state.ResumeTiming();
-
-        const auto begin = std::chrono::steady_clock::now();
-        watch.start();
-        std::shared_ptr<MultiProjectReportDocument> document;
-        DocumentController::shared().openDocument(
-            files.document, true, [&](std::shared_ptr<Document> made, bool, const std::optional<Error>&) {
-                document = std::dynamic_pointer_cast<MultiProjectReportDocument>(made);
-            });
-        multiReportWaitWhile([&] {
-            return !document || !document->allProjectsLoaded() || multiReportShownCount(*document) != expected;
-        });
-        // Drawn: the turn that paints the canvas.
-        QCoreApplication::processEvents();
-        watch.stop();
-        opened.push_back(millisecondsSince(begin));
+        opened.push_back(multiReportOpenOnce(files, watch));
         if (watch.longest().wallMs > longestTurn.wallMs)
             longestTurn = watch.longest();
-
         state.PauseTiming();
-        document->close();
-        document.reset();
-        QCoreApplication::processEvents();
         if (!baselineFirst)
             baseline.push_back(multiReportSourcesOnly(files.packages));
         baselineFirst = !baselineFirst;
@@ -217,6 +226,6 @@ void BM_MultiProjectReportOpen(benchmark::State& state)
     reportGoal(state, "first report drawn / the projects loaded as sources", "bench_MultiProjectLoad's sources",
         median(opened) / median(baseline), 1.3);
 }
-BENCHMARK(BM_MultiProjectReportOpen)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_MultiProjectReportOpen)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 } // namespace

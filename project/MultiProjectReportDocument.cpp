@@ -57,6 +57,7 @@ void MultiProjectReportDocument::appendProject(std::shared_ptr<MultiProject> pro
 {
     if (!project)
         return;
+    project->setPreparesReportRecords(true);
     m_projects.push_back(std::move(project));
     projectsDidChange();
 }
@@ -138,8 +139,10 @@ std::optional<Error> MultiProjectReportDocument::readFile(
     const std::optional<QString> reportPath = path.isEmpty() ? std::nullopt : std::optional<QString>(path);
     // Entries without a usable "url" are dropped; the next save writes the list without them.
     for (const QJsonObject& entry : contents->projects) {
-        if (auto project = MultiProject::loadingEntry(entry, reportPath))
+        if (auto project = MultiProject::loadingEntry(entry, reportPath)) {
+            project->setPreparesReportRecords(true);
             m_projects.push_back(std::move(project));
+        }
     }
     m_shouldSave = true;
     undo->enableUndoRegistration();

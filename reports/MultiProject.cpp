@@ -2,8 +2,11 @@
 
 #include "platform/Dispatch.h"
 #include "platform/NotificationName.h"
+#include "platform/ThreadPoolWork.h"
 #include "reports/MultiProjectHighlight.h"
 #include "reports/MultiProjectReportFile.h"
+#include "reports/ReportRowRecords.h"
+#include "timeline/TimelineRevision.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -27,6 +30,15 @@ QHash<QString, QString> stringTable(const QJsonValue& value)
         table.insert(it.key(), it.value().toString());
     }
     return table;
+}
+
+// Lets go of a project read for a load that was overtaken.
+void multiProjectDropRead(std::unique_ptr<MultiProjectLoader::Project> project)
+{
+    if (!project)
+        return;
+    std::shared_ptr<MultiProjectLoader::Project> closing(project.release());
+    closing->close([closing] { });
 }
 
 void postFinishedLoading(const MultiProject* source)
@@ -67,8 +79,9 @@ std::shared_ptr<MultiProject> MultiProject::loadingEntry(
     const QJsonObject& entry, const std::optional<QString>& reportPath)
 {
     auto source = fromEntry(entry, reportPath);
+    // Started at once: the packages are read while the report's window is made.
     if (source)
-        source->reload(false);
+        source->loadDocument(false);
     return source;
 }
 
@@ -82,6 +95,7 @@ void MultiProject::reload(bool takeVariables)
 
 void MultiProject::loadDocument(bool takeVariables)
 {
+    ++m_loadGeneration;
     std::vector<QString> candidates { m_url };
     if (m_localUrl && !m_localUrl->isEmpty()) {
         // Only the package's own name is looked for there, never a path that leads elsewhere.
@@ -105,11 +119,15 @@ void MultiProject::loadCandidate(std::vector<QString> candidates, std::size_t in
     }
     const QString path = candidates[index];
     loader->load(path,
-        [weak = weak_from_this(), candidates = std::move(candidates), index, takeVariables, path](
+        [weak = weak_from_this(), candidates = std::move(candidates), index, takeVariables, path,
+            load = m_loadGeneration](
             MultiProjectLoader::Outcome outcome, std::unique_ptr<MultiProjectLoader::Project> project) mutable {
             const auto self = weak.lock();
-            if (!self)
+            // Overtaken by a later load or by a close: that one counts.
+            if (!self || self->m_loadGeneration != load) {
+                multiProjectDropRead(std::move(project));
                 return;
+            }
             if (outcome == MultiProjectLoader::Outcome::notRead) {
                 self->loadCandidate(std::move(candidates), index + 1, takeVariables);
                 return;
@@ -127,22 +145,76 @@ void MultiProject::finishLoading(const QString& path, bool takeVariables, MultiP
         endLoad();
         return;
     }
-    m_projectExists = true;
-    m_document = std::move(project);
-    ++m_documentGeneration;
-    m_url = path;
     if (takeVariables) {
-        for (const auto& [name, value] : m_document->replacementValues()) {
+        for (const auto& [name, value] : project->replacementValues()) {
             if (value.isEmpty())
                 m_variables.remove(name);
             else
                 m_variables.insert(name, value);
         }
     }
+    if (!m_preparesReportRecords) {
+        adoptLoaded(path, std::move(project), nullptr);
+        return;
+    }
+    // Nobody reads the timeline before it is handed over below: a worker makes the records a report takes of its
+    // rows meanwhile, so that the main thread does not copy every highlight when the report is drawn.
+    struct Preparing {
+        std::weak_ptr<MultiProject> source;
+        std::unique_ptr<MultiProjectLoader::Project> project;
+        std::shared_ptr<ReportPreparedRows> rows;
+        QHash<QString, QString> variables;
+        std::uint64_t revision = 0;
+        quint64 load = 0;
+        QString path;
+    };
+    auto preparing = std::make_shared<Preparing>();
+    preparing->source = weak_from_this();
+    preparing->project = std::move(project);
+    preparing->variables = m_variables;
+    preparing->revision = TimelineRevision::current();
+    TimelineRevision::noteSnapshot(preparing->revision);
+    preparing->load = m_loadGeneration;
+    preparing->path = path;
+    releaseHandOff();
+    startOnThreadPool(orderedHandOff([preparing]() mutable {
+        if (const auto self = preparing->source.lock()) {
+            if (const auto timeline = preparing->project->timeline())
+                preparing->rows
+                    = ReportPreparedRows::make(*timeline, *self, preparing->variables, preparing->revision);
+        }
+        releaseHandOff();
+        // Everything read here is let go of on the main thread.
+        runOnMain([preparing = std::move(preparing)] {
+            const auto self = preparing->source.lock();
+            if (!self || self->m_loadGeneration != preparing->load) {
+                preparing->rows.reset();
+                multiProjectDropRead(std::move(preparing->project));
+                return;
+            }
+            self->adoptLoaded(preparing->path, std::move(preparing->project), std::move(preparing->rows));
+        });
+    }));
+}
+
+void MultiProject::adoptLoaded(const QString& path, std::unique_ptr<MultiProjectLoader::Project> project,
+    std::shared_ptr<ReportPreparedRows> rows)
+{
+    m_projectExists = true;
+    m_document = std::move(project);
+    m_preparedRows = std::move(rows);
+    ++m_documentGeneration;
+    m_url = path;
     const std::optional<QString> current = m_document->currentTimeline();
     const QStringList files = m_document->timelineFiles();
     m_currentTimeline = current ? *current : files.value(0);
     endLoad();
+}
+
+std::shared_ptr<const ReportRowRecords> MultiProject::takePreparedRecords(
+    const std::shared_ptr<Row>& row, int number, const QHash<QString, QString>& variables) const
+{
+    return m_preparedRows ? m_preparedRows->take(row, number, variables) : nullptr;
 }
 
 void MultiProject::endLoad()
@@ -203,8 +275,10 @@ void MultiProject::setCurrentTimeline(const QString& name, std::function<void(bo
                 const auto source = weak.lock();
                 if (!source || !source->m_document || source->m_documentGeneration != generation)
                     return;
-                if (loaded)
+                if (loaded) {
                     source->m_currentTimeline = name;
+                    source->m_preparedRows.reset();
+                }
                 if (completion)
                     completion(loaded);
             });
@@ -224,6 +298,9 @@ bool MultiProject::setReplacementValue(const QString& name, const std::optional<
 
 void MultiProject::closeDocument()
 {
+    // A load still being prepared is not taken either.
+    ++m_loadGeneration;
+    m_preparedRows.reset();
     if (!m_document)
         return;
     ++m_documentGeneration;

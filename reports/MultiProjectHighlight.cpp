@@ -6,7 +6,7 @@
 #include "timeline/Highlight.h"
 
 MultiProjectHighlight::MultiProjectHighlight(
-    std::shared_ptr<Highlight> highlight, std::shared_ptr<MultiProject> multiProject)
+    Made, std::shared_ptr<Highlight> highlight, std::shared_ptr<MultiProject> multiProject)
     : m_highlight(std::move(highlight))
     , m_multiProject(std::move(multiProject))
 {
@@ -15,18 +15,24 @@ MultiProjectHighlight::MultiProjectHighlight(
 std::shared_ptr<MultiProjectHighlight> MultiProjectHighlight::create(
     std::shared_ptr<Highlight> highlight, std::shared_ptr<MultiProject> multiProject)
 {
-    std::shared_ptr<MultiProjectHighlight> wrapper(
-        new MultiProjectHighlight(std::move(highlight), std::move(multiProject)));
-    wrapper->wrapEvents();
-    return wrapper;
+    return std::make_shared<MultiProjectHighlight>(Made {}, std::move(highlight), std::move(multiProject));
 }
 
-void MultiProjectHighlight::wrapEvents()
+const MultiProjectHighlight::EventList& MultiProjectHighlight::events() const
 {
+    if (!m_eventsWrapped)
+        wrapEvents();
+    return m_events;
+}
+
+void MultiProjectHighlight::wrapEvents() const
+{
+    const std::weak_ptr<MultiProjectHighlight> self = const_cast<MultiProjectHighlight*>(this)->weak_from_this();
     m_events.clear();
     m_events.reserve(m_highlight->events().size());
     for (const auto& event : m_highlight->events())
-        m_events.push_back(std::make_shared<MultiProjectEvent>(weak_from_this(), event));
+        m_events.push_back(std::make_shared<MultiProjectEvent>(self, event));
+    m_eventsWrapped = true;
 }
 
 double MultiProjectHighlight::start() const
@@ -148,7 +154,8 @@ void MultiProjectHighlight::retimeAnnotations(double startShift, double endShift
 
 std::vector<std::shared_ptr<const EventProtocol>> MultiProjectHighlight::allEvents() const
 {
-    return { m_events.begin(), m_events.end() };
+    const EventList& wrapped = events();
+    return { wrapped.begin(), wrapped.end() };
 }
 
 void MultiProjectHighlight::addClipEvent(const QString& name)

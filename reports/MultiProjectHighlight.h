@@ -17,13 +17,14 @@ class MultiProjectHighlight : public HighlightProtocol, public std::enable_share
 public:
     using EventList = std::vector<std::shared_ptr<MultiProjectEvent>>;
 
-    // With one event wrapper per event of the highlight, in its order.
+    // With one event wrapper per event of the highlight, in its order, made when first asked for: a report wraps
+    // every highlight of its projects and reads the events of few.
     static std::shared_ptr<MultiProjectHighlight> create(
         std::shared_ptr<Highlight> highlight, std::shared_ptr<MultiProject> multiProject);
 
     const std::shared_ptr<Highlight>& highlight() const { return m_highlight; }
     const std::shared_ptr<MultiProject>& multiProject() const { return m_multiProject; }
-    const EventList& events() const { return m_events; }
+    const EventList& events() const;
 
     Kind highlightKind() const override { return Kind::multiProjectHighlight; }
     double start() const override;
@@ -58,10 +59,17 @@ public:
     void addClipTimedEvent(const QString& name, double relativeTime) override;
 
 private:
-    MultiProjectHighlight(std::shared_ptr<Highlight> highlight, std::shared_ptr<MultiProject> multiProject);
-    void wrapEvents();
+    struct Made {};
+
+public:
+    // Through `create` only.
+    MultiProjectHighlight(Made, std::shared_ptr<Highlight> highlight, std::shared_ptr<MultiProject> multiProject);
+
+private:
+    void wrapEvents() const;
 
     std::shared_ptr<Highlight> m_highlight;
     std::shared_ptr<MultiProject> m_multiProject;
-    EventList m_events;
+    mutable EventList m_events;
+    mutable bool m_eventsWrapped = false;
 };

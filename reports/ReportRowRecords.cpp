@@ -4,6 +4,7 @@
 #include "timeline/Event.h"
 #include "timeline/Highlight.h"
 #include "timeline/Row.h"
+#include "timeline/Timeline.h"
 #include "timeline/TimelineRevision.h"
 
 #include <atomic>
@@ -29,8 +30,10 @@ ReportHighlightRecord timelineRecord(const std::shared_ptr<Highlight>& highlight
 ReportHighlightRecord wrappedRecord(std::shared_ptr<HighlightProtocol> wrapped, const ReportHighlightRecord& own,
     const QHash<QString, QString>& variables, const QString& name, QHash<QString, QString>& eventNames)
 {
-    ReportHighlightRecord record { wrapped, wrapped->highlightKind(), wrapped->start(), wrapped->end(), name,
-        wrapped->color(), {}, own.project, own.identity };
+    // The wrapper answers its highlight's times and colour.
+    const HighlightProtocol::Kind kind = wrapped->highlightKind();
+    ReportHighlightRecord record { std::move(wrapped), kind, own.start, own.end, name, own.color, {}, own.project,
+        own.identity };
     record.events.reserve(own.events.size());
     for (const auto& event : own.events) {
         auto placeholder = eventNames.constFind(event.name);
@@ -42,7 +45,7 @@ ReportHighlightRecord wrappedRecord(std::shared_ptr<HighlightProtocol> wrapped, 
 }
 
 std::shared_ptr<ReportRowRecords> makeRecords(
-    const Row& row, const ReportProject* project, int projectIndex, const QHash<QString, QString>& variables)
+    const Row& row, const ReportProject* project, int projectNumber, const QHash<QString, QString>& variables)
 {
     auto records = std::make_shared<ReportRowRecords>();
     records->rowName = row.name();
@@ -50,7 +53,7 @@ std::shared_ptr<ReportRowRecords> makeRecords(
     records->own.reserve(highlights.size());
     for (const auto& highlight : highlights) {
         records->own.push_back(timelineRecord(highlight, row));
-        records->own.back().project = projectIndex;
+        records->own.back().project = projectNumber;
     }
     if (project) {
         records->wrapped.reserve(highlights.size());
@@ -74,6 +77,37 @@ std::shared_ptr<ReportRowRecords> makeRecords(
 
 } // namespace
 
+std::shared_ptr<ReportPreparedRows> ReportPreparedRows::make(const Timeline& timeline, const ReportProject& project,
+    const QHash<QString, QString>& variables, std::uint64_t revision)
+{
+    auto prepared = std::make_shared<ReportPreparedRows>();
+    prepared->m_revision = revision;
+    prepared->m_number = project.recordNumber();
+    prepared->m_variables = variables;
+    for (const auto& row : timeline.storedRows()) {
+        row->readWriteLock().read([&] {
+            prepared->m_rows.emplace(row.get(),
+                Prepared { row, row->name(), row->color(), row->highlights().size(),
+                    makeRecords(*row, &project, prepared->m_number, variables) });
+        });
+    }
+    return prepared;
+}
+
+std::shared_ptr<const ReportRowRecords> ReportPreparedRows::take(
+    const std::shared_ptr<Row>& row, int number, const QHash<QString, QString>& variables)
+{
+    const auto found = m_rows.find(row.get());
+    if (found == m_rows.end())
+        return nullptr;
+    Prepared prepared = std::move(found->second);
+    m_rows.erase(found);
+    const bool holds = number == m_number && variables == m_variables && prepared.row.lock() == row
+        && row->revision() <= m_revision && TimelineRevision::lastEventEdit() <= m_revision
+        && prepared.name == row->name() && prepared.color == row->color() && prepared.size == row->highlights().size();
+    return holds ? std::move(prepared.records) : nullptr;
+}
+
 void ReportRowRecordsCache::begin()
 {
     // Read before anything is copied: an edit stamped above it comes after this snapshot.
@@ -91,7 +125,7 @@ void ReportRowRecordsCache::end()
 }
 
 std::shared_ptr<const ReportRowRecords> ReportRowRecordsCache::row(
-    const std::shared_ptr<Row>& row, const ReportProject* project, int projectIndex,
+    const std::shared_ptr<Row>& row, const ReportProject* project, int projectNumber,
     const QHash<QString, QString>& variables)
 {
     Entry& entry = m_entries[Key { row.get(), project }];
@@ -101,11 +135,15 @@ std::shared_ptr<const ReportRowRecords> ReportRowRecordsCache::row(
     row->readWriteLock().read([&] {
         const bool unchanged = entry.records && !m_eventsEdited && row->revision() <= m_takenAt
             && entry.row.lock() == row && entry.name == row->name() && entry.color == row->color()
-            && entry.size == row->highlights().size() && entry.projectIndex == projectIndex
+            && entry.size == row->highlights().size() && entry.projectNumber == projectNumber
             && entry.variables == variables;
-        if (!unchanged)
-            entry = Entry { row, row->name(), row->color(), row->highlights().size(), projectIndex, variables,
-                makeRecords(*row, project, projectIndex, variables) };
+        if (unchanged)
+            return;
+        auto records = project ? project->takePreparedRecords(row, projectNumber, variables) : nullptr;
+        if (!records)
+            records = makeRecords(*row, project, projectNumber, variables);
+        entry = Entry { row, row->name(), row->color(), row->highlights().size(), projectNumber, variables,
+            std::move(records) };
     });
     entry.takenBy = m_snapshot;
     return entry.records;

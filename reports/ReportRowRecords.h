@@ -14,6 +14,7 @@
 
 class ReportProject;
 class Row;
+class Timeline;
 
 // What a result run reads of one row: a record of each highlight, made on the main thread once per change of the
 // row and then only read, from any thread, by every snapshot that takes it while the row stays unchanged.
@@ -28,6 +29,35 @@ struct ReportRowRecords {
     ReportHighlightList wrappedList;
 };
 
+// The records of every row of a project made when it was read, off the main thread, for the first snapshot that
+// reads the project (ReportRowRecordsCache takes them instead of making its own).
+class ReportPreparedRows {
+public:
+    // Reads `timeline` and calls `project.wrap`: only while nothing else reads or edits the timeline (a project
+    // just read from its package, not yet shown). `revision` is TimelineRevision::current() read on the main
+    // thread before, and noted as a snapshot there.
+    static std::shared_ptr<ReportPreparedRows> make(const Timeline& timeline, const ReportProject& project,
+        const QHash<QString, QString>& variables, std::uint64_t revision);
+
+    // The row's records when neither it nor any event has changed since they were made and `number` and
+    // `variables` are those they were made for; each row's only once. Main thread.
+    std::shared_ptr<const ReportRowRecords> take(
+        const std::shared_ptr<Row>& row, int number, const QHash<QString, QString>& variables);
+
+private:
+    struct Prepared {
+        std::weak_ptr<Row> row;
+        QString name;
+        QColor color;
+        std::size_t size = 0;
+        std::shared_ptr<const ReportRowRecords> records;
+    };
+    std::unordered_map<const Row*, Prepared> m_rows;
+    std::uint64_t m_revision = 0;
+    int m_number = 0;
+    QHash<QString, QString> m_variables;
+};
+
 // The records of the rows of one data source, kept between snapshots (ReportTimeline::snapshot): a row whose
 // revision, name, colour and length have not moved since the last snapshot is taken as it was, without a copy of
 // its highlights. Main thread only.
@@ -37,10 +67,10 @@ public:
     void begin();
     void end();
 
-    // The records of a timeline's row, or with `project` those of a contributing project's row (`projectIndex`
-    // its place among them, `variables` its values).
+    // The records of a timeline's row, or with `project` those of a contributing project's row (`projectNumber`
+    // its ReportProject::recordNumber, `variables` its values).
     std::shared_ptr<const ReportRowRecords> row(const std::shared_ptr<Row>& row, const ReportProject* project = nullptr,
-        int projectIndex = 0, const QHash<QString, QString>& variables = {});
+        int projectNumber = 0, const QHash<QString, QString>& variables = {});
 
     // Highlight records made by every cache of the process so far (each is a copy of a highlight's values).
     static std::uint64_t recordsMade();
@@ -51,7 +81,7 @@ private:
         QString name;
         QColor color;
         std::size_t size = 0;
-        int projectIndex = 0;
+        int projectNumber = 0;
         QHash<QString, QString> variables;
         std::shared_ptr<const ReportRowRecords> records;
         // The snapshot that last took it.

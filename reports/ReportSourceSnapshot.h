@@ -33,7 +33,7 @@ struct ReportHighlightRecord {
     QString name;
     QColor color;
     std::vector<Event> events;
-    // The contributing project of a multi-project source's highlight (its index), else 0.
+    // The contributing project of a multi-project source's highlight (its ReportProject::recordNumber), else 0.
     int project = 0;
     // With the kind, what makes two records the same highlight: the timeline highlight or playlist item, for a
     // multi-project highlight the timeline highlight it wraps; null for other kinds, which are the same as nothing.

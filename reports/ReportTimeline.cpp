@@ -189,19 +189,17 @@ std::shared_ptr<const ReportSourceSnapshot> ReportTimeline::snapshot() const
         return snapshot;
     snapshot->m_kind = ReportSourceSnapshot::Kind::multiProject;
     m_rowRecords->begin();
-    // A project is told apart by its place in the report's list, which stays while the others load or are hidden:
-    // the records of its rows made for an earlier snapshot serve again.
-    int place = -1;
+    // A project keeps its number while the others load or are hidden: the records of its rows made for an earlier
+    // snapshot serve again.
     for (const auto& source : *m_projects) {
-        ++place;
         const std::shared_ptr<Timeline> timeline = source && source->isEnabled() ? source->loadedTimeline() : nullptr;
         if (!timeline)
             continue;
         ReportSourceSnapshot::Project project { source->variables(), {}, {}, timeline->dynamicStartTime(),
             timeline->dynamicEndTime() };
-        const int index = place;
+        const int number = source->recordNumber();
         for (const auto& row : visibleRows(*timeline))
-            addRow(project, m_rowRecords->row(row, source.get(), index, project.variables));
+            addRow(project, m_rowRecords->row(row, source.get(), number, project.variables));
         snapshot->m_projects.push_back(std::move(project));
     }
     m_rowRecords->end();
