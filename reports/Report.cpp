@@ -77,6 +77,7 @@ void Report::changed(ReportChange::Subject subject, bool countsAsEdit)
     if (subject == ReportChange::Subject::items || subject == ReportChange::Subject::variables
         || subject == ReportChange::Subject::blocks)
         m_resultsSource.reset();
+    scheduleSearchRefresh();
     const ReportChange change { subject };
     // An observer may remove itself (or others) while it is told.
     const auto observers = m_changeObservers;
@@ -117,6 +118,21 @@ const std::vector<std::shared_ptr<ReportItem>>& Report::reportItems()
         item->setIsVisible(true);
     m_searchFilter = std::move(key);
     return m_reportItems;
+}
+
+void Report::scheduleSearchRefresh()
+{
+    if (m_searchRefreshPending || !m_searchReplace || !m_searchReplace->searching())
+        return;
+    // The canvases draw from the stored list: the visibility is brought up to date once for every change of a turn of
+    // the event loop, before the repaint it asks for (a repaint is posted at a lower priority).
+    m_searchRefreshPending = true;
+    runOnMain([weak = weak_from_this()] {
+        if (const auto self = weak.lock()) {
+            self->m_searchRefreshPending = false;
+            self->reportItems();
+        }
+    });
 }
 
 Report::SearchFilterKey Report::searchFilterKey() const
@@ -333,10 +349,11 @@ void Report::setMultiProjectReport(bool multiProject)
 
 void Report::searchReplaceDidChange(SearchReplace&)
 {
-    // Every item shown at once; a search still running filters again at the next read. A search is no edit.
+    // Every item shown at once, or a search still running filters at once. A search is no edit.
     m_searchFilter.reset();
     for (const auto& item : m_reportItems)
         item->setIsVisible(true);
+    reportItems();
     changed(ReportChange::Subject::items, false);
     auto& center = NotificationCenter::defaultCenter();
     center.post(QString::fromLatin1(NotificationName::reportNeedsRedraw), this);

@@ -63,7 +63,11 @@ public:
     const std::vector<std::shared_ptr<ReportItem>>& storedItems() const { return m_reportItems; }
     // Something the search reads changed without a change told to the observers (a block's parameters put back
     // by an undo): the next read filters again.
-    void invalidateSearchFilter() { m_searchFilter.reset(); }
+    void invalidateSearchFilter()
+    {
+        m_searchFilter.reset();
+        scheduleSearchRefresh();
+    }
     // Puts the item on top of the stack and makes this its report.
     void appendItem(const std::shared_ptr<ReportItem>& item);
 
@@ -285,6 +289,8 @@ private:
         bool operator==(const SearchFilterKey&) const = default;
     };
     SearchFilterKey searchFilterKey() const;
+    // While searching: the next turn of the event loop reads the item list (and so filters) once.
+    void scheduleSearchRefresh();
 
     QPointer<ReportDocument> m_document;
     ReadWriteLock m_readWriteLock;
@@ -292,6 +298,7 @@ private:
     std::optional<SearchFilterKey> m_searchFilter;
     // The last results were asked for the items a search showed only.
     bool m_partialResults = false;
+    bool m_searchRefreshPending = false;
     bool m_loaded = false;
     std::vector<std::shared_ptr<ReportItem>> m_reportItems;
     std::weak_ptr<ReportItem> m_reportItemToCopy;

@@ -31,6 +31,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QPointer>
+#include <QScreen>
 #include <QSplitter>
 #include <QToolBar>
 
@@ -155,7 +156,13 @@ void ReportWindowController::searchReplace()
     QWidget* anchor = m_toolbar->widgetForAction(m_searchReplaceBtn);
     if (!anchor)
         anchor = window();
-    panel->move(anchor->mapToGlobal(QPoint(0, anchor->height())));
+    // Below the button, moved left as far as it takes to stay on the screen (the button sits at the right end).
+    QPoint at = anchor->mapToGlobal(QPoint(0, anchor->height()));
+    if (const QScreen* screen = anchor->screen()) {
+        const QRect room = screen->availableGeometry();
+        at.setX(std::max(room.left(), std::min(at.x(), room.right() + 1 - panel->width())));
+    }
+    panel->move(at);
     panel->show();
     panel->searchField()->setFocus();
 }

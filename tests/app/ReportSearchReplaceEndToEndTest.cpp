@@ -168,6 +168,7 @@ TEST_F(ReportSearchReplaceEndToEnd, CtrlFSearchesFadesTheRestAndReplaceAllIsOneU
         EXPECT_TRUE(Preferences::getBool(QString::fromLatin1(Keys::Report::ReportSearchReplaceSearchVariables), false));
         EXPECT_EQ(panel->resultLabel()->text(), QStringLiteral("Searching for Goals"));
         EXPECT_TRUE(button->property("searching").toBool()) << "the orange magnifying glass";
+        EXPECT_FALSE(document->isDocumentEdited()) << "a search is no edit";
         EXPECT_EQ(visibility(*report), (std::vector<bool> { true, true, false, true, true }));
         // The next timeline search starts with the case option the panel stored.
         EXPECT_FALSE(Timeline::create(nullptr)->searchReplace()->ignoreCase());
@@ -263,6 +264,7 @@ TEST_F(ReportSearchReplaceEndToEnd, DISABLED_TheFadedReportWithThePanelOpen)
         ReportSearchReplaceController* panel = windowController->searchReplaceHover();
         ASSERT_NE(panel, nullptr);
         panel->searchVariables()->setChecked(true);
+        panel->searchVPBlocks()->setChecked(true);
         panel->searchField()->setText(QStringLiteral("Goals"));
         panel->find();
         spinEventLoop(800);

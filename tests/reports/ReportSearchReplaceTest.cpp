@@ -17,6 +17,7 @@
 #include "tests/common/AlertAnswerer.h"
 #include "tests/reports/ReportTestSupport.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 
@@ -344,23 +345,29 @@ TEST_F(ReportSearch, WhileSearchingTheReportHidesWhatDoesNotMatchAndShowsAllAtOn
     SearchOptions full;
     full.fullWordMatch = true;
     apply(full, QStringLiteral("Goals"));
+    // What the canvases draw: the stored items as they are.
     const auto visible = [this] {
         std::vector<int> shown;
-        const auto& items = report->reportItems();
+        const auto& items = report->storedItems();
         for (std::size_t index = 0; index < items.size(); ++index) {
             if (items[index]->isVisible())
                 shown.push_back(static_cast<int>(index));
         }
         return shown;
     };
-    EXPECT_EQ(visible(), std::vector<int> { 0 });
-    // An edit during the search is filtered at the next read.
+    EXPECT_EQ(visible(), std::vector<int> { 0 }) << "filtered as the search starts";
+    // An edit during the search is filtered once before the next repaint.
     report->setItemValueString({ labelAt(3) }, ReportItemLabelImageSetValueForType::stringValue, QStringLiteral("Goals"));
-    EXPECT_EQ(visible(), (std::vector<int> { 0, 3 }));
-    // So is a selection made on the canvas, which tells no observer.
+    report->setItemValueString({ labelAt(1) }, ReportItemLabelImageSetValueForType::stringValue, QStringLiteral("Goals"));
+    EXPECT_EQ(visible(), std::vector<int> { 0 });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(visible(), (std::vector<int> { 0, 1, 3 }));
+    // A selection made on the canvas tells no observer: the next read of the list filters it.
     search().setOnlyInSelection(true);
+    report->reportItems();
     EXPECT_TRUE(visible().empty());
     report->storedItems()[3]->setSelected(true);
+    report->reportItems();
     EXPECT_EQ(visible(), std::vector<int> { 3 });
 
     const qint64 searchCounter = report->changeCounter();
@@ -368,7 +375,7 @@ TEST_F(ReportSearch, WhileSearchingTheReportHidesWhatDoesNotMatchAndShowsAllAtOn
     for (const auto& item : report->storedItems())
         EXPECT_TRUE(item->isVisible()) << "shown before the next read";
     EXPECT_EQ(report->changeCounter(), searchCounter) << "a search is no edit";
-    EXPECT_EQ(searchCounter, counter + 1) << "only the label's edit counted";
+    EXPECT_EQ(searchCounter, counter + 2) << "only the labels' edits counted";
     EXPECT_EQ(redraws, 2);
     EXPECT_EQ(blockRedraws, 2);
     center.removeObserver(redraw);
