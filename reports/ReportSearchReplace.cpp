@@ -32,6 +32,23 @@ QStringList reportSearchNames(const QString& text)
     return tokens(text, QLatin1Char('['), QLatin1Char(']'));
 }
 
+// Where the references of the text are: each opening bracket followed by a closing one with no bracket between,
+// as begin (the opening bracket) and end (after the closing one).
+std::vector<std::pair<qsizetype, qsizetype>> reportSearchReferenceSpans(const QString& text)
+{
+    std::vector<std::pair<qsizetype, qsizetype>> spans;
+    qsizetype open = -1;
+    for (qsizetype index = 0; index < text.size(); ++index) {
+        if (text.at(index) == QLatin1Char('[')) {
+            open = index;
+        } else if (text.at(index) == QLatin1Char(']') && open >= 0) {
+            spans.emplace_back(open, index + 1);
+            open = -1;
+        }
+    }
+    return spans;
+}
+
 // The text parameters of a block, in the dictionary's order.
 QStringList reportSearchTextParams(const ReportItemVPBlock& block)
 {
@@ -100,7 +117,53 @@ bool ReportSearchReplace::textContainsQuery(const QString& text) const
     if (!query)
         return false;
     const Qt::CaseSensitivity sensitivity = ignoreCase() ? Qt::CaseInsensitive : Qt::CaseSensitive;
-    return masked(text, reportSearchNames(text)).contains(*query, sensitivity);
+    const bool sharesMask = query->contains(QLatin1Char('[')) || query->contains(QLatin1Char(']'))
+        || query->contains(QLatin1Char('*'));
+    if (sharesMask || query->isEmpty())
+        return masked(text, reportSearchNames(text)).contains(*query, sensitivity);
+    // The same answer without building the masked text: an occurrence of a query without brackets or asterisks can
+    // neither cross a reference's brackets nor meet the mask, so the masked text holds one exactly when the text
+    // holds one outside every reference.
+    const auto spans = reportSearchReferenceSpans(text);
+    for (qsizetype at = text.indexOf(*query, 0, sensitivity); at >= 0; at = text.indexOf(*query, at + 1, sensitivity)) {
+        const bool inside = std::any_of(
+            spans.begin(), spans.end(), [at](const auto& span) { return at > span.first && at < span.second; });
+        if (!inside)
+            return true;
+    }
+    return false;
+}
+
+QString ReportSearchReplace::replacedOutsideReferences(const QString& text, const QString& replacement) const
+{
+    const auto& query = searchString();
+    if (fullWordMatch() || !query || query->isEmpty() || !text.contains(QLatin1Char('['))
+        || !text.contains(QLatin1Char(']')))
+        return replaceKeepingBrackets(text, replacement, true);
+    // As replaceKeepingBrackets, without its pattern: a run of characters other than brackets lies outside when an
+    // opening bracket or the end follows it, inside when a closing bracket does.
+    const Qt::CaseSensitivity sensitivity = ignoreCase() ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    QString result;
+    result.reserve(text.size());
+    qsizetype at = 0;
+    while (at < text.size()) {
+        const QChar c = text.at(at);
+        if (c == QLatin1Char('[') || c == QLatin1Char(']')) {
+            result.append(c);
+            ++at;
+            continue;
+        }
+        qsizetype end = at;
+        while (end < text.size() && text.at(end) != QLatin1Char('[') && text.at(end) != QLatin1Char(']'))
+            ++end;
+        const QStringView run = QStringView(text).mid(at, end - at);
+        if (end < text.size() && text.at(end) == QLatin1Char(']'))
+            result.append(run);
+        else
+            result.append(run.toString().replace(*query, replacement, sensitivity));
+        at = end;
+    }
+    return result;
 }
 
 bool ReportSearchReplace::labelTextMatches(const ReportItemLabel& label) const
@@ -213,14 +276,18 @@ ReportSearchReplace::BlockMatches ReportSearchReplace::vpBlockMatches(const Item
     return found;
 }
 
+ReportSearchReplace::Items ReportSearchReplace::candidates(const Items& all) const
+{
+    if (!onlyInSelection())
+        return all;
+    Items selected;
+    std::copy_if(all.begin(), all.end(), std::back_inserter(selected), [](const auto& item) { return item->selected(); });
+    return selected;
+}
+
 ReportSearchReplace::Items ReportSearchReplace::filterItems(const Items& all) const
 {
-    Items items;
-    if (onlyInSelection()) {
-        std::copy_if(all.begin(), all.end(), std::back_inserter(items), [](const auto& item) { return item->selected(); });
-    } else {
-        items = all;
-    }
+    const Items items = candidates(all);
     Items result;
     if (!searchString() || items.empty())
         return result;
@@ -281,17 +348,19 @@ void ReportSearchReplace::replace(const QString& find, const QString& replacemen
     applyReplacement(lists, replacement, *report);
 }
 
-ReportSearchReplace::Replacement ReportSearchReplace::confirmReplacement(const Items& items) const
+ReportSearchReplace::Replacement ReportSearchReplace::confirmReplacement(const Items& all) const
 {
-    const Items matched = filterItems(items);
+    // Each kind over the items the filter may take: the filter's result holds every item that matches in any kind,
+    // so each kind finds the same over either list, and the filter need not run first.
+    const Items items = candidates(all);
     Replacement lists;
-    lists.labels = labelMatches(matched);
-    lists.images = imageMatches(matched);
-    BlockMatches blocks = vpBlockMatches(matched);
+    lists.labels = labelMatches(items);
+    lists.images = imageMatches(items);
+    BlockMatches blocks = vpBlockMatches(items);
     lists.textBlocks = std::move(blocks.textBlocks);
     lists.variableBlocks = std::move(blocks.variableBlocks);
-    lists.customValues = customValueMatches(matched);
-    VariableMatches variables = variableMatches(matched);
+    lists.customValues = customValueMatches(items);
+    VariableMatches variables = variableMatches(items);
     lists.variableLabels = std::move(variables.labels);
     lists.variableSelectors = std::move(variables.selectors);
     return lists;
@@ -346,7 +415,7 @@ void ReportSearchReplace::applyReplacement(const Replacement& lists, const QStri
         return rewrite(text);
     };
     const auto plain = [this, &replacement](const QString& text) {
-        return replaceKeepingBrackets(text, replacement, true);
+        return replacedOutsideReferences(text, replacement);
     };
     const auto references = [this, &replacement](const QString& text) {
         return rewriteVariableReferences(text, replacement);

@@ -78,6 +78,9 @@ public:
     // The text with the query replaced inside its matching reference names (the whole name under full word match).
     QString rewriteVariableReferences(const QString& text, const QString& replacement) const;
 
+    // replaceKeepingBrackets of the base with the query replaced by `replacement`, made without a pattern.
+    QString replacedOutsideReferences(const QString& text, const QString& replacement) const;
+
     // A replacement that would make a text longer than this is not made: a short query replaced by a long text
     // over a large report would otherwise take unbounded memory.
     static constexpr qsizetype longestReplacedText = 1'000'000;
@@ -93,7 +96,9 @@ private:
         Blocks variableBlocks; // L7
         bool empty() const;
     };
-    Replacement confirmReplacement(const Items& items) const;
+    // The items a search looks at: all of them, or the selected ones under only-in-selection.
+    Items candidates(const Items& all) const;
+    Replacement confirmReplacement(const Items& all) const;
     // The confirmation question with the counts.
     QString confirmationQuestion(const QString& find, const QString& replacement, const Replacement& lists) const;
     void applyReplacement(const Replacement& lists, const QString& replacement, Report& report);

@@ -14,6 +14,7 @@
 #include "reports/ReportItemVariableSelector.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
+#include "services/StringExtensions.h"
 #include "tests/common/AlertAnswerer.h"
 #include "tests/reports/ReportTestSupport.h"
 
@@ -204,6 +205,32 @@ TEST_F(ReportSearch, BlockMatchesTellTextBlocksFromVariableBlocks)
         QStringLiteral("[******] of [b] and [******]"));
 }
 
+TEST_F(ReportSearch, TheQuickFormsAnswerAsTheMaskAndTheBaseReplacementDo)
+{
+    open({});
+    const char* const texts[] = { "Goals", "Goals [Goals]", "[Goals] goals", "a]Goals[b]Goals", "[a[Goals]Goals]",
+        "Goals]x[Goals", "[]Goals[", "]]Goals[[", "[Go]als", "GOALS [Team] goals [Goals]" };
+    for (const bool caseless : { false, true }) {
+        for (const char* query : { "Goals", "als", "s]", "*", "]G" }) {
+            search().setIgnoreCase(caseless);
+            search().search(QString::fromLatin1(query));
+            for (const char* raw : texts) {
+                const QString text = QString::fromLatin1(raw);
+                const QString maskedText = ReportSearchReplace::masked(text, tokens(text, '[', ']'));
+                auto label = searchLabel(text);
+                EXPECT_EQ(search().labelMatches({ label }).size(),
+                    maskedText.contains(QString::fromLatin1(query), caseless ? Qt::CaseInsensitive : Qt::CaseSensitive)
+                        ? 1u
+                        : 0u)
+                    << raw << " / " << query;
+                EXPECT_EQ(search().replacedOutsideReferences(text, QStringLiteral("X")),
+                    search().replaceKeepingBrackets(text, QStringLiteral("X"), true))
+                    << raw << " / " << query;
+            }
+        }
+    }
+}
+
 TEST_F(ReportSearch, ReplaceAllAsksWithTheCountsAndRewritesTextsOutsideAndReferencesInside)
 {
     auto named = ReportItemVariableSelector::create();
@@ -380,6 +407,21 @@ TEST_F(ReportSearch, WhileSearchingTheReportHidesWhatDoesNotMatchAndShowsAllAtOn
     EXPECT_EQ(blockRedraws, 2);
     center.removeObserver(redraw);
     center.removeObserver(blockRedraw);
+}
+
+TEST_F(ReportSearch, ItemsHiddenWhenResultsWereAskedForGetThemWhenTheSearchEnds)
+{
+    open({ searchLabel(QStringLiteral("Goals")), searchLabel(QStringLiteral("Shots")) });
+    ReportChangeCounter counter(report);
+    search().search(QStringLiteral("Goals"));
+    report->generateResults();
+    EXPECT_EQ(counter.results, 1);
+    search().search(QStringLiteral("Shots"));
+    EXPECT_EQ(counter.results, 1) << "a search asks for nothing";
+    search().stop();
+    EXPECT_EQ(counter.results, 2) << "the run over the shown items only is made up for";
+    search().stop();
+    EXPECT_EQ(counter.results, 2);
 }
 
 TEST_F(ReportSearch, OptionsComeFromTheSettingsWithTheirDefaults)
