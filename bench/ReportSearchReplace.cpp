@@ -1,3 +1,4 @@
+#include "reports/ReportSearchReplace.h"
 #include "bench/common/BenchmarkReport.h"
 #include "platform/Alerts.h"
 #include "platform/ModalResponse.h"
@@ -7,7 +8,6 @@
 #include "reports/ReportItemImage.h"
 #include "reports/ReportItemLabel.h"
 #include "reports/ReportItemVPBlock.h"
-#include "reports/ReportSearchReplace.h"
 #include "reports/ui/ReportItemDraw.h"
 
 #include <QImage>

@@ -19,6 +19,7 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -141,9 +142,8 @@ Report::SearchFilterKey Report::searchFilterKey() const
     SearchFilterKey key;
     key.changeSerial = m_changeSerial;
     key.query = search.searchString().value_or(QString());
-    const bool flags[] = { search.ignoreCase(), search.fullWordMatch(), search.onlyInSelection(),
-        search.searchLabel(), search.searchImage(), search.searchVPBlocks(), search.searchVariables(),
-        search.searchVariableCustomValues() };
+    const bool flags[] = { search.ignoreCase(), search.fullWordMatch(), search.onlyInSelection(), search.searchLabel(),
+        search.searchImage(), search.searchVPBlocks(), search.searchVariables(), search.searchVariableCustomValues() };
     for (std::size_t index = 0; index < std::size(flags); ++index)
         key.options |= flags[index] ? 1u << index : 0u;
     // Selecting on the canvas tells no observer.

@@ -77,8 +77,7 @@ ReportSearchReplace::Items reportSearchItemsNotIn(
     return rest;
 }
 
-template <class List>
-void reportSearchAppend(ReportSearchReplace::Items& result, const List& found)
+template <class List> void reportSearchAppend(ReportSearchReplace::Items& result, const List& found)
 {
     result.insert(result.end(), found.begin(), found.end());
 }
@@ -117,8 +116,8 @@ bool ReportSearchReplace::textContainsQuery(const QString& text) const
     if (!query)
         return false;
     const Qt::CaseSensitivity sensitivity = ignoreCase() ? Qt::CaseInsensitive : Qt::CaseSensitive;
-    const bool sharesMask = query->contains(QLatin1Char('[')) || query->contains(QLatin1Char(']'))
-        || query->contains(QLatin1Char('*'));
+    const bool sharesMask
+        = query->contains(QLatin1Char('[')) || query->contains(QLatin1Char(']')) || query->contains(QLatin1Char('*'));
     if (sharesMask || query->isEmpty())
         return masked(text, reportSearchNames(text)).contains(*query, sensitivity);
     // The same answer without building the masked text: an occurrence of a query without brackets or asterisks can
@@ -281,7 +280,8 @@ ReportSearchReplace::Items ReportSearchReplace::candidates(const Items& all) con
     if (!onlyInSelection())
         return all;
     Items selected;
-    std::copy_if(all.begin(), all.end(), std::back_inserter(selected), [](const auto& item) { return item->selected(); });
+    std::copy_if(
+        all.begin(), all.end(), std::back_inserter(selected), [](const auto& item) { return item->selected(); });
     return selected;
 }
 
@@ -335,8 +335,8 @@ void ReportSearchReplace::replace(const QString& find, const QString& replacemen
 {
     if (!report)
         return;
-    if (!confirmStart(find, replacement,
-            localized("Do you want to replace '%@' with nothing?", "find replace report", find)))
+    if (!confirmStart(
+            find, replacement, localized("Do you want to replace '%@' with nothing?", "find replace report", find)))
         return;
     const Replacement lists = confirmReplacement(report->storedItems());
     if (lists.empty()) {
@@ -414,12 +414,10 @@ void ReportSearchReplace::applyReplacement(const Replacement& lists, const QStri
         }
         return rewrite(text);
     };
-    const auto plain = [this, &replacement](const QString& text) {
-        return replacedOutsideReferences(text, replacement);
-    };
-    const auto references = [this, &replacement](const QString& text) {
-        return rewriteVariableReferences(text, replacement);
-    };
+    const auto plain
+        = [this, &replacement](const QString& text) { return replacedOutsideReferences(text, replacement); };
+    const auto references
+        = [this, &replacement](const QString& text) { return rewriteVariableReferences(text, replacement); };
     const auto setText = [&report](const std::shared_ptr<ReportItemLabel>& label, const QString& text) {
         report.setItemValueString({ label }, ReportItemLabelImageSetValueForType::stringValue, text);
     };
@@ -482,9 +480,9 @@ void ReportSearchReplace::applyReplacement(const Replacement& lists, const QStri
     }
     stop();
     if (skipped > 0)
-        Functions::runModalAlert(localized("%@ texts were left as they were: the replacement would have made them "
-                                           "longer than 1,000,000 characters.",
-                                     "report replace-all skipped texts, arg = number of texts",
-                                     QString::number(skipped)),
+        Functions::runModalAlert(
+            localized("%@ texts were left as they were: the replacement would have made them "
+                      "longer than 1,000,000 characters.",
+                "report replace-all skipped texts, arg = number of texts", QString::number(skipped)),
             { localized("Ok", "default ok button") }, AlertStyle::informational);
 }

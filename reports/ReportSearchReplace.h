@@ -107,8 +107,7 @@ private:
     bool textContainsQuery(const QString& text) const;
     bool labelTextMatches(const ReportItemLabel& label) const;
     // The items of the type (labels or images) whose text matches.
-    template <class Kind>
-    std::vector<std::shared_ptr<Kind>> textMatches(const Items& items, ReportItemType type) const;
+    template <class Kind> std::vector<std::shared_ptr<Kind>> textMatches(const Items& items, ReportItemType type) const;
 
     bool m_searchLabel = true;
     bool m_searchImage = true;

@@ -149,8 +149,8 @@ void ReportWindowController::searchReplace()
     auto* panel = new ReportSearchReplaceController(m_document, window());
     panel->setWindowFlags(Qt::Popup);
     panel->setAttribute(Qt::WA_DeleteOnClose);
-    connect(panel, &ReportSearchReplaceController::searchStateChanged, this,
-        &ReportWindowController::updateSearchButton);
+    connect(
+        panel, &ReportSearchReplaceController::searchStateChanged, this, &ReportWindowController::updateSearchButton);
     m_searchReplaceHover = panel;
     panel->adjustSize();
     QWidget* anchor = m_toolbar->widgetForAction(m_searchReplaceBtn);

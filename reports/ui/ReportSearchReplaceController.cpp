@@ -42,11 +42,13 @@ std::vector<ReportSearchPanelOption> reportSearchPanelOptions(const ReportSearch
     return {
         { panel.ignoreCase(), &S::ignoreCase, &S::setIgnoreCase, Common::SearchReplaceOptionsIgnoreCase },
         { panel.fullWordMatch(), &S::fullWordMatch, &S::setFullWordMatch, Common::SearchReplaceOptionsFullWordMatch },
-        { panel.onlyInSelection(), &S::onlyInSelection, &S::setOnlyInSelection, Common::SearchReplaceOptionsOnlyInSelection },
+        { panel.onlyInSelection(), &S::onlyInSelection, &S::setOnlyInSelection,
+            Common::SearchReplaceOptionsOnlyInSelection },
         { panel.searchLabel(), &S::searchLabel, &S::setSearchLabel, Own::ReportSearchReplaceSearchLabel },
         { panel.searchImage(), &S::searchImage, &S::setSearchImage, Own::ReportSearchReplaceSearchImage },
         { panel.searchVPBlocks(), &S::searchVPBlocks, &S::setSearchVPBlocks, Own::ReportSearchReplaceSearchVPBlocks },
-        { panel.searchVariables(), &S::searchVariables, &S::setSearchVariables, Own::ReportSearchReplaceSearchVariables },
+        { panel.searchVariables(), &S::searchVariables, &S::setSearchVariables,
+            Own::ReportSearchReplaceSearchVariables },
         { panel.searchVariableCustomValues(), &S::searchVariableCustomValues, &S::setSearchVariableCustomValues,
             Own::ReportSearchReplaceSearchVariableCustomValues },
     };

@@ -45,12 +45,15 @@
 
 namespace {
 
-using Keys = PreferenceIdentifier::SearchReplace;
+using ReportSearchPrefs = PreferenceIdentifier::SearchReplace;
 
-const char* const reportPanelKeys[] = { Keys::SearchReplaceOptionsIgnoreCase, Keys::SearchReplaceOptionsFullWordMatch,
-    Keys::SearchReplaceOptionsOnlyInSelection, Keys::Report::ReportSearchReplaceSearchLabel,
-    Keys::Report::ReportSearchReplaceSearchImage, Keys::Report::ReportSearchReplaceSearchVPBlocks,
-    Keys::Report::ReportSearchReplaceSearchVariables, Keys::Report::ReportSearchReplaceSearchVariableCustomValues };
+const char* const reportPanelKeys[] = { ReportSearchPrefs::SearchReplaceOptionsIgnoreCase,
+    ReportSearchPrefs::SearchReplaceOptionsFullWordMatch, ReportSearchPrefs::SearchReplaceOptionsOnlyInSelection,
+    ReportSearchPrefs::Report::ReportSearchReplaceSearchLabel,
+    ReportSearchPrefs::Report::ReportSearchReplaceSearchImage,
+    ReportSearchPrefs::Report::ReportSearchReplaceSearchVPBlocks,
+    ReportSearchPrefs::Report::ReportSearchReplaceSearchVariables,
+    ReportSearchPrefs::Report::ReportSearchReplaceSearchVariableCustomValues };
 
 QAction* reportMenuAction(QMainWindow& window, const char* name)
 {
@@ -161,11 +164,13 @@ TEST_F(ReportSearchReplaceEndToEnd, CtrlFSearchesFadesTheRestAndReplaceAllIsOneU
         panel->searchVPBlocks()->setChecked(true);
         panel->ignoreCase()->setChecked(false);
         EXPECT_FALSE(report->searchReplace()->searchVariables());
-        EXPECT_FALSE(Preferences::getBool(QString::fromLatin1(Keys::Report::ReportSearchReplaceSearchVariables), false));
+        EXPECT_FALSE(Preferences::getBool(
+            QString::fromLatin1(ReportSearchPrefs::Report::ReportSearchReplaceSearchVariables), false));
         QTest::keyClicks(panel->searchField(), QStringLiteral("Goals"));
         QTest::keyClick(panel->searchField(), Qt::Key_Return);
         EXPECT_TRUE(report->searchReplace()->searchVariables());
-        EXPECT_TRUE(Preferences::getBool(QString::fromLatin1(Keys::Report::ReportSearchReplaceSearchVariables), false));
+        EXPECT_TRUE(Preferences::getBool(
+            QString::fromLatin1(ReportSearchPrefs::Report::ReportSearchReplaceSearchVariables), false));
         EXPECT_EQ(panel->resultLabel()->text(), QStringLiteral("Searching for Goals"));
         EXPECT_TRUE(button->property("searching").toBool()) << "the orange magnifying glass";
         EXPECT_FALSE(document->isDocumentEdited()) << "a search is no edit";
@@ -217,7 +222,8 @@ TEST_F(ReportSearchReplaceEndToEnd, CtrlFSearchesFadesTheRestAndReplaceAllIsOneU
         reportMenuAction(*window, "saveDocument")->trigger();
         ASSERT_TRUE(waitUntil([&] { return !document->isDocumentEdited(); }, 30000));
         EXPECT_EQ(storedTexts(),
-            (QStringList { QStringLiteral("Points"), QStringLiteral("Total [Points]"), QStringLiteral("Shots on target") }));
+            (QStringList {
+                QStringLiteral("Points"), QStringLiteral("Total [Points]"), QStringLiteral("Shots on target") }));
 
         // Reset empties the panel and shows every item.
         panel = windowController->searchReplaceHover();
@@ -269,8 +275,8 @@ TEST_F(ReportSearchReplaceEndToEnd, DISABLED_TheFadedReportWithThePanelOpen)
         panel->find();
         spinEventLoop(800);
         const QRect area = window->frameGeometry().united(panel->frameGeometry());
-        const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(),
-            area.height());
+        const QPixmap screen
+            = QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
         EXPECT_TRUE(screen.save(QDir(shots).filePath(QStringLiteral("report-search-replace.png"))));
         panel->reset();
         document->close();

@@ -26,14 +26,17 @@
 
 namespace {
 
-using Keys = PreferenceIdentifier::SearchReplace;
+using ReportSearchPrefs = PreferenceIdentifier::SearchReplace;
 
-const char* const searchKeys[] = { Keys::SearchReplaceOptionsIgnoreCase, Keys::SearchReplaceOptionsFullWordMatch,
-    Keys::SearchReplaceOptionsOnlyInSelection, Keys::Report::ReportSearchReplaceSearchLabel,
-    Keys::Report::ReportSearchReplaceSearchImage, Keys::Report::ReportSearchReplaceSearchVPBlocks,
-    Keys::Report::ReportSearchReplaceSearchVariables, Keys::Report::ReportSearchReplaceSearchVariableCustomValues };
+const char* const reportSearchKeys[] = { ReportSearchPrefs::SearchReplaceOptionsIgnoreCase,
+    ReportSearchPrefs::SearchReplaceOptionsFullWordMatch, ReportSearchPrefs::SearchReplaceOptionsOnlyInSelection,
+    ReportSearchPrefs::Report::ReportSearchReplaceSearchLabel,
+    ReportSearchPrefs::Report::ReportSearchReplaceSearchImage,
+    ReportSearchPrefs::Report::ReportSearchReplaceSearchVPBlocks,
+    ReportSearchPrefs::Report::ReportSearchReplaceSearchVariables,
+    ReportSearchPrefs::Report::ReportSearchReplaceSearchVariableCustomValues };
 
-std::shared_ptr<ReportItemLabel> searchLabel(const QString& text)
+std::shared_ptr<ReportItemLabel> reportSearchLabel(const QString& text)
 {
     auto label = ReportItemLabel::create(ReportItemShapeType::None);
     label->setStringValue(text);
@@ -41,7 +44,7 @@ std::shared_ptr<ReportItemLabel> searchLabel(const QString& text)
 }
 
 // A chart whose first block has these parameters.
-std::shared_ptr<ReportItemChart> searchChart(const QVariantMap& params)
+std::shared_ptr<ReportItemChart> reportSearchChart(const QVariantMap& params)
 {
     auto chart = ReportItemChart::create(ReportItemChartType::Pie);
     chart->vpBlocks().front()->setParams(params);
@@ -49,7 +52,7 @@ std::shared_ptr<ReportItemChart> searchChart(const QVariantMap& params)
 }
 
 // Options in the order of the panel's boxes.
-struct SearchOptions {
+struct ReportSearchOptions {
     bool ignoreCase = false;
     bool fullWordMatch = false;
     bool onlyInSelection = false;
@@ -63,13 +66,13 @@ struct SearchOptions {
 struct ReportSearch : ::testing::Test {
     void SetUp() override
     {
-        for (const char* key : searchKeys)
+        for (const char* key : reportSearchKeys)
             Preferences::remove(QString::fromLatin1(key));
         ASSERT_TRUE(directory.isValid());
     }
     void TearDown() override
     {
-        for (const char* key : searchKeys)
+        for (const char* key : reportSearchKeys)
             Preferences::remove(QString::fromLatin1(key));
     }
 
@@ -91,13 +94,14 @@ struct ReportSearch : ::testing::Test {
         selector->setCustomValues({ QStringLiteral("Home goals"), QStringLiteral("Away") });
         auto image = ReportItemImage::create();
         image->setStringValue(QStringLiteral("Goals picture [Player]"));
-        open({ searchLabel(QStringLiteral("Goals")), searchLabel(QStringLiteral("Goals [Team]")),
-            searchLabel(QStringLiteral("Total [Goals]")), searchLabel(QStringLiteral("GOALS")), image,
-            searchChart({ { QStringLiteral("name"), QStringLiteral("[Goals]") }, { QStringLiteral("count"), 7 } }),
-            searchChart({ { QStringLiteral("label"), QStringLiteral("Goals by half") } }), selector });
+        open({ reportSearchLabel(QStringLiteral("Goals")), reportSearchLabel(QStringLiteral("Goals [Team]")),
+            reportSearchLabel(QStringLiteral("Total [Goals]")), reportSearchLabel(QStringLiteral("GOALS")), image,
+            reportSearchChart(
+                { { QStringLiteral("name"), QStringLiteral("[Goals]") }, { QStringLiteral("count"), 7 } }),
+            reportSearchChart({ { QStringLiteral("label"), QStringLiteral("Goals by half") } }), selector });
     }
     ReportSearchReplace& search() { return *report->searchReplace(); }
-    void apply(const SearchOptions& options, const QString& query)
+    void apply(const ReportSearchOptions& options, const QString& query)
     {
         ReportSearchReplace& s = search();
         s.setIgnoreCase(options.ignoreCase);
@@ -142,29 +146,29 @@ struct ReportSearch : ::testing::Test {
 TEST_F(ReportSearch, EachKindOfMatchSelectsItsItemsOnceInTheFiltersOrder)
 {
     openStandard();
-    SearchOptions full;
+    ReportSearchOptions full;
     full.fullWordMatch = true;
-    SearchOptions fullIgnoringCase = full;
+    ReportSearchOptions fullIgnoringCase = full;
     fullIgnoringCase.ignoreCase = true;
-    SearchOptions labelsOnly;
+    ReportSearchOptions labelsOnly;
     labelsOnly.image = false;
-    SearchOptions variables;
+    ReportSearchOptions variables;
     variables.variables = true;
-    SearchOptions blocksAndVariables;
+    ReportSearchOptions blocksAndVariables;
     blocksAndVariables.label = blocksAndVariables.image = false;
     blocksAndVariables.blocks = blocksAndVariables.variables = true;
-    SearchOptions blocks;
+    ReportSearchOptions blocks;
     blocks.label = blocks.image = false;
     blocks.blocks = true;
-    SearchOptions customValues;
+    ReportSearchOptions customValues;
     customValues.label = customValues.image = false;
     customValues.customValues = customValues.ignoreCase = true;
-    SearchOptions selectionOnly;
+    ReportSearchOptions selectionOnly;
     selectionOnly.onlyInSelection = selectionOnly.variables = selectionOnly.blocks = selectionOnly.customValues = true;
 
     const struct {
         const char* what;
-        SearchOptions options;
+        ReportSearchOptions options;
         const char* query;
         std::vector<int> expected;
     } cases[] = {
@@ -172,9 +176,9 @@ TEST_F(ReportSearch, EachKindOfMatchSelectsItsItemsOnceInTheFiltersOrder)
         { "full word ignoring case", fullIgnoringCase, "goals", { 0, 3 } },
         { "full word, case kept", full, "goals", {} },
         { "contains: the reference is masked", labelsOnly, "Goals", { 0, 1 } },
-        { "an image counts as image text", SearchOptions {}, "picture", { 4 } },
+        { "an image counts as image text", ReportSearchOptions {}, "picture", { 4 } },
         { "variables in labels, selectors and blocks after the texts", variables, "Goals", { 0, 1, 4, 2, 7, 5 } },
-        { "a lone asterisk matches every masked reference", SearchOptions {}, "*", { 1, 2, 4 } },
+        { "a lone asterisk matches every masked reference", ReportSearchOptions {}, "*", { 1, 2, 4 } },
         { "block texts and variables", blocksAndVariables, "Goals", { 2, 7, 5, 6 } },
         { "block text alone: a parameter that is only a reference is masked away", blocks, "Goals", { 6 } },
         { "numbers never match", blocks, "7", {} },
@@ -190,7 +194,7 @@ TEST_F(ReportSearch, EachKindOfMatchSelectsItsItemsOnceInTheFiltersOrder)
 TEST_F(ReportSearch, BlockMatchesTellTextBlocksFromVariableBlocks)
 {
     openStandard();
-    SearchOptions options;
+    ReportSearchOptions options;
     options.blocks = options.variables = true;
     apply(options, QStringLiteral("Goals"));
     const auto& items = report->storedItems();
@@ -217,7 +221,7 @@ TEST_F(ReportSearch, TheQuickFormsAnswerAsTheMaskAndTheBaseReplacementDo)
             for (const char* raw : texts) {
                 const QString text = QString::fromLatin1(raw);
                 const QString maskedText = ReportSearchReplace::masked(text, tokens(text, '[', ']'));
-                auto label = searchLabel(text);
+                auto label = reportSearchLabel(text);
                 EXPECT_EQ(search().labelMatches({ label }).size(),
                     maskedText.contains(QString::fromLatin1(query), caseless ? Qt::CaseInsensitive : Qt::CaseSensitive)
                         ? 1u
@@ -235,10 +239,10 @@ TEST_F(ReportSearch, ReplaceAllAsksWithTheCountsAndRewritesTextsOutsideAndRefere
 {
     auto named = ReportItemVariableSelector::create();
     named->setVariableName(QStringLiteral("Goals"));
-    open({ searchLabel(QStringLiteral("Total [Goals]")), searchLabel(QStringLiteral("Goals [Goals]")),
-        searchLabel(QStringLiteral("Goals [Team]")),
-        searchChart({ { QStringLiteral("name"), QStringLiteral("[Goals] and Goals") } }), named });
-    SearchOptions options;
+    open({ reportSearchLabel(QStringLiteral("Total [Goals]")), reportSearchLabel(QStringLiteral("Goals [Goals]")),
+        reportSearchLabel(QStringLiteral("Goals [Team]")),
+        reportSearchChart({ { QStringLiteral("name"), QStringLiteral("[Goals] and Goals") } }), named });
+    ReportSearchOptions options;
     options.blocks = options.variables = true;
     apply(options, QStringLiteral("Goals"));
     AlertAnswerer yes([](const QString&, const QStringList&) { return 0; });
@@ -246,9 +250,10 @@ TEST_F(ReportSearch, ReplaceAllAsksWithTheCountsAndRewritesTextsOutsideAndRefere
 
     ASSERT_EQ(yes.texts.size(), 1);
     EXPECT_EQ(yes.texts[0],
-        QStringLiteral("Are you sure you want to replace Goals with Shots in:\n\n2 label text\n0 image text\n1 VP Block "
-                       "text\n0 variable selector custom values\n2 variables in labels\n1 variables in variable "
-                       "selectors\n1 variables in VP Blocks"));
+        QStringLiteral(
+            "Are you sure you want to replace Goals with Shots in:\n\n2 label text\n0 image text\n1 VP Block "
+            "text\n0 variable selector custom values\n2 variables in labels\n1 variables in variable "
+            "selectors\n1 variables in VP Blocks"));
     EXPECT_EQ(textAt(0), QStringLiteral("Total [Shots]"));
     EXPECT_EQ(textAt(1), QStringLiteral("Shots [Shots]"));
     EXPECT_EQ(textAt(2), QStringLiteral("Shots [Team]"));
@@ -260,20 +265,21 @@ TEST_F(ReportSearch, ReplaceAllAsksWithTheCountsAndRewritesTextsOutsideAndRefere
 
 TEST_F(ReportSearch, ReplaceAllLeavesReferencesAloneUnderFullWordAndForTheMask)
 {
-    open({ searchLabel(QStringLiteral("Goals")), searchLabel(QStringLiteral("Goals [Team]")),
-        searchLabel(QStringLiteral("Total [Goals]")) });
-    SearchOptions full;
+    open({ reportSearchLabel(QStringLiteral("Goals")), reportSearchLabel(QStringLiteral("Goals [Team]")),
+        reportSearchLabel(QStringLiteral("Total [Goals]")) });
+    ReportSearchOptions full;
     full.fullWordMatch = true;
     apply(full, QStringLiteral("Goals"));
     AlertAnswerer yes([](const QString&, const QStringList&) { return 0; });
     search().replace(QStringLiteral("Goals"), QStringLiteral("Shots"), report.get());
     EXPECT_EQ(yes.texts.value(0),
-        QStringLiteral("Are you sure you want to replace Goals with Shots in:\n\n1 label text\n0 image text\n0 VP Block "
-                       "text\n0 variable selector custom values"));
+        QStringLiteral(
+            "Are you sure you want to replace Goals with Shots in:\n\n1 label text\n0 image text\n0 VP Block "
+            "text\n0 variable selector custom values"));
     EXPECT_EQ(textAt(0), QStringLiteral("Shots"));
     EXPECT_EQ(textAt(1), QStringLiteral("Goals [Team]"));
 
-    apply(SearchOptions {}, QStringLiteral("*"));
+    apply(ReportSearchOptions {}, QStringLiteral("*"));
     search().replace(QStringLiteral("*"), QStringLiteral("x"), report.get());
     EXPECT_TRUE(yes.texts.value(1).contains(QStringLiteral("2 label text"))) << "counted through the mask";
     EXPECT_EQ(textAt(1), QStringLiteral("Goals [Team]")) << "but the brackets are left alone";
@@ -282,7 +288,7 @@ TEST_F(ReportSearch, ReplaceAllLeavesReferencesAloneUnderFullWordAndForTheMask)
 
 TEST_F(ReportSearch, ReplaceAllRefusesAsksAndStopsWithoutChangingAnything)
 {
-    open({ searchLabel(QStringLiteral("Goals")) });
+    open({ reportSearchLabel(QStringLiteral("Goals")) });
     const QByteArray before = stored();
     const qint64 counter = report->changeCounter();
     AlertAnswerer no([](const QString&, const QStringList&) { return 1; });
@@ -310,7 +316,7 @@ TEST_F(ReportSearch, ReplaceAllRefusesAsksAndStopsWithoutChangingAnything)
 TEST_F(ReportSearch, OneUndoTakesBackTextsBlocksNamesAndCustomValuesAndRedoAppliesThemAgain)
 {
     openStandard();
-    SearchOptions everything;
+    ReportSearchOptions everything;
     everything.blocks = everything.variables = everything.customValues = true;
     apply(everything, QStringLiteral("Goals"));
     const QByteArray before = stored();
@@ -345,14 +351,15 @@ TEST_F(ReportSearch, OneUndoTakesBackTextsBlocksNamesAndCustomValuesAndRedoAppli
 
 TEST_F(ReportSearch, AReplacementThatWouldOutgrowTheLimitIsSkippedAndSaidSo)
 {
-    open({ searchLabel(QString(1000, QLatin1Char('a'))), searchLabel(QStringLiteral("a b")) });
-    apply(SearchOptions {}, QStringLiteral("a"));
+    open({ reportSearchLabel(QString(1000, QLatin1Char('a'))), reportSearchLabel(QStringLiteral("a b")) });
+    apply(ReportSearchOptions {}, QStringLiteral("a"));
     AlertAnswerer yes([](const QString&, const QStringList&) { return 0; });
     search().replace(QStringLiteral("a"), QString(2000, QLatin1Char('x')), report.get());
     EXPECT_EQ(textAt(0), QString(1000, QLatin1Char('a')));
     EXPECT_EQ(textAt(1), QString(2000, QLatin1Char('x')) + QStringLiteral(" b"));
     ASSERT_EQ(yes.texts.size(), 2);
-    EXPECT_TRUE(yes.texts[1].startsWith(QStringLiteral("1 texts were left as they were"))) << yes.texts[1].toStdString();
+    EXPECT_TRUE(yes.texts[1].startsWith(QStringLiteral("1 texts were left as they were")))
+        << yes.texts[1].toStdString();
 }
 
 TEST_F(ReportSearch, WhileSearchingTheReportHidesWhatDoesNotMatchAndShowsAllAtOnceWhenItEnds)
@@ -369,7 +376,7 @@ TEST_F(ReportSearch, WhileSearchingTheReportHidesWhatDoesNotMatchAndShowsAllAtOn
     const ObserverToken blockRedraw = count(NotificationName::reportProgrammingViewNeedsRedraw, blockRedraws);
     const qint64 counter = report->changeCounter();
 
-    SearchOptions full;
+    ReportSearchOptions full;
     full.fullWordMatch = true;
     apply(full, QStringLiteral("Goals"));
     // What the canvases draw: the stored items as they are.
@@ -384,8 +391,10 @@ TEST_F(ReportSearch, WhileSearchingTheReportHidesWhatDoesNotMatchAndShowsAllAtOn
     };
     EXPECT_EQ(visible(), std::vector<int> { 0 }) << "filtered as the search starts";
     // An edit during the search is filtered once before the next repaint.
-    report->setItemValueString({ labelAt(3) }, ReportItemLabelImageSetValueForType::stringValue, QStringLiteral("Goals"));
-    report->setItemValueString({ labelAt(1) }, ReportItemLabelImageSetValueForType::stringValue, QStringLiteral("Goals"));
+    report->setItemValueString(
+        { labelAt(3) }, ReportItemLabelImageSetValueForType::stringValue, QStringLiteral("Goals"));
+    report->setItemValueString(
+        { labelAt(1) }, ReportItemLabelImageSetValueForType::stringValue, QStringLiteral("Goals"));
     EXPECT_EQ(visible(), std::vector<int> { 0 });
     QCoreApplication::processEvents();
     EXPECT_EQ(visible(), (std::vector<int> { 0, 1, 3 }));
@@ -411,7 +420,7 @@ TEST_F(ReportSearch, WhileSearchingTheReportHidesWhatDoesNotMatchAndShowsAllAtOn
 
 TEST_F(ReportSearch, ItemsHiddenWhenResultsWereAskedForGetThemWhenTheSearchEnds)
 {
-    open({ searchLabel(QStringLiteral("Goals")), searchLabel(QStringLiteral("Shots")) });
+    open({ reportSearchLabel(QStringLiteral("Goals")), reportSearchLabel(QStringLiteral("Shots")) });
     ReportChangeCounter counter(report);
     search().search(QStringLiteral("Goals"));
     report->generateResults();
@@ -436,9 +445,10 @@ TEST_F(ReportSearch, OptionsComeFromTheSettingsWithTheirDefaults)
     EXPECT_TRUE(defaults.ignoreCase());
     EXPECT_FALSE(defaults.searching());
 
-    Preferences::set(QString::fromLatin1(Keys::Report::ReportSearchReplaceSearchLabel), false);
-    Preferences::set(QString::fromLatin1(Keys::Report::ReportSearchReplaceSearchVariables), true);
-    Preferences::set(QString::fromLatin1(Keys::Report::ReportSearchReplaceSearchImage), QStringLiteral("yes"));
+    Preferences::set(QString::fromLatin1(ReportSearchPrefs::Report::ReportSearchReplaceSearchLabel), false);
+    Preferences::set(QString::fromLatin1(ReportSearchPrefs::Report::ReportSearchReplaceSearchVariables), true);
+    Preferences::set(
+        QString::fromLatin1(ReportSearchPrefs::Report::ReportSearchReplaceSearchImage), QStringLiteral("yes"));
     const auto stored = Report::create(nullptr);
     EXPECT_FALSE(stored->searchReplace()->searchLabel());
     EXPECT_TRUE(stored->searchReplace()->searchVariables());
@@ -449,9 +459,9 @@ TEST_F(ReportSearch, AMultiProjectReportHasNoSearchUntilItIsLoaded)
     const auto multi = Report::create(nullptr);
     multi->setMultiProjectReport(true);
     EXPECT_EQ(multi->searchReplace(), nullptr);
-    multi->appendItem(searchLabel(QStringLiteral("Goals")));
+    multi->appendItem(reportSearchLabel(QStringLiteral("Goals")));
     EXPECT_TRUE(multi->reportItems().front()->isVisible());
-    ASSERT_TRUE(multi->load(reportWith({ searchLabel(QStringLiteral("Goals")) })->dictionary()));
+    ASSERT_TRUE(multi->load(reportWith({ reportSearchLabel(QStringLiteral("Goals")) })->dictionary()));
     ASSERT_NE(multi->searchReplace(), nullptr);
     multi->searchReplace()->search(QStringLiteral("Assists"));
     EXPECT_FALSE(multi->reportItems().front()->isVisible());
