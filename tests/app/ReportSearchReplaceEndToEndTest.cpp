@@ -151,7 +151,8 @@ TEST_F(ReportSearchReplaceEndToEnd, CtrlFSearchesFadesTheRestAndReplaceAllIsOneU
         QAction* findReplace = reportMenuAction(*window, "findReplace");
         ASSERT_NE(findReplace, nullptr);
         EXPECT_EQ(findReplace->shortcut(), QKeySequence(QKeySequence::Find));
-        findReplace->trigger();
+        QApplication::setActiveWindow(window);
+        QTest::keyClick(window, Qt::Key_F, Qt::ControlModifier);
         ReportSearchReplaceController* panel = windowController->searchReplaceHover();
         ASSERT_NE(panel, nullptr);
         EXPECT_TRUE(panel->isVisible());
