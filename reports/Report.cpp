@@ -19,6 +19,7 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -77,6 +78,7 @@ void Report::changed(ReportChange::Subject subject, bool countsAsEdit)
     if (subject == ReportChange::Subject::items || subject == ReportChange::Subject::variables
         || subject == ReportChange::Subject::blocks)
         m_resultsSource.reset();
+    scheduleSearchRefresh();
     const ReportChange change { subject };
     // An observer may remove itself (or others) while it is told.
     const auto observers = m_changeObservers;
@@ -102,15 +104,55 @@ void Report::removeChangeObserver(int token)
 
 const std::vector<std::shared_ptr<ReportItem>>& Report::reportItems()
 {
-    if (m_searchReplace && m_searchReplace->searching()) {
-        const auto shown = m_searchReplace->filterItems(m_reportItems);
-        for (const auto& item : m_reportItems)
-            item->setIsVisible(std::find(shown.begin(), shown.end(), item) != shown.end());
-    } else {
+    if (!m_searchReplace || !m_searchReplace->searching()) {
+        m_searchFilter.reset();
         for (const auto& item : m_reportItems)
             item->setIsVisible(true);
+        return m_reportItems;
     }
+    SearchFilterKey key = searchFilterKey();
+    if (m_searchFilter == key)
+        return m_reportItems;
+    for (const auto& item : m_reportItems)
+        item->setIsVisible(false);
+    for (const auto& item : m_searchReplace->filterItems(m_reportItems))
+        item->setIsVisible(true);
+    m_searchFilter = std::move(key);
     return m_reportItems;
+}
+
+void Report::scheduleSearchRefresh()
+{
+    if (m_searchRefreshPending || !m_searchReplace || !m_searchReplace->searching())
+        return;
+    // The canvases draw from the stored list: the visibility is brought up to date once for every change of a turn of
+    // the event loop, before the repaint it asks for (a repaint is posted at a lower priority).
+    m_searchRefreshPending = true;
+    runOnMain([weak = weak_from_this()] {
+        if (const auto self = weak.lock()) {
+            self->m_searchRefreshPending = false;
+            self->reportItems();
+        }
+    });
+}
+
+Report::SearchFilterKey Report::searchFilterKey() const
+{
+    const ReportSearchReplace& search = *m_searchReplace;
+    SearchFilterKey key;
+    key.changeSerial = m_changeSerial;
+    key.query = search.searchString().value_or(QString());
+    const bool flags[] = { search.ignoreCase(), search.fullWordMatch(), search.onlyInSelection(), search.searchLabel(),
+        search.searchImage(), search.searchVPBlocks(), search.searchVariables(), search.searchVariableCustomValues() };
+    for (std::size_t index = 0; index < std::size(flags); ++index)
+        key.options |= flags[index] ? 1u << index : 0u;
+    // Selecting on the canvas tells no observer.
+    if (search.onlyInSelection()) {
+        key.selection.reserve(m_reportItems.size());
+        for (const auto& item : m_reportItems)
+            key.selection.push_back(item->selected());
+    }
+    return key;
 }
 
 void Report::appendItem(const std::shared_ptr<ReportItem>& item)
@@ -206,9 +248,15 @@ void Report::generateResults(std::shared_ptr<const ReportSourceSnapshot> source)
 {
     assertMainThread("Report::generateResults");
     changed(ReportChange::Subject::results, false);
-    const auto items = m_searchReplace ? m_searchReplace->filterItems(m_reportItems) : m_reportItems;
+    // While a search runs only the items it shows are asked; the others are asked when it ends.
+    std::vector<std::shared_ptr<ReportItem>> items;
+    for (const auto& item : reportItems()) {
+        if (item->isVisible())
+            items.push_back(item);
+    }
     // Only a run over every item can stand for all their results.
-    m_resultsSource = items.size() == m_reportItems.size() ? source : nullptr;
+    m_partialResults = items.size() != m_reportItems.size();
+    m_resultsSource = m_partialResults ? nullptr : source;
     for (const auto& item : items)
         item->generateResult(source);
 }
@@ -292,10 +340,27 @@ std::shared_ptr<ReportItem> Report::itemAtPoint(const QPointF& point) const
     return nullptr;
 }
 
+void Report::setMultiProjectReport(bool multiProject)
+{
+    m_isMultiProjectReport = multiProject;
+    if (multiProject && !m_loaded)
+        m_searchReplace.reset();
+}
+
 void Report::searchReplaceDidChange(SearchReplace&)
 {
+    // Every item shown at once, or a search still running filters at once. A search is no edit.
+    m_searchFilter.reset();
+    for (const auto& item : m_reportItems)
+        item->setIsVisible(true);
     reportItems();
     changed(ReportChange::Subject::items, false);
+    auto& center = NotificationCenter::defaultCenter();
+    center.post(QString::fromLatin1(NotificationName::reportNeedsRedraw), this);
+    center.post(QString::fromLatin1(NotificationName::reportProgrammingViewNeedsRedraw), this);
+    // The items the search hid missed the results asked for meanwhile.
+    if (m_partialResults && !(m_searchReplace && m_searchReplace->searching()))
+        generateResults();
 }
 
 void Report::tearDown()

@@ -18,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -55,8 +56,18 @@ public:
     UndoManager* undoManager() const;
     const ReadWriteLock& readWriteLock() const { return m_readWriteLock; }
 
-    // The items, bottom first, with their search visibility brought up to date.
+    // The items, bottom first, with their search visibility brought up to date. The filter runs again only when
+    // the search, its options, the selection (for only-in-selection) or the report changed since the last read.
     const std::vector<std::shared_ptr<ReportItem>>& reportItems();
+    // The items as stored, their visibility left as it is.
+    const std::vector<std::shared_ptr<ReportItem>>& storedItems() const { return m_reportItems; }
+    // Something the search reads changed without a change told to the observers (a block's parameters put back
+    // by an undo): the next read filters again.
+    void invalidateSearchFilter()
+    {
+        m_searchFilter.reset();
+        scheduleSearchRefresh();
+    }
     // Puts the item on top of the stack and makes this its report.
     void appendItem(const std::shared_ptr<ReportItem>& item);
 
@@ -111,7 +122,8 @@ public:
     quint64 changeSerial() const { return m_changeSerial; }
     // A report of a multi-project report keeps a "[variable]" whose value is empty, for each project to fill.
     bool isMultiProjectReport() const { return m_isMultiProjectReport; }
-    void setMultiProjectReport(bool multiProject) { m_isMultiProjectReport = multiProject; }
+    // A report of a multi-project document gets its search object at its first load, not before.
+    void setMultiProjectReport(bool multiProject);
     // The variables (name to value) a multi-project report document shares among its reports; null otherwise.
     const std::shared_ptr<QHash<QString, QString>>& globalVariables() const { return m_globalVariables; }
     void setGlobalVariables(std::shared_ptr<QHash<QString, QString>> variables)
@@ -268,9 +280,26 @@ private:
     // Runs `edits` in one undo group named `actionName` (when there is an undo manager).
     void inUndoGroup(const QString& actionName, const std::function<void()>& edits);
 
+    // What the search filter last ran over; the items' visibility is its result.
+    struct SearchFilterKey {
+        quint64 changeSerial = 0;
+        QString query;
+        std::uint16_t options = 0;
+        std::vector<bool> selection; // only with only-in-selection
+        bool operator==(const SearchFilterKey&) const = default;
+    };
+    SearchFilterKey searchFilterKey() const;
+    // While searching: the next turn of the event loop reads the item list (and so filters) once.
+    void scheduleSearchRefresh();
+
     QPointer<ReportDocument> m_document;
     ReadWriteLock m_readWriteLock;
     std::shared_ptr<ReportSearchReplace> m_searchReplace;
+    std::optional<SearchFilterKey> m_searchFilter;
+    // The last results were asked for the items a search showed only.
+    bool m_partialResults = false;
+    bool m_searchRefreshPending = false;
+    bool m_loaded = false;
     std::vector<std::shared_ptr<ReportItem>> m_reportItems;
     std::weak_ptr<ReportItem> m_reportItemToCopy;
     std::vector<std::shared_ptr<HighlightVariable>> m_variables;

@@ -33,6 +33,9 @@ void ReportItem::recordBlockEdit(const char* actionName, bool reverting, const s
         undo->registerUndo(this, mirrored);
         undo->setActionName(localized(actionName, actionName));
     }
+    // An undo puts parameters back without telling the report's observers; its search must look again.
+    if (const auto owner = report())
+        owner->invalidateSearchFilter();
     postProgrammingViewNeedsRedraw();
 }
 

@@ -131,5 +131,7 @@ void Report::rebuild(const QJsonObject& items)
     if (undo)
         undo->enableUndoRegistration();
     m_isImporting = false;
+    m_loaded = true;
+    m_searchFilter.reset();
     m_searchReplace = std::make_shared<ReportSearchReplace>(std::weak_ptr<SearchReplaceDelegate>(shared_from_this()));
 }

@@ -41,6 +41,7 @@ ReportWindowController::ReportWindowController(ReportDocument* document, QObject
 ReportWindowController::~ReportWindowController()
 {
     NotificationCenter::defaultCenter().removeObserver(m_openDocumentsObserver);
+    NotificationCenter::defaultCenter().removeObserver(m_searchRedrawObserver);
 }
 
 QMainWindow* ReportWindowController::mainWindow() const
@@ -98,6 +99,10 @@ void ReportWindowController::buildMenus(QMainWindow& window)
     command(localized("Copy", "Menu item"), "copy", QKeySequence::Copy, &ReportDocument::copy);
     command(localized("Paste", "Menu item"), "paste", QKeySequence::Paste, &ReportDocument::paste);
     command(localized("Select All", "Menu item"), "selectAll", QKeySequence::SelectAll, &ReportDocument::selectAll);
+    QAction* findReplace = edit->addAction(localized("Find and Replace…", "Menu item"));
+    findReplace->setObjectName(QStringLiteral("findReplace"));
+    findReplace->setShortcut(QKeySequence::Find);
+    connect(findReplace, &QAction::triggered, this, [this] { searchReplace(); });
 
     QMenu* view = bar->addMenu(localized("&View", "Menu title"));
     view->setObjectName(QStringLiteral("viewMenu"));

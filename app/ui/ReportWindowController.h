@@ -15,6 +15,7 @@ class QComboBox;
 class QMainWindow;
 class QMenu;
 class QToolBar;
+class ReportSearchReplaceController;
 class ReportTimeline;
 class ReportView;
 class ReportViewController;
@@ -53,6 +54,11 @@ public:
     QAction* shapesAction() const { return m_shapesAction; }
     QAction* imageAction() const { return m_imageAction; }
     QAction* variableSelectorAction() const { return m_variableSelectorAction; }
+    // The magnifying glass, orange while the report is searched (its "searching" property says so too).
+    QAction* searchReplaceBtn() const { return m_searchReplaceBtn; }
+    // Opens a new find and replace panel in a popup at the search button (Edit > Find and Replace… too).
+    void searchReplace();
+    ReportSearchReplaceController* searchReplaceHover() const;
     // The toolbar's pop-up menus, made anew each time and shown at the pointer: Pie, Bar and Horizontal bar; the
     // seven shapes. An entry adds its item at the first free place.
     QMenu* makeChartsMenu();
@@ -96,6 +102,8 @@ private:
     ReportView* canvas() const;
     void showOpenPanel();
     void applyDataSet(std::shared_ptr<ReportTimeline> dataSet);
+    void buildSearchButton();
+    void updateSearchButton();
 
     QPointer<ReportDocument> m_document;
     ReportViewController* m_content = nullptr;
@@ -111,4 +119,7 @@ private:
     QAction* m_imageAction = nullptr;
     QAction* m_variableSelectorAction = nullptr;
     ObserverToken m_openDocumentsObserver;
+    QAction* m_searchReplaceBtn = nullptr;
+    QPointer<ReportSearchReplaceController> m_searchReplaceHover;
+    ObserverToken m_searchRedrawObserver;
 };

@@ -10,9 +10,11 @@
 #include "project/PlaylistDocument.h"
 #include "project/ProjectDocument.h"
 #include "reports/Report.h"
+#include "reports/ReportSearchReplace.h"
 #include "reports/ReportTimeline.h"
 #include "reports/ui/ReportInspectorLabelGeneral.h"
 #include "reports/ui/ReportInspectorVariableSelectorGeneral.h"
+#include "reports/ui/ReportSearchReplaceController.h"
 #include "reports/ui/ReportView.h"
 #include "scheme/HighlightVariable.h"
 #include "scheme/ui/VariableTextField.h"
@@ -20,6 +22,7 @@
 #include "services/Logging.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
+#include "timeline/ui/TimelineSearchReplaceController.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -28,6 +31,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QPointer>
+#include <QScreen>
 #include <QSplitter>
 #include <QToolBar>
 
@@ -112,6 +116,64 @@ void ReportWindowController::buildToolbar(QMainWindow& window)
     m_inspectorAction = m_toolbar->addAction(localized("Show/hide inspector", "touchbar label report editor"));
     m_inspectorAction->setObjectName(QString::fromLatin1(Item::reportsHideInspector));
     connect(m_inspectorAction, &QAction::triggered, this, [this] { toggleInspector(); });
+    buildSearchButton();
+}
+
+void ReportWindowController::buildSearchButton()
+{
+    m_searchReplaceBtn = m_toolbar->addAction(localized("Find and replace", "report window toolbar"));
+    m_searchReplaceBtn->setObjectName(QStringLiteral("searchReplace"));
+    connect(m_searchReplaceBtn, &QAction::triggered, this, [this] { searchReplace(); });
+    // The report redraws whenever its search starts or ends, the end of a replace-all included.
+    m_searchRedrawObserver
+        = NotificationCenter::defaultCenter().addObserver(QString::fromLatin1(NotificationName::reportNeedsRedraw),
+            nullptr, NotificationCenter::Delivery::PostingThread, [self = QPointer(this)](const Notification& note) {
+                if (self && self->m_document && note.object && note.object == self->m_document->report().get())
+                    self->updateSearchButton();
+            });
+    updateSearchButton();
+}
+
+ReportSearchReplaceController* ReportWindowController::searchReplaceHover() const
+{
+    return m_searchReplaceHover.data();
+}
+
+void ReportWindowController::searchReplace()
+{
+    if (!m_document || !m_document->report() || !m_document->report()->searchReplace())
+        return;
+    if (m_searchReplaceHover)
+        m_searchReplaceHover->deleteLater();
+    // A popup: it closes when the analyst clicks elsewhere; the search goes on in the report.
+    auto* panel = new ReportSearchReplaceController(m_document, window());
+    panel->setWindowFlags(Qt::Popup);
+    panel->setAttribute(Qt::WA_DeleteOnClose);
+    connect(
+        panel, &ReportSearchReplaceController::searchStateChanged, this, &ReportWindowController::updateSearchButton);
+    m_searchReplaceHover = panel;
+    panel->adjustSize();
+    QWidget* anchor = m_toolbar->widgetForAction(m_searchReplaceBtn);
+    if (!anchor)
+        anchor = window();
+    // Below the button, moved left as far as it takes to stay on the screen (the button sits at the right end).
+    QPoint at = anchor->mapToGlobal(QPoint(0, anchor->height()));
+    if (const QScreen* screen = anchor->screen()) {
+        const QRect room = screen->availableGeometry();
+        at.setX(std::max(room.left(), std::min(at.x(), room.right() + 1 - panel->width())));
+    }
+    panel->move(at);
+    panel->show();
+    panel->searchField()->setFocus();
+}
+
+void ReportWindowController::updateSearchButton()
+{
+    const auto report = m_document ? m_document->report() : nullptr;
+    const bool searching = report && report->searchReplace() && report->searchReplace()->searching();
+    m_searchReplaceBtn->setIcon(
+        TimelineSearchReplaceController::searchIcon(searching, m_toolbar->palette().color(QPalette::ButtonText)));
+    m_searchReplaceBtn->setProperty("searching", searching);
 }
 
 QMenu* ReportWindowController::makeVariablesMenu()

@@ -265,9 +265,11 @@ TEST_F(ReportDesignerWindow, EditAndViewMenusHoldTheItemCommandsWithStandardKeys
     ReportWindowController window(&report);
     auto* edit = window.window()->findChild<QMenu*>(QStringLiteral("editMenu"));
     ASSERT_NE(edit, nullptr);
-    EXPECT_EQ(reportDesignerMenuTitles(*edit), QStringList({ "Undo", "Redo", "-", "Cut", "Copy", "Paste", "Select All" }));
-    const std::pair<const char*, QKeySequence::StandardKey> keys[] = { { "cut", QKeySequence::Cut },
-        { "copy", QKeySequence::Copy }, { "paste", QKeySequence::Paste }, { "selectAll", QKeySequence::SelectAll } };
+    EXPECT_EQ(reportDesignerMenuTitles(*edit),
+        QStringList({ "Undo", "Redo", "-", "Cut", "Copy", "Paste", "Select All", "Find and Replace…" }));
+    const std::pair<const char*, QKeySequence::StandardKey> keys[]
+        = { { "cut", QKeySequence::Cut }, { "copy", QKeySequence::Copy }, { "paste", QKeySequence::Paste },
+              { "selectAll", QKeySequence::SelectAll }, { "findReplace", QKeySequence::Find } };
     for (const auto& [name, key] : keys) {
         auto* action = window.window()->findChild<QAction*>(QString::fromLatin1(name));
         ASSERT_NE(action, nullptr) << name;
