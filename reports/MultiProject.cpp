@@ -214,7 +214,7 @@ void MultiProject::adoptLoaded(const QString& path, std::unique_ptr<MultiProject
 std::shared_ptr<const ReportRowRecords> MultiProject::takePreparedRecords(
     const std::shared_ptr<Row>& row, int number, const QHash<QString, QString>& variables) const
 {
-    return m_preparedRows ? m_preparedRows->take(row, number, variables) : nullptr;
+    return m_preparedRows ? m_preparedRows->take(row, *this, number, variables) : nullptr;
 }
 
 void MultiProject::endLoad()

@@ -30,8 +30,8 @@ ReportHighlightRecord timelineRecord(const std::shared_ptr<Highlight>& highlight
 ReportHighlightRecord wrappedRecord(std::shared_ptr<HighlightProtocol> wrapped, const ReportHighlightRecord& own,
     const QHash<QString, QString>& variables, const QString& name, QHash<QString, QString>& eventNames)
 {
-    // The wrapper answers its highlight's times and colour.
-    const HighlightProtocol::Kind kind = wrapped->highlightKind();
+    // The wrapper answers its highlight's times and colour; without one (made later) the kind comes with it.
+    const HighlightProtocol::Kind kind = wrapped ? wrapped->highlightKind() : HighlightProtocol::Kind::other;
     ReportHighlightRecord record { std::move(wrapped), kind, own.start, own.end, name, own.color, {}, own.project,
         own.identity };
     record.events.reserve(own.events.size());
@@ -44,8 +44,9 @@ ReportHighlightRecord wrappedRecord(std::shared_ptr<HighlightProtocol> wrapped, 
     return record;
 }
 
-std::shared_ptr<ReportRowRecords> makeRecords(
-    const Row& row, const ReportProject* project, int projectNumber, const QHash<QString, QString>& variables)
+// With `wrapNow` false a project's records are made without their wrappers (ReportPreparedRows adds them).
+std::shared_ptr<ReportRowRecords> makeRecords(const Row& row, const ReportProject* project, int projectNumber,
+    const QHash<QString, QString>& variables, bool wrapNow = true)
 {
     auto records = std::make_shared<ReportRowRecords>();
     records->rowName = row.name();
@@ -60,8 +61,8 @@ std::shared_ptr<ReportRowRecords> makeRecords(
         const QString name = ReportSourceSnapshot::placeholderName(row.name(), variables);
         QHash<QString, QString> eventNames;
         for (std::size_t index = 0; index < highlights.size(); ++index)
-            records->wrapped.push_back(
-                wrappedRecord(project->wrap(highlights[index]), records->own[index], variables, name, eventNames));
+            records->wrapped.push_back(wrappedRecord(wrapNow ? project->wrap(highlights[index]) : nullptr,
+                records->own[index], variables, name, eventNames));
     }
     made.fetch_add(records->own.size() + records->wrapped.size(), std::memory_order_relaxed);
     // The vectors are complete: their addresses hold from here on.
@@ -88,14 +89,14 @@ std::shared_ptr<ReportPreparedRows> ReportPreparedRows::make(const Timeline& tim
         row->readWriteLock().read([&] {
             prepared->m_rows.emplace(row.get(),
                 Prepared { row, row->name(), row->color(), row->highlights().size(),
-                    makeRecords(*row, &project, prepared->m_number, variables) });
+                    makeRecords(*row, &project, prepared->m_number, variables, false) });
         });
     }
     return prepared;
 }
 
-std::shared_ptr<const ReportRowRecords> ReportPreparedRows::take(
-    const std::shared_ptr<Row>& row, int number, const QHash<QString, QString>& variables)
+std::shared_ptr<const ReportRowRecords> ReportPreparedRows::take(const std::shared_ptr<Row>& row,
+    const ReportProject& project, int number, const QHash<QString, QString>& variables)
 {
     const auto found = m_rows.find(row.get());
     if (found == m_rows.end())
@@ -105,7 +106,16 @@ std::shared_ptr<const ReportRowRecords> ReportPreparedRows::take(
     const bool holds = number == m_number && variables == m_variables && prepared.row.lock() == row
         && row->revision() <= m_revision && TimelineRevision::lastEventEdit() <= m_revision
         && prepared.name == row->name() && prepared.color == row->color() && prepared.size == row->highlights().size();
-    return holds ? std::move(prepared.records) : nullptr;
+    if (!holds)
+        return nullptr;
+    // The wrappers hold their project, which holds these rows until they are taken: made here, they make no cycle.
+    ReportRowRecords& records = *prepared.records;
+    for (std::size_t index = 0; index < records.wrapped.size(); ++index) {
+        ReportHighlightRecord& wrapped = records.wrapped[index];
+        wrapped.object = project.wrap(std::static_pointer_cast<Highlight>(records.own[index].object));
+        wrapped.kind = wrapped.object->highlightKind();
+    }
+    return std::move(prepared.records);
 }
 
 void ReportRowRecordsCache::begin()

@@ -18,6 +18,7 @@
 #include <QJsonArray>
 #include <functional>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -494,8 +495,15 @@ TEST_F(MultiProjectLoad, ALoadOvertakenByAnotherOrByACloseIsNotTaken)
     watched = source.get();
     source->loadDocument(false);
     source->loadDocument(false);
+    // Until every stage of both reads has run (workers and main thread take turns), the overtaken one included.
+    const auto settle = [] {
+        for (int turn = 0; turn < 20; ++turn) {
+            QThreadPool::globalInstance()->waitForDone();
+            spinEventLoop(50);
+        }
+    };
     ASSERT_TRUE(waitUntil([&] { return source->doneLoading(); }, 60000));
-    spinEventLoop(100);
+    settle();
     EXPECT_EQ(finished.value(source.get()), 1);
     ASSERT_NE(source->document(), nullptr);
 
@@ -503,7 +511,7 @@ TEST_F(MultiProjectLoad, ALoadOvertakenByAnotherOrByACloseIsNotTaken)
     closed->setPreparesReportRecords(true);
     closed->loadDocument(false);
     closed->closeDocument();
-    spinEventLoop(1500);
+    settle();
     EXPECT_FALSE(closed->doneLoading());
     EXPECT_EQ(closed->document(), nullptr);
 }
