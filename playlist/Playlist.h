@@ -82,6 +82,8 @@ public:
 
     // The top-level items (marked for a running search); headers hold their children.
     const ItemList& highlights() const;
+    // The top-level items as stored, the search's marks left as they are.
+    const ItemList& storedHighlights() const { return m_highlights; }
     void setHighlights(ItemList items);
 
     // The one change signal: synchronous, on the main thread.
