@@ -1,6 +1,9 @@
 #pragma once
 
+#include "playlist/ui/PlaylistSearchReplaceController.h"
 #include "playlist/ui/PlaylistViewController.h"
+
+#include <QPointer>
 
 class QHBoxLayout;
 class QLineEdit;
@@ -16,6 +19,11 @@ public:
     void setPlaylist(const std::shared_ptr<Playlist>& playlist) override;
     QToolButton* filterButton() const { return m_filterButton; }
     QLineEdit* quickFilterField() const { return m_quickFilterField; }
+    QToolButton* searchReplaceBtn() const { return m_searchReplaceBtn; }
+    // The search-and-replace panel opened last, while it is open.
+    PlaylistSearchReplaceController* searchReplaceHover() const { return m_searchReplaceHover; }
+    // A new search-and-replace panel at the search button (the previous one closes).
+    void showSearchReplace();
 
     bool acceptDrop(const QMimeData& data, QObject* source, const std::shared_ptr<PlaylistHighlight>& parent, int index,
         bool copyOnly) override;
@@ -33,8 +41,12 @@ private:
     // Below the outline play and the display toggles; beside the filter on `top` add group, picture and title
     // slide, and sort.
     void addCommandBar(QHBoxLayout& top);
+    // The search button's magnifying glass, orange while the playlist's search runs.
+    void updateSearchButton();
 
     std::vector<std::pair<QToolButton*, QString>> m_displayButtons;
     QToolButton* m_filterButton = nullptr;
     QLineEdit* m_quickFilterField = nullptr;
+    QToolButton* m_searchReplaceBtn = nullptr;
+    QPointer<PlaylistSearchReplaceController> m_searchReplaceHover;
 };

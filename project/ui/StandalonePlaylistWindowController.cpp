@@ -194,10 +194,11 @@ void StandalonePlaylistWindowController::buildToolbar(QMainWindow& window)
     m_reportsItem = bar->addAction(localized("Reports", "toolbar item"), this, &StandalonePlaylistWindowController::toggleReportView);
     m_reportsItem->setObjectName(QStringLiteral("toggleReportView"));
     m_reportsItem->setToolTip(localized("Show or hide the reports", "toolbar item tooltip"));
-    m_searchReplaceItem = bar->addAction(localized("Search and Replace", "toolbar item"));
+    m_searchReplaceItem = bar->addAction(localized("Search and Replace", "toolbar item"), this,
+        &StandalonePlaylistWindowController::showSearchReplace);
     m_searchReplaceItem->setObjectName(QStringLiteral("searchReplaceBtn"));
-    m_searchReplaceItem->setEnabled(false);
-    m_searchReplaceItem->setToolTip(localized("Search and replace in a playlist is not there yet.", "toolbar item tooltip"));
+    m_searchReplaceItem->setToolTip(localized("Search and replace in this playlist", "toolbar item tooltip"));
+    updateSearchButton();
 
     auto* spacer = new QWidget(bar);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -252,6 +253,7 @@ void StandalonePlaylistWindowController::reloadPlaylist()
     if (playlist != m_shown.lock()) {
         m_shown = playlist;
         m_playlistView->setPlaylist(playlist);
+        updateSearchButton();
     } else {
         m_playlistView->reloadNow();
     }

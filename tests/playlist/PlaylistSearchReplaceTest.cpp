@@ -1,7 +1,5 @@
-#include "platform/UserDefaults.h"
 #include "playlist/PlaylistItemTree.h"
 #include "playlist/PlaylistSearchReplace.h"
-#include "services/Preferences.h"
 
 #include "tests/common/AlertAnswerer.h"
 #include "tests/playlist/PlaylistTestSupport.h"
@@ -22,17 +20,15 @@ QStringList eventNames(const PlaylistHighlight& item)
 // test answers otherwise.
 class PlaylistSearch : public PlaylistFixture {
 protected:
+    // Before the fixture's playlist, whose engine reads them.
+    OwnSettings settings;
+
     void SetUp() override
     {
-        ASSERT_TRUE(settings.isValid());
-        UserDefaults::setStandardForTesting(
-            std::make_shared<UserDefaults>(QDir(settings.path()).filePath("Quorlane.defaults")));
-        Preferences::registerDefaults();
         PlaylistFixture::SetUp();
         engine().setIgnoreCase(true);
         engine().setFullWordMatch(false);
     }
-    void TearDown() override { UserDefaults::setStandardForTesting(nullptr); }
 
     PlaylistSearchReplace& engine() { return *playlist->searchReplace(); }
 
@@ -43,7 +39,6 @@ protected:
         engine().replace(query, replacement, playlist);
     }
 
-    QTemporaryDir settings;
     int answer = 0;
     AlertAnswerer alerts { [this](const QString&, const QStringList&) { return answer; } };
 };
