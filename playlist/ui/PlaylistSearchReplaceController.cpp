@@ -30,7 +30,7 @@ PlaylistSearchReplaceController::PlaylistSearchReplaceController(std::shared_ptr
 }
 
 PlaylistSearchReplaceController* PlaylistSearchReplaceController::openPopup(
-    const std::shared_ptr<Playlist>& playlist, QWidget* anchor, QWidget* owner)
+    const std::shared_ptr<Playlist>& playlist, QWidget* anchor, QWidget* owner, QWidget* keepVisible)
 {
     auto* panel = new PlaylistSearchReplaceController(playlist, owner);
     panel->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
@@ -45,6 +45,19 @@ PlaylistSearchReplaceController* PlaylistSearchReplaceController::openPopup(
                 place.setY(at->mapToGlobal(QPoint(0, 0)).y() - panel->height());
             place.setX(std::clamp(place.x(), area.left(), std::max(area.left(), area.right() + 1 - panel->width())));
             place.setY(std::clamp(place.y(), area.top(), std::max(area.top(), area.bottom() + 1 - panel->height())));
+            // The matches stay in sight: left of the outline, else right of it, where the screen has room.
+            if (keepVisible) {
+                const QRect kept(keepVisible->mapToGlobal(QPoint(0, 0)), keepVisible->size());
+                if (QRect(place, panel->size()).intersects(kept)) {
+                    for (const int left : { kept.left() - panel->width(), kept.right() + 1 }) {
+                        const QRect beside(QPoint(left, place.y()), panel->size());
+                        if (area.contains(beside)) {
+                            place = beside.topLeft();
+                            break;
+                        }
+                    }
+                }
+            }
         }
         panel->move(place);
     }

@@ -154,9 +154,26 @@ void ToolViewPlaylistViewController::showEvent(QShowEvent* event)
     PlaylistViewController::showEvent(event);
 }
 
+ToolViewPlaylistViewController::~ToolViewPlaylistViewController()
+{
+    if (const auto observed = m_searchObserved.lock(); observed && m_searchObserver)
+        observed->removeChangeObserver(m_searchObserver);
+}
+
 void ToolViewPlaylistViewController::setPlaylist(const std::shared_ptr<Playlist>& playlist)
 {
+    if (const auto observed = m_searchObserved.lock(); observed && m_searchObserver)
+        observed->removeChangeObserver(m_searchObserver);
+    m_searchObserver = 0;
     PlaylistViewController::setPlaylist(playlist);
+    m_searchObserved = playlist;
+    if (playlist) {
+        m_searchObserver = playlist->addChangeObserver([self = QPointer<ToolViewPlaylistViewController>(this)](
+                                                           PlaylistChange change) {
+            if (self && change == PlaylistChange::searchState)
+                self->updateSearchButton();
+        });
+    }
     updateSearchButton();
 }
 
@@ -167,9 +184,7 @@ void ToolViewPlaylistViewController::showSearchReplace()
         return;
     if (m_searchReplaceHover)
         m_searchReplaceHover->close();
-    m_searchReplaceHover = PlaylistSearchReplaceController::openPopup(list, m_searchReplaceBtn, this);
-    connect(m_searchReplaceHover, &PlaylistSearchReplaceController::searchStateChanged, this,
-        &ToolViewPlaylistViewController::updateSearchButton);
+    m_searchReplaceHover = PlaylistSearchReplaceController::openPopup(list, m_searchReplaceBtn, this, m_outline);
 }
 
 void ToolViewPlaylistViewController::updateSearchButton()

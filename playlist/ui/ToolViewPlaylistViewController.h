@@ -15,6 +15,7 @@ class ToolViewPlaylistViewController : public PlaylistViewController {
     Q_OBJECT
 public:
     explicit ToolViewPlaylistViewController(QWidget* parent = nullptr);
+    ~ToolViewPlaylistViewController() override;
 
     void setPlaylist(const std::shared_ptr<Playlist>& playlist) override;
     QToolButton* filterButton() const { return m_filterButton; }
@@ -49,4 +50,7 @@ private:
     QLineEdit* m_quickFilterField = nullptr;
     QToolButton* m_searchReplaceBtn = nullptr;
     QPointer<PlaylistSearchReplaceController> m_searchReplaceHover;
+    // The playlist's change signal tints the search button, whoever starts or ends the search.
+    std::weak_ptr<Playlist> m_searchObserved;
+    int m_searchObserver = 0;
 };

@@ -23,17 +23,32 @@ void StandalonePlaylistWindowController::showSearchReplace()
             anchor = button;
     }
     m_searchReplaceHover = PlaylistSearchReplaceController::openPopup(playlist, anchor, window());
-    connect(m_searchReplaceHover, &PlaylistSearchReplaceController::searchStateChanged, this,
-        &StandalonePlaylistWindowController::updateSearchButton);
+}
+
+void StandalonePlaylistWindowController::observeSearch(const std::shared_ptr<Playlist>& playlist)
+{
+    if (const auto shown = m_shown.lock(); shown && m_searchObserver)
+        shown->removeChangeObserver(m_searchObserver);
+    m_searchObserver = 0;
+    if (playlist) {
+        m_searchObserver = playlist->addChangeObserver(
+            [self = QPointer<StandalonePlaylistWindowController>(this)](PlaylistChange change) {
+                if (self && change == PlaylistChange::searchState)
+                    self->updateSearchButton();
+            });
+    }
+    updateSearchButton();
 }
 
 void StandalonePlaylistWindowController::updateSearchButton()
 {
-    if (!m_searchReplaceItem || !window())
+    // The toolbar holds the item, also before the window is set.
+    auto* bar = m_searchReplaceItem ? qobject_cast<QWidget*>(m_searchReplaceItem->parent()) : nullptr;
+    if (!bar)
         return;
     const bool searching
         = PlaylistSearchReplaceController::searching(m_document ? m_document->playlist().get() : nullptr);
     m_searchReplaceItem->setProperty("searching", searching);
     m_searchReplaceItem->setIcon(
-        TimelineSearchReplaceController::searchIcon(searching, window()->palette().color(QPalette::ButtonText)));
+        TimelineSearchReplaceController::searchIcon(searching, bar->palette().color(QPalette::ButtonText)));
 }

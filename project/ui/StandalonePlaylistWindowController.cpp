@@ -198,6 +198,8 @@ void StandalonePlaylistWindowController::buildToolbar(QMainWindow& window)
         &StandalonePlaylistWindowController::showSearchReplace);
     m_searchReplaceItem->setObjectName(QStringLiteral("searchReplaceBtn"));
     m_searchReplaceItem->setToolTip(localized("Search and replace in this playlist", "toolbar item tooltip"));
+    if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(m_searchReplaceItem)))
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     updateSearchButton();
 
     auto* spacer = new QWidget(bar);
@@ -251,9 +253,9 @@ void StandalonePlaylistWindowController::reloadPlaylist()
         return;
     const auto playlist = m_document ? m_document->playlist() : nullptr;
     if (playlist != m_shown.lock()) {
+        observeSearch(playlist);
         m_shown = playlist;
         m_playlistView->setPlaylist(playlist);
-        updateSearchButton();
     } else {
         m_playlistView->reloadNow();
     }

@@ -109,6 +109,8 @@ private:
     void logOnce(const QString& message, const QString& operation);
     // The search item's magnifying glass, orange while the playlist's search runs.
     void updateSearchButton();
+    // Follows the search of `playlist` (none: of no playlist) in place of the one followed so far.
+    void observeSearch(const std::shared_ptr<Playlist>& playlist);
 
     QPointer<PlaylistDocument> m_document;
     QPointer<StandalonePlaylistViewController> m_playlistView;
@@ -118,6 +120,8 @@ private:
     QPointer<QAction> m_reportsItem;
     QPointer<QAction> m_searchReplaceItem;
     QPointer<PlaylistSearchReplaceController> m_searchReplaceHover;
+    // The shown playlist's change signal tints the search item, whoever starts or ends the search.
+    int m_searchObserver = 0;
     QPointer<QMenu> m_titleSlideMenu;
     QPointer<QMenu> m_showMenu;
     QPointer<QMenu> m_sortMenu;

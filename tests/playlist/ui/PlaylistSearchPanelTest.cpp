@@ -33,6 +33,12 @@ QStringList visibleNames(const Playlist& playlist)
     return shown;
 }
 
+void playlistSearchFindAgain(PlaylistSearchReplaceController& panel, const char* query)
+{
+    panel.searchField()->setText(QString::fromLatin1(query));
+    panel.find();
+}
+
 QStringList comments(const ItemList& items)
 {
     QStringList texts;
@@ -145,6 +151,14 @@ TEST_F(PlaylistSearchPanel, FindMarksTheMatchesTintsTheButtonAndAReopenedPanelSh
     EXPECT_EQ(panel->resultLabel()->text(), "Not searching");
     EXPECT_FALSE(tinted());
     EXPECT_EQ(visibleNames(*playlist), QStringList({ "Goal", "Pass" }));
+
+    // The button follows the search, also when the panel is gone.
+    playlistSearchFindAgain(*panel, "pass");
+    panel->close();
+    spinEventLoop(5);
+    EXPECT_TRUE(tinted());
+    playlist->searchReplace()->stop();
+    EXPECT_FALSE(tinted());
 }
 
 TEST_F(PlaylistSearchPanel, ACheckBoxCountsOnlyFromFindAndIsThenTheStartOfALaterPlaylist)
