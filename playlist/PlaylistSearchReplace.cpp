@@ -186,7 +186,18 @@ void PlaylistSearchReplace::applyReplacements(
         undoManager->beginUndoGrouping();
 
     // Each change goes through the item's undoable edit ("Change highlight name", "Change highlight comment",
-    // "update events"), so that one undo of the group gives everything back and redo needs nothing of its own.
+    // "update events"), so that one undo of the group gives everything back and redo needs nothing of its own; the
+    // playlist saves once for all of them.
+    playlist.changeWithOneSave([&] { applyEach(replacement, found); });
+
+    if (undoManager) {
+        undoManager->setActionName(localized("replace", "Replace"));
+        undoManager->endUndoGrouping();
+    }
+}
+
+void PlaylistSearchReplace::applyEach(const QString& replacement, const PlaylistReplacement& found) const
+{
     for (const auto* list : { &found.names, &found.groupNames }) {
         for (const auto& item : *list)
             item->rename(replaceOccurrences(item->name(), replacement));
@@ -224,10 +235,5 @@ void PlaylistSearchReplace::applyReplacements(
         clip->setEvents(std::move(renamed));
         if (auto* standalone = clip->playlistDocument())
             standalone->dropEventViewerCache();
-    }
-
-    if (undoManager) {
-        undoManager->setActionName(localized("replace", "Replace"));
-        undoManager->endUndoGrouping();
     }
 }

@@ -67,4 +67,8 @@ public:
     QString confirmationText(const QString& replacement, const PlaylistReplacement& found) const;
     // Applies `found` as one undo step named "replace" of the playlist's undo manager (without one, no undo).
     void applyReplacements(Playlist& playlist, const QString& replacement, const PlaylistReplacement& found) const;
+
+private:
+    // The changes themselves, each through the item's undoable edit.
+    void applyEach(const QString& replacement, const PlaylistReplacement& found) const;
 };

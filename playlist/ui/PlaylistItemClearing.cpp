@@ -3,7 +3,6 @@
 
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationName.h"
-#include "platform/UndoManager.h"
 #include "playlist/Playlist.h"
 #include "playlist/PlaylistHighlight.h"
 #include "playlist/ui/PlaylistOutlineView.h"
@@ -27,17 +26,23 @@ PlaylistViewController::ItemList PlaylistViewController::clearingTargets() const
 
 void PlaylistViewController::removeEvents()
 {
-    if (!playlist())
+    const auto list = playlist();
+    if (!list)
         return;
-    // Not undoable and not sent to companion apps (the item would pass its new events on by itself); saved through
-    // the notification the views save on, so that the change outlives the window.
-    for (const auto& item : clearingTargets()) {
-        const bool dispatched = item->remoteDispatchEnabled;
-        item->remoteDispatchEnabled = false;
-        item->setEventList({});
-        item->remoteDispatchEnabled = dispatched;
-        NotificationCenter::defaultCenter().post(QString::fromLatin1(NotificationName::updateAndSavePlaylist), item.get());
-    }
+    // Not undoable and not sent to companion apps (the item would pass its new events on by itself); saved once
+    // afterwards, so that the change outlives the window.
+    list->changeWithOneSave(
+        [&] {
+            for (const auto& item : clearingTargets()) {
+                const bool dispatched = item->remoteDispatchEnabled;
+                item->remoteDispatchEnabled = false;
+                item->setEventList({});
+                item->remoteDispatchEnabled = dispatched;
+                NotificationCenter::defaultCenter().post(
+                    QString::fromLatin1(NotificationName::updateAndSavePlaylist), item.get());
+            }
+        },
+        false);
     update();
 }
 
@@ -46,15 +51,10 @@ void PlaylistViewController::removeComments()
     const auto list = playlist();
     if (!list)
         return;
-    // One Undo gives every comment back.
-    UndoManager* undoManager = list->undoManager();
-    if (undoManager)
-        undoManager->beginUndoGrouping();
-    for (const auto& item : clearingTargets())
-        item->setComment(std::nullopt);
-    if (undoManager) {
-        undoManager->setActionName(QStringLiteral("Change highlight comment"));
-        undoManager->endUndoGrouping();
-    }
+    // One step ("Change highlight comment", as each item names it): one Undo gives every comment back.
+    list->changeWithOneSave([&] {
+        for (const auto& item : clearingTargets())
+            item->setComment(std::nullopt);
+    });
     update();
 }

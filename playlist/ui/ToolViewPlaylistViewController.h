@@ -10,7 +10,9 @@ class QLineEdit;
 class QToolButton;
 
 // The playlist tab of the project window's tool pane: the outline with the quick filter, the filter sheet's
-// button and the add, title-slide and sort commands above, and the play button and the display toggles below. It takes highlights dragged from the project's timeline, pictures, and items dragged inside it.
+// button, the search-and-replace button and the add, title-slide, sort and clearing commands above, and the play
+// button and the display toggles below. It takes highlights dragged from the project's timeline, pictures, and
+// items dragged inside it.
 class ToolViewPlaylistViewController : public PlaylistViewController {
     Q_OBJECT
 public:

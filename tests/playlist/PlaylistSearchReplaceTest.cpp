@@ -218,21 +218,39 @@ TEST_F(PlaylistSearch, RefusalsAndAnswersLeaveThePlaylistAsItWas)
     EXPECT_EQ(item->name(), "Goal");
 }
 
-TEST_F(PlaylistSearch, AStandalonePlaylistUndoesWithItsDocumentAndRebuildsItsEventViewers)
+TEST_F(PlaylistSearch, AStandalonePlaylistUndoesWithItsDocumentRebuildsItsEventViewersAndSavesOnce)
 {
     StandalonePackage package(folder.path());
     const auto standalone = Playlist::initWithPlaylistDocument(folder.path(), "Clips", &package);
-    const auto item = clip("Attack", 0, 1, standalone);
-    item->addEventNamed("Goal");
-    top({ item }, standalone);
+    standalone->shouldSave = true;
+    PlaylistHighlight::ItemList items;
+    for (const char* name : { "Attack", "Goal kick", "Own goal" }) {
+        items.push_back(clip(name, 0, 1, standalone));
+        items.back()->addEventNamed("Goal");
+    }
+    standalone->setHighlights(items);
+    spinEventLoop(10);
     const int dropsBefore = package.cacheDrops;
+    const int savesBefore = package.saves;
     standalone->searchReplace()->search("goal");
     standalone->searchReplace()->replace("goal", "Shot", standalone);
-    EXPECT_EQ(eventNames(*item), QStringList({ "Shot" }));
+    EXPECT_EQ(names(items), QStringList({ "Attack", "Shot kick", "Own Shot" }));
+    EXPECT_EQ(eventNames(*items[0]), QStringList({ "Shot" }));
     EXPECT_GT(package.cacheDrops, dropsBefore);
+    spinEventLoop(10);
+    EXPECT_EQ(package.saves, savesBefore + 1) << "one save for five changes";
     EXPECT_EQ(package.undo.undoActionName(), "replace");
+
     ASSERT_TRUE(package.undo.undo());
-    EXPECT_EQ(eventNames(*item), QStringList({ "Goal" }));
+    EXPECT_EQ(names(items), QStringList({ "Attack", "Goal kick", "Own goal" }));
+    EXPECT_EQ(eventNames(*items[2]), QStringList({ "Goal" }));
+    spinEventLoop(10);
+    EXPECT_EQ(package.saves, savesBefore + 2) << "and one for their undo";
+    ASSERT_TRUE(package.undo.redo());
+    spinEventLoop(10);
+    EXPECT_EQ(package.saves, savesBefore + 3);
+    EXPECT_EQ(names(items), QStringList({ "Attack", "Shot kick", "Own Shot" }));
+    EXPECT_TRUE(standalone->shouldSave);
 }
 
 } // namespace
