@@ -190,8 +190,8 @@ void BM_ReplaceAndUndoAgainstCollecting(benchmark::State& state)
     reportP95(state, replaces, "replace_");
     reportP95(state, undos, "undo_");
     reportP95(state, reloads, "reload_after_");
-    reportGoal(state, "replace_vs_collect", "collectReplacements alone, same run", median(replaces) / median(collects),
-        3.0);
+    reportGoal(
+        state, "replace_vs_collect", "collectReplacements alone, same run", median(replaces) / median(collects), 3.0);
     reportGoal(state, "undo_vs_collect", "collectReplacements alone, same run", median(undos) / median(collects), 3.0);
 }
 BENCHMARK(BM_ReplaceAndUndoAgainstCollecting)->Iterations(10)->Unit(benchmark::kMillisecond);

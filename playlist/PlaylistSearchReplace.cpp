@@ -56,9 +56,8 @@ bool PlaylistSearchReplace::matchesItem(const PlaylistHighlight& item) const
         return true;
     if (item.type != PlaylistHighlightItemType::Highlight || (!searchEvents && !searchTimedEvents))
         return false;
-    return std::any_of(item.events().begin(), item.events().end(), [&](const auto& event) {
-        return (event->time ? searchTimedEvents : searchEvents) && matches(event->name);
-    });
+    return std::any_of(item.events().begin(), item.events().end(),
+        [&](const auto& event) { return (event->time ? searchTimedEvents : searchEvents) && matches(event->name); });
 }
 
 PlaylistSearchItems PlaylistSearchReplace::matchingItems(const ItemList& topLevel) const
@@ -174,8 +173,8 @@ QString PlaylistSearchReplace::confirmationText(const QString& replacement, cons
                      "names\n%@ highlight comments\n%@ highlight events\n%@ highlight timed events\n%@ group names",
         "find replace playlist, args in order: find text, replace text, highlight names count, highlight comment "
         "count, highlight events count, highlight times events count, group names",
-        searchString().value_or(QString()), replacement, count(found.names), count(found.comments),
-        count(found.events), count(found.timedEvents), count(found.groupNames));
+        searchString().value_or(QString()), replacement, count(found.names), count(found.comments), count(found.events),
+        count(found.timedEvents), count(found.groupNames));
 }
 
 void PlaylistSearchReplace::applyReplacements(

@@ -92,7 +92,8 @@ void PlaylistSearchReplaceController::applyOwnOptions()
         { &PlaylistSearchReplace::searchHighlightComments, m_searchHighlightComments,
             Keys::PlaylistSearchReplaceSearchHighlightComments },
         { &PlaylistSearchReplace::searchEvents, m_searchEvents, Keys::PlaylistSearchReplaceSearchEvents },
-        { &PlaylistSearchReplace::searchTimedEvents, m_searchTimedEvents, Keys::PlaylistSearchReplaceSearchTimedEvents },
+        { &PlaylistSearchReplace::searchTimedEvents, m_searchTimedEvents,
+            Keys::PlaylistSearchReplaceSearchTimedEvents },
         { &PlaylistSearchReplace::searchGoupNames, m_searchGoupNames, Keys::PlaylistSearchReplaceSearchGoupNames },
     };
     for (const auto& [option, box, key] : options) {

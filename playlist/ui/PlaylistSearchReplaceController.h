@@ -18,8 +18,8 @@ public:
     // A new panel for `playlist` as a popup (it closes at a click elsewhere) below `anchor`, or above it where the
     // screen has no room below; beside `keepVisible` instead where it would cover it and the screen has room.
     // `owner` keeps it. The search field has the focus.
-    static PlaylistSearchReplaceController* openPopup(const std::shared_ptr<Playlist>& playlist, QWidget* anchor,
-        QWidget* owner, QWidget* keepVisible = nullptr);
+    static PlaylistSearchReplaceController* openPopup(
+        const std::shared_ptr<Playlist>& playlist, QWidget* anchor, QWidget* owner, QWidget* keepVisible = nullptr);
     // Whether the playlist's search runs (the owners tint their search button by it).
     static bool searching(const Playlist* playlist);
 

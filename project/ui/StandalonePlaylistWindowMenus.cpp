@@ -1,6 +1,7 @@
 // The menu bar of the stand-alone playlist window: File (the application's items, then Save, Duplicate, Close and
-// the exports), Edit (undo and redo of the document, copy, paste, delete, select all and find and replace), Playlist
-// (play, clearing events and comments, layouts) and Help; and the dividers of the split view, kept for every such window.
+// the exports), Edit (undo and redo of the document, copy, paste, delete, select all and find and replace),
+// Playlist (play, clearing events and comments, layouts) and Help; and the dividers of the split view, kept for
+// every such window.
 #include "project/ui/StandalonePlaylistWindowController.h"
 
 #include "app/ui/ApplicationMenus.h"

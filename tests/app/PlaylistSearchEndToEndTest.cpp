@@ -116,7 +116,8 @@ TEST_F(ProjectPlaylistSearch, FindReplaceAndUndoFromTheEditMenu)
     playlistSearchReplace(*panel, "Shot");
     ASSERT_TRUE(waitUntil([&] { return playlistSearchNames(*playlist)[0] == "Shot kick"; }));
     EXPECT_EQ(playlistSearchEvents(*playlist), QStringList({ "Shot" }));
-    EXPECT_TRUE(alerts.last().startsWith("Are you sure you want to replace goal with Shot")) << alerts.join('\n').toStdString();
+    EXPECT_TRUE(alerts.last().startsWith("Are you sure you want to replace goal with Shot"))
+        << alerts.join('\n').toStdString();
     EXPECT_FALSE(tab->searchReplaceBtn()->property("searching").toBool());
 
     QAction* undo = playlistSearchMenuItem(window(), "undo");
@@ -171,8 +172,8 @@ struct StandalonePlaylistSearch : playlisttest::PlaylistDocumentFixture {
         ASSERT_TRUE(document);
         window = dynamic_cast<StandalonePlaylistWindowController*>(document->window());
         ASSERT_TRUE(window);
-        ASSERT_TRUE(waitUntil(
-            [&] { return window->playlistViewController()->outlineView()->model()->rowCount() == 2; }));
+        ASSERT_TRUE(
+            waitUntil([&] { return window->playlistViewController()->outlineView()->model()->rowCount() == 2; }));
     }
     // Edit ▸ Find and Replace…, then Find "goal".
     PlaylistSearchReplaceController* findGoal()

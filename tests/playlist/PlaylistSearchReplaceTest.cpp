@@ -1,5 +1,5 @@
-#include "playlist/PlaylistItemTree.h"
 #include "playlist/PlaylistSearchReplace.h"
+#include "playlist/PlaylistItemTree.h"
 
 #include "tests/common/AlertAnswerer.h"
 #include "tests/playlist/PlaylistTestSupport.h"

@@ -41,7 +41,8 @@ inline QString uuidText(const QUuid& uuid)
 struct OwnSettings {
     OwnSettings()
     {
-        UserDefaults::setStandardForTesting(std::make_shared<UserDefaults>(QDir(dir.path()).filePath("Quorlane.defaults")));
+        UserDefaults::setStandardForTesting(
+            std::make_shared<UserDefaults>(QDir(dir.path()).filePath("Quorlane.defaults")));
         Preferences::registerDefaults();
     }
     ~OwnSettings() { UserDefaults::setStandardForTesting(nullptr); }

@@ -60,8 +60,8 @@ void TimelineSearchReplaceController::applyOwnOptions()
 {
     TimelineSearchReplace* search = searchReplace();
     search->setOnlyInSelection(m_onlyInSelection->isChecked());
-    Preferences::set(PreferenceIdentifier::SearchReplace::SearchReplaceOptionsOnlyInSelection,
-        m_onlyInSelection->isChecked());
+    Preferences::set(
+        PreferenceIdentifier::SearchReplace::SearchReplaceOptionsOnlyInSelection, m_onlyInSelection->isChecked());
     // Each setter stores its option.
     search->setSearchRows(m_searchRows->isChecked());
     search->setSearchComments(m_searchComments->isChecked());

@@ -108,9 +108,8 @@ protected:
     {
         tokens.push_back(NotificationCenter::defaultCenter().addObserver(
             QString::fromLatin1(NotificationName::updateAndSavePlaylist), nullptr,
-            NotificationCenter::Delivery::PostingThread, [this](const Notification& note) {
-                saved << static_cast<const PlaylistHighlight*>(note.object)->name();
-            }));
+            NotificationCenter::Delivery::PostingThread,
+            [this](const Notification& note) { saved << static_cast<const PlaylistHighlight*>(note.object)->name(); }));
         return saved;
     }
 
