@@ -183,6 +183,53 @@ void Playlist::scheduleSave(bool reload)
     });
 }
 
+namespace {
+
+void playlistPauseSaving(const std::weak_ptr<Playlist>& weak, UndoManager* manager);
+
+// Undone or redone last: saving goes on with one save; the step back pauses it again first.
+void playlistResumeSaving(const std::weak_ptr<Playlist>& weak, UndoManager* manager)
+{
+    const auto playlist = weak.lock();
+    if (!playlist)
+        return;
+    playlist->shouldSave = true;
+    playlist->scheduleSave(true);
+    manager->registerUndo(playlist.get(), [weak, manager] { playlistPauseSaving(weak, manager); });
+}
+
+// Undone or redone first: the inverse edits save nothing by themselves.
+void playlistPauseSaving(const std::weak_ptr<Playlist>& weak, UndoManager* manager)
+{
+    const auto playlist = weak.lock();
+    if (!playlist)
+        return;
+    playlist->shouldSave = false;
+    manager->registerUndo(playlist.get(), [weak, manager] { playlistResumeSaving(weak, manager); });
+}
+
+} // namespace
+
+void Playlist::changeWithOneSave(const std::function<void()>& edits, bool undoable)
+{
+    UndoManager* manager = undoable ? undoManager() : nullptr;
+    const std::weak_ptr<Playlist> weak = weak_from_this();
+    if (manager) {
+        manager->beginUndoGrouping();
+        manager->registerUndo(this, [weak, manager] { playlistResumeSaving(weak, manager); });
+    }
+    const bool saving = shouldSave;
+    shouldSave = false;
+    edits();
+    if (manager) {
+        manager->registerUndo(this, [weak, manager] { playlistPauseSaving(weak, manager); });
+        manager->endUndoGrouping();
+    }
+    shouldSave = saving;
+    if (saving)
+        scheduleSave(true);
+}
+
 void Playlist::saveIfQueued()
 {
     if (m_queuedSaves == 0)

@@ -82,6 +82,8 @@ public:
 
     // The top-level items (marked for a running search); headers hold their children.
     const ItemList& highlights() const;
+    // The top-level items as stored, the search's marks left as they are.
+    const ItemList& storedHighlights() const { return m_highlights; }
     void setHighlights(ItemList items);
 
     // The one change signal: synchronous, on the main thread.
@@ -91,6 +93,10 @@ public:
     void searchReplaceDidChange(SearchReplace& searchReplace) override;
 
     void scheduleSave(bool reload);
+    // Runs the edits of many items with saving paused, then saves once and reloads the views: each item's own
+    // "updateAndSavePlaylist" would otherwise queue a save of the whole playlist. With `undoable` the pause is
+    // registered with the undo manager as well, so that undoing and redoing the edits save once too.
+    void changeWithOneSave(const std::function<void()>& edits, bool undoable = true);
     // A save queued and not run yet is made now (the owner closes).
     void saveIfQueued();
     // Waits (bounded) for the pictures being written into the package, then saves through the owner.

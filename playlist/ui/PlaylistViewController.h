@@ -101,6 +101,13 @@ public:
     // "nameAsc", "nameDesc", "colorAsc", "colorDesc", "startAsc", "startDesc": the selected groups' children, or
     // the whole playlist without a selected group.
     void sortPlaylist(const QString& identifier);
+    // --- clearing (PlaylistItemClearing.cpp). Targets: for each selected item (a selected group's members left out)
+    // a group's direct children, then the group; with nothing selected the top-level items only.
+    ItemList clearingTargets() const;
+    // Empties the targets' events and saves them; no undo step, nothing sent to companion apps.
+    void removeEvents();
+    // Removes the targets' comments as one undo step ("Change highlight comment").
+    void removeComments();
     // The rule sheet over the current predicate: Save sets it, Clear removes it, Cancel leaves it.
     void showFilterSheet();
     StandalonePlaylistFilterWindowController* filterWindow() const;

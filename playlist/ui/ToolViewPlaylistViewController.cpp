@@ -5,15 +5,18 @@
 #include "playlist/Playlist.h"
 #include "playlist/PlaylistHighlight.h"
 #include "playlist/ui/PlaylistOutlineView.h"
+#include "playlist/ui/PlaylistSearchReplaceController.h"
 #include "project/ProjectDocument.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 #include "timeline/TimelineHighlightDrag.h"
+#include "timeline/ui/TimelineSearchReplaceController.h"
 
 #include <QBoxLayout>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 #include <QToolButton>
@@ -64,6 +67,13 @@ ToolViewPlaylistViewController::ToolViewPlaylistViewController(QWidget* parent)
     m_filterButton->setAutoRaise(true);
     bar->addWidget(m_filterButton);
     connect(m_filterButton, &QToolButton::clicked, this, [this] { showFilterSheet(); });
+    m_searchReplaceBtn = new QToolButton(this);
+    m_searchReplaceBtn->setObjectName(QStringLiteral("searchReplaceBtn"));
+    m_searchReplaceBtn->setAutoRaise(true);
+    m_searchReplaceBtn->setToolTip(localized("Search and replace in this playlist", "playlist tab button"));
+    bar->addWidget(m_searchReplaceBtn);
+    connect(m_searchReplaceBtn, &QToolButton::clicked, this, &ToolViewPlaylistViewController::showSearchReplace);
+    updateSearchButton();
     static_cast<QBoxLayout*>(layout())->insertLayout(0, bar);
     addCommandBar(*bar);
 }
@@ -122,6 +132,17 @@ void ToolViewPlaylistViewController::addCommandBar(QHBoxLayout& top)
         localized("Sort the selected groups, or the whole playlist", "playlist tab button"));
     sort->setMenu(sortMenu());
     sort->setPopupMode(QToolButton::InstantPopup);
+    QToolButton* clear = button("clearButton", localized("Clear", "playlist tab button"),
+        localized("Remove the events or the comments of the selected items, or of all top-level items",
+            "playlist tab button"));
+    auto* clearMenu = new QMenu(clear);
+    clearMenu->setObjectName(QStringLiteral("clearMenu"));
+    clearMenu->addAction(localized("Remove Events", "playlist tab menu"), this, [this] { removeEvents(); })
+        ->setObjectName(QStringLiteral("playlistRemoveEvents"));
+    clearMenu->addAction(localized("Remove Comments", "playlist tab menu"), this, [this] { removeComments(); })
+        ->setObjectName(QStringLiteral("playlistRemoveComments"));
+    clear->setMenu(clearMenu);
+    clear->setPopupMode(QToolButton::InstantPopup);
     static_cast<QBoxLayout*>(layout())->addLayout(bar);
 }
 
@@ -133,9 +154,45 @@ void ToolViewPlaylistViewController::showEvent(QShowEvent* event)
     PlaylistViewController::showEvent(event);
 }
 
+ToolViewPlaylistViewController::~ToolViewPlaylistViewController()
+{
+    if (const auto observed = m_searchObserved.lock(); observed && m_searchObserver)
+        observed->removeChangeObserver(m_searchObserver);
+}
+
 void ToolViewPlaylistViewController::setPlaylist(const std::shared_ptr<Playlist>& playlist)
 {
+    if (const auto observed = m_searchObserved.lock(); observed && m_searchObserver)
+        observed->removeChangeObserver(m_searchObserver);
+    m_searchObserver = 0;
     PlaylistViewController::setPlaylist(playlist);
+    m_searchObserved = playlist;
+    if (playlist) {
+        m_searchObserver = playlist->addChangeObserver([self = QPointer<ToolViewPlaylistViewController>(this)](
+                                                           PlaylistChange change) {
+            if (self && change == PlaylistChange::searchState)
+                self->updateSearchButton();
+        });
+    }
+    updateSearchButton();
+}
+
+void ToolViewPlaylistViewController::showSearchReplace()
+{
+    const auto list = playlist();
+    if (!list || !list->searchReplace())
+        return;
+    if (m_searchReplaceHover)
+        m_searchReplaceHover->close();
+    m_searchReplaceHover = PlaylistSearchReplaceController::openPopup(list, m_searchReplaceBtn, this, m_outline);
+}
+
+void ToolViewPlaylistViewController::updateSearchButton()
+{
+    const bool searching = PlaylistSearchReplaceController::searching(playlist().get());
+    m_searchReplaceBtn->setProperty("searching", searching);
+    m_searchReplaceBtn->setIcon(
+        TimelineSearchReplaceController::searchIcon(searching, palette().color(QPalette::ButtonText)));
 }
 
 void ToolViewPlaylistViewController::filterActivated()

@@ -194,10 +194,13 @@ void StandalonePlaylistWindowController::buildToolbar(QMainWindow& window)
     m_reportsItem = bar->addAction(localized("Reports", "toolbar item"), this, &StandalonePlaylistWindowController::toggleReportView);
     m_reportsItem->setObjectName(QStringLiteral("toggleReportView"));
     m_reportsItem->setToolTip(localized("Show or hide the reports", "toolbar item tooltip"));
-    m_searchReplaceItem = bar->addAction(localized("Search and Replace", "toolbar item"));
+    m_searchReplaceItem = bar->addAction(localized("Search and Replace", "toolbar item"), this,
+        &StandalonePlaylistWindowController::showSearchReplace);
     m_searchReplaceItem->setObjectName(QStringLiteral("searchReplaceBtn"));
-    m_searchReplaceItem->setEnabled(false);
-    m_searchReplaceItem->setToolTip(localized("Search and replace in a playlist is not there yet.", "toolbar item tooltip"));
+    m_searchReplaceItem->setToolTip(localized("Search and replace in this playlist", "toolbar item tooltip"));
+    if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(m_searchReplaceItem)))
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    updateSearchButton();
 
     auto* spacer = new QWidget(bar);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -250,6 +253,7 @@ void StandalonePlaylistWindowController::reloadPlaylist()
         return;
     const auto playlist = m_document ? m_document->playlist() : nullptr;
     if (playlist != m_shown.lock()) {
+        observeSearch(playlist);
         m_shown = playlist;
         m_playlistView->setPlaylist(playlist);
     } else {

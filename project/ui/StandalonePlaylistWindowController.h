@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ui/SkinnedWindowController.h"
+#include "playlist/ui/PlaylistSearchReplaceController.h"
 #include "playlist/ui/StandalonePlaylistViewController.h"
 #include "playlist/ui/TitleSlideViewController.h"
 #include "project/PlaylistDocument.h"
@@ -88,6 +89,11 @@ public:
     // The document's copy as a new document in its own window; the reason in an alert otherwise.
     void duplicateDocument();
     void deleteSelectedItems();
+    // MARK: - Search and replace (StandalonePlaylistSearch.cpp)
+    // A new search-and-replace panel at the toolbar's search item (the previous one closes); Edit ▸ Find and
+    // Replace… sends it too.
+    void showSearchReplace();
+    PlaylistSearchReplaceController* searchReplaceHover() const { return m_searchReplaceHover; }
 
 protected:
     void windowWillClose() override;
@@ -101,6 +107,10 @@ private:
     void storeSplitView();
     void showTitleSlidePresets();
     void logOnce(const QString& message, const QString& operation);
+    // The search item's magnifying glass, orange while the playlist's search runs.
+    void updateSearchButton();
+    // Follows the search of `playlist` (none: of no playlist) in place of the one followed so far.
+    void observeSearch(const std::shared_ptr<Playlist>& playlist);
 
     QPointer<PlaylistDocument> m_document;
     QPointer<StandalonePlaylistViewController> m_playlistView;
@@ -109,6 +119,9 @@ private:
     QPointer<QAction> m_filterItem;
     QPointer<QAction> m_reportsItem;
     QPointer<QAction> m_searchReplaceItem;
+    QPointer<PlaylistSearchReplaceController> m_searchReplaceHover;
+    // The shown playlist's change signal tints the search item, whoever starts or ends the search.
+    int m_searchObserver = 0;
     QPointer<QMenu> m_titleSlideMenu;
     QPointer<QMenu> m_showMenu;
     QPointer<QMenu> m_sortMenu;

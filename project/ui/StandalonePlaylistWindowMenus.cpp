@@ -1,6 +1,7 @@
 // The menu bar of the stand-alone playlist window: File (the application's items, then Save, Duplicate, Close and
-// the exports), Edit (undo and redo of the document, copy, paste, delete and select all of the outline), Playlist
-// and Help; and the dividers of the split view, kept for every such window.
+// the exports), Edit (undo and redo of the document, copy, paste, delete, select all and find and replace),
+// Playlist (play, clearing events and comments, layouts) and Help; and the dividers of the split view, kept for
+// every such window.
 #include "project/ui/StandalonePlaylistWindowController.h"
 
 #include "app/ui/ApplicationMenus.h"
@@ -74,6 +75,9 @@ void StandalonePlaylistWindowController::buildMenus(QMainWindow& window)
     standaloneMenuItem(*edit, localized("Select All", "Menu item"), "selectAll", this, [this] {
         m_playlistView->outlineView()->selectAll();
     }, QKeySequence::SelectAll);
+    edit->addSeparator();
+    standaloneMenuItem(*edit, localized("Find and Replace…", "Menu item"), "findReplace", this,
+        [this] { showSearchReplace(); }, QKeySequence::Find);
 
     QMenu* playlist = bar->addMenu(localized("Playlist", "stand-alone playlist menu"));
     playlist->setObjectName(QStringLiteral("playlistMenu"));
@@ -84,6 +88,12 @@ void StandalonePlaylistWindowController::buildMenus(QMainWindow& window)
             if (m_document)
                 VideoInformationWindowController::show(m_document);
         });
+    playlist->addSeparator();
+    standaloneMenuItem(*playlist, localized("Remove Events", "stand-alone playlist menu"), "playlistRemoveEvents", this,
+        [this] { m_playlistView->removeEvents(); });
+    standaloneMenuItem(*playlist, localized("Remove Comments", "stand-alone playlist menu"), "playlistRemoveComments",
+        this, [this] { m_playlistView->removeComments(); });
+    playlist->addSeparator();
     m_importLayoutMenu = playlist->addMenu(localized("Import Layout", "stand-alone playlist menu"));
     m_importLayoutMenu->setObjectName(QStringLiteral("importLayoutMenu"));
     m_importLayoutMenu->menuAction()->setProperty(Functions::menuItemTagProperty, importLayoutMenuTag);

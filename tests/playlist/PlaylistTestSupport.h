@@ -1,12 +1,14 @@
 #pragma once
 
 #include "platform/UndoManager.h"
+#include "platform/UserDefaults.h"
 #include "playlist/Playlist.h"
 #include "playlist/PlaylistDocumentHost.h"
 #include "playlist/PlaylistHighlight.h"
 #include "project/ProjectDocument.h"
 #include "remote/RemoteDispatch.h"
 #include "remote/RemoteEndpoint.h"
+#include "services/Preferences.h"
 #include "tests/common/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +36,21 @@ inline QString uuidText(const QUuid& uuid)
 {
     return uuid.toString(QUuid::WithoutBraces).toUpper();
 }
+
+// Settings of the test's own while it lives, with the registered defaults: what a test stores stays in it.
+struct OwnSettings {
+    OwnSettings()
+    {
+        UserDefaults::setStandardForTesting(
+            std::make_shared<UserDefaults>(QDir(dir.path()).filePath("Quorlane.defaults")));
+        Preferences::registerDefaults();
+    }
+    ~OwnSettings() { UserDefaults::setStandardForTesting(nullptr); }
+    OwnSettings(const OwnSettings&) = delete;
+    OwnSettings& operator=(const OwnSettings&) = delete;
+
+    QTemporaryDir dir;
+};
 
 // The stand-alone playlist package's side of a playlist, as its document will give it: a package folder, an undo
 // manager, the stored layouts and what its clean-up is told.

@@ -92,9 +92,8 @@ TEST_F(StandalonePlaylistWindowCommands, TheWindowShowsTheItemsAndClosingItClose
     EXPECT_TRUE(window->window()->isVisible());
     EXPECT_FALSE(window->progressBar()->isVisible());
     EXPECT_EQ(window->window()->windowTitle(), "Clips");
-    // Not there yet: search and replace.
     EXPECT_TRUE(window->reportsToolbarItem()->isEnabled());
-    EXPECT_FALSE(window->searchReplaceToolbarItem()->isEnabled());
+    EXPECT_TRUE(window->searchReplaceToolbarItem()->isEnabled());
     EXPECT_TRUE(window->reportPaneCollapsed());
 
     window->window()->close();
