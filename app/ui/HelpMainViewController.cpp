@@ -1,9 +1,12 @@
 #include "app/ui/HelpMainViewController.h"
 
+#include "app/ui/HelpMatchOverlay.h"
 #include "app/ui/HelpMenuViewController.h"
 #include "app/ui/InterfaceIdentifier.h"
 #include "platform/Localized.h"
+#include "services/Appearance.h"
 
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QLocale>
@@ -14,6 +17,7 @@
 #include <QPdfView>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -67,6 +71,7 @@ HelpMainViewController::HelpMainViewController(QWidget* parent)
     m_splitView->setStretchFactor(1, 1);
     m_resultsPane->hide();
     layout->addWidget(m_splitView);
+    m_overlay = new HelpMatchOverlay(m_pdfView);
 
     connect(m_previous, &QPushButton::clicked, this, &HelpMainViewController::goToPrevious);
     connect(m_next, &QPushButton::clicked, this, &HelpMainViewController::goToNext);
@@ -101,18 +106,39 @@ void HelpMainViewController::search(const QString& text)
 {
     m_instances.clear();
     m_currentSearchResultIndex = -1;
+    m_overlay->setMatches({});
     {
         const QSignalBlocker quiet(m_searchResults);
         m_searchResults->clear();
     }
+    m_findText = text;
+    m_findPage = -1;
     if (text.isEmpty()) {
         m_resultsPane->hide();
         return;
     }
     m_resultsPane->show();
-    if (!m_document)
+    if (!m_document) {
+        didEndFind();
         return;
-    for (int page = 0; page < m_document->pageCount(); ++page) {
+    }
+    m_findPage = 0;
+    // A later search replaces this one: each turn checks that its text is still the one searched.
+    QTimer::singleShot(0, this, [this, text] {
+        if (m_findText == text && m_findPage == 0)
+            findStep();
+    });
+}
+
+void HelpMainViewController::findStep()
+{
+    if (m_findPage < 0 || !m_document)
+        return;
+    QElapsedTimer turn;
+    turn.start();
+    const QString text = m_findText;
+    while (m_findPage < m_document->pageCount()) {
+        const int page = m_findPage++;
         const QString pageText = m_document->getAllText(page).text();
         for (qsizetype at = pageText.indexOf(text, 0, Qt::CaseInsensitive); at >= 0;
              at = pageText.indexOf(text, at + text.size(), Qt::CaseInsensitive)) {
@@ -122,16 +148,46 @@ void HelpMainViewController::search(const QString& text)
             result.length = int(text.size());
             result.bounds = m_document->getSelectionAtIndex(page, result.index, result.length).boundingRectangle();
             result.context = flattened(pageText.mid(at, text.size() + contextLength));
-            m_instances.push_back(result);
+            didMatch(std::move(result));
+        }
+        if (turn.elapsed() >= findTurnMilliseconds && m_findPage < m_document->pageCount()) {
+            QTimer::singleShot(0, this, [this, text] {
+                if (m_findText == text)
+                    findStep();
+            });
+            return;
         }
     }
+    didEndFind();
+}
+
+void HelpMainViewController::didMatch(SearchResult match)
+{
+    match.color = Appearance::shared().orange;
+    m_instances.push_back(std::move(match));
+}
+
+void HelpMainViewController::didEndFind()
+{
+    m_findPage = -1;
+    std::vector<HelpMatchOverlay::Match> painted;
+    painted.reserve(m_instances.size());
+    for (const SearchResult& result : m_instances)
+        painted.push_back({ result.page, result.bounds, result.color });
+    m_overlay->setMatches(std::move(painted));
     {
         const QSignalBlocker quiet(m_searchResults);
+        m_searchResults->setUpdatesEnabled(false);
+        QStringList rows;
+        rows.reserve(int(m_instances.size()));
         for (int row = 0; row < int(m_instances.size()); ++row)
-            m_searchResults->addItem(searchResultCell(row));
+            rows << searchResultCell(row);
+        m_searchResults->addItems(rows);
+        m_searchResults->setUpdatesEnabled(true);
     }
     if (!m_instances.empty())
         m_searchResults->setCurrentRow(0);
+    emit findEnded();
 }
 
 QString HelpMainViewController::searchResultCell(int row) const

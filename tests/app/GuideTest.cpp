@@ -41,21 +41,37 @@ QString readText(const QString& path)
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-QStringList guidePages()
+QStringList pagesIn(const QString& folder)
 {
     QStringList pages;
-    const QDir guide(sourceDir() + QStringLiteral("/docs/guide"));
+    const QDir guide(sourceDir() + folder);
     for (const QString& name : guide.entryList({ QStringLiteral("*.md") }, QDir::Files, QDir::Name))
         pages << guide.filePath(name);
     return pages;
 }
 
-// The user's documents: the README, the development notes and every guide page.
+QStringList guidePages()
+{
+    return pagesIn(QStringLiteral("/docs/guide"));
+}
+
+// The companion apps' manuals, made into help books like the guide.
+const char* const companionFolders[] = { "/docs/guide/companions/remote", "/docs/guide/companions/watch" };
+
+QStringList manualPages()
+{
+    QStringList pages = guidePages();
+    for (const char* folder : companionFolders)
+        pages += pagesIn(QString::fromLatin1(folder));
+    return pages;
+}
+
+// The user's documents: the README, the development notes and every page of the manuals.
 QStringList documents()
 {
     return QStringList { sourceDir() + QStringLiteral("/README.md"),
         sourceDir() + QStringLiteral("/docs/development.md") }
-    + guidePages();
+    + manualPages();
 }
 
 // Menu titles as the guide writes them: without the mnemonic's ampersand.
@@ -85,8 +101,8 @@ bool menuHasPath(const QList<QAction*>& actions, QStringList path)
 TEST(Guide, ReadmeIsShortAndEveryLinkAndPictureResolves)
 {
     EXPECT_LE(QFileInfo(sourceDir() + QStringLiteral("/README.md")).size(), 10240);
-    const QStringList pages = guidePages();
-    ASSERT_GE(pages.size(), 15);
+    ASSERT_GE(guidePages().size(), 15);
+    const QStringList pages = manualPages();
     const QString script = readText(sourceDir() + QStringLiteral("/scripts/guide-screenshots"));
     ASSERT_FALSE(script.isEmpty());
 
@@ -119,37 +135,45 @@ TEST(Guide, ReadmeIsShortAndEveryLinkAndPictureResolves)
     }
 }
 
-TEST(Guide, TheHelpBuiltFromTheGuideHasAnOutlineEntryPerPageAndTheirText)
+TEST(Guide, EachHelpBookHasAnOutlineEntryPerPageAndTheirText)
 {
-    QTemporaryDir folder;
-    const QString pdf = folder.filePath(QStringLiteral("help.pdf"));
-    ASSERT_EQ(guidetest::buildHelp(sourceDir() + QStringLiteral("/docs/guide"), pdf), QString());
-    QPdfDocument document;
-    ASSERT_EQ(document.load(pdf), QPdfDocument::Error::None);
-    QPdfBookmarkModel outline;
-    outline.setDocument(&document);
+    QStringList folders { QStringLiteral("/docs/guide") };
+    for (const char* folder : companionFolders)
+        folders << QString::fromLatin1(folder);
+    for (const QString& folder : folders) {
+        SCOPED_TRACE(folder.toStdString());
+        const QStringList pages = pagesIn(folder);
+        ASSERT_GE(pages.size(), 2);
+        QTemporaryDir temporary;
+        const QString pdf = temporary.filePath(QStringLiteral("help.pdf"));
+        ASSERT_EQ(guidetest::buildHelp(sourceDir() + folder, pdf), QString());
+        QPdfDocument document;
+        ASSERT_EQ(document.load(pdf), QPdfDocument::Error::None);
+        QPdfBookmarkModel outline;
+        outline.setDocument(&document);
 
-    QString text;
-    for (int page = 0; page < document.pageCount(); ++page)
-        text += document.getAllText(page).text() + QLatin1Char(' ');
-    text = text.simplified();
+        QString text;
+        for (int page = 0; page < document.pageCount(); ++page)
+            text += document.getAllText(page).text() + QLatin1Char(' ');
+        text = text.simplified();
 
-    const QStringList pages = guidePages();
-    ASSERT_EQ(outline.rowCount(), pages.size());
-    for (int index = 0; index < pages.size(); ++index) {
-        const QString page = readText(pages[index]);
-        const QString title = page.section(QLatin1Char('\n'), 0, 0).mid(2).trimmed();
-        const QModelIndex entry = outline.index(index, 0);
-        EXPECT_EQ(entry.data(int(QPdfBookmarkModel::Role::Title)).toString(), title);
-        // Each heading of the page below its entry.
-        const int headings = int(page.count(QRegularExpression(QStringLiteral("(?m)^##{1,2} "))));
-        int below = outline.rowCount(entry);
-        for (int child = 0; child < outline.rowCount(entry); ++child)
-            below += outline.rowCount(outline.index(child, 0, entry));
-        EXPECT_EQ(below, headings) << title.toStdString();
-        // Its opening sentence, as the reader sees it.
-        const QString sentence = guidetest::plainText(page.section(QStringLiteral("\n\n"), 1, 1)).section(". ", 0, 0);
-        EXPECT_TRUE(text.contains(sentence.simplified())) << sentence.toStdString();
+        ASSERT_EQ(outline.rowCount(), pages.size());
+        for (int index = 0; index < pages.size(); ++index) {
+            const QString page = readText(pages[index]);
+            const QString title = page.section(QLatin1Char('\n'), 0, 0).mid(2).trimmed();
+            const QModelIndex entry = outline.index(index, 0);
+            EXPECT_EQ(entry.data(int(QPdfBookmarkModel::Role::Title)).toString(), title);
+            // Each heading of the page below its entry.
+            const int headings = int(page.count(QRegularExpression(QStringLiteral("(?m)^##{1,2} "))));
+            int below = outline.rowCount(entry);
+            for (int child = 0; child < outline.rowCount(entry); ++child)
+                below += outline.rowCount(outline.index(child, 0, entry));
+            EXPECT_EQ(below, headings) << title.toStdString();
+            // Its opening sentence, as the reader sees it.
+            const QString sentence
+                = guidetest::plainText(page.section(QStringLiteral("\n\n"), 1, 1)).section(". ", 0, 0);
+            EXPECT_TRUE(text.contains(sentence.simplified())) << sentence.toStdString();
+        }
     }
 }
 
@@ -252,6 +276,31 @@ TEST_F(GuideProject, TheHelpMenuOpensTheGuide)
         readText(guidePages().front()).section(QLatin1Char('\n'), 0, 0).mid(2).trimmed());
     // Searching the help finds the guide's words.
     help->mainViewController()->search(QStringLiteral("tagging board"));
+    ASSERT_TRUE(waitUntil([&] { return !help->mainViewController()->isSearching(); }));
     EXPECT_FALSE(help->mainViewController()->instances().empty());
+
+    // The companion apps' items open their own manuals, as the build made them.
+    struct Book {
+        const char* item;
+        HelpType type;
+        const char* folder;
+    };
+    for (const Book& book : { Book { "QorlRemote", HelpType::QorlRemote, companionFolders[0] },
+             Book { "QorlWatch", HelpType::QorlWatch, companionFolders[1] } }) {
+        QAction* companion = nullptr;
+        for (QAction* top : window()->menuBar()->actions()) {
+            if (top->menu() && top->menu()->objectName() == QLatin1String("helpMenu"))
+                companion = top->menu()->findChild<QAction*>(QString::fromLatin1(book.item));
+        }
+        ASSERT_NE(companion, nullptr) << book.item;
+        companion->trigger();
+        HelpWindowController* opened = HelpWindowController::openWindow(book.type);
+        ASSERT_NE(opened, nullptr) << book.item;
+        EXPECT_TRUE(opened->window()->isVisible());
+        ASSERT_NE(opened->mainViewController()->pdfDocument(), nullptr) << book.item;
+        EXPECT_EQ(opened->mainViewController()->pdfDocument()->getAllText(0).text().section(QLatin1Char('\n'), 0, 0).trimmed(),
+            readText(pagesIn(QString::fromLatin1(book.folder)).front()).section(QLatin1Char('\n'), 0, 0).mid(2).trimmed());
+        delete opened;
+    }
     EXPECT_TRUE(alerts.isEmpty()) << alerts.join(" | ").toStdString();
 }

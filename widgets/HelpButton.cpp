@@ -1,0 +1,119 @@
+#include "widgets/HelpButton.h"
+
+#include "platform/Localized.h"
+#include "services/AnalyticsManager.h"
+
+#include <QDialogButtonBox>
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPointer>
+
+namespace {
+
+constexpr int helpButtonSide = 24;
+constexpr int helpButtonCornerMargin = 8;
+
+HelpButton::Opener& helpButtonOpener()
+{
+    static HelpButton::Opener opener;
+    return opener;
+}
+
+// Keeps a corner button in the bottom left corner of its window as the window changes size.
+class HelpButtonCornerKeeper : public QObject {
+public:
+    HelpButtonCornerKeeper(HelpButton* button, QWidget* window)
+        : QObject(button)
+        , m_button(button)
+        , m_window(window)
+    {
+        window->installEventFilter(this);
+        place();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_window && (event->type() == QEvent::Resize || event->type() == QEvent::Show
+                || event->type() == QEvent::LayoutRequest))
+            place();
+        return false;
+    }
+
+private:
+    void place()
+    {
+        if (!m_button || !m_window)
+            return;
+        m_button->move(helpButtonCornerMargin, m_window->height() - m_button->height() - helpButtonCornerMargin);
+        m_button->raise();
+    }
+
+    QPointer<HelpButton> m_button;
+    QPointer<QWidget> m_window;
+};
+
+} // namespace
+
+HelpButton::HelpButton(const QString& anchor, QWidget* parent)
+    : QPushButton(QStringLiteral("?"), parent)
+    , m_anchor(anchor)
+{
+    setObjectName(QStringLiteral("helpButton"));
+    setToolTip(localized("Help", "tool tip of the help buttons"));
+    setAccessibleName(localized("Help", "tool tip of the help buttons"));
+    setFixedSize(helpButtonSide, helpButtonSide);
+    setFocusPolicy(Qt::TabFocus);
+    setStyleSheet(QStringLiteral("QPushButton#helpButton, QPushButton#btnHelp { border-radius: 12px; font-weight: bold; "
+                                 "border: 1px solid palette(mid); background: palette(button); padding: 0; }"));
+    // Space and Return from the keyboard.
+    // The mouse acts on press (below), so only the keyboard clicks.
+    connect(this, &QPushButton::clicked, this, &HelpButton::openHelp);
+}
+
+void HelpButton::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QPushButton::mousePressEvent(event);
+        return;
+    }
+    event->accept();
+    openHelp();
+}
+
+void HelpButton::openHelp()
+{
+    const auto location = AnalyticsManager::buttonLocationFromRawValue(m_location);
+    AnalyticsManager::shared().track(AnalyticsManager::Event::buttonClicked(
+        AnalyticsManager::Action::help, location.value_or(AnalyticsManager::ButtonLocation::unspecified)));
+    if (const Opener& opener = helpButtonOpener())
+        opener(m_anchor);
+}
+
+void HelpButton::installOpener(Opener opener)
+{
+    helpButtonOpener() = std::move(opener);
+}
+
+bool HelpButton::hasOpener()
+{
+    return bool(helpButtonOpener());
+}
+
+HelpButton* HelpButton::addTo(QDialogButtonBox* buttons, const QString& anchor)
+{
+    if (!buttons || !hasOpener())
+        return nullptr;
+    auto* button = new HelpButton(anchor);
+    buttons->addButton(button, QDialogButtonBox::HelpRole);
+    return button;
+}
+
+HelpButton* HelpButton::placeInCorner(QWidget* window, const QString& anchor)
+{
+    if (!window || !hasOpener())
+        return nullptr;
+    auto* button = new HelpButton(anchor, window);
+    new HelpButtonCornerKeeper(button, window);
+    button->show();
+    return button;
+}
