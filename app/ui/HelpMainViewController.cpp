@@ -209,6 +209,12 @@ void HelpMainViewController::searchResultSelected(int row)
     const SearchResult& result = m_instances[std::size_t(row)];
     m_currentSearchResultIndex = row;
     goToPage(result.page, result.bounds.topLeft());
+    // The view's jump shows the page's top only: the match itself is brought into view, also once the jump's
+    // layout has settled.
+    m_overlay->reveal(result.page, result.bounds);
+    QTimer::singleShot(0, m_overlay, [overlay = m_overlay, page = result.page, bounds = result.bounds] {
+        overlay->reveal(page, bounds);
+    });
     // The topic the match lies in is shown without moving the manual away from the match.
     if (m_menu)
         m_menu->selectTopic(outlineItemFor(result.page, result.bounds.top()), false);

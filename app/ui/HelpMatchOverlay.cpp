@@ -96,6 +96,25 @@ std::map<int, QRectF> HelpMatchOverlay::pageRects() const
     return rects;
 }
 
+void HelpMatchOverlay::reveal(int page, const QRectF& bounds)
+{
+    const auto rects = pageRects();
+    const auto found = rects.find(page);
+    const QPdfDocument* document = m_view->document();
+    if (found == rects.end() || !document)
+        return;
+    const QSizeF points = document->pagePointSize(page);
+    if (points.height() <= 0 || points.width() <= 0)
+        return;
+    const qreal top = found->second.top() + bounds.top() * found->second.height() / points.height();
+    const qreal left = found->second.left() + bounds.left() * found->second.width() / points.width();
+    QScrollBar* vertical = m_view->verticalScrollBar();
+    QScrollBar* horizontal = m_view->horizontalScrollBar();
+    vertical->setValue(vertical->value() + int(top - m_view->viewport()->height() / 3.0));
+    if (left < 0 || left + bounds.width() > m_view->viewport()->width())
+        horizontal->setValue(horizontal->value() + int(left - m_view->viewport()->width() / 3.0));
+}
+
 std::vector<QRectF> HelpMatchOverlay::visibleMatchRects() const
 {
     std::vector<QRectF> shown;
@@ -106,6 +125,7 @@ std::vector<QRectF> HelpMatchOverlay::visibleMatchRects() const
     for (const auto& [page, rect] : pageRects()) {
         if (!rect.intersects(area))
             continue;
+        const auto shownOnly = [&area](const QRectF& match) { return match.intersects(area); };
         const auto onPage = m_byPage.find(page);
         if (onPage == m_byPage.end())
             continue;
@@ -116,8 +136,10 @@ std::vector<QRectF> HelpMatchOverlay::visibleMatchRects() const
         const qreal sy = rect.height() / points.height();
         for (std::size_t index : onPage->second) {
             const QRectF bounds = m_matches[index].bounds;
-            shown.push_back(QRectF(rect.left() + bounds.left() * sx, rect.top() + bounds.top() * sy,
-                bounds.width() * sx, bounds.height() * sy));
+            const QRectF match(rect.left() + bounds.left() * sx, rect.top() + bounds.top() * sy, bounds.width() * sx,
+                bounds.height() * sy);
+            if (shownOnly(match))
+                shown.push_back(match);
         }
     }
     return shown;

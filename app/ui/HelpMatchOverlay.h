@@ -26,8 +26,10 @@ public:
 
     void setMatches(std::vector<Match> matches);
     const std::vector<Match>& matches() const { return m_matches; }
-    // The rectangles of the matches on the pages now in view, in viewport pixels.
+    // The rectangles of the matches now in view, in viewport pixels.
     std::vector<QRectF> visibleMatchRects() const;
+    // Scrolls the view so that the rectangle (in the page's points) shows a third down the viewport.
+    void reveal(int page, const QRectF& bounds);
     // Where the view lays each page, in viewport pixels (scrolling applied).
     std::map<int, QRectF> pageRects() const;
 

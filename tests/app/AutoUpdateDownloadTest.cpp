@@ -20,6 +20,7 @@
 #include "tests/common/TestSupport.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -294,4 +295,21 @@ TEST_F(UpdateServer, APackageLargerThanAnnouncedIsRefusedAndRemoved)
     EXPECT_EQ(result->outcome, UpdateDownload::Outcome::failed);
     EXPECT_EQ(result->error, "The update is larger than announced.");
     EXPECT_FALSE(QFile::exists(destination));
+}
+
+// The picture for the documentation, made on request only, under a display with a window manager:
+//   QUORLANE_SCREENSHOT_DIR=docs/screenshots xvfb-run -a env QT_QPA_PLATFORM=xcb tests_app
+//   --gtest_also_run_disabled_tests --gtest_filter='UpdateServer.DISABLED_*'
+TEST_F(UpdateServer, DISABLED_UpdateDownload)
+{
+    const QString folder = qEnvironmentVariable("QUORLANE_SCREENSHOT_DIR");
+    ASSERT_FALSE(folder.isEmpty());
+    QDir().mkpath(folder);
+    offer(sha256Of(package));
+    AutoUpdateViewController* content = checkForUpdates();
+    ASSERT_NE(content, nullptr);
+    content->installButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return content->readyToInstall(); }, 30'000));
+    spinEventLoop(400);
+    EXPECT_TRUE(content->window()->grab().save(QDir(folder).filePath(QStringLiteral("update-download.png"))));
 }
