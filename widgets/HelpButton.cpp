@@ -3,7 +3,7 @@
 #include "platform/Localized.h"
 #include "services/AnalyticsManager.h"
 
-#include <QDialogButtonBox>
+#include <QBoxLayout>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPointer>
@@ -99,12 +99,12 @@ bool HelpButton::hasOpener()
     return bool(helpButtonOpener());
 }
 
-HelpButton* HelpButton::addTo(QDialogButtonBox* buttons, const QString& anchor)
+HelpButton* HelpButton::addTo(QBoxLayout* row, const QString& anchor, int index)
 {
-    if (!buttons || !hasOpener())
+    if (!row || !hasOpener())
         return nullptr;
     auto* button = new HelpButton(anchor);
-    buttons->addButton(button, QDialogButtonBox::HelpRole);
+    row->insertWidget(index, button);
     return button;
 }
 

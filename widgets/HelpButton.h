@@ -5,7 +5,7 @@
 
 #include <functional>
 
-class QDialogButtonBox;
+class QBoxLayout;
 class QMouseEvent;
 
 // The round "?" button of a window or sheet: pressing it counts the help action and opens the application's
@@ -30,9 +30,9 @@ public:
     static void installOpener(Opener opener);
     static bool hasOpener();
 
-    // The two ways windows take their button, one line each: in a dialog's button box (help role, at its start),
-    // or kept in the window's bottom left corner over its content. Null without an installed opener.
-    static HelpButton* addTo(QDialogButtonBox* buttons, const QString& anchor);
+    // The two ways windows take their button, one line each: in a row of the window's layout (at `index`, -1 the
+    // end), or kept in the window's bottom left corner over its content. Null without an installed opener.
+    static HelpButton* addTo(QBoxLayout* row, const QString& anchor, int index = -1);
     static HelpButton* placeInCorner(QWidget* window, const QString& anchor);
 
 protected:

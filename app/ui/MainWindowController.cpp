@@ -35,7 +35,6 @@
 #include "widgets/ApplicationCommands.h"
 #include "widgets/DocumentCommands.h"
 #include "reports/ui/ReportAnalyserViewController.h"
-#include "widgets/HelpButton.h"
 #include "widgets/PaneContainer.h"
 
 #include <QAction>
@@ -121,7 +120,6 @@ MainWindowController::MainWindowController(ProjectDocument* document)
     addEditingToolbarItems();
     buildMainMenu();
     setWindow(window);
-    HelpButton::placeInCorner(this->window(), QStringLiteral("Tag and edit highlights"));
     // The toolbar's scheme and playlist menus are the tool view's: its commands and its tabs.
     for (const bool schemes : { true, false }) {
         const QString identifier
