@@ -3,7 +3,11 @@
 #include "platform/Localized.h"
 #include "services/AnalyticsManager.h"
 
+#include <QAbstractSlider>
 #include <QBoxLayout>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPointer>
@@ -46,10 +50,33 @@ private:
             return;
         m_button->move(helpButtonCornerMargin, m_window->height() - m_button->height() - helpButtonCornerMargin);
         m_button->raise();
+        if (!m_reserved && m_window->isVisible() && coversAControl()) {
+            // A control of the window's own lies in the corner: the window gives the button a strip of its own.
+            m_reserved = true;
+            QMargins margins = m_window->contentsMargins();
+            margins.setBottom(margins.bottom() + m_button->height() + helpButtonCornerMargin);
+            m_window->setContentsMargins(margins);
+        }
+    }
+
+    bool coversAControl() const
+    {
+        const QRect spot = m_button->geometry();
+        for (QWidget* child : m_window->findChildren<QWidget*>()) {
+            if (child == m_button || !child->isVisible() || child->isAncestorOf(m_button))
+                continue;
+            const bool control = qobject_cast<QAbstractButton*>(child) || qobject_cast<QLineEdit*>(child)
+                || qobject_cast<QComboBox*>(child) || qobject_cast<QAbstractSlider*>(child)
+                || (qobject_cast<QLabel*>(child) && !static_cast<QLabel*>(child)->text().isEmpty());
+            if (control && QRect(child->mapTo(m_window, QPoint(0, 0)), child->size()).intersects(spot))
+                return true;
+        }
+        return false;
     }
 
     QPointer<HelpButton> m_button;
     QPointer<QWidget> m_window;
+    bool m_reserved = false;
 };
 
 } // namespace
