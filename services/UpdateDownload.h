@@ -1,14 +1,13 @@
 #pragma once
 
 #include <QByteArray>
-#include <QCryptographicHash>
-#include <QFile>
 #include <QNetworkReply>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QUrl>
 
+#include <memory>
 #include <optional>
 
 class QNetworkAccessManager;
@@ -42,7 +41,7 @@ public:
     // Stops a running download and removes its file; `finished` reports cancelled.
     void cancel();
     bool isRunning() const { return m_reply != nullptr; }
-    QString destination() const { return m_file.fileName(); }
+    QString destination() const { return m_destination; }
 
     // An address the updater fetches: https with a host.
     static bool isUsablePackageAddress(const QUrl& url);
@@ -62,8 +61,10 @@ private:
 
     QNetworkAccessManager* m_network = nullptr;
     QPointer<QNetworkReply> m_reply;
-    QFile m_file;
-    QCryptographicHash m_hash { QCryptographicHash::Sha256 };
+    QString m_destination;
+    // Hashes and writes what arrives on a thread of its own, so that the network keeps the main thread.
+    class Sink;
+    std::unique_ptr<Sink> m_sink;
     QString m_expected;
     qint64 m_limit = maximumBytes;
     qint64 m_received = 0;

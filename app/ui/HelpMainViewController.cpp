@@ -20,6 +20,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 QString helpLanguage()
 {
@@ -113,6 +115,7 @@ void HelpMainViewController::search(const QString& text)
     }
     m_findText = text;
     m_findPage = -1;
+    const int generation = ++m_findGeneration;
     if (text.isEmpty()) {
         m_resultsPane->hide();
         return;
@@ -123,42 +126,53 @@ void HelpMainViewController::search(const QString& text)
         return;
     }
     m_findPage = 0;
-    // A later search replaces this one: each turn checks that its text is still the one searched.
-    QTimer::singleShot(0, this, [this, text] {
-        if (m_findText == text && m_findPage == 0)
-            findStep();
-    });
+    QTimer::singleShot(0, this, [this, generation] { findStep(generation); });
 }
 
-void HelpMainViewController::findStep()
+void HelpMainViewController::findStep(int generation)
 {
-    if (m_findPage < 0 || !m_document)
+    if (generation != m_findGeneration || m_findPage < 0 || !m_document)
         return;
     QElapsedTimer turn;
     turn.start();
     const QString text = m_findText;
+    qint64 slowestPage = 0;
     while (m_findPage < m_document->pageCount()) {
+        // Another page only when it should still fit in this turn.
+        if (turn.elapsed() > 0 && turn.elapsed() + slowestPage >= findTurnMilliseconds)
+            break;
+        const qint64 pageStart = turn.elapsed();
         const int page = m_findPage++;
         const QString pageText = m_document->getAllText(page).text();
+        QString pageLabel;
+        bool labelRead = false;
         for (qsizetype at = pageText.indexOf(text, 0, Qt::CaseInsensitive); at >= 0;
              at = pageText.indexOf(text, at + text.size(), Qt::CaseInsensitive)) {
+            if (!labelRead) {
+                pageLabel = m_document->pageLabel(page);
+                labelRead = true;
+            }
             SearchResult result;
             result.page = page;
+            result.pageLabel = pageLabel;
             result.index = int(at);
             result.length = int(text.size());
             result.bounds = m_document->getSelectionAtIndex(page, result.index, result.length).boundingRectangle();
             result.context = flattened(pageText.mid(at, text.size() + contextLength));
             didMatch(std::move(result));
         }
-        if (turn.elapsed() >= findTurnMilliseconds && m_findPage < m_document->pageCount()) {
-            QTimer::singleShot(0, this, [this, text] {
-                if (m_findText == text)
-                    findStep();
-            });
-            return;
-        }
+        slowestPage = std::max(slowestPage, turn.elapsed() - pageStart);
     }
-    didEndFind();
+    if (m_findPage < m_document->pageCount()) {
+        // A timer of its own, not a zero one: input and the other timers get their turn between two steps.
+        QTimer::singleShot(1, Qt::PreciseTimer, this, [this, generation] { findStep(generation); });
+        return;
+    }
+    // The list and the painting in a turn of their own.
+    QTimer::singleShot(0, this, [this, generation] {
+        if (generation == m_findGeneration && m_findPage >= 0)
+            didEndFind();
+    });
 }
 
 void HelpMainViewController::didMatch(SearchResult match)
@@ -196,9 +210,8 @@ QString HelpMainViewController::searchResultCell(int row) const
         return {};
     const SearchResult& result = m_instances[std::size_t(row)];
     QString cell;
-    const QString label = m_document ? m_document->pageLabel(result.page) : QString();
-    if (!label.isEmpty())
-        cell = label + QLatin1Char('/') + QString::number(m_document->pageCount()) + QLatin1Char(' ');
+    if (!result.pageLabel.isEmpty() && m_document)
+        cell = result.pageLabel + QLatin1Char('/') + QString::number(m_document->pageCount()) + QLatin1Char(' ');
     return cell + QLatin1Char(' ') + result.context;
 }
 

@@ -29,6 +29,8 @@ public:
         // In the page's points.
         QRectF bounds;
         QString context;
+        // The label of its page (empty when the page has none), read once per page.
+        QString pageLabel;
         // What the match is painted with.
         QColor color;
     };
@@ -82,7 +84,7 @@ signals:
 
 private:
     void searchResultSelected(int row);
-    void findStep();
+    void findStep(int generation);
 
     QPdfDocument* m_document = nullptr;
     HelpMenuViewController* m_menu = nullptr;
@@ -98,4 +100,6 @@ private:
     QString m_findText;
     // The next page to search, -1 while no search runs.
     int m_findPage = -1;
+    // Which search the queued turns belong to: a new search leaves the older turns without effect.
+    int m_findGeneration = 0;
 };
