@@ -87,6 +87,7 @@ AppDelegate::AppDelegate()
     ApplicationTermination::setTerminating(false);
     // Before anything that may need to ask the user.
     Alerts::install(std::make_unique<SkinnedAlerts>());
+    HelpWindowController::installHelpButtonOpener();
     ProjectWindows::install(std::make_unique<SkinnedProjectWindows>());
     HighlightschemeWindows::install(std::make_unique<SkinnedHighlightschemeWindows>());
     ReportWindows::install(std::make_unique<SkinnedReportWindows>());

@@ -102,6 +102,7 @@ void AppDelegate::reportIssue(
     form.setText(issueReportFormText());
     auto* view = new IssueReportView;
     form.setAccessoryView(view);
+    form.setHelpAnchor(QStringLiteral("Crash and issue reports"));
     if (canSend)
         form.addButtonWithTitle(localized("Send", "button send issue report"));
     form.addButtonWithTitle(canSend ? localized("Cancel", "button cancel") : localized("Close", "button close"));

@@ -1,5 +1,7 @@
 #include "drawing/BoundingBoxAnchor.h"
 
+#include "services/ResizeCursors.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -11,54 +13,51 @@
 
 namespace {
 
-constexpr int anchorCursorSize = 24;
-
-// Screen angle of a handle's arrow (y downwards): east is 0, south a quarter turn.
-std::optional<double> anchorAngle(BoundingBoxAnchor anchor)
+// The eight box handles in screen turns (y downwards) of an eighth each: east first, then clockwise.
+std::optional<int> anchorEighth(BoundingBoxAnchor anchor)
 {
-    constexpr double quarter = std::numbers::pi / 2;
     switch (anchor) {
-    case BoundingBoxAnchor::N:
-    case BoundingBoxAnchor::S:
-        return quarter;
     case BoundingBoxAnchor::E:
-    case BoundingBoxAnchor::W:
-        return 0.0;
-    case BoundingBoxAnchor::NE:
-    case BoundingBoxAnchor::SW:
-        return -quarter / 2;
-    case BoundingBoxAnchor::NW:
+        return 0;
     case BoundingBoxAnchor::SE:
-        return quarter / 2;
+        return 1;
+    case BoundingBoxAnchor::S:
+        return 2;
+    case BoundingBoxAnchor::SW:
+        return 3;
+    case BoundingBoxAnchor::W:
+        return 4;
+    case BoundingBoxAnchor::NW:
+        return 5;
+    case BoundingBoxAnchor::N:
+        return 6;
+    case BoundingBoxAnchor::NE:
+        return 7;
     default:
         return std::nullopt;
     }
 }
 
-QPixmap drawResizeArrow(double angle)
+const QCursor& resizeCursorOfEighth(int eighth)
 {
-    QPixmap pixmap(anchorCursorSize, anchorCursorSize);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate(anchorCursorSize / 2.0, anchorCursorSize / 2.0);
-    painter.rotate(angle * 180 / std::numbers::pi);
-    QPainterPath arrow;
-    arrow.moveTo(-10, 0);
-    arrow.lineTo(-5, -5);
-    arrow.lineTo(-5, -2);
-    arrow.lineTo(5, -2);
-    arrow.lineTo(5, -5);
-    arrow.lineTo(10, 0);
-    arrow.lineTo(5, 5);
-    arrow.lineTo(5, 2);
-    arrow.lineTo(-5, 2);
-    arrow.lineTo(-5, 5);
-    arrow.closeSubpath();
-    painter.setPen(QPen(Qt::white, 1.5));
-    painter.setBrush(Qt::black);
-    painter.drawPath(arrow);
-    return pixmap;
+    switch (eighth) {
+    case 0:
+        return ResizeCursors::resizeEast();
+    case 1:
+        return ResizeCursors::resizeSouthEast();
+    case 2:
+        return ResizeCursors::resizeSouth();
+    case 3:
+        return ResizeCursors::resizeSouthWest();
+    case 4:
+        return ResizeCursors::resizeWest();
+    case 5:
+        return ResizeCursors::resizeNorthWest();
+    case 6:
+        return ResizeCursors::resizeNorth();
+    default:
+        return ResizeCursors::resizeNorthEast();
+    }
 }
 
 // The 3D tilt handle and the move-player target: 30 × 30 pictures whose hot spot is their middle (15, 15).
@@ -114,34 +113,29 @@ QPixmap drawPointCursor(BoundingBoxAnchor anchor)
 
 } // namespace
 
-QPixmap boundingBoxAnchorCursorImage(BoundingBoxAnchor anchor, QPoint* hotSpot)
+std::optional<QCursor> boundingBoxResizeCursor(BoundingBoxAnchor anchor, double rotation)
 {
-    const auto angle = anchorAngle(anchor);
-    if (!angle)
-        return {};
-    static std::array<QPixmap, 8> images;
-    QPixmap& image = images[static_cast<std::size_t>(anchor)];
-    if (image.isNull())
-        image = drawResizeArrow(*angle);
-    if (hotSpot)
-        *hotSpot = QPoint(anchorCursorSize / 2, anchorCursorSize / 2);
-    return image;
+    const std::optional<int> eighth = anchorEighth(anchor);
+    if (!eighth)
+        return std::nullopt;
+    const double turns = std::isfinite(rotation) ? rotation / (std::numbers::pi / 4) : 0;
+    const int nearest = (*eighth + int(std::lround(turns)) % 8 + 8) % 8;
+    return resizeCursorOfEighth(nearest);
 }
 
 QCursor boundingBoxAnchorCursor(BoundingBoxAnchor anchor)
 {
+    if (std::optional<QCursor> resize = boundingBoxResizeCursor(anchor, 0))
+        return *resize;
     // Made once per anchor and shared: a picture cursor works out its mask from the picture each time one is made,
     // and every redraw of a selection makes its handles, cursors included, again.
     static std::array<std::optional<QCursor>, static_cast<std::size_t>(BoundingBoxAnchor::movePlayer) + 1> made;
     std::optional<QCursor>& cursor = made[static_cast<std::size_t>(anchor)];
     if (cursor)
         return *cursor;
-    QPoint hotSpot;
-    if (anchor == BoundingBoxAnchor::threeD || anchor == BoundingBoxAnchor::movePlayer) {
+    if (anchor == BoundingBoxAnchor::threeD || anchor == BoundingBoxAnchor::movePlayer)
         cursor = QCursor(drawPointCursor(anchor), 15, 15);
-    } else {
-        const QPixmap image = boundingBoxAnchorCursorImage(anchor, &hotSpot);
-        cursor = image.isNull() ? QCursor(Qt::CrossCursor) : QCursor(image, hotSpot.x(), hotSpot.y());
-    }
+    else
+        cursor = QCursor(Qt::CrossCursor);
     return *cursor;
 }

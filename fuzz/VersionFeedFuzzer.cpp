@@ -17,7 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     const auto version = AvailableVersion::fromFeed(bytes);
-    if (version)
+    if (version) {
         (void)version->offersUpdate(4100);
+        (void)version->offersPackage();
+    }
     return 0;
 }

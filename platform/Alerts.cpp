@@ -34,6 +34,20 @@ int Alerts::runModalAlertWithImage(
     return runModalAlert(message, buttonTitles, style, std::nullopt);
 }
 
+int Alerts::runModalAlertWithHelp(
+    const QString& message, const QStringList& buttonTitles, AlertStyle style, const QString& helpAnchor)
+{
+    (void)helpAnchor;
+    return runModalAlert(message, buttonTitles, style, std::nullopt);
+}
+
+void Alerts::showMessageWithHelp(const QString& message, AlertStyle style, QWidget* window,
+    const QString& helpAnchor, std::function<void()> completion)
+{
+    (void)helpAnchor;
+    showMessage(message, style, window, std::move(completion));
+}
+
 Alerts* Alerts::shared()
 {
     return sharedAlerts.load(std::memory_order_acquire);

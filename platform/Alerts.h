@@ -39,6 +39,12 @@ public:
     virtual void showMessage(
         const QString& message, AlertStyle style, QWidget* window, std::function<void()> completion)
         = 0;
+    // The same two with a help button that opens the manual at the topic whose heading contains `helpAnchor`
+    // (blank: the manual where it was). Implementations without a manual answer as the plain forms.
+    virtual int runModalAlertWithHelp(
+        const QString& message, const QStringList& buttonTitles, AlertStyle style, const QString& helpAnchor);
+    virtual void showMessageWithHelp(const QString& message, AlertStyle style, QWidget* window,
+        const QString& helpAnchor, std::function<void()> completion);
     virtual void showAlertWithButtons(const QString& message, const QStringList& buttonTitles, AlertStyle style,
         QWidget* window, std::function<void(int answer)> completion)
         = 0;

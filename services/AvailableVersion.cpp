@@ -1,6 +1,7 @@
 #include "services/AvailableVersion.h"
 
 #include "platform/Localized.h"
+#include "services/UpdateDownload.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -61,5 +62,16 @@ Expected<AvailableVersion> AvailableVersion::fromFeed(const QByteArray& bytes)
     const QUrl link(object.value(QLatin1String("link")).toString(), QUrl::StrictMode);
     if (link.isValid() && link.scheme() == QLatin1String("https") && !link.host().isEmpty())
         version.versionLink = link.toString(QUrl::FullyEncoded);
+    // The package is fetched and installed: only an HTTPS address with its hash; without both the page stays.
+    const QUrl package(object.value(QLatin1String("package")).toString(), QUrl::StrictMode);
+    const QString hash = object.value(QLatin1String("sha256")).toString().trimmed().toLower();
+    if (UpdateDownload::isUsablePackageAddress(package) && UpdateDownload::isSha256Hex(hash)) {
+        version.versionPackage = package.toString(QUrl::FullyEncoded);
+        version.versionHashZIP = hash;
+        const QJsonValue size = object.value(QLatin1String("size"));
+        const double bytes = size.toDouble(-1);
+        if (size.isDouble() && bytes >= 1 && bytes <= double(UpdateDownload::maximumBytes) && std::floor(bytes) == bytes)
+            version.versionPackageSize = qint64(bytes);
+    }
     return version;
 }

@@ -7,6 +7,7 @@
 #include "project/ProjectDocument.h"
 #include "services/VisualTesting.h"
 #include "timeline/Timeline.h"
+#include "widgets/HelpButton.h"
 #include "widgets/KeyMonitor.h"
 #include "widgets/PaneContainer.h"
 #include "widgets/ToolViewController.h"
@@ -70,6 +71,7 @@ AnalyserViewController::AnalyserViewController(QWidget* parent)
     m_bottomToolbar->setObjectName(QStringLiteral("bottomToolbar"));
     auto* strip = new QHBoxLayout(m_bottomToolbar);
     strip->setContentsMargins(6, 2, 6, 2);
+    HelpButton::addTo(strip, QStringLiteral("Tag and edit highlights"));
     m_showBottomButton = new QToolButton(m_bottomToolbar);
     m_showBottomButton->setObjectName(QStringLiteral("showBottom"));
     m_showBottomButton->setText(localized("Timeline and reports", "button that shows or hides the bottom area"));

@@ -8,6 +8,7 @@
 #include "services/Functions.h"
 #include "video/AngleEditorSession.h"
 #include "video/ui/AngleEditorView.h"
+#include "widgets/HelpButton.h"
 
 AngleEditorWindowController::AngleEditorWindowController(ProjectDocument* document)
     : SkinnedWindowController(QStringLiteral("AngleEditor"), document)
@@ -23,6 +24,7 @@ AngleEditorWindowController::AngleEditorWindowController(ProjectDocument* docume
     connect(m_view, &AngleEditorView::message, this,
         [this](const QString& text) { Functions::showMessage(text, AlertStyle::informational, m_view); });
     setWindow(m_view);
+    HelpButton::placeInCorner(this->window(), QStringLiteral("Two angles and layouts"));
     document->projectAngles().setAngleEditor(this);
 }
 

@@ -15,6 +15,7 @@
 #include "services/Functions.h"
 #include "services/ImageExtensions.h"
 #include "video/ui/AngleLayoutEditorView.h"
+#include "widgets/HelpButton.h"
 #include "widgets/HotKeyField.h"
 
 #include <QComboBox>
@@ -132,6 +133,7 @@ AngleLayoutEditorWindowController::AngleLayoutEditorWindowController(QObject* pa
     connect(m_canvas, &AngleLayoutEditorView::importRequested, this, &AngleLayoutEditorWindowController::importLayout);
     connect(m_canvas, &AngleLayoutEditorView::layoutEdited, this, &AngleLayoutEditorWindowController::storeCurrent);
     setWindow(m_content);
+    HelpButton::placeInCorner(this->window(), QStringLiteral("Make a layout of your own"));
     updateCommands();
 }
 

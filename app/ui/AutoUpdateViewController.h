@@ -2,14 +2,20 @@
 
 #include "widgets/QorlViewController.h"
 
+#include "services/UpdateDownload.h"
+
 class QCheckBox;
 class QLabel;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 
-// The content of the update window: which version is offered, its notes, and a button that opens its download
-// page in the browser. The application downloads and installs nothing itself. When no newer build is offered
-// once the view appears, the window closes and says so. Main thread only.
+// The content of the update window: which version is offered, its notes, and its one action. When the feed
+// offers a package, "Download update" fetches it with progress into the temporary-items folder and checks its
+// SHA-256; "Install and restart" then hands the checked Debian package to the desktop's installer (or shows it
+// with the command that installs it) and quits the normal way, so documents are asked to be saved. Without a
+// package the button opens the download page. When no newer build is offered once the view appears, the window
+// closes and says so. Closing the window cancels a download. Main thread only.
 class AutoUpdateViewController : public QorlViewController {
     Q_OBJECT
 public:
@@ -22,15 +28,32 @@ public:
     QPushButton* ignoreButton() const { return m_ignoreButton; }
     QCheckBox* autoUpdateOnLaunch() const { return m_autoUpdateOnLaunch; }
 
-    // Opens the offered version's download page in the browser.
+    QProgressBar* progressBar() const { return m_progressBar; }
+    QLabel* progressLabel() const { return m_progressLabel; }
+    bool readyToInstall() const { return m_readyToInstall; }
+    // Where the package is downloaded to.
+    static QString destinationFileUrl();
+    UpdateDownload* download() const { return m_download; }
+
+    // Downloads, installs, or opens the offered version's download page, as the offer allows.
     void installPressed();
 
 protected:
+    void hideEvent(QHideEvent* event) override;
+
     void viewDidLoad() override;
     void viewDidAppear() override;
 
 private:
     void closeWindow();
+    void startDownload();
+    void showProgress(qint64 received, qint64 total);
+    void downloadFinished(const UpdateDownload::Result& result);
+    void showOffer();
+    void showReady();
+    void install();
+    void cleanUp();
+    void openDownloadPage();
 
     QLabel* m_versionLabel = nullptr;
     QLabel* m_betaLabel = nullptr;
@@ -38,5 +61,9 @@ private:
     QPushButton* m_installButton = nullptr;
     QPushButton* m_ignoreButton = nullptr;
     QCheckBox* m_autoUpdateOnLaunch = nullptr;
+    QProgressBar* m_progressBar = nullptr;
+    QLabel* m_progressLabel = nullptr;
+    UpdateDownload* m_download = nullptr;
     bool m_decided = false;
+    bool m_readyToInstall = false;
 };

@@ -14,6 +14,7 @@
 #include "services/Functions.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
+#include "widgets/HelpButton.h"
 
 #include <QEvent>
 #include <QAction>
@@ -55,6 +56,7 @@ CaptureDeviceSelectionWindowController::CaptureDeviceSelectionWindowController(Q
     connect(m_addPreset, &QAction::triggered, this, [this] { addPreset(); });
     connect(m_addNetworkCamera, &QAction::triggered, this, [this] { addIPCamera(); });
     setWindow(window);
+    HelpButton::placeInCorner(this->window(), QStringLiteral("Set up the cameras"));
 }
 
 CaptureDeviceSelectionWindowController::~CaptureDeviceSelectionWindowController() = default;

@@ -4,6 +4,7 @@
 #include "platform/Document.h"
 #include "platform/Localized.h"
 #include "video/ui/FieldColorWizardViewController.h"
+#include "widgets/HelpButton.h"
 
 #include <QVBoxLayout>
 
@@ -19,6 +20,7 @@ FieldColorWizardWindowController::FieldColorWizardWindowController(Document* doc
     layout->addWidget(m_content);
     window->resize(760, 520);
     setWindow(window);
+    HelpButton::placeInCorner(this->window(), QStringLiteral("Field colours"));
 }
 
 void FieldColorWizardWindowController::showWindow()

@@ -1,9 +1,12 @@
 #include "app/ui/HelpMainViewController.h"
 
+#include "app/ui/HelpMatchOverlay.h"
 #include "app/ui/HelpMenuViewController.h"
 #include "app/ui/InterfaceIdentifier.h"
 #include "platform/Localized.h"
+#include "services/Appearance.h"
 
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QLocale>
@@ -14,7 +17,10 @@
 #include <QPdfView>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 QString helpLanguage()
@@ -67,6 +73,7 @@ HelpMainViewController::HelpMainViewController(QWidget* parent)
     m_splitView->setStretchFactor(1, 1);
     m_resultsPane->hide();
     layout->addWidget(m_splitView);
+    m_overlay = new HelpMatchOverlay(m_pdfView);
 
     connect(m_previous, &QPushButton::clicked, this, &HelpMainViewController::goToPrevious);
     connect(m_next, &QPushButton::clicked, this, &HelpMainViewController::goToNext);
@@ -101,37 +108,100 @@ void HelpMainViewController::search(const QString& text)
 {
     m_instances.clear();
     m_currentSearchResultIndex = -1;
+    m_overlay->setMatches({});
     {
         const QSignalBlocker quiet(m_searchResults);
         m_searchResults->clear();
     }
+    m_findText = text;
+    m_findPage = -1;
+    const int generation = ++m_findGeneration;
     if (text.isEmpty()) {
         m_resultsPane->hide();
         return;
     }
     m_resultsPane->show();
-    if (!m_document)
+    if (!m_document) {
+        didEndFind();
         return;
-    for (int page = 0; page < m_document->pageCount(); ++page) {
+    }
+    m_findPage = 0;
+    QTimer::singleShot(0, this, [this, generation] { findStep(generation); });
+}
+
+void HelpMainViewController::findStep(int generation)
+{
+    if (generation != m_findGeneration || m_findPage < 0 || !m_document)
+        return;
+    QElapsedTimer turn;
+    turn.start();
+    const QString text = m_findText;
+    qint64 slowestPage = 0;
+    while (m_findPage < m_document->pageCount()) {
+        // Another page only when it should still fit in this turn.
+        if (turn.elapsed() > 0 && turn.elapsed() + slowestPage >= findTurnMilliseconds)
+            break;
+        const qint64 pageStart = turn.elapsed();
+        const int page = m_findPage++;
         const QString pageText = m_document->getAllText(page).text();
+        QString pageLabel;
+        bool labelRead = false;
         for (qsizetype at = pageText.indexOf(text, 0, Qt::CaseInsensitive); at >= 0;
              at = pageText.indexOf(text, at + text.size(), Qt::CaseInsensitive)) {
+            if (!labelRead) {
+                pageLabel = m_document->pageLabel(page);
+                labelRead = true;
+            }
             SearchResult result;
             result.page = page;
+            result.pageLabel = pageLabel;
             result.index = int(at);
             result.length = int(text.size());
             result.bounds = m_document->getSelectionAtIndex(page, result.index, result.length).boundingRectangle();
             result.context = flattened(pageText.mid(at, text.size() + contextLength));
-            m_instances.push_back(result);
+            didMatch(std::move(result));
         }
+        slowestPage = std::max(slowestPage, turn.elapsed() - pageStart);
     }
+    if (m_findPage < m_document->pageCount()) {
+        // A timer of its own, not a zero one: input and the other timers get their turn between two steps.
+        QTimer::singleShot(1, Qt::PreciseTimer, this, [this, generation] { findStep(generation); });
+        return;
+    }
+    // The list and the painting in a turn of their own.
+    QTimer::singleShot(0, this, [this, generation] {
+        if (generation == m_findGeneration && m_findPage >= 0)
+            didEndFind();
+    });
+}
+
+void HelpMainViewController::didMatch(SearchResult match)
+{
+    match.color = Appearance::shared().orange;
+    m_instances.push_back(std::move(match));
+}
+
+void HelpMainViewController::didEndFind()
+{
+    m_findPage = -1;
+    std::vector<HelpMatchOverlay::Match> painted;
+    painted.reserve(m_instances.size());
+    for (const SearchResult& result : m_instances)
+        painted.push_back({ result.page, result.bounds, result.color });
+    m_overlay->setMatches(std::move(painted));
     {
         const QSignalBlocker quiet(m_searchResults);
+        m_searchResults->setUpdatesEnabled(false);
+        QStringList rows;
+        rows.reserve(int(m_instances.size()));
         for (int row = 0; row < int(m_instances.size()); ++row)
-            m_searchResults->addItem(searchResultCell(row));
+            rows << searchResultCell(row);
+        m_searchResults->addItems(rows);
+        m_searchResults->setUpdatesEnabled(true);
     }
     if (!m_instances.empty())
         m_searchResults->setCurrentRow(0);
+    emit findEnded();
 }
 
 QString HelpMainViewController::searchResultCell(int row) const
@@ -140,9 +210,8 @@ QString HelpMainViewController::searchResultCell(int row) const
         return {};
     const SearchResult& result = m_instances[std::size_t(row)];
     QString cell;
-    const QString label = m_document ? m_document->pageLabel(result.page) : QString();
-    if (!label.isEmpty())
-        cell = label + QLatin1Char('/') + QString::number(m_document->pageCount()) + QLatin1Char(' ');
+    if (!result.pageLabel.isEmpty() && m_document)
+        cell = result.pageLabel + QLatin1Char('/') + QString::number(m_document->pageCount()) + QLatin1Char(' ');
     return cell + QLatin1Char(' ') + result.context;
 }
 
@@ -153,6 +222,12 @@ void HelpMainViewController::searchResultSelected(int row)
     const SearchResult& result = m_instances[std::size_t(row)];
     m_currentSearchResultIndex = row;
     goToPage(result.page, result.bounds.topLeft());
+    // The view's jump shows the page's top only: the match itself is brought into view, also once the jump's
+    // layout has settled.
+    m_overlay->reveal(result.page, result.bounds);
+    QTimer::singleShot(0, m_overlay, [overlay = m_overlay, page = result.page, bounds = result.bounds] {
+        overlay->reveal(page, bounds);
+    });
     // The topic the match lies in is shown without moving the manual away from the match.
     if (m_menu)
         m_menu->selectTopic(outlineItemFor(result.page, result.bounds.top()), false);

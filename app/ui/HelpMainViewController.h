@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QModelIndex>
 #include <QPointF>
 #include <QRectF>
@@ -7,6 +8,7 @@
 
 #include <vector>
 
+class HelpMatchOverlay;
 class HelpMenuViewController;
 class QListWidget;
 class QPdfDocument;
@@ -27,6 +29,10 @@ public:
         // In the page's points.
         QRectF bounds;
         QString context;
+        // The label of its page (empty when the page has none), read once per page.
+        QString pageLabel;
+        // What the match is painted with.
+        QColor color;
     };
 
     explicit HelpMainViewController(QWidget* parent = nullptr);
@@ -43,7 +49,14 @@ public:
     QListWidget* searchResults() const { return m_searchResults; }
     QWidget* searchResultsPane() const { return m_resultsPane; }
 
+    // Clears the previous matches and, for a text, finds every case-insensitive match over the next turns of the
+    // event loop, a few pages a turn so that a long manual keeps the window responsive; each is reported to
+    // didMatch, the end to didEndFind, which paints and lists them all.
     void search(const QString& text);
+    bool isSearching() const { return m_findPage >= 0; }
+    void didMatch(SearchResult match);
+    void didEndFind();
+    HelpMatchOverlay* matchOverlay() const { return m_overlay; }
     const std::vector<SearchResult>& instances() const { return m_instances; }
     int currentSearchResultIndex() const { return m_currentSearchResultIndex; }
     // The text of a result's row, or empty outside the list.
@@ -63,8 +76,15 @@ public:
     int currentPage() const;
     void goToPage(int page, QPointF location, qreal zoom = 0);
 
+    // The longest a turn of the search goes on before it lets the window answer.
+    static constexpr int findTurnMilliseconds = 12;
+
+signals:
+    void findEnded();
+
 private:
     void searchResultSelected(int row);
+    void findStep(int generation);
 
     QPdfDocument* m_document = nullptr;
     HelpMenuViewController* m_menu = nullptr;
@@ -76,4 +96,10 @@ private:
     QPushButton* m_next = nullptr;
     std::vector<SearchResult> m_instances;
     int m_currentSearchResultIndex = -1;
+    HelpMatchOverlay* m_overlay = nullptr;
+    QString m_findText;
+    // The next page to search, -1 while no search runs.
+    int m_findPage = -1;
+    // Which search the queued turns belong to: a new search leaves the older turns without effect.
+    int m_findGeneration = 0;
 };

@@ -8,6 +8,7 @@
 #include "services/Bundle.h"
 #include "services/Functions.h"
 #include "services/Logging.h"
+#include "widgets/HelpButton.h"
 
 #include <QFile>
 #include <QHBoxLayout>
@@ -177,6 +178,21 @@ HelpWindowController* HelpWindowController::show(HelpType type)
             });
     });
     return controller;
+}
+
+HelpWindowController* HelpWindowController::openApplicationHelp(const QString& anchor)
+{
+    HelpWindowController* controller = show(HelpType::Quorlane);
+    controller->showWindow();
+    const QString topic = anchor.trimmed();
+    if (!topic.isEmpty())
+        controller->mainViewController()->showOutlineItem(topic);
+    return controller;
+}
+
+void HelpWindowController::installHelpButtonOpener()
+{
+    HelpButton::installOpener([](const QString& anchor) { openApplicationHelp(anchor); });
 }
 
 void HelpWindowController::toggleSidebar()

@@ -33,6 +33,11 @@ public:
     // The open window of the book, or a new one with the manual in the user's language (else English) loaded;
     // with no manual at all it says so and closes. The caller shows it.
     static HelpWindowController* show(HelpType type);
+    // The application's help window, shown and brought forward; a topic other than blanks is then shown as
+    // HelpMainViewController::showOutlineItem finds it. What help buttons and alerts' help buttons call.
+    static HelpWindowController* openApplicationHelp(const QString& anchor);
+    // Makes the help buttons of the windows open the application's help (start-up).
+    static void installHelpButtonOpener();
     // The open window of the book, or null.
     static HelpWindowController* openWindow(HelpType type);
     // The manual of the book in the language, or null.

@@ -19,6 +19,7 @@
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 #include "timeline/ui/TimelineSearchReplaceController.h"
+#include "widgets/HelpButton.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -84,6 +85,7 @@ HighlightschemeWindowController::HighlightschemeWindowController(Highlightscheme
     buildToolbar(*window);
     buildMenus(*window);
     setWindow(window);
+    HelpButton::placeInCorner(this->window(), QStringLiteral("Make a tagging board"));
 }
 
 HighlightschemeWindowController::~HighlightschemeWindowController()

@@ -12,6 +12,7 @@
 #include "reports/ui/MultiProjectReportsMainViewController.h"
 #include "reports/ui/MultiProjectReportsMenuViewController.h"
 #include "services/Functions.h"
+#include "widgets/HelpButton.h"
 
 #include <QAction>
 #include <QCursor>
@@ -82,6 +83,7 @@ MultiProjectReportsWindowController::MultiProjectReportsWindowController(QObject
     close->setShortcut(QKeySequence::Close);
     ApplicationMenus::addHelpMenu(window->menuBar());
     setWindow(window);
+    HelpButton::placeInCorner(this->window(), QStringLiteral("Reports over several projects"));
 }
 
 MultiProjectReportsWindowController::~MultiProjectReportsWindowController()

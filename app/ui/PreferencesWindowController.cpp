@@ -4,6 +4,7 @@
 #include "app/ui/PreferencesMenuViewController.h"
 #include "app/ui/PreferencesExportViewController.h"
 #include "app/ui/PreferencesOverlayViewController.h"
+#include "widgets/HelpButton.h"
 #include "widgets/PreferencesPane.h"
 #include "app/ui/PreferencesPlaybackViewController.h"
 #include "app/ui/PreferencesTimelineViewController.h"
@@ -90,6 +91,7 @@ PreferencesWindowController::PreferencesWindowController(QObject* parent)
     split->setSizes({ 200, 560 });
     window->resize(780, 480);
     setWindow(window);
+    HelpButton::placeInCorner(this->window(), QStringLiteral("Crash and issue reports"));
     // First opening: in the middle of the screen; later ones where the user left it.
     const QString key = frameDefaultsKey(frameAutosaveName());
     if (frameAutosaveName().isEmpty() || !UserDefaults::standard().dataForKey(key)) {

@@ -9,6 +9,7 @@
 #include "scheme/ui/HighlightschemeDeviceMenu.h"
 #include "services/Functions.h"
 #include "widgets/DocumentCommands.h"
+#include "widgets/HelpButton.h"
 
 #include <QAction>
 #include <QDir>
@@ -36,6 +37,7 @@ ReportWindowController::ReportWindowController(ReportDocument* document, QObject
     buildToolbar(*window);
     buildMenus(*window);
     setWindow(window);
+    HelpButton::placeInCorner(this->window(), QStringLiteral("Design a report"));
 }
 
 ReportWindowController::~ReportWindowController()

@@ -8,6 +8,7 @@
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 #include "widgets/ColorWell.h"
+#include "widgets/HelpButton.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -101,6 +102,15 @@ void SkinnedAlert::setButtonAction(int index, std::function<void()> action)
 {
     if (index >= 0 && index < int(m_actions.size()))
         m_actions[size_t(index)] = std::move(action);
+}
+
+void SkinnedAlert::setHelpAnchor(const QString& anchor)
+{
+    m_helpAnchor = anchor;
+    if (!m_helpButton)
+        m_helpButton = HelpButton::placeInCorner(this, anchor);
+    else
+        m_helpButton->setAnchor(anchor);
 }
 
 void SkinnedAlert::setAlertStyle(AlertStyle style)

@@ -11,6 +11,8 @@
 #include <optional>
 #include <utility>
 
+class HelpButton;
+
 // The application's alert: a message, buttons answering ModalResponse::firstButton and on in the
 // order they were added, a style, and an optional accessory view with an input control that the
 // readers below find by its interface identifier (objectName). Main thread only.
@@ -39,6 +41,12 @@ public:
     // Replaces the accessory view, taking ownership; null removes it.
     void setAccessoryView(QWidget* view);
     QWidget* accessoryView() const { return m_accessory; }
+    // Shows a help button in the alert's corner that opens the manual at the anchor's topic (blank: where it
+    // was); the alert stays open.
+    void setHelpAnchor(const QString& anchor);
+    std::optional<QString> helpAnchor() const { return m_helpAnchor; }
+    HelpButton* helpButton() const { return m_helpButton; }
+
     // The control that takes the keyboard focus when the alert opens.
     void setInitialFocus(QWidget* widget) { m_initialFocus = widget; }
 
@@ -91,6 +99,8 @@ private:
     AlertStyle m_style = AlertStyle::warning;
     QWidget* m_accessory = nullptr;
     QWidget* m_initialFocus = nullptr;
+    HelpButton* m_helpButton = nullptr;
+    std::optional<QString> m_helpAnchor;
     QWidget* m_textArea = nullptr;
     int m_response = 0;
     bool m_ended = false;

@@ -196,26 +196,60 @@ int SkinnedAlerts::runModalAlertWithDefault(
     return answer;
 }
 
-void SkinnedAlerts::showMessage(
-    const QString& message, AlertStyle style, QWidget* window, std::function<void()> completion)
+namespace {
+
+// A message with the platform's OK, modal or as a sheet, and a help button when it has a topic.
+void skinnedAlertsMessage(const QString& message, AlertStyle style, QWidget* window,
+    const std::optional<QString>& helpAnchor, std::function<void()> completion)
 {
+    const auto made = [message, style, helpAnchor](const QStringList& buttons) {
+        SkinnedAlert* alert = newAlert(message, buttons, style);
+        if (helpAnchor)
+            alert->setHelpAnchor(*helpAnchor);
+        return alert;
+    };
     if (!window) {
-        runModalAlert(message, { okTitle() }, style, std::nullopt);
+        runOnMainSync([&] { std::unique_ptr<SkinnedAlert>(made({ okTitle() }))->runModal(); });
         if (completion)
             completion();
         return;
     }
     // No button of our own: the sheet shows the message box's own OK.
     QPointer<QWidget> guarded(window);
-    runOnMain([guarded, message, style, completion = std::move(completion)] {
+    runOnMain([guarded, made, completion = std::move(completion)] {
         if (!guarded)
             return;
-        SkinnedAlert* alert = newAlert(message, {}, style);
-        alert->beginSheet(guarded, [completion](int) {
+        made({})->beginSheet(guarded, [completion](int) {
             if (completion)
                 completion();
         });
     });
+}
+
+} // namespace
+
+void SkinnedAlerts::showMessage(
+    const QString& message, AlertStyle style, QWidget* window, std::function<void()> completion)
+{
+    skinnedAlertsMessage(message, style, window, std::nullopt, std::move(completion));
+}
+
+int SkinnedAlerts::runModalAlertWithHelp(
+    const QString& message, const QStringList& buttonTitles, AlertStyle style, const QString& helpAnchor)
+{
+    int answer = ModalResponse::stop;
+    runOnMainSync([&] {
+        std::unique_ptr<SkinnedAlert> alert(newAlert(message, buttonTitles, style));
+        alert->setHelpAnchor(helpAnchor);
+        answer = alert->runModal();
+    });
+    return answer;
+}
+
+void SkinnedAlerts::showMessageWithHelp(const QString& message, AlertStyle style, QWidget* window,
+    const QString& helpAnchor, std::function<void()> completion)
+{
+    skinnedAlertsMessage(message, style, window, helpAnchor, std::move(completion));
 }
 
 void SkinnedAlerts::showAlertWithButtons(const QString& message, const QStringList& buttonTitles, AlertStyle style,

@@ -31,6 +31,10 @@ public:
         const QString& message, AlertStyle style, QWidget* window, std::function<void()> completion) override;
     void showAlertWithButtons(const QString& message, const QStringList& buttonTitles, AlertStyle style,
         QWidget* window, std::function<void(int answer)> completion) override;
+    int runModalAlertWithHelp(const QString& message, const QStringList& buttonTitles, AlertStyle style,
+        const QString& helpAnchor) override;
+    void showMessageWithHelp(const QString& message, AlertStyle style, QWidget* window, const QString& helpAnchor,
+        std::function<void()> completion) override;
     void askTextOkCancel(const QString& message, const QString& text, bool multiline, QWidget* window,
         std::function<void(std::optional<QString> text)> completion) override;
     void askTextAndColor(const QString& message, const QString& text, const QColor& color, QWidget* window,

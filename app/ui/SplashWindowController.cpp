@@ -5,6 +5,7 @@
 
 #include "platform/UserDefaults.h"
 #include "widgets/ApplicationCommands.h"
+#include "widgets/HelpButton.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -52,6 +53,7 @@ SplashWindowController::SplashWindowController(QObject* parent)
     }
     splash->resize(760, 440);
     setWindow(splash);
+    HelpButton::placeInCorner(this->window(), QStringLiteral("The start window"));
     // First run: in the middle of the screen; later runs restore where the user left it.
     const QString key = frameDefaultsKey(frameAutosaveName());
     if (frameAutosaveName().isEmpty() || !UserDefaults::standard().dataForKey(key)) {

@@ -6,6 +6,7 @@
 #include "playlist/ui/TitleSlidesInspectorViewController.h"
 #include "playlist/ui/TitleSlidesMainViewController.h"
 #include "playlist/ui/TitleSlidesMenuViewController.h"
+#include "widgets/HelpButton.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -59,6 +60,7 @@ TitleSlidesWindowController::TitleSlidesWindowController(QObject* parent)
     layout->addWidget(m_split, 1);
     window->resize(1320, 640);
     setWindow(window);
+    HelpButton::placeInCorner(this->window(), QStringLiteral("Design title slides"));
 }
 
 TitleSlidesWindowController::~TitleSlidesWindowController() = default;

@@ -4,6 +4,7 @@
 #include "cloud/ui/HeskDestinationPicker.h"
 #include "cloud/ui/HeskDownloadProjectViewController.h"
 #include "services/LocalizedString.h"
+#include "widgets/HelpButton.h"
 
 #include <QVBoxLayout>
 
@@ -22,6 +23,7 @@ HeskDownloadProjectWindowController::HeskDownloadProjectWindowController(QObject
     layout->addWidget(m_view);
     downloadWindow->resize(820, 560);
     setWindow(downloadWindow);
+    HelpButton::placeInCorner(this->window(), QStringLiteral("Download projects"));
 }
 
 void HeskDownloadProjectWindowController::present()

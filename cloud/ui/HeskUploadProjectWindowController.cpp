@@ -4,6 +4,7 @@
 #include "cloud/ui/HeskDestinationPicker.h"
 #include "cloud/ui/HeskUploadProjectViewController.h"
 #include "services/LocalizedString.h"
+#include "widgets/HelpButton.h"
 
 #include <QVBoxLayout>
 
@@ -20,6 +21,7 @@ HeskUploadProjectWindowController::HeskUploadProjectWindowController(QObject* pa
     layout->addWidget(m_view);
     uploadWindow->resize(860, 720);
     setWindow(uploadWindow);
+    HelpButton::placeInCorner(this->window(), QStringLiteral("Link the account and upload"));
 }
 
 void HeskUploadProjectWindowController::present(HeskUploadProject project, const QString& name)

@@ -2,7 +2,7 @@
 // guide starting a new sheet, with its pictures fitted to the text width. Qt writes no outline, so the headings'
 // places go to a JSON file for add-guide-outline.
 //
-//     quorlane-guide-pdf GUIDE-FOLDER OUT.pdf OUT-OUTLINE.json
+//     quorlane-guide-pdf GUIDE-FOLDER OUT.pdf OUT-OUTLINE.json [TITLE]
 
 #include <QAbstractTextDocumentLayout>
 #include <QDir>
@@ -92,8 +92,8 @@ int main(int argc, char* argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
     const QStringList arguments = application.arguments();
-    if (arguments.size() != 4)
-        return fail(QStringLiteral("usage: quorlane-guide-pdf GUIDE-FOLDER OUT.pdf OUT-OUTLINE.json"));
+    if (arguments.size() != 4 && arguments.size() != 5)
+        return fail(QStringLiteral("usage: quorlane-guide-pdf GUIDE-FOLDER OUT.pdf OUT-OUTLINE.json [TITLE]"));
     const QDir guide(arguments[1]);
     const QString markdown = readGuide(guide);
     if (markdown.isEmpty())
@@ -101,7 +101,7 @@ int main(int argc, char* argv[])
 
     QPdfWriter writer(arguments[2]);
     writer.setResolution(resolution);
-    writer.setTitle(QStringLiteral("Quorlane Help"));
+    writer.setTitle(arguments.size() == 5 ? arguments[4] : QStringLiteral("Quorlane Help"));
     writer.setCreator(QStringLiteral("Quorlane"));
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
     const QSizeF pageSize = writer.pageLayout().fullRectPixels(resolution).size();

@@ -3,6 +3,7 @@
 #include "platform/Dispatch.h"
 #include "services/ImageExtensions.h"
 #include "services/LocalizedString.h"
+#include "widgets/HelpButton.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -156,6 +157,7 @@ ExportWindowController::ExportWindowController()
 {
     setWindowTitle(localizedString("Export Queue", "Export window title"));
     setAttribute(Qt::WA_DeleteOnClose, false);
+    HelpButton::placeInCorner(this, QStringLiteral("The export queue"));
     m_table = new QTableView(this);
     m_table->setModel(&m_model);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -11,6 +11,7 @@
 #include "services/Functions.h"
 #include "timeline/Timeline.h"
 #include "widgets/ColorWell.h"
+#include "widgets/HelpButton.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -186,6 +187,7 @@ CSVImportWindowController::CSVImportWindowController(ProjectDocument& project, s
     connect(m_view->importButton, &QPushButton::clicked, this, &CSVImportWindowController::runImport);
     connect(m_view->cancelButton, &QPushButton::clicked, this, &CSVImportWindowController::close);
     setWindow(window);
+    HelpButton::placeInCorner(this->window(), QStringLiteral("Import a timeline"));
     m_view->load(*m_csv);
 }
 

@@ -1,6 +1,7 @@
 #include "playlist/ui/StandalonePlaylistFilterWindowController.h"
 
 #include "platform/Localized.h"
+#include "widgets/HelpButton.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -69,6 +70,8 @@ StandalonePlaylistFilterWindowController::StandalonePlaylistFilterWindowControll
         buttons->addWidget(button);
     }
     layout->addLayout(buttons);
+    if (HelpButton* help = HelpButton::placeInCorner(this, QStringLiteral("Standalone playlists")))
+        help->setObjectName(QStringLiteral("btnHelp"));
     connect(add, &QPushButton::clicked, this, [this] { addRow(); });
 
     if (current && !current->conditions.empty()) {

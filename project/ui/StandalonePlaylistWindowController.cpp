@@ -20,6 +20,7 @@
 #include "services/PlaylistTitleSlide.h"
 #include "services/PreferenceIdentifier.h"
 #include "widgets/ChildViewControllerLookup.h"
+#include "widgets/HelpButton.h"
 
 #include <QEvent>
 #include <QLineEdit>
@@ -113,6 +114,7 @@ StandalonePlaylistWindowController::StandalonePlaylistWindowController(QObject* 
     buildMenus(*window);
     window->installEventFilter(this);
     setWindow(window);
+    HelpButton::placeInCorner(this->window(), QStringLiteral("Standalone playlists"));
 }
 
 StandalonePlaylistWindowController::~StandalonePlaylistWindowController() = default;

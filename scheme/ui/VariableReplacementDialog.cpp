@@ -12,6 +12,7 @@
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 #include "widgets/ColorWell.h"
+#include "widgets/WindowHelpers.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -253,6 +254,7 @@ void VariableReplacementDialog::accept()
             m_message->setMinimumHeight(m_message->heightForWidth(std::max(m_message->width(), 1)));
             resize(width(), std::max(height(), sizeHint().height()));
             m_nameFields[index]->setFocus();
+            WindowHelpers::shake(this);
             return;
         }
     }

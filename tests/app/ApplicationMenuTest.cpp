@@ -118,12 +118,12 @@ TEST_F(ApplicationMenu, TheStartWindowOffersEveryApplicationCommand)
     SplashViewController* splash = delegate->splashWindowController()->contentViewController();
     QMenu* menu = splash->applicationMenuButton()->menu();
     ASSERT_NE(menu, nullptr);
-    // Only commands whose windows exist; the application's manual is among the build's resources.
+    // Only commands whose windows exist; the three manuals are among the build's resources.
     EXPECT_EQ(itemNames(*menu),
         QStringList({ "newDocument", "startNewCapturingProject", "openHighlightschemeBuilderWindow",
             "openReportBuilder", "openMultiProjectReportBuilder", "newStandalonePlaylist", "synergyImport",
             "downloadHeskAProject", "openDocument", "-", "showProgressWindow", "showAngleLayoutEditor",
-            "togglePresentationMode", "-", "Quorlane", "-", "showAutoUpdateWindow", "showGeneralAgreement",
+            "togglePresentationMode", "-", "Quorlane", "QorlRemote", "QorlWatch", "-", "showAutoUpdateWindow", "showGeneralAgreement",
             "reportIssue", "orderFrontStandardAboutPanel", "-",
             "showPreferencesWindow", "terminate" }));
     EXPECT_NE(splash->createStandalonePlaylistButton(), nullptr);
@@ -144,7 +144,8 @@ TEST_F(ApplicationMenu, TheStartWindowOffersEveryApplicationCommand)
     QMenu* help = ApplicationMenus::addHelpMenu(&bar);
     EXPECT_EQ(itemNames(*help),
         QStringList(
-            { "Quorlane", "-", "showAutoUpdateWindow", "showGeneralAgreement", "reportIssue", "orderFrontStandardAboutPanel" }));
+            { "Quorlane", "QorlRemote", "QorlWatch", "-", "showAutoUpdateWindow", "showGeneralAgreement", "reportIssue",
+                "orderFrontStandardAboutPanel" }));
 
     const auto trigger = [menu](const char* name) {
         QAction* action = menu->findChild<QAction*>(QLatin1String(name));

@@ -4,6 +4,8 @@
 #include "app/AppDelegate.h"
 #include "app/ui/GeneralConditionsViewController.h"
 #include "app/ui/HelpMainViewController.h"
+#include "app/ui/HelpMatchOverlay.h"
+#include "app/ui/HelpMenuViewController.h"
 #include "app/ui/HelpWindowController.h"
 #include "app/ui/MainWindowController.h"
 #include "app/ui/ShortcutTable.h"
@@ -17,19 +19,25 @@
 #include "tests/app/GuideSupport.h"
 #include "tests/common/TestSupport.h"
 #include "tests/project/ProjectPackageSupport.h"
+#include "widgets/HelpButton.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPdfBookmarkModel>
 #include <QPdfDocument>
+#include <QPdfView>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -41,21 +49,37 @@ QString readText(const QString& path)
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-QStringList guidePages()
+QStringList pagesIn(const QString& folder)
 {
     QStringList pages;
-    const QDir guide(sourceDir() + QStringLiteral("/docs/guide"));
+    const QDir guide(sourceDir() + folder);
     for (const QString& name : guide.entryList({ QStringLiteral("*.md") }, QDir::Files, QDir::Name))
         pages << guide.filePath(name);
     return pages;
 }
 
-// The user's documents: the README, the development notes and every guide page.
+QStringList guidePages()
+{
+    return pagesIn(QStringLiteral("/docs/guide"));
+}
+
+// The companion apps' manuals, made into help books like the guide.
+const char* const companionFolders[] = { "/docs/guide/companions/remote", "/docs/guide/companions/watch" };
+
+QStringList manualPages()
+{
+    QStringList pages = guidePages();
+    for (const char* folder : companionFolders)
+        pages += pagesIn(QString::fromLatin1(folder));
+    return pages;
+}
+
+// The user's documents: the README, the development notes and every page of the manuals.
 QStringList documents()
 {
     return QStringList { sourceDir() + QStringLiteral("/README.md"),
         sourceDir() + QStringLiteral("/docs/development.md") }
-    + guidePages();
+    + manualPages();
 }
 
 // Menu titles as the guide writes them: without the mnemonic's ampersand.
@@ -85,8 +109,8 @@ bool menuHasPath(const QList<QAction*>& actions, QStringList path)
 TEST(Guide, ReadmeIsShortAndEveryLinkAndPictureResolves)
 {
     EXPECT_LE(QFileInfo(sourceDir() + QStringLiteral("/README.md")).size(), 10240);
-    const QStringList pages = guidePages();
-    ASSERT_GE(pages.size(), 15);
+    ASSERT_GE(guidePages().size(), 15);
+    const QStringList pages = manualPages();
     const QString script = readText(sourceDir() + QStringLiteral("/scripts/guide-screenshots"));
     ASSERT_FALSE(script.isEmpty());
 
@@ -119,37 +143,45 @@ TEST(Guide, ReadmeIsShortAndEveryLinkAndPictureResolves)
     }
 }
 
-TEST(Guide, TheHelpBuiltFromTheGuideHasAnOutlineEntryPerPageAndTheirText)
+TEST(Guide, EachHelpBookHasAnOutlineEntryPerPageAndTheirText)
 {
-    QTemporaryDir folder;
-    const QString pdf = folder.filePath(QStringLiteral("help.pdf"));
-    ASSERT_EQ(guidetest::buildHelp(sourceDir() + QStringLiteral("/docs/guide"), pdf), QString());
-    QPdfDocument document;
-    ASSERT_EQ(document.load(pdf), QPdfDocument::Error::None);
-    QPdfBookmarkModel outline;
-    outline.setDocument(&document);
+    QStringList folders { QStringLiteral("/docs/guide") };
+    for (const char* folder : companionFolders)
+        folders << QString::fromLatin1(folder);
+    for (const QString& folder : folders) {
+        SCOPED_TRACE(folder.toStdString());
+        const QStringList pages = pagesIn(folder);
+        ASSERT_GE(pages.size(), 2);
+        QTemporaryDir temporary;
+        const QString pdf = temporary.filePath(QStringLiteral("help.pdf"));
+        ASSERT_EQ(guidetest::buildHelp(sourceDir() + folder, pdf), QString());
+        QPdfDocument document;
+        ASSERT_EQ(document.load(pdf), QPdfDocument::Error::None);
+        QPdfBookmarkModel outline;
+        outline.setDocument(&document);
 
-    QString text;
-    for (int page = 0; page < document.pageCount(); ++page)
-        text += document.getAllText(page).text() + QLatin1Char(' ');
-    text = text.simplified();
+        QString text;
+        for (int page = 0; page < document.pageCount(); ++page)
+            text += document.getAllText(page).text() + QLatin1Char(' ');
+        text = text.simplified();
 
-    const QStringList pages = guidePages();
-    ASSERT_EQ(outline.rowCount(), pages.size());
-    for (int index = 0; index < pages.size(); ++index) {
-        const QString page = readText(pages[index]);
-        const QString title = page.section(QLatin1Char('\n'), 0, 0).mid(2).trimmed();
-        const QModelIndex entry = outline.index(index, 0);
-        EXPECT_EQ(entry.data(int(QPdfBookmarkModel::Role::Title)).toString(), title);
-        // Each heading of the page below its entry.
-        const int headings = int(page.count(QRegularExpression(QStringLiteral("(?m)^##{1,2} "))));
-        int below = outline.rowCount(entry);
-        for (int child = 0; child < outline.rowCount(entry); ++child)
-            below += outline.rowCount(outline.index(child, 0, entry));
-        EXPECT_EQ(below, headings) << title.toStdString();
-        // Its opening sentence, as the reader sees it.
-        const QString sentence = guidetest::plainText(page.section(QStringLiteral("\n\n"), 1, 1)).section(". ", 0, 0);
-        EXPECT_TRUE(text.contains(sentence.simplified())) << sentence.toStdString();
+        ASSERT_EQ(outline.rowCount(), pages.size());
+        for (int index = 0; index < pages.size(); ++index) {
+            const QString page = readText(pages[index]);
+            const QString title = page.section(QLatin1Char('\n'), 0, 0).mid(2).trimmed();
+            const QModelIndex entry = outline.index(index, 0);
+            EXPECT_EQ(entry.data(int(QPdfBookmarkModel::Role::Title)).toString(), title);
+            // Each heading of the page below its entry.
+            const int headings = int(page.count(QRegularExpression(QStringLiteral("(?m)^##{1,2} "))));
+            int below = outline.rowCount(entry);
+            for (int child = 0; child < outline.rowCount(entry); ++child)
+                below += outline.rowCount(outline.index(child, 0, entry));
+            EXPECT_EQ(below, headings) << title.toStdString();
+            // Its opening sentence, as the reader sees it.
+            const QString sentence
+                = guidetest::plainText(page.section(QStringLiteral("\n\n"), 1, 1)).section(". ", 0, 0);
+            EXPECT_TRUE(text.contains(sentence.simplified())) << sentence.toStdString();
+        }
     }
 }
 
@@ -195,6 +227,29 @@ struct GuideProject : ::testing::Test {
     {
         MainWindowController* controller = document ? SkinnedProjectWindows::mainWindowController(*document) : nullptr;
         return controller ? controller->mainWindow() : nullptr;
+    }
+
+    // Presses the project window's help button and searches the manual from the help window's field; `shown`
+    // gets the topic the button opened.
+    HelpWindowController* openHelpAndSearch(const QString& text, QString* shown = nullptr)
+    {
+        HelpButton* button = window()->findChild<HelpButton*>();
+        EXPECT_NE(button, nullptr);
+        if (!button)
+            return nullptr;
+        EXPECT_TRUE(button->isVisible());
+        QTest::mouseClick(button, Qt::LeftButton);
+        HelpWindowController* help = HelpWindowController::openWindow(HelpType::Quorlane);
+        EXPECT_NE(help, nullptr);
+        if (!help)
+            return nullptr;
+        EXPECT_TRUE(waitUntil([&] { return help->window()->isVisible(); }));
+        if (shown)
+            *shown = help->menuViewController()->menuView()->currentIndex().data(int(QPdfBookmarkModel::Role::Title)).toString();
+        QTest::keyClicks(help->searchField(), text);
+        QTest::keyClick(help->searchField(), Qt::Key_Return);
+        EXPECT_TRUE(waitUntil([&] { return !help->mainViewController()->isSearching(); }));
+        return help;
     }
 };
 
@@ -252,6 +307,82 @@ TEST_F(GuideProject, TheHelpMenuOpensTheGuide)
         readText(guidePages().front()).section(QLatin1Char('\n'), 0, 0).mid(2).trimmed());
     // Searching the help finds the guide's words.
     help->mainViewController()->search(QStringLiteral("tagging board"));
+    ASSERT_TRUE(waitUntil([&] { return !help->mainViewController()->isSearching(); }));
     EXPECT_FALSE(help->mainViewController()->instances().empty());
+
+    // The companion apps' items open their own manuals, as the build made them.
+    struct Book {
+        const char* item;
+        HelpType type;
+        const char* folder;
+    };
+    for (const Book& book : { Book { "QorlRemote", HelpType::QorlRemote, companionFolders[0] },
+             Book { "QorlWatch", HelpType::QorlWatch, companionFolders[1] } }) {
+        QAction* companion = nullptr;
+        for (QAction* top : window()->menuBar()->actions()) {
+            if (top->menu() && top->menu()->objectName() == QLatin1String("helpMenu"))
+                companion = top->menu()->findChild<QAction*>(QString::fromLatin1(book.item));
+        }
+        ASSERT_NE(companion, nullptr) << book.item;
+        companion->trigger();
+        HelpWindowController* opened = HelpWindowController::openWindow(book.type);
+        ASSERT_NE(opened, nullptr) << book.item;
+        EXPECT_TRUE(opened->window()->isVisible());
+        ASSERT_NE(opened->mainViewController()->pdfDocument(), nullptr) << book.item;
+        EXPECT_EQ(opened->mainViewController()->pdfDocument()->getAllText(0).text().section(QLatin1Char('\n'), 0, 0).trimmed(),
+            readText(pagesIn(QString::fromLatin1(book.folder)).front()).section(QLatin1Char('\n'), 0, 0).mid(2).trimmed());
+        delete opened;
+    }
     EXPECT_TRUE(alerts.isEmpty()) << alerts.join(" | ").toStdString();
+}
+
+TEST_F(GuideProject, TheProjectWindowsHelpButtonOpensItsChapterAndASearchIsPainted)
+{
+    QString opened;
+    HelpWindowController* help = openHelpAndSearch(QStringLiteral("highlight"), &opened);
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(opened, "Tag and edit highlights");
+    HelpMainViewController* main = help->mainViewController();
+    ASSERT_GT(main->instances().size(), 10u);
+    EXPECT_EQ(main->searchResults()->count(), int(main->instances().size()));
+    // The first match is shown, and painted where the view shows it.
+    ASSERT_TRUE(waitUntil([&] { return !main->matchOverlay()->visibleMatchRects().empty(); }));
+    ASSERT_TRUE(waitUntil([&] {
+        const QRectF first = main->matchOverlay()->visibleMatchRects().front();
+        return QRectF(main->pdfView()->viewport()->rect()).contains(first);
+    }));
+    // Over the word itself: the page's dark letters show through the orange.
+    spinEventLoop(300);
+    const QRect painted = main->matchOverlay()->visibleMatchRects().front().toRect();
+    const QImage shown = main->pdfView()->viewport()->grab().toImage();
+    int letters = 0;
+    int orange = 0;
+    for (int y = painted.top(); y <= painted.bottom(); ++y) {
+        for (int x = painted.left(); x <= painted.right(); ++x) {
+            const QColor pixel = shown.pixelColor(x, y);
+            letters += qGray(pixel.rgb()) < 110 ? 1 : 0;
+            orange += pixel.red() > 200 && pixel.blue() < 190 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(letters, painted.width()) << "no letters under the painted match";
+    EXPECT_GT(orange, painted.width() * painted.height() / 4) << "the match is not painted";
+    main->goToNext();
+    EXPECT_EQ(main->currentSearchResultIndex(), 1);
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join(" | ").toStdString();
+}
+
+// The picture for the documentation, made on request only, under a display with a window manager:
+//   QUORLANE_SCREENSHOT_DIR=docs/screenshots xvfb-run -a env QT_QPA_PLATFORM=xcb tests_app
+//   --gtest_also_run_disabled_tests --gtest_filter='GuideProject.DISABLED_*'
+TEST_F(GuideProject, DISABLED_HelpSearchHighlights)
+{
+    const QString folder = qEnvironmentVariable("QUORLANE_SCREENSHOT_DIR");
+    ASSERT_FALSE(folder.isEmpty());
+    QDir().mkpath(folder);
+    HelpWindowController* help = openHelpAndSearch(QStringLiteral("timeline"));
+    ASSERT_NE(help, nullptr);
+    help->window()->resize(1100, 760);
+    help->mainViewController()->goToNext();
+    spinEventLoop(600);
+    EXPECT_TRUE(help->window()->grab().save(QDir(folder).filePath(QStringLiteral("help-search-highlights.png"))));
 }

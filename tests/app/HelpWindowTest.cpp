@@ -1,14 +1,17 @@
 #include "app/AppDelegate.h"
 #include "app/ui/ApplicationMenus.h"
 #include "app/ui/HelpMainViewController.h"
+#include "app/ui/HelpMatchOverlay.h"
 #include "app/ui/HelpMenuViewController.h"
 #include "app/ui/HelpWindowController.h"
 #include "app/ui/SkinnedAlert.h"
 #include "platform/UserDefaults.h"
+#include "services/Appearance.h"
 #include "services/Bundle.h"
 #include "services/Preferences.h"
 #include "tests/app/GuideSupport.h"
 #include "tests/common/TestSupport.h"
+#include "widgets/HelpButton.h"
 
 #include <QApplication>
 #include <QDir>
@@ -17,6 +20,8 @@
 #include <QListWidget>
 #include <QPdfBookmarkModel>
 #include <QPdfDocument>
+#include <QPdfView>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
@@ -38,6 +43,9 @@ Offside and corners are tagged with their own buttons. An offside flag ends the 
 
 ## Support topics
 Write to support when the offside button does not work.
+
+## Tagging corners
+Corners have a button of their own.
 
 # Exporting
 Exports have nothing to do with that rule.
@@ -121,7 +129,7 @@ TEST_F(HelpWindow, ShowsTheManualWithItsTopicsAndStepsThroughSearchHits)
     // The outline, fully expanded.
     QTreeView* topics = help->menuViewController()->menuView();
     EXPECT_EQ(titles(*topics->model()),
-        QStringList({ "Introduction", "  First steps", "Tagging rules", "  Support topics", "Exporting" }));
+        QStringList({ "Introduction", "  First steps", "Tagging rules", "  Support topics", "  Tagging corners", "Exporting" }));
     EXPECT_TRUE(topics->isExpanded(topics->model()->index(0, 0)));
 
     // A topic is found by part of its label, in any case; the first depth first wins.
@@ -137,6 +145,7 @@ TEST_F(HelpWindow, ShowsTheManualWithItsTopicsAndStepsThroughSearchHits)
     EXPECT_FALSE(main->searchResultsPane()->isVisible());
     QTest::keyClicks(help->searchField(), "offside");
     QTest::keyClick(help->searchField(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return !main->isSearching(); }));
     ASSERT_EQ(main->instances().size(), 4u);
     EXPECT_TRUE(main->searchResultsPane()->isVisible());
     const std::vector<int> pages { 0, 1, 1, 1 };
@@ -169,6 +178,7 @@ TEST_F(HelpWindow, ShowsTheManualWithItsTopicsAndStepsThroughSearchHits)
 
     // Not found: the pane stays, empty, and stepping does nothing. An empty text hides it.
     main->search("penalty shoot-out");
+    ASSERT_TRUE(waitUntil([&] { return !main->isSearching(); }));
     EXPECT_TRUE(main->instances().empty());
     EXPECT_TRUE(main->searchResultsPane()->isVisible());
     main->goToNext();
@@ -199,15 +209,113 @@ TEST_F(HelpWindow, BooksFallBackToEnglishAndSayWhenNoManualIsThere)
     ASSERT_NE(watch->mainViewController()->pdfDocument(), nullptr);
     EXPECT_EQ(watch->window()->windowTitle(), "Qorl Watch Help");
 
-    // The menu lists only installed books (the application's own manual is in the build's resources).
-    const QStringList books = ApplicationMenus::installedHelpBooks();
-    EXPECT_TRUE(books.contains("QorlWatch"));
-    EXPECT_FALSE(books.contains("QorlRemote"));
+    // The menu lists the installed books: the build makes all three.
+    EXPECT_EQ(ApplicationMenus::installedHelpBooks(), QStringList({ "Quorlane", "QorlRemote", "QorlWatch" }));
 
-    // No manual: the message, then the window closes.
+    // No manual that opens (this one, found before the build's, is not a PDF): the message, then the window
+    // closes.
+    QFile broken(QDir(resources).filePath("QorlRemote Help en.pdf"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a manual");
+    broken.close();
     HelpWindowController* remote = HelpWindowController::show(HelpType::QorlRemote);
     remote->showWindow();
     EXPECT_TRUE(waitUntil([&] { return !alerts.isEmpty(); }));
     EXPECT_EQ(alerts, QStringList({ "Help not found in the package!!" }));
     EXPECT_TRUE(waitUntil([] { return HelpWindowController::openWindow(HelpType::QorlRemote) == nullptr; }));
+}
+
+TEST_F(HelpWindow, HelpButtonsOpenTheManualAtTheFirstTopicThatNamesTheirAnchor)
+{
+    makeManual("Quorlane Help en.pdf");
+    const auto topic = [] {
+        HelpWindowController* help = HelpWindowController::openWindow(HelpType::Quorlane);
+        return help ? help->menuViewController()->menuView()->currentIndex().data(int(QPdfBookmarkModel::Role::Title)).toString()
+                    : QStringLiteral("(no window)");
+    };
+    struct Case {
+        const char* anchor;
+        const char* shown;
+    };
+    // In order, on one window: a blank or unknown anchor leaves the manual where the previous one put it.
+    const Case cases[] = {
+        { "", "" },
+        { "exporting", "Exporting" },
+        { "  \n\t", "Exporting" },
+        { "penalty shoot-out", "Exporting" },
+        // The parent and its child both name "tagging": the parent, first depth first, wins.
+        { "TAGGING", "Tagging rules" },
+        { "corners", "Tagging corners" },
+    };
+    for (const Case& c : cases) {
+        HelpButton button(QString::fromUtf8(c.anchor));
+        button.show();
+        QTest::mousePress(&button, Qt::LeftButton);
+        HelpWindowController* help = HelpWindowController::openWindow(HelpType::Quorlane);
+        ASSERT_NE(help, nullptr) << c.anchor;
+        EXPECT_TRUE(help->window()->isVisible());
+        EXPECT_EQ(topic(), QString::fromLatin1(c.shown)) << "anchor \"" << c.anchor << "\"";
+    }
+    EXPECT_TRUE(alerts.isEmpty());
+
+    // The label rule: compatibility forms are mapped everywhere; only Chinese keeps case.
+    struct Label {
+        const char* label;
+        const char* topic;
+        const char* language;
+        bool matches;
+    };
+    for (const Label& l : { Label { "Ｔａｇｇｉｎｇ", "Tagging", "zh", true }, Label { "Ｔａｇｇｉｎｇ", "tagging", "zh", false },
+             Label { "Tagging rules", "TAGGING", "en", true }, Label { "Tagging rules", "TAGGING", "zh", false },
+             Label { "标记规则", "规则", "zh", true }, Label { "Tagging rules", "rules tagging", "en", false } })
+        EXPECT_EQ(HelpMainViewController::labelMatches(QString::fromUtf8(l.label), QString::fromUtf8(l.topic),
+                      QString::fromLatin1(l.language)),
+            l.matches)
+            << l.label << " / " << l.topic << " / " << l.language;
+}
+
+TEST_F(HelpWindow, SearchMatchesArePaintedInTheSkinsOrangeWhereThePagesShowThem)
+{
+    makeManual("Quorlane Help en.pdf");
+    HelpWindowController* help = HelpWindowController::show(HelpType::Quorlane);
+    help->showWindow();
+    HelpMainViewController* main = help->mainViewController();
+    main->search("offside");
+    // Found over the next turns, painted only at the end.
+    EXPECT_TRUE(main->isSearching());
+    EXPECT_TRUE(main->matchOverlay()->matches().empty());
+    ASSERT_TRUE(waitUntil([&] { return !main->isSearching(); }));
+    HelpMatchOverlay* overlay = main->matchOverlay();
+    ASSERT_EQ(overlay->matches().size(), 4u);
+    for (const HelpMatchOverlay::Match& match : overlay->matches())
+        EXPECT_EQ(match.color, Appearance::shared().orange);
+    EXPECT_EQ(overlay->geometry(), main->pdfView()->viewport()->rect());
+
+    // The first match, shown: its rectangle lies on its page, inside the view, about the height of a line.
+    main->goToPrevious();
+    main->goToNext();
+    ASSERT_TRUE(waitUntil([&] { return !overlay->visibleMatchRects().empty(); }));
+    const auto pages = overlay->pageRects();
+    ASSERT_EQ(pages.size(), 3u);
+    const QRectF first = overlay->visibleMatchRects().front();
+    EXPECT_TRUE(pages.at(0).contains(first)) << first.x() << "," << first.y();
+    EXPECT_GT(first.height(), 4);
+    EXPECT_LT(first.height(), 40);
+    // Painted: the overlay's picture holds the orange there.
+    const QImage shot = overlay->grab().toImage();
+    const QColor painted = shot.pixelColor(first.center().toPoint());
+    EXPECT_GT(painted.alpha(), 0);
+    EXPECT_GT(painted.red(), painted.blue());
+
+    // Scrolling moves the painted rectangles with the pages.
+    const qreal before = first.top();
+    main->pdfView()->verticalScrollBar()->setValue(main->pdfView()->verticalScrollBar()->value() + 30);
+    const auto moved = overlay->visibleMatchRects();
+    ASSERT_FALSE(moved.empty());
+    EXPECT_NEAR(moved.front().top(), before - 30, 1.0);
+
+    // A new search clears them at once; an empty one leaves none.
+    main->search("");
+    EXPECT_TRUE(overlay->matches().empty());
+    EXPECT_TRUE(alerts.isEmpty());
 }

@@ -64,7 +64,10 @@ struct FakeHeskService::Impl {
         if (status == 206)
             head.set(http::field::content_range,
                 "bytes " + std::to_string(offset) + "-" + std::to_string(size - 1) + "/" + std::to_string(size));
-        head.content_length(size - offset);
+        if (answer.untilClose)
+            keepAlive = false;
+        else
+            head.content_length(size - offset);
         head.keep_alive(keepAlive);
         http::response_serializer<http::empty_body> serializer { head };
         http::write_header(stream, serializer, error);

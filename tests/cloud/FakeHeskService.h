@@ -42,6 +42,8 @@ public:
         // wait, to let a test act on a transfer under way.
         qint64 holdAfter = -1;
         std::function<void()> hold;
+        // No length told: the body ends when the connection closes.
+        bool untilClose = false;
     };
     using Handler = std::function<Response(const Request&)>;
 

@@ -1,5 +1,7 @@
 #include "tests/cloud/TestCertificates.h"
 
+#include <QHostAddress>
+
 #include <openssl/bio.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -94,7 +96,8 @@ TestCertificates TestCertificates::make(const QStringList& hostNames)
     X509_set_issuer_name(server.get(), X509_get_subject_name(authority.get()));
     std::string names;
     for (const QString& host : hostNames)
-        names += (names.empty() ? "DNS:" : ",DNS:") + host.toStdString();
+        names += std::string(names.empty() ? "" : ",") + (QHostAddress(host).isNull() ? "DNS:" : "IP:")
+            + host.toStdString();
     addExtension(server.get(), authority.get(), NID_subject_alt_name, names);
     addExtension(server.get(), authority.get(), NID_basic_constraints, "critical,CA:FALSE");
     addExtension(server.get(), authority.get(), NID_ext_key_usage, "serverAuth");

@@ -1,3 +1,4 @@
+#include "app/ui/HelpWindowController.h"
 #include "app/ui/MultiProjectReportsWindowController.h"
 #include "app/ui/SkinnedAlerts.h"
 #include "app/ui/SkinnedHighlightschemeWindows.h"
@@ -20,6 +21,7 @@ void installTestWindows()
 {
     VideoCompilation::installAngleCompositionBuilder();
     Alerts::install(std::make_unique<SkinnedAlerts>());
+    HelpWindowController::installHelpButtonOpener();
     ProjectWindows::install(std::make_unique<SkinnedProjectWindows>());
     HighlightschemeWindows::install(std::make_unique<SkinnedHighlightschemeWindows>());
     ReportWindows::install(std::make_unique<SkinnedReportWindows>());

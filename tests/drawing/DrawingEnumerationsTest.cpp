@@ -9,6 +9,7 @@
 #include "drawing/DrawingObjectType.h"
 #include "drawing/DrawingObjectZoomShape.h"
 #include "drawing/DrawingToolPosition.h"
+#include "services/ResizeCursors.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -46,14 +47,42 @@ TEST(DrawingEnumerations, theHandlesOfDrawingsHaveTheirCursors)
     for (const BoundingBoxAnchor anchor :
         { BoundingBoxAnchor::startPoint, BoundingBoxAnchor::endPoint, BoundingBoxAnchor::controlPoint })
         EXPECT_EQ(boundingBoxAnchorCursor(anchor).shape(), Qt::CrossCursor);
-    EXPECT_FALSE(boundingBoxAnchorCursor(BoundingBoxAnchor::NE).pixmap().isNull());
-    // A turned handle's cursor turns with it, whichever turn was asked for before.
-    const auto turned = [](double radians) {
-        return BoundingBox(BoundingBoxAnchor::E, QPointF(50, 50), radians, QRectF(-3, -3, 6, 6))
-            .cursor.pixmap()
-            .toImage();
+}
+
+TEST(DrawingEnumerations, theEightBoxHandlesTakeTheApplicationsResizeCursorsTheNearestWhenTurned)
+{
+    const auto same = [](const QCursor& shown, const QCursor& expected) {
+        return shown.pixmap().toImage() == expected.pixmap().toImage() && shown.hotSpot() == expected.hotSpot();
     };
-    const QImage quarter = turned(std::numbers::pi / 2);
-    EXPECT_NE(turned(0.3), quarter);
-    EXPECT_EQ(turned(std::numbers::pi / 2), quarter);
+    constexpr double eighth = std::numbers::pi / 4;
+    struct Case {
+        BoundingBoxAnchor anchor;
+        double rotation;
+        const QCursor& expected;
+    };
+    const Case cases[] = {
+        { BoundingBoxAnchor::E, 0, ResizeCursors::resizeEast() },
+        { BoundingBoxAnchor::W, 0, ResizeCursors::resizeWest() },
+        { BoundingBoxAnchor::N, 0, ResizeCursors::resizeNorth() },
+        { BoundingBoxAnchor::S, 0, ResizeCursors::resizeSouth() },
+        { BoundingBoxAnchor::NE, 0, ResizeCursors::resizeNorthEast() },
+        { BoundingBoxAnchor::NW, 0, ResizeCursors::resizeNorthWest() },
+        { BoundingBoxAnchor::SE, 0, ResizeCursors::resizeSouthEast() },
+        { BoundingBoxAnchor::SW, 0, ResizeCursors::resizeSouthWest() },
+        // Turned, the nearest of the eight: a little stays, past half an eighth takes the next, either way round.
+        { BoundingBoxAnchor::E, 0.3, ResizeCursors::resizeEast() },
+        { BoundingBoxAnchor::E, 0.6 * eighth, ResizeCursors::resizeSouthEast() },
+        { BoundingBoxAnchor::E, 2 * eighth, ResizeCursors::resizeSouth() },
+        { BoundingBoxAnchor::N, -eighth, ResizeCursors::resizeNorthWest() },
+        { BoundingBoxAnchor::NE, 9 * eighth, ResizeCursors::resizeEast() },
+        { BoundingBoxAnchor::SW, -11 * eighth, ResizeCursors::resizeNorthEast() },
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(same(BoundingBox(c.anchor, QPointF(50, 50), c.rotation, QRectF(-3, -3, 6, 6)).cursor, c.expected))
+            << int(c.anchor) << " turned " << c.rotation;
+        if (c.rotation == 0) {
+            EXPECT_TRUE(same(BoundingBox(QRectF(0, 0, 6, 6), c.anchor, 0).cursor, c.expected)) << int(c.anchor);
+        }
+    }
+    EXPECT_FALSE(boundingBoxResizeCursor(BoundingBoxAnchor::threeD, 0));
 }

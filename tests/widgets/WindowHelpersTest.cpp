@@ -1,6 +1,6 @@
 #include "platform/PropertyList.h"
 #include "tests/common/TestSupport.h"
-#include "widgets/ResizeCursors.h"
+#include "services/ResizeCursors.h"
 #include "widgets/WindowHelpers.h"
 
 #include <QFile>

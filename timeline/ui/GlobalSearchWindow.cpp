@@ -26,6 +26,7 @@
 #include "timeline/ui/TimelineView.h"
 #include "widgets/CustomCells.h"
 #include "widgets/DigitalTimeText.h"
+#include "widgets/HelpButton.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -156,6 +157,7 @@ GlobalSearchWindow::GlobalSearchWindow(QWidget* parent)
     AnalyticsManager::shared().track(AnalyticsManager::Event::buttonClicked(
         AnalyticsManager::Action::globalSearch, AnalyticsManager::ButtonLocation::unspecified));
     setWindowTitle(localized("Search in projects", "global search window title"));
+    HelpButton::placeInCorner(this, QStringLiteral("Search in all projects"));
 
     auto* layout = new QVBoxLayout(this);
     auto* folderLine = new QHBoxLayout;

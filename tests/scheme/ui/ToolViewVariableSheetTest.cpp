@@ -16,6 +16,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QLineEdit>
+#include <QPropertyAnimation>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -108,6 +109,7 @@ TEST_F(VariableSheet, anEmptyNameKeepsTheSheetOpenWithItsMessageInFullView)
     int messageHeight = 0;
     int messageNeeds = 0;
     bool messageShown = false;
+    bool shaken = false;
     QWidget* focused = nullptr;
     QLineEdit* firstEmpty = nullptr;
     QString texts;
@@ -124,6 +126,7 @@ TEST_F(VariableSheet, anEmptyNameKeepsTheSheetOpenWithItsMessageInFullView)
         dialog.accept(); // a name is still empty
         auto* message = dialog.findChild<QLabel*>(QStringLiteral("message"));
         messageShown = message && message->isVisible();
+        shaken = dialog.findChild<QPropertyAnimation*>() != nullptr;
         spinEventLoop(10);
         height = dialog.height();
         neededHeight = dialog.sizeHint().height();
@@ -136,6 +139,7 @@ TEST_F(VariableSheet, anEmptyNameKeepsTheSheetOpenWithItsMessageInFullView)
     ASSERT_NE(firstEmpty, nullptr);
     EXPECT_EQ(focused, firstEmpty) << "the first empty field has the keyboard focus";
     EXPECT_TRUE(messageShown);
+    EXPECT_TRUE(shaken) << "the sheet shakes when it refuses OK";
     EXPECT_GE(height, neededHeight) << "the sheet grew to show the message";
     EXPECT_GE(messageHeight, messageNeeds) << "the message is not clipped";
 }

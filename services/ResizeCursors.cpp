@@ -1,4 +1,4 @@
-#include "widgets/ResizeCursors.h"
+#include "services/ResizeCursors.h"
 
 #include "platform/PropertyList.h"
 #include "services/Bundle.h"

@@ -1,0 +1,210 @@
+// The help buttons of the windows: each opens the application's built manual at the topic of its window.
+
+#include "app/ui/AngleEditorWindowController.h"
+#include "app/ui/AngleLayoutEditorWindowController.h"
+#include "app/ui/CaptureDeviceSelectionWindowController.h"
+#include "app/ui/FieldColorWizardWindowController.h"
+#include "app/ui/HelpMainViewController.h"
+#include "app/ui/HelpMenuViewController.h"
+#include "app/ui/HelpWindowController.h"
+#include "app/ui/HighlightschemeWindowController.h"
+#include "app/ui/MainWindowController.h"
+#include "app/ui/MultiProjectReportsWindowController.h"
+#include "app/ui/PreferencesWindowController.h"
+#include "app/ui/ReportWindowController.h"
+#include "app/ui/SkinnedAlert.h"
+#include "app/ui/SkinnedAlerts.h"
+#include "app/ui/SplashWindowController.h"
+#include "app/ui/TitleSlidesWindowController.h"
+#include "cloud/ui/HeskDownloadProjectWindowController.h"
+#include "cloud/ui/HeskUploadProjectWindowController.h"
+#include "export/ui/ExportWindowController.h"
+#include "imports/ui/CSVImportWindowController.h"
+#include "playlist/ui/StandalonePlaylistFilterWindowController.h"
+#include "project/ProjectDocument.h"
+#include "project/ui/StandalonePlaylistWindowController.h"
+#include "reports/ReportDocument.h"
+#include "scheme/HighlightschemeDocument.h"
+#include "services/CSV.h"
+#include "tests/app/ApplicationDefaults.h"
+#include "tests/common/TestSupport.h"
+#include "timeline/ui/GlobalSearchWindow.h"
+#include "widgets/HelpButton.h"
+
+#include <QPdfBookmarkModel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+struct HelpButtons : ::testing::Test {
+    QTemporaryDir temporary;
+    std::shared_ptr<UserDefaults> defaults = std::make_shared<UserDefaults>(temporary.filePath("defaults.plist"));
+
+    void SetUp() override
+    {
+        useApplicationDefaults(defaults);
+        SkinnedAlert::setTestResponder([](SkinnedAlert& alert) { alert.dismiss(); });
+    }
+    void TearDown() override
+    {
+        if (HelpWindowController* help = HelpWindowController::openWindow(HelpType::Quorlane))
+            delete help;
+        SkinnedAlert::setTestResponder({});
+        UserDefaults::setStandardForTesting(nullptr);
+    }
+
+    static QString shownTopic()
+    {
+        HelpWindowController* help = HelpWindowController::openWindow(HelpType::Quorlane);
+        if (!help)
+            return {};
+        return help->menuViewController()->menuView()->currentIndex().data(int(QPdfBookmarkModel::Role::Title)).toString();
+    }
+};
+
+// A window made as the application makes it; `owner` keeps what the window needs alive.
+struct MadeWindow {
+    std::shared_ptr<void> owner;
+    QWidget* window = nullptr;
+};
+
+template <typename Controller>
+MadeWindow controlled(std::shared_ptr<Controller> controller, std::shared_ptr<void> keep = {})
+{
+    QWidget* window = controller->window();
+    return { std::make_shared<std::pair<std::shared_ptr<void>, std::shared_ptr<Controller>>>(keep, controller), window };
+}
+
+} // namespace
+
+TEST_F(HelpButtons, EveryWindowWithAChapterOpensTheBuiltManualAtItsTopic)
+{
+    ASSERT_TRUE(HelpButton::hasOpener());
+    struct Row {
+        const char* window;
+        const char* anchor;
+        std::function<MadeWindow()> make;
+    };
+    const auto project = [] {
+        auto document = std::make_shared<ProjectDocument>();
+        return document;
+    };
+    const Row rows[] = {
+        { "start window", "The start window", [] { return controlled(std::make_shared<SplashWindowController>()); } },
+        { "board editor", "Make a tagging board",
+            [] {
+                auto board = std::make_shared<HighlightschemeDocument>();
+                return controlled(std::make_shared<HighlightschemeWindowController>(board.get()), board);
+            } },
+        { "capture setup", "Set up the cameras",
+            [] { return controlled(std::make_shared<CaptureDeviceSelectionWindowController>()); } },
+        { "project window", "Tag and edit highlights",
+            [&] {
+                auto document = project();
+                return controlled(std::make_shared<MainWindowController>(document.get()), document);
+            } },
+        { "global search", "Search in all projects",
+            [] {
+                auto window = std::make_shared<GlobalSearchWindow>();
+                return MadeWindow { window, window.get() };
+            } },
+        { "field colours", "Field colours",
+            [&] {
+                auto document = project();
+                return controlled(std::make_shared<FieldColorWizardWindowController>(document.get()), document);
+            } },
+        { "stand-alone playlist", "Standalone playlists",
+            [] { return controlled(std::make_shared<StandalonePlaylistWindowController>()); } },
+        { "playlist filter sheet", "Standalone playlists",
+            [] {
+                auto sheet = std::make_shared<StandalonePlaylistFilterWindowController>(std::nullopt);
+                return MadeWindow { sheet, sheet.get() };
+            } },
+        { "title slides", "Design title slides",
+            [] { return controlled(std::make_shared<TitleSlidesWindowController>()); } },
+        { "angle editor", "Two angles and layouts",
+            [&] {
+                auto document = project();
+                return controlled(std::make_shared<AngleEditorWindowController>(document.get()), document);
+            } },
+        { "layout editor", "Make a layout of your own",
+            [] { return controlled(std::make_shared<AngleLayoutEditorWindowController>()); } },
+        { "export queue", "The export queue",
+            [] {
+                // The one queue window, made by the first row shown.
+                ExportWindowController::showAndAddRow(nullptr);
+                waitUntil([] { return ExportWindowController::shared() != nullptr; });
+                return MadeWindow { nullptr, ExportWindowController::shared() };
+            } },
+        { "report designer", "Design a report",
+            [] {
+                auto report = std::make_shared<ReportDocument>();
+                return controlled(std::make_shared<ReportWindowController>(report.get()), report);
+            } },
+        { "reports over projects", "Reports over several projects",
+            [] { return controlled(std::make_shared<MultiProjectReportsWindowController>()); } },
+        { "timeline import", "Import a timeline",
+            [&] {
+                auto document = project();
+                auto csv = std::make_shared<CSV>(CSV::fromText(QStringLiteral("Row,Start,End\nGoal,1,5\n")));
+                return controlled(std::make_shared<CSVImportWindowController>(*document, csv), document);
+            } },
+        { "cloud upload", "Link the account and upload",
+            [] { return controlled(std::make_shared<HeskUploadProjectWindowController>()); } },
+        { "cloud download", "Download projects",
+            [] { return controlled(std::make_shared<HeskDownloadProjectWindowController>()); } },
+        { "preferences", "Crash and issue reports",
+            [] { return controlled(std::make_shared<PreferencesWindowController>()); } },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.window);
+        MadeWindow made = row.make();
+        ASSERT_NE(made.window, nullptr);
+        HelpButton* button = nullptr;
+        for (HelpButton* found : made.window->findChildren<HelpButton*>()) {
+            if (found->window() == made.window)
+                button = found;
+        }
+        ASSERT_NE(button, nullptr) << "no help button";
+        EXPECT_EQ(button->anchor(), QString::fromLatin1(row.anchor));
+        made.window->show();
+        // Acts on the press, before any release.
+        QTest::mousePress(button, Qt::LeftButton);
+        const QString topic = shownTopic();
+        EXPECT_TRUE(topic.contains(QString::fromLatin1(row.anchor), Qt::CaseInsensitive))
+            << "the manual shows \"" << topic.toStdString() << "\"";
+        HelpWindowController* help = HelpWindowController::openWindow(HelpType::Quorlane);
+        ASSERT_NE(help, nullptr);
+        EXPECT_TRUE(help->window()->isVisible());
+        made.window->hide();
+        delete help;
+    }
+}
+
+TEST_F(HelpButtons, TheIssueFormAndAnAlertWithATopicOpenTheManualThere)
+{
+    QString topic;
+    bool hadButton = false;
+    SkinnedAlert::setTestResponder([&](SkinnedAlert& alert) {
+        hadButton = alert.helpButton() != nullptr;
+        if (alert.helpButton())
+            QTest::mousePress(alert.helpButton(), Qt::LeftButton);
+        topic = shownTopic();
+        alert.pressButton(0);
+    });
+    SkinnedAlerts alerts;
+    alerts.runModalAlertWithHelp(QStringLiteral("The report could not be sent."), { QStringLiteral("Ok") },
+        AlertStyle::warning, QStringLiteral("Crash and issue reports"));
+    EXPECT_TRUE(hadButton);
+    EXPECT_EQ(topic, QStringLiteral("Crash and issue reports"));
+    // Without a topic an alert has no help button.
+    alerts.runModalAlert(QStringLiteral("Plain"), { QStringLiteral("Ok") }, AlertStyle::warning, std::nullopt);
+    EXPECT_FALSE(hadButton);
+}
