@@ -3,6 +3,7 @@
 // and Help; and the dividers of the split view, kept for every such window.
 #include "project/ui/StandalonePlaylistWindowController.h"
 
+#include "app/ui/AngleVideoFieldColorsWindowController.h"
 #include "app/ui/ApplicationMenus.h"
 #include "app/ui/VideoInformationWindowController.h"
 #include "platform/Localized.h"
@@ -84,6 +85,10 @@ void StandalonePlaylistWindowController::buildMenus(QMainWindow& window)
             if (m_document)
                 VideoInformationWindowController::show(m_document);
         });
+    standaloneMenuItem(*playlist, localized("Field Colors…", "Menu item"), "showAngleColorSelector", this, [this] {
+        if (m_document)
+            AngleVideoFieldColorsWindowController::show(m_document.data(), this->window());
+    });
     m_importLayoutMenu = playlist->addMenu(localized("Import Layout", "stand-alone playlist menu"));
     m_importLayoutMenu->setObjectName(QStringLiteral("importLayoutMenu"));
     m_importLayoutMenu->menuAction()->setProperty(Functions::menuItemTagProperty, importLayoutMenuTag);
