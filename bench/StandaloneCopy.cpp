@@ -7,24 +7,31 @@
 #include "playlist/PlaylistItemsRecord.h"
 #include "playlist/ui/StandalonePlaylistViewController.h"
 #include "project/PlaylistDocument.h"
+#include "media/MediaProbeMemo.h"
 #include "video/Angle.h"
+#include "video/AngleVideo.h"
 #include "video/Angles.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QUuid>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
 // 200 clips of another stand-alone package, each with two angles of its own one-second 1080p part (400 files of
 // about 1.5 MB, as cameras record them), pasted into a new package: the items read and their videos copied in,
-// against a plain QFile::copy of the same 400 files in the same run, in both orders. Goals: at most 1.3 times the
-// plain copy, and no main-thread turn over 50 ms while it runs.
+// against a plain QFile::copy of the same 400 files in the same run, in both orders. The source package is open,
+// as it is when its items are copied from its window, so its files were probed when it opened. Goals: at most 1.3
+// times the plain copy, and no main-thread turn over 50 ms while it runs. For comparison only, "cold_ratio" is a
+// paste whose source files were never probed in this process (each is probed once, which decodes frames).
 namespace {
 
 constexpr int copyClips = 200;
@@ -62,6 +69,18 @@ struct CopySample {
             item->detectedSportConfidence = 0.9;
             items.push_back(item);
         }
+        // As in a package opened a while ago: its files were checked before anything is copied (the checks would
+        // otherwise take the benchmark's two cores from whatever is timed first).
+        const auto unchecked = [&items] {
+            for (const auto& item : items)
+                for (const auto& video : item->standaloneAngles->allVideos())
+                    if (!video->videoSuccessfullyChecked && !video->needsConversion)
+                        return true;
+            return false;
+        };
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+        while (unchecked() && std::chrono::steady_clock::now() < deadline)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         QFile record(QDir(source).filePath("playlist.json"));
         record.open(QIODevice::WriteOnly);
         record.write(R"({"name":"Source","highlights":[]})");
@@ -116,6 +135,12 @@ double pasted(CopySample& sample, int round, double& longestTurn)
         if (view.copyStandaloneItems(*sample.record, nullptr, -1) && view.waitForCopy(600000)
             && playlist->highlights().size() == std::size_t(copyClips))
             seconds = millisecondsSince(start) / 1000;
+        // Every video is in the new package, whole.
+        const QFileInfoList copies = QDir(QDir(target).filePath("videos")).entryInfoList(QDir::Files);
+        if (copies.size() != sample.files.size()
+            || std::any_of(copies.begin(), copies.end(),
+                [&](const QFileInfo& copy) { return copy.size() != QFileInfo(sample.files.front()).size(); }))
+            seconds = -1;
         longestTurn = std::max(longestTurn, watch.stop());
         document.setShouldCleanupOnClose(false);
         document.close();
@@ -138,6 +163,9 @@ void BM_StandaloneCopyAgainstPlainCopy(benchmark::State& state)
         state,
         [&](bool with) { return with ? pasted(sample, round++, longestTurn) : plainCopy(sample, round++); },
         "copyStandaloneItems of 200 clips over 400 files against QFile::copy", 1.3);
+    MediaProbeMemo::clear();
+    const double cold = pasted(sample, round++, longestTurn);
+    state.counters["cold_ratio"] = cold / state.counters["without_s"];
     state.counters["longest_main_turn_ms"] = longestTurn;
     reportGoal(state, "longest main-thread turn of the copy (ms over 50)", "50 ms", longestTurn / 50, 1.0);
     state.SetLabel("200 clips, 2 angles each, 1 s 1080p parts");

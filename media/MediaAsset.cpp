@@ -2,11 +2,26 @@
 
 #include "media/FormatContext.h"
 #include "media/FrameStepping.h"
+#include "media/MediaProbeMemo.h"
 #include "platform/Dispatch.h"
 
 #include <QThreadPool>
 
 MediaAsset::Result MediaAsset::load(const QString& path)
+{
+    // Taken before the probe: a file that changes meanwhile no longer matches what is remembered.
+    const auto identity = MediaProbeMemo::identify(path);
+    if (identity) {
+        if (auto known = MediaProbeMemo::find(path, *identity))
+            return known;
+    }
+    auto probed = probe(path);
+    if (identity && probed)
+        MediaProbeMemo::remember(path, *identity, *probed);
+    return probed;
+}
+
+MediaAsset::Result MediaAsset::probe(const QString& path)
 {
     auto opened = openFormatContext(path);
     if (!opened)

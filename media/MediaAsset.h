@@ -21,7 +21,7 @@ class MediaAsset {
 public:
     using Result = Expected<std::shared_ptr<const MediaAsset>, MediaError>;
 
-    // Probes on the calling thread.
+    // Probes on the calling thread; an unchanged local file probed before is not probed again (MediaProbeMemo).
     static Result load(const QString& path);
     // Probes on a worker thread; `completion` runs on the main thread.
     static void loadAsync(const QString& path, std::function<void(Result)> completion);
@@ -52,6 +52,7 @@ public:
 
 private:
     MediaAsset() = default;
+    static Result probe(const QString& path);
 
     QString m_path;
     QString m_formatName;

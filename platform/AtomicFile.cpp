@@ -226,16 +226,27 @@ int AtomicFile::removeStale(const QString& folder, Purpose purpose, const QStrin
 
 std::optional<QString> AtomicFile::commit(const QString& temporary, const QString& target)
 {
+    auto failed = commitUnflushed(temporary, target);
+    if (!failed)
+        flushFolder(QFileInfo(target).absolutePath());
+    return failed;
+}
+
+std::optional<QString> AtomicFile::commitUnflushed(const QString& temporary, const QString& target)
+{
     if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) != 0) {
         const QString reason = systemReason();
         QFile::remove(temporary);
         return reason;
     }
-    Descriptor folder { ::open(
-        QFile::encodeName(QFileInfo(target).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) };
-    if (folder.value >= 0)
-        (void)::fsync(folder.value);
     return std::nullopt;
+}
+
+void AtomicFile::flushFolder(const QString& folder)
+{
+    Descriptor opened { ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) };
+    if (opened.value >= 0)
+        (void)::fsync(opened.value);
 }
 
 std::optional<QString> AtomicFile::write(const QString& path, const QByteArray& bytes, const QString& within)

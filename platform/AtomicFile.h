@@ -29,6 +29,10 @@ std::optional<QString> write(const QString& path, const QByteArray& bytes, const
 // Renames a complete `temporary` over `target` (same folder), then flushes the folder; the temporary is removed
 // on failure.
 std::optional<QString> commit(const QString& temporary, const QString& target);
+// As commit, with the folder's flush left to the caller: many files committed into one folder flush it once.
+std::optional<QString> commitUnflushed(const QString& temporary, const QString& target);
+// Flushes the entries of `folder` (the renames made in it) to the disk.
+void flushFolder(const QString& folder);
 // Removes in `folder` the stale temporaries of `purpose` (see above); how many went. `target`, when given, names
 // the file whose earlier save temporaries (".<name>.XXXXXX") may go too.
 int removeStale(const QString& folder, Purpose purpose, const QString& targetName = {});

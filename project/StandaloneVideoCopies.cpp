@@ -3,6 +3,7 @@
 #include "export/ExportTemporaryFile.h"
 #include "media/MediaAsset.h"
 #include "platform/AlertStyle.h"
+#include "platform/AtomicFile.h"
 #include "platform/Localized.h"
 #include "playlist/Playlist.h"
 #include "playlist/PlaylistHighlight.h"
@@ -27,7 +28,7 @@ void videoCopiesAlert(const QString& message)
 
 } // namespace
 
-std::optional<QString> StandaloneVideoCopies::copyFile(const QString& source, const QString& folder)
+std::optional<QString> StandaloneVideoCopies::copyFile(const QString& source, const QString& folder, FolderFlush flush)
 {
     const QString target = Functions::uniqueFileURL(folder, QFileInfo(source).fileName(), 99);
     if (target.isEmpty())
@@ -37,7 +38,9 @@ std::optional<QString> StandaloneVideoCopies::copyFile(const QString& source, co
         QFile::remove(temporary);
         return std::nullopt;
     }
-    if (ExportTemporaryFile::commit(temporary, target)) {
+    const auto failed = flush == FolderFlush::now ? ExportTemporaryFile::commit(temporary, target)
+                                                  : AtomicFile::commitUnflushed(temporary, target);
+    if (failed) {
         QFile::remove(temporary);
         return std::nullopt;
     }
@@ -80,21 +83,32 @@ bool StandaloneVideoCopies::copyItemVideos(const ItemList& items, const QString&
 {
     if (!videosPresent(items))
         return false;
+    const bool copied = copyEachItemsVideos(items, package, moved, proceed, advanced);
+    if (!moved.empty())
+        AtomicFile::flushFolder(QDir(package).filePath(QString::fromLatin1(PlaylistDocument::videosFolderName)));
+    return copied;
+}
+
+bool StandaloneVideoCopies::copyEachItemsVideos(const ItemList& items, const QString& package, Moves& moved,
+    const std::atomic<bool>& proceed, const std::function<void()>& advanced)
+{
     for (const auto& item : items) {
         if (!proceed)
             return false;
-        if (item->type == PlaylistHighlightItemType::Highlight && !copyHighlightVideos(*item, package, moved))
+        if (item->type == PlaylistHighlightItemType::Highlight
+            && !copyHighlightVideos(*item, package, moved, FolderFlush::byCaller))
             return false;
         if (advanced)
             advanced();
         if (item->type == PlaylistHighlightItemType::Header
-            && !copyItemVideos(item->children(), package, moved, proceed, advanced))
+            && !copyEachItemsVideos(item->children(), package, moved, proceed, advanced))
             return false;
     }
     return true;
 }
 
-bool StandaloneVideoCopies::copyHighlightVideos(const PlaylistHighlight& item, const QString& package, Moves& moved)
+bool StandaloneVideoCopies::copyHighlightVideos(
+    const PlaylistHighlight& item, const QString& package, Moves& moved, FolderFlush flush)
 {
     if (!item.standaloneAngles || package.isEmpty())
         return false;
@@ -109,7 +123,7 @@ bool StandaloneVideoCopies::copyHighlightVideos(const PlaylistHighlight& item, c
     if (!QDir().mkpath(folder))
         return false;
     for (const QString& source : sources) {
-        const auto copied = copyFile(source, folder);
+        const auto copied = copyFile(source, folder, FolderFlush::byCaller);
         if (!copied) {
             videoCopiesAlert(localized("Error copying the original part %@ to the standalone playlist. Make sure you "
                                        "have write access to the file.",
@@ -118,6 +132,8 @@ bool StandaloneVideoCopies::copyHighlightVideos(const PlaylistHighlight& item, c
         }
         moved.emplace_back(source, *copied);
     }
+    if (flush == FolderFlush::now)
+        AtomicFile::flushFolder(folder);
     return true;
 }
 

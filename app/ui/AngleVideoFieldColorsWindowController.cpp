@@ -3,9 +3,15 @@
 #include "app/ui/FieldColorWizardWindowController.h"
 #include "platform/AlertStyle.h"
 #include "platform/Localized.h"
+#include "playlist/Playlist.h"
+#include "playlist/PlaylistAngleVideos.h"
+#include "playlist/PlaylistHighlight.h"
+#include "playlist/PlaylistItemTree.h"
+#include "project/PlaylistDocument.h"
 #include "project/ProjectAngles.h"
 #include "project/ProjectDocument.h"
 #include "services/Functions.h"
+#include "video/Angle.h"
 #include "video/AngleVideo.h"
 #include "video/Angles.h"
 #include "video/FieldColorRescan.h"
@@ -14,12 +20,32 @@
 #include "video/ui/FieldColorWizardViewController.h"
 
 #include <QAction>
+#include <QFileInfo>
+#include <QFont>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QSplitter>
 #include <QToolBar>
 
-AngleVideoFieldColorsWindowController::AngleVideoFieldColorsWindowController(ProjectDocument* document)
+namespace {
+
+// A side-bar row: its video's index in the window's list, or none for an item's title.
+QListWidgetItem* fieldColorsSidebarRow(QListWidget& sidebar, const QString& text, int video)
+{
+    auto* row = new QListWidgetItem(text, &sidebar);
+    row->setData(Qt::UserRole, video);
+    if (video < 0) {
+        row->setFlags(Qt::NoItemFlags);
+        QFont font = row->font();
+        font.setBold(true);
+        row->setFont(font);
+    }
+    return row;
+}
+
+} // namespace
+
+AngleVideoFieldColorsWindowController::AngleVideoFieldColorsWindowController(Document* document)
     : SkinnedWindowController(QStringLiteral("AngleVideoFieldColors"), document)
     , m_document(document)
     , m_window(new QMainWindow)
@@ -50,11 +76,7 @@ AngleVideoFieldColorsWindowController::AngleVideoFieldColorsWindowController(Pro
     m_split->setStretchFactor(1, 1);
     m_window->setCentralWidget(m_split);
     m_window->resize(900, 560);
-    connect(m_sidebar, &QListWidget::currentRowChanged, this, [this](int row) {
-        const auto videos = m_document ? m_document->projectAngles().angles()->allVideos()
-                                       : std::vector<std::shared_ptr<AngleVideo>> {};
-        m_editor->setAngleVideo(row >= 0 && row < int(videos.size()) ? videos[size_t(row)] : nullptr);
-    });
+    connect(m_sidebar, &QListWidget::currentRowChanged, this, [this](int row) { m_editor->setAngleVideo(videoAtRow(row)); });
     setSubtitle(localized("Field color selector", "angle video color detection"));
     setWindow(m_window);
     reloadSidebar();
@@ -71,12 +93,38 @@ AngleVideoFieldColorsWindowController* AngleVideoFieldColorsWindowController::sh
             AlertStyle::informational, parentWindow);
         return nullptr;
     }
+    return showFor(document);
+}
+
+// A stand-alone playlist never captures: no refusal.
+AngleVideoFieldColorsWindowController* AngleVideoFieldColorsWindowController::show(PlaylistDocument* document, QWidget*)
+{
+    return document ? showFor(document) : nullptr;
+}
+
+AngleVideoFieldColorsWindowController* AngleVideoFieldColorsWindowController::showFor(Document* document)
+{
     auto* controller
         = document->findChild<AngleVideoFieldColorsWindowController*>(QString(), Qt::FindDirectChildrenOnly);
     if (!controller)
         controller = new AngleVideoFieldColorsWindowController(document);
     controller->showWindow();
     return controller;
+}
+
+std::vector<std::shared_ptr<AngleVideo>> AngleVideoFieldColorsWindowController::angleVideos(const Document* document)
+{
+    if (const auto* project = qobject_cast<const ProjectDocument*>(document))
+        return project->projectAngles().angles()->allVideos();
+    if (const auto* playlist = qobject_cast<const PlaylistDocument*>(document); playlist && playlist->playlist())
+        return playlistAngleVideos(playlist->playlist()->highlights());
+    return {};
+}
+
+void AngleVideoFieldColorsWindowController::showWindow()
+{
+    reloadSidebar();
+    SkinnedWindowController::showWindow();
 }
 
 FieldColorWizardWindowController* AngleVideoFieldColorsWindowController::fieldColorWizardWindowController() const
@@ -112,29 +160,70 @@ void AngleVideoFieldColorsWindowController::openFieldColorWizard(const std::shar
 
 bool AngleVideoFieldColorsWindowController::selectVideo(const AngleVideo& video)
 {
-    if (!m_document)
-        return false;
-    const auto videos = m_document->projectAngles().angles()->allVideos();
-    for (std::size_t index = 0; index < videos.size(); ++index) {
-        if (videos[index].get() == &video && static_cast<int>(index) < m_sidebar->count()) {
-            m_sidebar->setCurrentRow(static_cast<int>(index));
+    for (int row = 0; row < m_sidebar->count(); ++row) {
+        if (videoAtRow(row).get() == &video) {
+            m_sidebar->setCurrentRow(row);
             return true;
         }
     }
     return false;
 }
 
+std::shared_ptr<AngleVideo> AngleVideoFieldColorsWindowController::videoAtRow(int row) const
+{
+    const QListWidgetItem* item = m_sidebar->item(row);
+    const int index = item ? item->data(Qt::UserRole).toInt() : -1;
+    return index >= 0 && index < int(m_videos.size()) ? m_videos[size_t(index)] : nullptr;
+}
+
 void AngleVideoFieldColorsWindowController::reloadSidebar()
 {
+    const std::shared_ptr<AngleVideo> shown = m_editor->angleVideo();
     QSignalBlocker blocker(m_sidebar);
     m_sidebar->clear();
-    if (!m_document)
+    m_videos.clear();
+    const auto addVideo = [this](const std::shared_ptr<AngleVideo>& video, const QString& angleTitle) {
+        fieldColorsSidebarRow(*m_sidebar, QFileInfo(video->url).fileName(), int(m_videos.size()))
+            ->setToolTip(angleTitle);
+        m_videos.push_back(video);
+    };
+    if (auto* project = qobject_cast<ProjectDocument*>(m_document.data())) {
+        for (const auto& angle : project->projectAngles().angles()->items)
+            for (const auto& video : angle->videos())
+                addVideo(video, angle->title);
+    } else if (auto* playlist = qobject_cast<PlaylistDocument*>(m_document.data()); playlist && playlist->playlist()) {
+        // Each clip under its name, grouped ones too; pictures and title slides have no footage to key.
+        std::vector<std::shared_ptr<PlaylistHighlight>> items;
+        flattenPlaylistItems(playlist->playlist()->highlights(), false, items);
+        for (const auto& item : items) {
+            if (item->type != PlaylistHighlightItemType::Highlight)
+                continue;
+            fieldColorsSidebarRow(*m_sidebar, item->name(), -1);
+            if (item->standaloneAngles)
+                for (const auto& angle : item->standaloneAngles->items)
+                    for (const auto& video : angle->videos())
+                        addVideo(video, angle->title);
+        }
+    }
+    // The video shown stays shown (its unsaved picks with it); else the first one.
+    int row = -1;
+    for (int each = 0; each < m_sidebar->count() && row < 0; ++each) {
+        if (shown && videoAtRow(each) == shown)
+            row = each;
+    }
+    if (row >= 0) {
+        m_sidebar->setCurrentRow(row);
         return;
-    for (const auto& video : m_document->projectAngles().angles()->allVideos())
-        m_sidebar->addItem(video->fileName());
+    }
+    for (int each = 0; each < m_sidebar->count() && row < 0; ++each) {
+        if (videoAtRow(each))
+            row = each;
+    }
     blocker.unblock();
-    if (m_sidebar->count() > 0)
-        m_sidebar->setCurrentRow(0);
+    if (row >= 0)
+        m_sidebar->setCurrentRow(row);
+    else
+        m_editor->setAngleVideo(nullptr);
 }
 
 void AngleVideoFieldColorsWindowController::setSubtitle(const QString& subtitle)
@@ -145,7 +234,8 @@ void AngleVideoFieldColorsWindowController::setSubtitle(const QString& subtitle)
 
 bool AngleVideoFieldColorsWindowController::isRecording() const
 {
-    return m_document && m_document->mainVideo() && m_document->mainVideo()->recording();
+    const auto* project = qobject_cast<const ProjectDocument*>(m_document.data());
+    return project && project->mainVideo() && project->mainVideo()->recording();
 }
 
 void AngleVideoFieldColorsWindowController::toggleSelectColor()
@@ -188,14 +278,12 @@ void AngleVideoFieldColorsWindowController::runRescan()
     m_editor->endEditing();
     setSubtitle(localized("Scanning colors... please wait", "angle video color detection"));
     QPointer<AngleVideoFieldColorsWindowController> self(this);
-    FieldColorRescan::run(m_document->projectAngles().angles()->allVideos(), [self, row](const QStringList& failures) {
+    FieldColorRescan::run(angleVideos(m_document), [self, row](const QStringList& failures) {
         if (!self)
             return;
         self->scanFinished(failures);
-        const auto videos = self->m_document ? self->m_document->projectAngles().angles()->allVideos()
-                                             : std::vector<std::shared_ptr<AngleVideo>> {};
-        if (row >= 0 && row < int(videos.size()) && !self->m_editor->angleVideo())
-            self->m_editor->setAngleVideo(videos[size_t(row)]);
+        if (!self->m_editor->angleVideo())
+            self->m_editor->setAngleVideo(self->videoAtRow(row));
     });
 }
 

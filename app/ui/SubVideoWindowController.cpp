@@ -7,9 +7,11 @@
 #include "export/ui/ExportPanels.h"
 #include "media/Player.h"
 #include "platform/Dispatch.h"
+#include "platform/DocumentController.h"
 #include "platform/ModalResponse.h"
 #include "platform/UndoManager.h"
 #include "playlist/PlaylistHighlight.h"
+#include "project/PlaylistDocument.h"
 #include "project/ProjectAngles.h"
 #include "project/ProjectDocument.h"
 #include "services/PreferenceIdentifier.h"
@@ -241,21 +243,34 @@ void SubVideoWindowController::removeAllDrawings(bool allAngles)
 
 void SubVideoWindowController::showFieldColours(const std::shared_ptr<AngleVideo>& video)
 {
-    // A stand-alone playlist's videos have no field-colour window yet: only a project's can be set from here.
+    // The window of the document the video belongs to: the project's, else the open stand-alone playlist's.
+    const auto holds = [&video](const Document* document) {
+        const auto videos = AngleVideoFieldColorsWindowController::angleVideos(document);
+        return video && std::ranges::find(videos, video) != videos.end();
+    };
+    AngleVideoFieldColorsWindowController* colours = nullptr;
     ProjectDocument* project = subVideoView() ? subVideoView()->mainDocument() : nullptr;
-    const bool ownVideo = project && video
-        && std::ranges::any_of(project->projectAngles().angles()->allVideos(),
-            [&video](const auto& candidate) { return candidate == video; });
-    if (!ownVideo) {
+    if (project && holds(project)) {
+        colours = AngleVideoFieldColorsWindowController::show(project, window());
+        if (!colours)
+            return;
+    } else {
+        for (const auto& document : DocumentController::shared().documents()) {
+            auto* playlist = qobject_cast<PlaylistDocument*>(document.get());
+            if (playlist && holds(playlist)) {
+                colours = AngleVideoFieldColorsWindowController::show(playlist, window());
+                break;
+            }
+        }
+    }
+    if (!colours) {
         Functions::showMessage(
             localized("Unable to load the color wizard.", "The color selection wizard could not be opened"),
             AlertStyle::critical, window());
         return;
     }
-    if (auto* colours = AngleVideoFieldColorsWindowController::show(project, window())) {
-        colours->selectVideo(*video);
-        colours->openFieldColorWizard(video);
-    }
+    colours->selectVideo(*video);
+    colours->openFieldColorWizard(video);
 }
 
 void SubVideoWindowController::exportVideo()

@@ -4,6 +4,7 @@
 // every such window.
 #include "project/ui/StandalonePlaylistWindowController.h"
 
+#include "app/ui/AngleVideoFieldColorsWindowController.h"
 #include "app/ui/ApplicationMenus.h"
 #include "app/ui/VideoInformationWindowController.h"
 #include "platform/Localized.h"
@@ -94,6 +95,10 @@ void StandalonePlaylistWindowController::buildMenus(QMainWindow& window)
     standaloneMenuItem(*playlist, localized("Remove Comments", "stand-alone playlist menu"), "playlistRemoveComments",
         this, [this] { m_playlistView->removeComments(); });
     playlist->addSeparator();
+    standaloneMenuItem(*playlist, localized("Field Colors…", "Menu item"), "showAngleColorSelector", this, [this] {
+        if (m_document)
+            AngleVideoFieldColorsWindowController::show(m_document.data(), this->window());
+    });
     m_importLayoutMenu = playlist->addMenu(localized("Import Layout", "stand-alone playlist menu"));
     m_importLayoutMenu->setObjectName(QStringLiteral("importLayoutMenu"));
     m_importLayoutMenu->menuAction()->setProperty(Functions::menuItemTagProperty, importLayoutMenuTag);

@@ -3,7 +3,9 @@
 #include "tests/common/TestSupport.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <optional>
@@ -115,4 +117,36 @@ TEST(MediaAsset, LoadsAsynchronouslyWithCompletionOnMainThread)
     EXPECT_EQ((**loaded)->path(), good);
     ASSERT_FALSE(*failed);
     EXPECT_EQ(failed->error().code(), MediaErrorCode::EmptyFile);
+}
+
+// An unchanged file is probed once; rewritten in place (same inode) it is probed again, and a file that no longer
+// reads is an error rather than what it was.
+TEST(MediaAsset, AnUnchangedFileIsProbedOnceAndAChangedOneAgain)
+{
+    SKIP_WITHOUT_FFMPEG();
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("clip.mp4"));
+    const auto writeFrom = [&path](const QString& source) {
+        QFile from(source);
+        QFile to(path);
+        return from.open(QIODevice::ReadOnly) && to.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            && to.write(from.readAll()) > 0;
+    };
+    ASSERT_TRUE(writeFrom(MediaFixtures::indexedMp4()));
+    const auto first = MediaAsset::load(path);
+    ASSERT_TRUE(first) << first.error().what();
+    const auto second = MediaAsset::load(path);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->get(), first->get());
+
+    ASSERT_TRUE(writeFrom(MediaFixtures::indexedMp4(3, QSize(320, 240))));
+    const auto rewritten = MediaAsset::load(path);
+    ASSERT_TRUE(rewritten) << rewritten.error().what();
+    EXPECT_NE(rewritten->get(), first->get());
+    EXPECT_EQ((*rewritten)->duration(), MediaTime(3, 1));
+
+    ASSERT_TRUE(writeFrom(MediaFixtures::unreadableFile()));
+    EXPECT_FALSE(MediaAsset::load(path));
+    QFile::remove(path);
+    EXPECT_FALSE(MediaAsset::load(path));
 }

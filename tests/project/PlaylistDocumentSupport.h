@@ -176,6 +176,16 @@ protected:
         return document;
     }
 
+    // Closes a package made by createPackage with its files kept, once its writes are done; its path.
+    static QString putAway(PlaylistDocument& created)
+    {
+        const QString path = created.fileUrl();
+        created.setShouldCleanupOnClose(false);
+        created.close();
+        created.waitForWrites();
+        return path;
+    }
+
     struct Opened {
         std::shared_ptr<PlaylistDocument> document;
         std::optional<Error> error;
