@@ -14,7 +14,9 @@
 #include "project/ProjectWindows.h"
 #include "services/Functions.h"
 #include "video/AngleLayout.h"
+#include "video/Angle.h"
 #include "video/AngleLayouts.h"
+#include "video/AngleVideo.h"
 #include "video/Angles.h"
 
 #include <QDir>
@@ -95,6 +97,33 @@ std::shared_ptr<AngleLayout> creationLayoutFor(const PlaylistHighlight& item)
             return same;
     }
     return layouts->firstLayout();
+}
+
+// How far a project's recording has reached: the latest end of each angle's last video (0 without any).
+double creationRecordedEnd(const Angles& angles)
+{
+    double reached = 0;
+    for (const auto& angle : angles.items) {
+        if (angle && !angle->videos().empty()) {
+            const AngleVideo& last = *angle->videos().back();
+            reached = std::max(reached, last.start + last.usedDuration());
+        }
+    }
+    return reached;
+}
+
+// A recording project's footage must reach the clip's end; when it seems not to, its files are read again once
+// (the recording goes on while the clip was tagged).
+bool creationRecordingCovers(ProjectDocument& project, const PlaylistHighlight& item)
+{
+    const auto angles = project.angles();
+    if (!angles)
+        return false;
+    if (item.end() <= creationRecordedEnd(*angles))
+        return true;
+    angles->reloadVideoAssets();
+    angles->dropCompositions();
+    return item.end() <= creationRecordedEnd(*angles);
 }
 
 } // namespace
@@ -193,6 +222,11 @@ bool StandalonePlaylistViewController::createStandalonePlaylist(const ItemList& 
         const auto exporter = run->exporterOf(project);
         if (!exporter)
             continue;
+        // Nothing is exported then: the sheet says so and waits for Cancel, which takes the items out.
+        if (project && project->captureMode() && !creationRecordingCovers(*project, *item)) {
+            run->setText(localized("Error exporting the video", "playlist"));
+            return false;
+        }
         item->setDocument(project);
         exporter->exportHighlightParts(item, videos,
             [self, weak, item](std::shared_ptr<Angles> angles, VideoExporter::ErrorPointer error, float progress) {

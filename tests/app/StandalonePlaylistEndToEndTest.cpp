@@ -413,6 +413,41 @@ TEST_F(StandalonePlaylistCreationRuns, AHighlightWithoutFootageIsNotKept)
     EXPECT_EQ(alerts.filter("We had 1 errors creating the playlist highlights.").size(), 1) << qPrintable(alerts.join('\n'));
 }
 
+// While the project records, a clip beyond the recorded footage stops the run before any export; footage that
+// has caught up once its files are read again lets the run go on.
+TEST_F(StandalonePlaylistCreationRuns, ARecordingThatHasNotReachedTheClipStopsTheRunUntilCancel)
+{
+    ASSERT_NO_FATAL_FAILURE(prepare(1, 1));
+    document->setCaptureMode(true);
+    // The file on disk is longer than the project last read it.
+    const double real = videos().front()->originalDuration;
+    videos().front()->originalDuration = 0.3;
+    ASSERT_TRUE(dropSelection());
+    ASSERT_TRUE(waitUntil([&] { return outline()->creationsRunning() == 0; }, 60000));
+    EXPECT_EQ(package->playlist()->highlights().size(), 1u);
+    EXPECT_DOUBLE_EQ(videos().front()->originalDuration, real);
+
+    auto row = document->timeline()->addRow(QStringLiteral("Late"), QColor(90, 90, 90), false);
+    for (const auto& earlier : tagged)
+        earlier->selected = false;
+    auto late = row->addHighlight(std::make_shared<Highlight>(row, real + 5, real + 6));
+    ASSERT_TRUE(late);
+    late->selected = true;
+    EXPECT_FALSE(dropSelection());
+    SkinnedAlert* sheet = creationSheet();
+    ASSERT_TRUE(sheet);
+    auto* text = sheet->findChild<QLabel*>("progressText");
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->text(), "Error exporting the video");
+    EXPECT_EQ(outline()->creationsRunning(), 1);
+    EXPECT_EQ(package->playlist()->highlights().size(), 2u);
+    sheet->pressButton(0);
+    EXPECT_EQ(outline()->creationsRunning(), 0);
+    EXPECT_EQ(package->playlist()->highlights().size(), 1u);
+    EXPECT_TRUE(alerts.isEmpty()) << qPrintable(alerts.join('\n'));
+    document->setCaptureMode(false);
+}
+
 // The screen around the package's window, with whatever is open over it (the sheet, a menu).
 QImage standaloneScreenArea(QWidget* window)
 {
