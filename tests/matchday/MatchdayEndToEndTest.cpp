@@ -182,7 +182,13 @@ private:
             fail(QStringLiteral("unexpected alert: ") + alert.text());
             QTimer::singleShot(0, &alert, [&alert] { alert.pressButton(0); });
         });
-        StreamServer::Stream stream = StreamServer::matchCamera(640, 360, frameRate);
+        // Cameras that only send what was encoded before: on a loaded machine an ffmpeg encoding live falls
+        // behind its own clock, which no recorder can make up for.
+        const auto recorded = StreamServer::recorded(
+            StreamServer::matchCamera(640, 360, frameRate), home().filePath(QStringLiteral("camera.ts")), 60);
+        if (!recorded)
+            return fail(QStringLiteral("the cameras' stream could not be encoded"));
+        StreamServer::Stream stream = *recorded;
         stream.seconds = 600;
         m_tribune = std::make_unique<StreamServer>(StreamServer::Transport::rtsp, stream);
         m_goal = std::make_unique<StreamServer>(StreamServer::Transport::rtsp, stream);
@@ -344,7 +350,7 @@ private:
 
         // The Tribune camera is pulled at 10 s and plugged back at 20 s; the Goal camera freezes from 30 s to 32 s.
         waitUntilElapsed(since, 10);
-        m_tribune->stop();
+        m_tribune->unplug();
         waitUntilElapsed(since, 20);
         m_tribune->start();
         waitUntilElapsed(since, 30);
@@ -373,8 +379,10 @@ private:
             }
         }
         recording.restartLiveFeeds = m_peer->count(RemoteConnectionAction::restartLiveFeed) - restarts;
-        // The feed's end answers the held reloads; the players end with it.
+        // The feed's end answers the held reloads; the players end with it, having taken the parts made up to
+        // the stop.
         for (auto& player : players) {
+            waitUntil([&] { return player->ended(); }, 30000);
             player->stop();
             player->join();
             recording.liveParts.push_back(player->parts());
@@ -497,10 +505,6 @@ TEST_F(MatchDayEndToEnd, everyLivePartDecodes)
 // The live playlist's parts add up to what was recorded.
 TEST_F(MatchDayEndToEnd, theLivePartsAddUpToTheRecording)
 {
-    if (!qEnvironmentVariableIsSet("QUORLANE_MATCHDAY_TIMING"))
-        GTEST_SKIP() << "waits for the recording writer to feed the live stream on the recording clock as it does "
-                        "the file (the file holds a camera's absence, the live feed leaves it out); "
-                        "QUORLANE_MATCHDAY_TIMING=1 runs it";
     for (const Recording& recording : recordings()) {
         for (std::size_t angle = 0; angle < recording.liveParts.size(); ++angle) {
             double total = 0;
@@ -534,22 +538,32 @@ TEST_F(MatchDayEndToEnd, theLayoutMenuIsAsWideAsItsTitles)
     EXPECT_TRUE(results().layoutMenuFits);
 }
 
-// A key frame at least every second of every file, refused pictures or not.
+// A key frame in every second of every file, through the drop-out and the freeze, refused pictures or not.
 TEST_F(MatchDayEndToEnd, everyFileHasAKeyFrameEverySecond)
 {
-    if (!qEnvironmentVariableIsSet("QUORLANE_MATCHDAY_TIMING"))
-        GTEST_SKIP() << "waits for the recording writer to key each second through a camera's absence (a 10 s "
-                        "drop-out leaves a 10 s gap between key frames); QUORLANE_MATCHDAY_TIMING=1 runs it";
     for (const Recording& recording : recordings()) {
         for (qsizetype index = 0; index < recording.files.size(); ++index) {
             const QString& file = recording.files[index];
             SCOPED_TRACE(recording.logs.value(index).toStdString());
             const auto keys = keyFrameTimes(file);
+            const auto video = recordingprobe::packets(file, QStringLiteral("v:0"));
             ASSERT_GT(keys.size(), std::size_t(recordingSeconds / 2)) << file.toStdString();
+            ASSERT_FALSE(video.empty());
+            double last = 0;
+            for (const auto& packet : video)
+                last = std::max(last, packet.time);
             double widest = 0;
             for (std::size_t key = 1; key < keys.size(); ++key)
                 widest = std::max(widest, keys[key] - keys[key - 1]);
-            EXPECT_LE(widest, 1.0 + frame / 2) << file.toStdString();
+            std::vector<int> keyless;
+            for (int second = 0; second <= int(std::floor(last + 1e-6)); ++second) {
+                const auto first = std::lower_bound(keys.begin(), keys.end(), second - 1e-6);
+                if (first == keys.end() || *first >= second + 1 - 1e-6)
+                    keyless.push_back(second);
+            }
+            EXPECT_TRUE(keyless.empty()) << file.toStdString() << ": " << keyless.size()
+                                         << " seconds without a key frame, the first at " << keyless.front()
+                                         << " s; widest distance between key frames " << widest << " s";
         }
     }
 }
@@ -560,10 +574,10 @@ TEST_F(MatchDayEndToEnd, everyFileHasAKeyFrameEverySecond)
 TEST_F(MatchDayEndToEnd, videoAndSoundStayOnTheClock)
 {
     if (!qEnvironmentVariableIsSet("QUORLANE_MATCHDAY_TIMING"))
-        GTEST_SKIP() << "waits for the recording writer to keep a network camera's pictures and sound on the clock "
-                        "through a drop-out, a freeze and refused pictures, and for cameras that keep their 30 fps "
-                        "(on a loaded machine the test's ffmpeg cameras fall behind their own clock); "
-                        "QUORLANE_MATCHDAY_TIMING=1 runs it";
+        GTEST_SKIP() << "waits for the network reader to time a camera plugged back by its first pictures' "
+                        "arrival (timed from when the connection was asked for, they lie up to a second early until "
+                        "the recording clock follows five seconds later), and for the test camera's sound, which "
+                        "its RTSP server puts 10-20 ms after its pictures; QUORLANE_MATCHDAY_TIMING=1 runs it";
     for (const Recording& recording : recordings()) {
         for (const QString& file : recording.files) {
             SCOPED_TRACE(file.toStdString());

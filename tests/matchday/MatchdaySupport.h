@@ -127,6 +127,8 @@ public:
             m_thread.join();
     }
     void stop() { m_stop.store(true); }
+    // The feed's end answered the player's held reload (or it was stopped).
+    bool ended() const { return m_ended.load(); }
     void join()
     {
         if (m_thread.joinable())
@@ -223,6 +225,11 @@ private:
     }
     void play()
     {
+        playToTheEnd();
+        m_ended.store(true);
+    }
+    void playToTheEnd()
+    {
         // The angle's feed starts with the recording's first part: until then its playlist is not there.
         std::int64_t last = 0;
         while (!m_stop.load()) {
@@ -253,6 +260,7 @@ private:
     const QString m_secret;
     const QByteArray m_path;
     std::atomic<bool> m_stop { false };
+    std::atomic<bool> m_ended { false };
     std::atomic<int> m_blocking { 0 };
     std::atomic<int> m_deltas { 0 };
     std::int64_t m_initLength = 0;
