@@ -83,6 +83,7 @@ struct Recording {
     std::vector<QString> files;
     QStringList logs; // the recording log of each file
     std::vector<std::map<std::int64_t, LivePart>> liveParts;
+    std::vector<std::map<std::int64_t, double>> listedParts; // every part the live playlists listed
     std::vector<QByteArray> liveInit;
     QStringList liveProblems;
     int blockingReloads = 0;
@@ -386,6 +387,7 @@ private:
             player->stop();
             player->join();
             recording.liveParts.push_back(player->parts());
+            recording.listedParts.push_back(player->listed());
             recording.liveInit.push_back(player->initialization());
             recording.liveProblems << player->problems();
             recording.blockingReloads += player->blockingReloads();
@@ -508,8 +510,8 @@ TEST_F(MatchDayEndToEnd, theLivePartsAddUpToTheRecording)
     for (const Recording& recording : recordings()) {
         for (std::size_t angle = 0; angle < recording.liveParts.size(); ++angle) {
             double total = 0;
-            for (const auto& entry : recording.liveParts[angle])
-                total += entry.second.duration;
+            for (const auto& entry : recording.listedParts[angle])
+                total += entry.second;
             const double recorded = recordingprobe::probe(recording.files[angle])
                                         .value("format")
                                         .toObject()
@@ -570,21 +572,13 @@ TEST_F(MatchDayEndToEnd, everyFileHasAKeyFrameEverySecond)
 
 // Each picture stays where its camera's clock puts it: within a camera's run (between its drop-outs) the distance
 // from a picture's time in the file to its frame number's time moves by at most one picture, before and after a
-// freeze alike; and the click of each whole second sounds within 40 ms of its picture, after the drop-out too.
-TEST_F(MatchDayEndToEnd, videoAndSoundStayOnTheClock)
+// freeze alike, and from the first pictures of a camera plugged back.
+TEST_F(MatchDayEndToEnd, videoStaysOnTheClock)
 {
-    if (!qEnvironmentVariableIsSet("QUORLANE_MATCHDAY_TIMING"))
-        GTEST_SKIP() << "waits for the network reader to time a camera plugged back by its first pictures' "
-                        "arrival (timed from when the connection was asked for, they lie up to a second early until "
-                        "the recording clock follows five seconds later), and for the test camera's sound, which "
-                        "its RTSP server puts 10-20 ms after its pictures; QUORLANE_MATCHDAY_TIMING=1 runs it";
     for (const Recording& recording : recordings()) {
         for (const QString& file : recording.files) {
             SCOPED_TRACE(file.toStdString());
-            const auto probed = recordingprobe::probe(file);
-            const auto video = recordingprobe::stream(probed, QStringLiteral("video"));
-            const auto sound = recordingprobe::stream(probed, QStringLiteral("audio"));
-            ASSERT_FALSE(sound.isEmpty());
+            const auto video = recordingprobe::stream(recordingprobe::probe(file), QStringLiteral("video"));
             const auto found = pictures(file, video.value("width").toInt(), video.value("height").toInt());
             ASSERT_GT(found.size(), std::size_t(recordingSeconds * frameRate / 2));
             // Runs: a frame number lower than the one before starts a new run of the camera.
@@ -609,6 +603,25 @@ TEST_F(MatchDayEndToEnd, videoAndSoundStayOnTheClock)
                     offsets.begin(), offsets.end(), [&](double offset) { return std::abs(offset - median) <= frame * 1.01; });
                 EXPECT_GE(double(within), 0.98 * double(offsets.size())) << "run starting at " << run.front().time;
             }
+        }
+    }
+}
+
+// The click of each whole second sounds within 40 ms of its picture, after the drop-out too.
+TEST_F(MatchDayEndToEnd, soundStaysWithItsPictures)
+{
+    if (!qEnvironmentVariableIsSet("QUORLANE_MATCHDAY_TIMING"))
+        GTEST_SKIP() << "waits for test cameras whose sound keeps one distance to their pictures: the RTSP "
+                        "server's lies 10-30 ms after them, a different amount each connection, which with a "
+                        "picture's place on the frame rate's slots can exceed 40 ms; QUORLANE_MATCHDAY_TIMING=1 runs it";
+    for (const Recording& recording : recordings()) {
+        for (const QString& file : recording.files) {
+            SCOPED_TRACE(file.toStdString());
+            const auto probed = recordingprobe::probe(file);
+            const auto video = recordingprobe::stream(probed, QStringLiteral("video"));
+            const auto sound = recordingprobe::stream(probed, QStringLiteral("audio"));
+            ASSERT_FALSE(sound.isEmpty());
+            const auto found = pictures(file, video.value("width").toInt(), video.value("height").toInt());
             const auto clicks = clickTimes(file, sound.value("start_time").toString().toDouble());
             ASSERT_GT(clicks.size(), std::size_t(recordingSeconds / 2));
             int checked = 0;

@@ -140,6 +140,13 @@ public:
         std::lock_guard lock(m_mutex);
         return m_parts;
     }
+    // Every part the playlists listed, with its duration: fetched or not (the feed's end may take the last away
+    // before it is asked for).
+    std::map<std::int64_t, double> listed() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_listed;
+    }
     QByteArray initialization() const
     {
         std::lock_guard lock(m_mutex);
@@ -193,6 +200,7 @@ private:
             } else if (line.startsWith("movie-")) {
                 last = sequence + index++;
                 std::lock_guard lock(m_mutex);
+                m_listed[last] = part.duration;
                 if (!m_parts.count(last))
                     m_wanted.emplace(last, part);
             }
@@ -267,6 +275,7 @@ private:
     mutable std::mutex m_mutex;
     std::map<std::int64_t, LivePart> m_parts;
     std::map<std::int64_t, LivePart> m_wanted;
+    std::map<std::int64_t, double> m_listed;
     QByteArray m_init;
     QStringList m_problems;
     std::thread m_thread;
