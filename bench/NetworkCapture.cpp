@@ -53,6 +53,8 @@ struct CountingDelegate final : IPCaptureDelegate {
     void networkConnectionLost(bool) override { }
     void networkReconnected() override { }
     void networkCaptureStopped() override { stopped = true; }
+    // Shown as the recording view's tile is: the display copy at its size.
+    QSize previewPictureSize() const override { return { 640, 360 }; }
 };
 
 void BM_NetworkCapture1080p30(benchmark::State& state)

@@ -81,6 +81,8 @@ struct RecordingDelegate final : IPCaptureDelegate {
     void networkConnectionLost(bool) override { }
     void networkReconnected() override { }
     void networkCaptureStopped() override { stopped = true; }
+    // Shown as the recording view's tile is: the display copy at its size.
+    QSize previewPictureSize() const override { return { 640, 360 }; }
 };
 
 void BM_RecordNetworkCamera1080p30(benchmark::State& state)

@@ -611,6 +611,23 @@ std::vector<AudioChannelPower> CameraEngine::lastAudioPowers() const
     return m_lastAudioPowers;
 }
 
+void CameraEngine::setPreviewSize(const void* viewer, QSize size)
+{
+    std::lock_guard lock(m_previewMutex);
+    std::erase_if(m_previewSizes, [viewer](const auto& entry) { return entry.first == viewer; });
+    if (size.isValid() && !size.isEmpty())
+        m_previewSizes.emplace_back(viewer, size);
+}
+
+QSize CameraEngine::previewPictureSize() const
+{
+    std::lock_guard lock(m_previewMutex);
+    QSize largest;
+    for (const auto& [viewer, size] : m_previewSizes)
+        largest = largest.expandedTo(size);
+    return largest;
+}
+
 void CameraEngine::ipCaptureVideo(const CaptureVideoSample& sample)
 {
     processVideo(sample);

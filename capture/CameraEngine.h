@@ -11,6 +11,7 @@
 #include "media/AssetWriterSettings.h"
 #include "platform/SerialQueue.h"
 
+#include <QSize>
 #include <QString>
 
 #include <atomic>
@@ -76,6 +77,11 @@ public:
     std::atomic<bool> sessionStopped { false };
 
     std::optional<double> frameRate() const;
+    // Where `viewer` shows this engine's pictures, in device pixels (empty: it shows them no more). A network
+    // camera's display copy is made at the largest such size, never larger than the stream's; without viewers at
+    // the stream's own size. Any thread.
+    void setPreviewSize(const void* viewer, QSize size);
+    QSize previewPictureSize() const override;
     // The attached camera's identity and format at construction, to recognise and restore it after a loss.
     const std::optional<AVCaptureDeviceVideoReconnectSettings>& lostConnectionVideoDevice() const
     {
@@ -201,6 +207,8 @@ private:
         const std::shared_ptr<CameraEngineRecordingWriter>& writer, std::function<void()> completion);
 
     mutable std::mutex m_mutex;
+    mutable std::mutex m_previewMutex;
+    std::vector<std::pair<const void*, QSize>> m_previewSizes;
     std::optional<AVCaptureDeviceVideoReconnectSettings> m_lostConnectionVideoDevice;
     std::optional<double> m_frameRate;
     std::shared_ptr<const OutputFormat> m_remoteOutput;

@@ -2,6 +2,7 @@
 
 #include "media/CaptureSample.h"
 
+#include <QSize>
 #include <QString>
 
 #include <memory>
@@ -25,6 +26,8 @@ public:
     virtual void networkReconnected() = 0;
     // The reader has stopped after `requestStop`.
     virtual void networkCaptureStopped() = 0;
+    // The largest size the pictures are shown at (device pixels); empty: the stream's own. Read for every picture.
+    virtual QSize previewPictureSize() const = 0;
 };
 
 // A network camera reader (RTSP, RTMP, SRT through FFmpeg) as the capture engine and the source model use it;

@@ -291,6 +291,8 @@ bool IPCaptureReader::readOnePacket()
 
 void IPCaptureReader::decodeVideo()
 {
+    const auto delegate = currentDelegate();
+    const QSize bounds = delegate ? delegate->previewPictureSize() : QSize();
     const auto picture = m_stream->decodeVideo([this](std::int64_t pts) {
         const auto verdict = m_timing.check(pts);
         if (verdict == IPCaptureTiming::Verdict::acceptAsNewStart) {
@@ -299,11 +301,10 @@ void IPCaptureReader::decodeVideo()
             m_audioStart.reset();
         }
         return verdict != IPCaptureTiming::Verdict::drop;
-    });
+    }, bounds);
     using Kind = NetworkStreamReader::Picture::Kind;
     if (picture.kind == Kind::refused)
         return;
-    const auto delegate = currentDelegate();
     if (picture.kind == Kind::dropped) {
         if (delegate)
             delegate->networkFrameDropped();

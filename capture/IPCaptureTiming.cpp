@@ -56,10 +56,21 @@ MediaTime IPCaptureSourceClock::place(const MediaTime& streamTime, double host)
     }
     if (!m_offset) {
         const double away = m_last ? std::min(host, m_connectedAt.value_or(host)) - m_lastHost : 0;
+        if (m_last && m_connectedAt && *m_connectedAt < host)
+            m_settle = Settle { *m_connectedAt, given, host + settleSeconds, host - *m_connectedAt };
         m_connectedAt.reset();
         const MediaTime start
             = m_last ? *m_last + MediaTime::fromSeconds(std::max(away, 0.0), 1000000) : MediaTime::zero();
         m_offset = start - given;
+    } else if (m_settle) {
+        // How late this one is against a first picture taken when the connection was asked for.
+        const double late = host - (m_settle->connectedAt + (given - m_settle->firstGiven).seconds());
+        m_settle->leastLate = std::min(m_settle->leastLate, late);
+        if (host >= m_settle->until) {
+            if (m_settle->leastLate > settleSlack)
+                *m_offset = *m_offset + MediaTime::fromSeconds(m_settle->leastLate, 1000000);
+            m_settle.reset();
+        }
     }
     const MediaTime placed = (given + *m_offset).convertScale(given.timescale());
     if (!m_last || placed > *m_last)

@@ -41,6 +41,11 @@ class IPCaptureSourceClock {
 public:
     // A forward jump this far beyond the host time that passed is no real gap.
     static constexpr double maximumLead = 10.0;
+    // How long a new connection's times are checked against the arrivals: a camera that only began to send once
+    // connected (plugged back, its encoder starting) delivers its first pictures later than the connection was
+    // asked for, all of them; they are then moved by the least of that lateness, where it is over `settleSlack`.
+    static constexpr double settleSeconds = 1.0;
+    static constexpr double settleSlack = 0.1;
     // A step back this large starts the stream's clock anew.
     static constexpr double maximumStepBack = 1.0;
 
@@ -51,6 +56,7 @@ public:
     {
         m_offset.reset();
         m_connectedAt = connectedAt;
+        m_settle.reset();
     }
     // `streamTime` on the stream's clock (invalid: none), `host` seconds of the host clock at its arrival; the
     // answer keeps the stream time's scale.
@@ -61,4 +67,13 @@ private:
     std::optional<MediaTime> m_last;
     double m_lastHost = 0;
     std::optional<double> m_connectedAt;
+    // A connection timed from when it was asked for: where that was on the host clock, its first stream time,
+    // until when its lateness is measured, and the least of it so far.
+    struct Settle {
+        double connectedAt = 0;
+        MediaTime firstGiven;
+        double until = 0;
+        double leastLate = 0;
+    };
+    std::optional<Settle> m_settle;
 };

@@ -185,7 +185,8 @@ void SegmentAssetWriter::switchWriters()
         startFresh();
 }
 
-void SegmentAssetWriter::appendVideo(const QImage& picture, const MediaTime& clockTime)
+void SegmentAssetWriter::appendVideo(
+    const QImage& picture, const MediaTime& clockTime, std::shared_ptr<const AVFrame> decoded)
 {
     std::lock_guard lock(m_mutex);
     if (m_isSwitchingWriters || !clockTime.isNumeric())
@@ -194,18 +195,23 @@ void SegmentAssetWriter::appendVideo(const QImage& picture, const MediaTime& clo
         m_firstVideoTime = clockTime;
     const MediaTime time = clockTime - *m_firstVideoTime;
     const Slot* active = slot(m_activeWriter);
-    if (!active || !active->writer || active->writer->status() != AssetWriter::Status::Writing
-        || !active->writer->isReadyForMoreMediaData(true))
+    if (!active || !active->writer || active->writer->status() != AssetWriter::Status::Writing)
         return;
     // The encoder takes pictures only in order, at most one per tick of its time scale.
     const int timescale = m_timeScale && *m_timeScale > 0 ? *m_timeScale : 90000;
     if (m_lastVideoTime && time.ticksInTimeBase(1, timescale) <= m_lastVideoTime->ticksInTimeBase(1, timescale))
         return;
-    m_receivedVideo = true;
-    // The first picture at or after each whole second opens a part, however few pictures the camera delivers.
+    // The first picture at or after each whole second opens a part, however few pictures the camera delivers:
+    // it goes into the queue's reserve for key frames when the busy encoder's queue is full.
     const auto second = std::int64_t(std::floor(time.seconds() + 1e-9));
     const bool keyFrame = second > m_lastKeySecond;
-    if (active->writer->appendVideo(picture, time, keyFrame)) {
+    if (!keyFrame && !active->writer->isReadyForMoreMediaData(true))
+        return;
+    m_receivedVideo = true;
+    AssetWriter& writer = *active->writer;
+    const bool taken = keyFrame ? (decoded ? writer.appendKeyVideo(decoded, time) : writer.appendKeyVideo(picture, time))
+                                : (decoded ? writer.appendVideo(decoded, time, false) : writer.appendVideo(picture, time, false));
+    if (taken) {
         m_lastVideoTime = time;
         if (keyFrame)
             m_lastKeySecond = second;

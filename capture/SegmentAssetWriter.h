@@ -15,6 +15,7 @@
 #include <vector>
 
 class SegmentAssetWriter;
+struct AVFrame;
 
 enum class SegmentAssetWriterError { UnableToSetupSegmenter };
 QString localizedDescription(SegmentAssetWriterError error);
@@ -64,7 +65,8 @@ public:
     // meanwhile.
     void switchWriters();
     // Times on one clock for pictures and sound: the current writer's time line starts at its first picture.
-    void appendVideo(const QImage& picture, const MediaTime& time);
+    // `decoded`, when given, is encoded in place of `picture` (which may then be a smaller display copy).
+    void appendVideo(const QImage& picture, const MediaTime& time, std::shared_ptr<const AVFrame> decoded = nullptr);
     // Interleaved float samples in the channel count of the audio settings; dropped before the first picture.
     void appendAudio(const std::vector<float>& samples, const MediaTime& time, int sampleRate);
     // Ends the active writer; `completion` runs on its finishing thread once the last segment was handed over,

@@ -243,14 +243,21 @@ bool VideoWriter::appendVideoSample(const CaptureVideoSample& sample)
         return false;
     if (repeatLastPictureBefore(*picture))
         picture = m_timeline->placePicture(seconds);
+    // The decoder's own picture where there is one: no second conversion of the display's copy, which may be
+    // made at the preview's size. Colours of another matrix than the movie's go through the display's copy, which
+    // converted them (and is then made whole).
+    const bool useDecoded = sample.decoded && decodedIsBt709(*sample.decoded);
     // The live feed keeps the file's clock: the same slots, the same repeats.
     if (m_segmentWriter)
-        m_segmentWriter->appendVideo(sample.image, picture->time);
-    // The decoder's own picture where there is one: no second conversion of the display's copy. Colours of
-    // another matrix than the movie's go through the display's copy, which converted them.
-    const bool taken = sample.decoded && decodedIsBt709(*sample.decoded)
-        ? m_fileWriter->appendVideo(sample.decoded, picture->time, picture->keyFrame)
-        : m_fileWriter->appendVideo(sample.image, picture->time, picture->keyFrame);
+        m_segmentWriter->appendVideo(sample.image, picture->time, useDecoded ? sample.decoded : nullptr);
+    // A second's key frame goes into the queue's reserve when the busy encoder's queue is full.
+    bool taken = false;
+    if (picture->keyFrame)
+        taken = useDecoded ? m_fileWriter->appendKeyVideo(sample.decoded, picture->time)
+                           : m_fileWriter->appendKeyVideo(sample.image, picture->time);
+    else
+        taken = useDecoded ? m_fileWriter->appendVideo(sample.decoded, picture->time, false)
+                           : m_fileWriter->appendVideo(sample.image, picture->time, false);
     if (!taken) {
         // A full queue: the picture before stays on screen until the next one the encoder takes.
         if (m_fileWriter->status() == AssetWriter::Status::Writing)
@@ -261,6 +268,7 @@ bool VideoWriter::appendVideoSample(const CaptureVideoSample& sample)
     m_lastVideoTime = picture->time;
     m_videoSourceTime = picture->time + frame;
     m_lastPicture = sample.image;
+    m_lastDecoded = useDecoded ? sample.decoded : nullptr;
     return true;
 }
 
@@ -271,11 +279,16 @@ bool VideoWriter::repeatLastPictureBefore(const RecordingTimeline::Picture& next
     bool wrote = false;
     for (const RecordingTimeline::Picture& repeat : m_timeline->repeatsBefore(next.slot)) {
         if (m_segmentWriter)
-            m_segmentWriter->appendVideo(m_lastPicture, repeat.time);
-        if (!m_fileWriter->appendVideo(m_lastPicture, repeat.time, true)) {
-            if (m_fileWriter->status() == AssetWriter::Status::Writing)
-                ++m_refusedPictures;
-            break;
+            m_segmentWriter->appendVideo(m_lastPicture, repeat.time, m_lastDecoded);
+        // One refused (the reserve full too) leaves its second to the next picture; the later seconds still
+        // get theirs.
+        const bool taken = m_lastDecoded ? m_fileWriter->appendKeyVideo(m_lastDecoded, repeat.time)
+                                         : m_fileWriter->appendKeyVideo(m_lastPicture, repeat.time);
+        if (!taken) {
+            if (m_fileWriter->status() != AssetWriter::Status::Writing)
+                break;
+            ++m_refusedPictures;
+            continue;
         }
         m_timeline->pictureWritten(repeat);
         m_lastVideoTime = repeat.time;
@@ -541,11 +554,20 @@ void VideoWriter::holdLastPictureToTheEnd()
     const MediaTime pastDelivered = last - std::max(*m_lastVideoTime, m_receivedVideoSpan - frame);
     if (shortBy <= MediaTime::zero() || pastDelivered.seconds() > 1.0)
         return;
+    // A second it reaches into gets its key frame, as every other second does.
+    auto held = m_timeline->placePicture(last.seconds());
+    if (!held)
+        return;
+    if (repeatLastPictureBefore(*held))
+        held = m_timeline->placePicture(last.seconds());
+    if (!held)
+        return;
     // The encoder's queue may be full of the frames before the stop: the last one goes in beyond its depth, since
     // the file is finished behind it anyway.
-    if (!m_fileWriter->appendLastVideo(m_lastPicture, last))
+    if (!(m_lastDecoded ? m_fileWriter->appendLastVideo(m_lastDecoded, last, held->keyFrame)
+                        : m_fileWriter->appendLastVideo(m_lastPicture, last, held->keyFrame)))
         return;
-    m_timeline->pictureWritten({ lastSlot, last, false });
+    m_timeline->pictureWritten(*held);
     log(QStringLiteral("Holding the last frame to the stop: ") + secondsText(shortBy) + QStringLiteral(" s"));
     m_lastVideoTime = last;
     m_videoSourceTime = last + frame;

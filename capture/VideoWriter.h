@@ -45,7 +45,7 @@ struct VideoWriterOptions {
 // a whole-number expected frame rate a frame check once a second also watches what the source really delivers
 // and tells the engine of a lower rate and of its return. Samples come from the engine's lock queue; a sample
 // the encoder is not ready for is refused, never waited for: a picture leaves the one before it on screen, a
-// sound becomes silence.
+// sound becomes silence; a second's key frame still goes in, into the queue's small reserve.
 //
 // A camera's absence is held by the picture before, written again as a key frame at each second of it.
 // With the live feed on, a `SegmentAssetWriter` encodes the same samples again, on the same slots of the clock,
@@ -171,6 +171,8 @@ private:
     // Pictures handed over while writing that the encoder's full queue turned away: lost to the file.
     std::int64_t m_refusedPictures = 0;
     QImage m_lastPicture;
+    // Its decoded form, when that is what the file encodes.
+    std::shared_ptr<const AVFrame> m_lastDecoded;
     std::optional<double> m_endTime;
 
     // The live feed, changed on the lock queue only.

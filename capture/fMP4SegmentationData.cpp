@@ -130,23 +130,30 @@ void fMP4SegmentationData::markDiscontinuity()
 void fMP4SegmentationData::appendSegment(const QByteArray& data, double duration)
 {
     std::int64_t start = 0;
-    std::int64_t total = 0;
     {
         std::lock_guard lock(m_mutex);
         if (m_finished)
             return;
         start = m_currentDataCount;
-        m_parts.push_back({ round5(duration), start, data.size(), false });
         m_currentDataCount += data.size();
-        total = ++m_totalMediaSequenceCount;
     }
+    // Listed (and counted, which answers playlist requests at once) only once its file is whole: a player that
+    // read the playlist while the part was being written would get a short part.
     QFile file(QDir(m_url).filePath(partFileName(start)));
     const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(data) == data.size();
     file.close();
-    if (written) {
-        if (const auto target = delegate())
-            target->segmentAdded(total);
+    if (!written)
+        return;
+    std::int64_t total = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_finished)
+            return;
+        m_parts.push_back({ round5(duration), start, data.size(), false });
+        total = ++m_totalMediaSequenceCount;
     }
+    if (const auto target = delegate())
+        target->segmentAdded(total);
     trimParts();
 }
 

@@ -103,6 +103,9 @@ constexpr int realTimeVideoMinimumDepth = 8;
 constexpr double realTimeDecodedSeconds = 2.0;
 constexpr qsizetype realTimeVideoBytes = qsizetype(128) << 20;
 constexpr int realTimeAudioDepth = 64;
+// Key frames a full video queue still takes, beyond its depth: a busy encoder then loses ordinary pictures, never
+// a second's key frame, unless it stays busy for this many seconds.
+constexpr int realTimeKeyReserve = 3;
 
 // The encoder's own layout of `channels` channels or, where it has none (7 for AAC), the smallest larger one:
 // the channels it lacks are written silent.
@@ -194,7 +197,7 @@ AssetWriter::~AssetWriter()
     stopRealTimeQueue(true);
 }
 
-bool AssetWriter::enqueue(bool video, std::function<void()> work, bool beyondDepth, qsizetype bytes)
+bool AssetWriter::enqueue(bool video, std::function<void()> work, Admission admission, qsizetype bytes)
 {
     {
         std::lock_guard lock(m_queue->mutex);
@@ -202,9 +205,10 @@ bool AssetWriter::enqueue(bool video, std::function<void()> work, bool beyondDep
             bytes = 0;
         else if (bytes <= 0)
             bytes = m_queue->pictureBytes;
-        const bool full = video ? m_queue->videoBytes + bytes > m_queue->videoBudget
+        const qsizetype reserve = admission == Admission::keyReserve ? realTimeKeyReserve * m_queue->pictureBytes : 0;
+        const bool full = video ? m_queue->videoBytes + bytes > m_queue->videoBudget + reserve
                                 : m_queue->pending[video] >= realTimeAudioDepth;
-        if (m_queue->stopping || (!beyondDepth && full))
+        if (m_queue->stopping || (admission != Admission::beyondDepth && full))
             return false;
         ++m_queue->pending[video];
         m_queue->videoBytes += bytes;
@@ -485,26 +489,8 @@ bool AssetWriter::startWriting()
     return true;
 }
 
-bool AssetWriter::appendVideo(const QImage& picture, const MediaTime& presentationTime, bool forceKeyFrame)
-{
-    return appendVideoQueued(picture, nullptr, presentationTime, forceKeyFrame, false);
-}
-
-bool AssetWriter::appendVideo(
-    std::shared_ptr<const AVFrame> decoded, const MediaTime& presentationTime, bool forceKeyFrame)
-{
-    if (!decoded)
-        throw AssetWriterAppendError("An empty picture cannot be encoded");
-    return appendVideoQueued(QImage(), std::move(decoded), presentationTime, forceKeyFrame, false);
-}
-
-bool AssetWriter::appendLastVideo(const QImage& picture, const MediaTime& presentationTime)
-{
-    return appendVideoQueued(picture, nullptr, presentationTime, false, true);
-}
-
 bool AssetWriter::appendVideoQueued(const QImage& picture, std::shared_ptr<const AVFrame> decoded,
-    const MediaTime& presentationTime, bool forceKeyFrame, bool beyondDepth)
+    const MediaTime& presentationTime, bool forceKeyFrame, Admission admission)
 {
     if (!isWriting() || !m_video || m_video->finished)
         return false;
@@ -512,8 +498,11 @@ bool AssetWriter::appendVideoQueued(const QImage& picture, std::shared_ptr<const
         encodeVideo(picture, decoded, presentationTime, forceKeyFrame);
         return true;
     }
-    if (!beyondDepth && !m_segments && refusedForTesting(m_offeredPictures++))
+    // The pattern refuses as a full queue does: a key frame then goes into the reserve.
+    if (admission == Admission::queue && !m_segments && refusedForTesting(m_offeredPictures++))
         return false;
+    if (admission == Admission::keyReserve && !m_segments)
+        ++m_offeredPictures;
     // A decoded picture waits as its decoder's 4:2:0 planes, a 32-bit one at the movie's size.
     const qsizetype bytes = decoded ? qsizetype(decoded->width) * decoded->height * 3 / 2 : 0;
     return enqueue(
@@ -527,7 +516,7 @@ bool AssetWriter::appendVideoQueued(const QImage& picture, std::shared_ptr<const
                 fail(MediaError(MediaErrorCode::EncodingFailed, m_path, QString::fromStdString(error.what())));
             }
         },
-        beyondDepth, bytes);
+        admission, bytes);
 }
 
 void AssetWriter::encodeVideo(const QImage& picture, const std::shared_ptr<const AVFrame>& decoded,
@@ -585,7 +574,7 @@ bool AssetWriter::appendLastAudio(const MediaTime& end)
                 fail(MediaError(MediaErrorCode::EncodingFailed, m_path, QString::fromStdString(error.what())));
             }
         },
-        true);
+        Admission::beyondDepth);
 }
 
 bool AssetWriter::appendAudio(

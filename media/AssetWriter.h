@@ -86,7 +86,15 @@ public:
     bool appendVideo(std::shared_ptr<const AVFrame> decoded, const MediaTime& presentationTime, bool forceKeyFrame);
     // The picture that ends a real-time recording: taken even when the queue is full (one beyond its depth), since
     // the file is finished behind it anyway. Refused only when not writing.
-    bool appendLastVideo(const QImage& picture, const MediaTime& presentationTime);
+    bool appendLastVideo(const QImage& picture, const MediaTime& presentationTime, bool forceKeyFrame = false);
+    bool appendLastVideo(
+        std::shared_ptr<const AVFrame> decoded, const MediaTime& presentationTime, bool forceKeyFrame = false);
+    // A key frame that a second of a real-time recording needs (its first picture, or the picture before written
+    // again at its first slot): where the queue is full it waits in a small reserve beyond the queue's depth, so
+    // that a busy encoder does not leave a second without a key frame. Refused when the reserve is full too, or
+    // when not writing.
+    bool appendKeyVideo(const QImage& picture, const MediaTime& presentationTime);
+    bool appendKeyVideo(std::shared_ptr<const AVFrame> decoded, const MediaTime& presentationTime);
     // Interleaved float samples of the input's channels; `trimAtStart` of the buffer's beginning is dropped. At a
     // `sampleRate` other than the input's (0: the input's) the sound is resampled to the input's rate.
     bool appendAudio(const std::vector<float>& samples, const MediaTime& presentationTime,
@@ -128,9 +136,14 @@ private:
         int sampleRate);
     // Runs `work` on the real-time thread; false when the input's queue is full. A picture holds `bytes` while it
     // waits (0: a 32-bit picture of the movie's size).
-    bool enqueue(bool video, std::function<void()> work, bool beyondDepth = false, qsizetype bytes = 0);
+    // Where a real-time append may go when the queue is full: nowhere, into the key frames' reserve, or beyond.
+    enum class Admission { queue, keyReserve, beyondDepth };
+    bool enqueue(bool video, std::function<void()> work, Admission admission = Admission::queue, qsizetype bytes = 0);
     bool appendVideoQueued(const QImage& picture, std::shared_ptr<const AVFrame> decoded,
-        const MediaTime& presentationTime, bool forceKeyFrame, bool beyondDepth);
+        const MediaTime& presentationTime, bool forceKeyFrame, Admission admission);
+    // The same for a decoded picture, which must be there.
+    bool appendDecodedQueued(std::shared_ptr<const AVFrame> decoded, const MediaTime& presentationTime,
+        bool forceKeyFrame, Admission admission);
     // Lets the real-time thread run (or, `discard`, drop) what is queued, and joins it.
     void stopRealTimeQueue(bool discard);
     void fail(MediaError error);

@@ -1,6 +1,7 @@
 #include "media/NetworkStreamReader.h"
 
 #include "media/FFmpegPointers.h"
+#include "media/PictureYuv.h"
 
 extern "C" {
 #include <libavutil/channel_layout.h>
@@ -345,7 +346,8 @@ NetworkStreamReader::PacketKind NetworkStreamReader::readPacket()
     return PacketKind::other;
 }
 
-NetworkStreamReader::Picture NetworkStreamReader::decodeVideo(const std::function<bool(std::int64_t pts)>& keep)
+NetworkStreamReader::Picture NetworkStreamReader::decodeVideo(
+    const std::function<bool(std::int64_t pts)>& keep, QSize bounds)
 {
     Context& context = *m_context;
     Picture picture;
@@ -374,8 +376,14 @@ NetworkStreamReader::Picture NetworkStreamReader::decodeVideo(const std::functio
     bool fullRange = false;
     const AVPixelFormat source = scalerSourceFormat(AVPixelFormat(frame->format), fullRange);
     fullRange = fullRange || frame->color_range == AVCOL_RANGE_JPEG;
+    QSize size(frame->width, frame->height);
+    // Colours of another matrix than the recording's are encoded from this copy (see `decodedIsBt709`): whole.
+    if (decodedIsBt709(*frame) && bounds.isValid() && !bounds.isEmpty()
+        && (size.width() > bounds.width() || size.height() > bounds.height()))
+        size = size.scaled(bounds, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    const bool scaled = size != QSize(frame->width, frame->height);
     context.scaler.reset(sws_getCachedContext(context.scaler.release(), frame->width, frame->height, source,
-        frame->width, frame->height, AV_PIX_FMT_BGRA, SWS_GAUSS, nullptr, nullptr, nullptr));
+        size.width(), size.height(), AV_PIX_FMT_BGRA, scaled ? SWS_BILINEAR : SWS_GAUSS, nullptr, nullptr, nullptr));
     if (!context.scaler) {
         av_frame_unref(frame);
         return picture;
@@ -386,11 +394,11 @@ NetworkStreamReader::Picture NetworkStreamReader::decodeVideo(const std::functio
     sws_setColorspaceDetails(
         context.scaler.get(), coefficients, fullRange ? 1 : 0, coefficients, 1, 0, 1 << 16, 1 << 16);
     // ARGB32 is B, G, R, A in memory on little-endian machines.
-    QImage image(frame->width, frame->height, QImage::Format_ARGB32);
+    QImage image(size, QImage::Format_ARGB32);
     uint8_t* planes[4] = { image.bits(), nullptr, nullptr, nullptr };
     int strides[4] = { int(image.bytesPerLine()), 0, 0, 0 };
     const int rows = sws_scale(context.scaler.get(), frame->data, frame->linesize, 0, frame->height, planes, strides);
-    const int height = frame->height;
+    const int height = size.height();
     if (AVFrame* reference = av_frame_clone(frame))
         picture.decoded = std::shared_ptr<const AVFrame>(reference, [](const AVFrame* held) {
             auto* owned = const_cast<AVFrame*>(held);

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 #include <cstdint>
@@ -103,8 +104,10 @@ public:
         std::shared_ptr<const AVFrame> decoded;
     };
     // Decodes the video packet just read; `keep` sees the picture's time (its PTS, else its packet's DTS, in the
-    // stream's time base) before it is converted.
-    Picture decodeVideo(const std::function<bool(std::int64_t pts)>& keep);
+    // stream's time base) before it is converted. The 32-bit image is made at most `bounds` (its aspect kept), the
+    // decoded size where that is smaller or `bounds` is empty: only a preview needs it, the decoded picture is
+    // what a recording encodes.
+    Picture decodeVideo(const std::function<bool(std::int64_t pts)>& keep, QSize bounds = {});
 
     struct Sound {
         std::optional<std::int64_t> pts; // of the decoded frame, when one came out

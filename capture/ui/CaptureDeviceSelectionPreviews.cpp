@@ -11,6 +11,7 @@
 #include "capture/NetworkCameraConnection.h"
 #include "capture/ui/CaptureDeviceSelectionMenuViewController.h"
 #include "capture/ui/PreviewCollectionViewitem.h"
+#include "capture/ui/SampleBufferPreviewView.h"
 #include "capture/ui/VideoPreviewView.h"
 #include "media/CaptureSample.h"
 #include "platform/Dispatch.h"
@@ -172,6 +173,8 @@ CaptureDeviceSelectionMainViewController::~CaptureDeviceSelectionMainViewControl
         connections.push_back(m_missingInPreset);
     for (const auto& connection : connections) {
         const auto engine = connection->cameraEngine();
+        if (engine)
+            engine->setPreviewSize(this, {});
         if (engine && engine->delegate() == m_engineDelegate)
             connection->stopCameraEngine();
     }
@@ -350,6 +353,11 @@ void CaptureDeviceSelectionMainViewController::cameraEngineDidOutputVideo(
         return;
     found.tile->hideWarning();
     found.tile->enqueue(sample);
+    // The display copy is made no larger than the tile shows it.
+    if (found.tile->videoPreviewView && !found.tile->videoPreviewView->views().empty()) {
+        const QWidget* shown = found.tile->videoPreviewView->views().front();
+        engine.setPreviewSize(this, shown->size() * shown->devicePixelRatioF());
+    }
 }
 
 void CaptureDeviceSelectionMainViewController::cameraEngineAudioLevels(CameraEngine& engine, int channel, float level)

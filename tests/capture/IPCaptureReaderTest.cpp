@@ -95,6 +95,14 @@ struct ReaderDelegate final : IPCaptureDelegate {
     int losses = 0;
     int reconnects = 0;
     int stops = 0;
+    // Where the engine shows the pictures; empty: nowhere.
+    QSize preview;
+
+    QSize previewPictureSize() const override
+    {
+        std::lock_guard lock(mutex);
+        return preview;
+    }
 
     void ipCaptureVideo(const CaptureVideoSample& sample) override
     {
@@ -270,6 +278,8 @@ TEST(IPCaptureReaderTest, picturesAndSoundArriveTimedByTheStreamsClock)
     EXPECT_EQ(reader->audioStreams()[0].channels, 2);
     EXPECT_EQ(reader->selectedVideoStream(), QSizeF(320, 240));
     auto delegate = std::make_shared<ReaderDelegate>();
+    // Shown at 160 x 100: the display copy fits it, the decoded picture keeps the stream's size.
+    delegate->preview = QSize(160, 100);
     reader->setDelegate(delegate);
     reader->setAudioStreamIndex(0);
     reader->startCapture();
@@ -287,7 +297,7 @@ TEST(IPCaptureReaderTest, picturesAndSoundArriveTimedByTheStreamsClock)
     EXPECT_EQ(first, MediaTime::zero());
     for (std::size_t index = 0; index < delegate->pictures.size(); ++index) {
         const auto& picture = delegate->pictures[index];
-        EXPECT_EQ(picture.size, QSize(320, 240));
+        EXPECT_EQ(picture.size, QSize(133, 100));
         EXPECT_EQ(picture.decodedSize, QSize(320, 240));
         EXPECT_EQ(picture.duration, MediaTime(1, 25));
         if (index > 0) {
@@ -623,6 +633,8 @@ struct WriterRecordingDelegate final : IPCaptureDelegate {
     void networkConnectionLost(bool) override { }
     void networkReconnected() override { ++reconnects; }
     void networkCaptureStopped() override { }
+    // A small preview: the file is encoded from the decoded pictures, whatever size their display copy has.
+    QSize previewPictureSize() const override { return { 32, 24 }; }
 };
 
 struct NoWriterEvents final : VideoWriterDelegate {

@@ -83,6 +83,12 @@ TEST(IPCaptureTimingTest, theSourceClockGoesOnAcrossConnectionsAndJumps)
         // Connected at 1030 (5.42 s away), the first pictures read while the connection opened arrive a second late.
         { "a connection's first pictures, late", true, 1030.0, 7.0, 1031.0, 28.08 },
         { "the next, in time", false, none, 8.0, 1031.01, 29.08 },
+        // Connected at 1040 (8.99 s away), a camera that only began to send then: every picture 1.2 s after the
+        // connection's time for it. After a second of that they move by the 1.2 s.
+        { "a plugged-back camera's first picture", true, 1040.0, 0.0, 1041.2, 38.07 },
+        { "its next, as late", false, none, 0.5, 1041.7, 38.57 },
+        { "a second on: moved by its lateness", false, none, 1.0, 1042.2, 40.27 },
+        { "and on from there", false, none, 1.5, 1042.7, 40.77 },
     };
     IPCaptureSourceClock clock;
     for (const auto& step : steps) {

@@ -1,4 +1,5 @@
 #include "capture/fMP4SegmentationData.h"
+#include "tests/common/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -136,4 +137,24 @@ TEST(LivePartStore, finishDeletesTheFolderAndEndsThePlaylist)
     store->appendSegment(QByteArray(5, 'y'), 1.0);
     EXPECT_FALSE(QFileInfo::exists(folder));
     EXPECT_EQ(delegate->added.size(), 1u);
+}
+
+// A part is listed and counted only once its file is whole: one whose file cannot be written is never offered to
+// a player (which would get nothing where the playlist promised a part), and the next goes on after it.
+TEST(LivePartStore, aPartIsListedOnlyOnceItsFileIsWritten)
+{
+    StoreFixture fixture;
+    const auto store = fixture.make();
+    ASSERT_TRUE(store);
+    auto delegate = std::make_shared<CountingDelegate>();
+    store->setDelegate(delegate);
+    store->appendSegment(QByteArray(100, 'a'), 1.0);
+    // The folder gives way to a file of its name: the next part's file cannot be written.
+    ASSERT_TRUE(QDir(store->url()).removeRecursively());
+    ASSERT_TRUE(writeTestFile(store->url(), "not a folder"));
+    store->appendSegment(QByteArray(200, 'b'), 1.0);
+    EXPECT_EQ(store->totalMediaSequenceCount(), 1);
+    EXPECT_EQ(store->parts().size(), 1u);
+    EXPECT_EQ(delegate->added, (std::vector<std::int64_t> { 1 }));
+    EXPECT_FALSE(store->playlist(false).contains(QStringLiteral("movie-2.mp4")));
 }

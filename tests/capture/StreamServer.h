@@ -9,6 +9,7 @@
 #include <QUdpSocket>
 
 #include <csignal>
+#include <optional>
 
 // An ffmpeg that serves lavfi sources on 127.0.0.1, as a network camera would: an MPEG transport stream to one
 // client over HTTP (`-listen 1`) or as an SRT listener, FLV as an RTMP server (`-listen 1`, one client), or through
@@ -28,7 +29,32 @@ public:
         bool withVideo = true;
         QStringList extraInputs; // more inputs and their -map lines, for several streams
         int seconds = 120;
+        // A file served as it stands, its streams copied and looped (`recorded`): a camera that costs the machine
+        // next to nothing, so that a loaded machine does not slow it below its rate.
+        QString clip;
     };
+
+    // `source` encoded once into an MPEG transport stream of `seconds` at `path` (as fast as the machine goes);
+    // the stream that serves it. Empty when ffmpeg could not make it.
+    static std::optional<Stream> recorded(const Stream& source, const QString& path, int seconds)
+    {
+        QStringList arguments = { QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
+            QStringLiteral("-nostdin"), QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+            QStringLiteral("-i"), source.video };
+        if (!source.audio.isEmpty())
+            arguments << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i") << source.audio
+                      << QStringLiteral("-c:a") << QStringLiteral("aac") << QStringLiteral("-ac")
+                      << QString::number(source.channels);
+        arguments << source.encoding << QStringLiteral("-t") << QString::number(seconds) << QStringLiteral("-f")
+                  << QStringLiteral("mpegts") << path;
+        QProcess encoder;
+        encoder.start(QStringLiteral("ffmpeg"), arguments);
+        if (!encoder.waitForFinished(scaledMs(300000)) || encoder.exitCode() != 0 || !QFile::exists(path))
+            return std::nullopt;
+        Stream served = source;
+        served.clip = path;
+        return served;
+    }
 
     // A match camera: its picture carries its frame number as 16 blocks along the top (bit k, black or white, in
     // columns 40k to 40k+35 of rows 0 to 19), and its sound is a 440 Hz tone with a click at every whole second.
@@ -95,16 +121,22 @@ public:
             arguments << QStringLiteral("-re") << QStringLiteral("-f") << QStringLiteral("lavfi")
                       << QStringLiteral("-i") << source;
         };
-        if (m_stream.withVideo)
-            input(m_stream.video);
-        if (!m_stream.audio.isEmpty())
-            input(m_stream.audio);
-        arguments << m_stream.extraInputs;
-        if (m_stream.withVideo)
-            arguments << m_stream.encoding;
-        if (!m_stream.audio.isEmpty())
-            arguments << QStringLiteral("-c:a") << QStringLiteral("aac") << QStringLiteral("-ac")
-                      << QString::number(m_stream.channels);
+        if (!m_stream.clip.isEmpty()) {
+            // Its times go on across the loops.
+            arguments << QStringLiteral("-re") << QStringLiteral("-stream_loop") << QStringLiteral("-1")
+                      << QStringLiteral("-i") << m_stream.clip << QStringLiteral("-c") << QStringLiteral("copy");
+        } else {
+            if (m_stream.withVideo)
+                input(m_stream.video);
+            if (!m_stream.audio.isEmpty())
+                input(m_stream.audio);
+            arguments << m_stream.extraInputs;
+            if (m_stream.withVideo)
+                arguments << m_stream.encoding;
+            if (!m_stream.audio.isEmpty())
+                arguments << QStringLiteral("-c:a") << QStringLiteral("aac") << QStringLiteral("-ac")
+                          << QString::number(m_stream.channels);
+        }
         arguments << QStringLiteral("-t") << QString::number(m_stream.seconds);
         switch (m_transport) {
         case Transport::http:
@@ -157,6 +189,15 @@ public:
         resume();
         m_process.kill();
         m_process.waitForFinished();
+    }
+    // A camera pulled from the network: the sender and the RTSP server end; `start` plugs it back, a fresh stream.
+    void unplug()
+    {
+        stop();
+        if (m_rtsp.state() != QProcess::NotRunning) {
+            m_rtsp.kill();
+            m_rtsp.waitForFinished();
+        }
     }
     bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
     quint16 port() const { return m_port; }

@@ -375,7 +375,8 @@ TEST(VideoWriterTest, aBusyEncoderKeepsARecordingWhosePicturesCoverASecond)
 
 // Six channels stay six; sound before the first frame and sound that overlaps what was written are dropped.
 // A second of pictures, then two more the camera delivered while the encoder was busy (most refused, the queue
-// full through the stop): the file still reaches the stop, the last picture held to it.
+// full through the stop): the file still reaches the stop, the last picture held to it, and keeps a key frame at
+// each second.
 TEST(VideoWriterTest, aBusyEncoderAtTheStopStillEndsTheFileAtTheClock)
 {
     WriterFixture fixture;
@@ -404,6 +405,12 @@ TEST(VideoWriterTest, aBusyEncoderAtTheStopStillEndsTheFileAtTheClock)
     ASSERT_FALSE(times.empty());
     // The last picture starts one frame before the stop, 3 s after the first.
     EXPECT_EQ(times.back(), 74) << fixture.log().toStdString();
+    // The full queue still took each second's first picture, as a key frame.
+    std::vector<double> keys;
+    for (const Packet& packet : packets(fixture.path, QStringLiteral("v:0")))
+        if (packet.key)
+            keys.push_back(packet.time);
+    EXPECT_EQ(keys, (std::vector<double> { 0.0, 1.0, 2.0 })) << fixture.log().toStdString();
 }
 
 TEST(VideoWriterTest, sixChannelSoundKeepsItsChannels)

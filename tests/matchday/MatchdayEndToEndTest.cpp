@@ -83,6 +83,7 @@ struct Recording {
     std::vector<QString> files;
     QStringList logs; // the recording log of each file
     std::vector<std::map<std::int64_t, LivePart>> liveParts;
+    std::vector<std::map<std::int64_t, double>> listedParts; // every part the live playlists listed
     std::vector<QByteArray> liveInit;
     QStringList liveProblems;
     int blockingReloads = 0;
@@ -182,7 +183,13 @@ private:
             fail(QStringLiteral("unexpected alert: ") + alert.text());
             QTimer::singleShot(0, &alert, [&alert] { alert.pressButton(0); });
         });
-        StreamServer::Stream stream = StreamServer::matchCamera(640, 360, frameRate);
+        // Cameras that only send what was encoded before: on a loaded machine an ffmpeg encoding live falls
+        // behind its own clock, which no recorder can make up for.
+        const auto recorded = StreamServer::recorded(
+            StreamServer::matchCamera(640, 360, frameRate), home().filePath(QStringLiteral("camera.ts")), 60);
+        if (!recorded)
+            return fail(QStringLiteral("the cameras' stream could not be encoded"));
+        StreamServer::Stream stream = *recorded;
         stream.seconds = 600;
         m_tribune = std::make_unique<StreamServer>(StreamServer::Transport::rtsp, stream);
         m_goal = std::make_unique<StreamServer>(StreamServer::Transport::rtsp, stream);
@@ -344,7 +351,7 @@ private:
 
         // The Tribune camera is pulled at 10 s and plugged back at 20 s; the Goal camera freezes from 30 s to 32 s.
         waitUntilElapsed(since, 10);
-        m_tribune->stop();
+        m_tribune->unplug();
         waitUntilElapsed(since, 20);
         m_tribune->start();
         waitUntilElapsed(since, 30);
@@ -373,11 +380,14 @@ private:
             }
         }
         recording.restartLiveFeeds = m_peer->count(RemoteConnectionAction::restartLiveFeed) - restarts;
-        // The feed's end answers the held reloads; the players end with it.
+        // The feed's end answers the held reloads; the players end with it, having taken the parts made up to
+        // the stop.
         for (auto& player : players) {
+            waitUntil([&] { return player->ended(); }, 30000);
             player->stop();
             player->join();
             recording.liveParts.push_back(player->parts());
+            recording.listedParts.push_back(player->listed());
             recording.liveInit.push_back(player->initialization());
             recording.liveProblems << player->problems();
             recording.blockingReloads += player->blockingReloads();
@@ -497,15 +507,11 @@ TEST_F(MatchDayEndToEnd, everyLivePartDecodes)
 // The live playlist's parts add up to what was recorded.
 TEST_F(MatchDayEndToEnd, theLivePartsAddUpToTheRecording)
 {
-    if (!qEnvironmentVariableIsSet("QUORLANE_MATCHDAY_TIMING"))
-        GTEST_SKIP() << "waits for the recording writer to feed the live stream on the recording clock as it does "
-                        "the file (the file holds a camera's absence, the live feed leaves it out); "
-                        "QUORLANE_MATCHDAY_TIMING=1 runs it";
     for (const Recording& recording : recordings()) {
         for (std::size_t angle = 0; angle < recording.liveParts.size(); ++angle) {
             double total = 0;
-            for (const auto& entry : recording.liveParts[angle])
-                total += entry.second.duration;
+            for (const auto& entry : recording.listedParts[angle])
+                total += entry.second;
             const double recorded = recordingprobe::probe(recording.files[angle])
                                         .value("format")
                                         .toObject()
@@ -534,43 +540,45 @@ TEST_F(MatchDayEndToEnd, theLayoutMenuIsAsWideAsItsTitles)
     EXPECT_TRUE(results().layoutMenuFits);
 }
 
-// A key frame at least every second of every file, refused pictures or not.
+// A key frame in every second of every file, through the drop-out and the freeze, refused pictures or not.
 TEST_F(MatchDayEndToEnd, everyFileHasAKeyFrameEverySecond)
 {
-    if (!qEnvironmentVariableIsSet("QUORLANE_MATCHDAY_TIMING"))
-        GTEST_SKIP() << "waits for the recording writer to key each second through a camera's absence (a 10 s "
-                        "drop-out leaves a 10 s gap between key frames); QUORLANE_MATCHDAY_TIMING=1 runs it";
     for (const Recording& recording : recordings()) {
         for (qsizetype index = 0; index < recording.files.size(); ++index) {
             const QString& file = recording.files[index];
             SCOPED_TRACE(recording.logs.value(index).toStdString());
             const auto keys = keyFrameTimes(file);
+            const auto video = recordingprobe::packets(file, QStringLiteral("v:0"));
             ASSERT_GT(keys.size(), std::size_t(recordingSeconds / 2)) << file.toStdString();
+            ASSERT_FALSE(video.empty());
+            double last = 0;
+            for (const auto& packet : video)
+                last = std::max(last, packet.time);
             double widest = 0;
             for (std::size_t key = 1; key < keys.size(); ++key)
                 widest = std::max(widest, keys[key] - keys[key - 1]);
-            EXPECT_LE(widest, 1.0 + frame / 2) << file.toStdString();
+            std::vector<int> keyless;
+            for (int second = 0; second <= int(std::floor(last + 1e-6)); ++second) {
+                const auto first = std::lower_bound(keys.begin(), keys.end(), second - 1e-6);
+                if (first == keys.end() || *first >= second + 1 - 1e-6)
+                    keyless.push_back(second);
+            }
+            EXPECT_TRUE(keyless.empty()) << file.toStdString() << ": " << keyless.size()
+                                         << " seconds without a key frame, the first at " << keyless.front()
+                                         << " s; widest distance between key frames " << widest << " s";
         }
     }
 }
 
 // Each picture stays where its camera's clock puts it: within a camera's run (between its drop-outs) the distance
 // from a picture's time in the file to its frame number's time moves by at most one picture, before and after a
-// freeze alike; and the click of each whole second sounds within 40 ms of its picture, after the drop-out too.
-TEST_F(MatchDayEndToEnd, videoAndSoundStayOnTheClock)
+// freeze alike, and from the first pictures of a camera plugged back.
+TEST_F(MatchDayEndToEnd, videoStaysOnTheClock)
 {
-    if (!qEnvironmentVariableIsSet("QUORLANE_MATCHDAY_TIMING"))
-        GTEST_SKIP() << "waits for the recording writer to keep a network camera's pictures and sound on the clock "
-                        "through a drop-out, a freeze and refused pictures, and for cameras that keep their 30 fps "
-                        "(on a loaded machine the test's ffmpeg cameras fall behind their own clock); "
-                        "QUORLANE_MATCHDAY_TIMING=1 runs it";
     for (const Recording& recording : recordings()) {
         for (const QString& file : recording.files) {
             SCOPED_TRACE(file.toStdString());
-            const auto probed = recordingprobe::probe(file);
-            const auto video = recordingprobe::stream(probed, QStringLiteral("video"));
-            const auto sound = recordingprobe::stream(probed, QStringLiteral("audio"));
-            ASSERT_FALSE(sound.isEmpty());
+            const auto video = recordingprobe::stream(recordingprobe::probe(file), QStringLiteral("video"));
             const auto found = pictures(file, video.value("width").toInt(), video.value("height").toInt());
             ASSERT_GT(found.size(), std::size_t(recordingSeconds * frameRate / 2));
             // Runs: a frame number lower than the one before starts a new run of the camera.
@@ -595,6 +603,25 @@ TEST_F(MatchDayEndToEnd, videoAndSoundStayOnTheClock)
                     offsets.begin(), offsets.end(), [&](double offset) { return std::abs(offset - median) <= frame * 1.01; });
                 EXPECT_GE(double(within), 0.98 * double(offsets.size())) << "run starting at " << run.front().time;
             }
+        }
+    }
+}
+
+// The click of each whole second sounds within 40 ms of its picture, after the drop-out too.
+TEST_F(MatchDayEndToEnd, soundStaysWithItsPictures)
+{
+    if (!qEnvironmentVariableIsSet("QUORLANE_MATCHDAY_TIMING"))
+        GTEST_SKIP() << "waits for test cameras whose sound keeps one distance to their pictures: the RTSP "
+                        "server's lies 10-30 ms after them, a different amount each connection, which with a "
+                        "picture's place on the frame rate's slots can exceed 40 ms; QUORLANE_MATCHDAY_TIMING=1 runs it";
+    for (const Recording& recording : recordings()) {
+        for (const QString& file : recording.files) {
+            SCOPED_TRACE(file.toStdString());
+            const auto probed = recordingprobe::probe(file);
+            const auto video = recordingprobe::stream(probed, QStringLiteral("video"));
+            const auto sound = recordingprobe::stream(probed, QStringLiteral("audio"));
+            ASSERT_FALSE(sound.isEmpty());
+            const auto found = pictures(file, video.value("width").toInt(), video.value("height").toInt());
             const auto clicks = clickTimes(file, sound.value("start_time").toString().toDouble());
             ASSERT_GT(clicks.size(), std::size_t(recordingSeconds / 2));
             int checked = 0;

@@ -127,6 +127,8 @@ public:
             m_thread.join();
     }
     void stop() { m_stop.store(true); }
+    // The feed's end answered the player's held reload (or it was stopped).
+    bool ended() const { return m_ended.load(); }
     void join()
     {
         if (m_thread.joinable())
@@ -137,6 +139,13 @@ public:
     {
         std::lock_guard lock(m_mutex);
         return m_parts;
+    }
+    // Every part the playlists listed, with its duration: fetched or not (the feed's end may take the last away
+    // before it is asked for).
+    std::map<std::int64_t, double> listed() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_listed;
     }
     QByteArray initialization() const
     {
@@ -191,6 +200,7 @@ private:
             } else if (line.startsWith("movie-")) {
                 last = sequence + index++;
                 std::lock_guard lock(m_mutex);
+                m_listed[last] = part.duration;
                 if (!m_parts.count(last))
                     m_wanted.emplace(last, part);
             }
@@ -223,6 +233,11 @@ private:
     }
     void play()
     {
+        playToTheEnd();
+        m_ended.store(true);
+    }
+    void playToTheEnd()
+    {
         // The angle's feed starts with the recording's first part: until then its playlist is not there.
         std::int64_t last = 0;
         while (!m_stop.load()) {
@@ -253,12 +268,14 @@ private:
     const QString m_secret;
     const QByteArray m_path;
     std::atomic<bool> m_stop { false };
+    std::atomic<bool> m_ended { false };
     std::atomic<int> m_blocking { 0 };
     std::atomic<int> m_deltas { 0 };
     std::int64_t m_initLength = 0;
     mutable std::mutex m_mutex;
     std::map<std::int64_t, LivePart> m_parts;
     std::map<std::int64_t, LivePart> m_wanted;
+    std::map<std::int64_t, double> m_listed;
     QByteArray m_init;
     QStringList m_problems;
     std::thread m_thread;

@@ -543,6 +543,8 @@ void VideoViewController::tearDownCaptureView()
     removeCameraInformation();
     applyVideoControlsSetting();
     m_recordingClock.reset();
+    for (const auto& engine : m_cameraEngines)
+        engine->setPreviewSize(this, {});
     if (m_previewView) {
         m_previewView->flushAll();
         m_previewView->deleteLater();

@@ -388,11 +388,16 @@ void VideoViewController::engineDidOutputVideo(CameraEngine& engine, const Captu
         return;
     const auto& positions = m_selectedAnglePreviewLayout->positions;
     const auto& views = m_previewView->views();
+    // The display copy is made no larger than the largest view that shows the camera.
+    QSize shown;
     for (size_t i = 0; i < positions.size() && i < views.size(); ++i) {
         const auto preview = positions[i].anglePreview.lock();
-        if (preview && preview->cameraEngine.lock().get() == &engine)
+        if (preview && preview->cameraEngine.lock().get() == &engine) {
             views[i]->enqueue(sample);
+            shown = shown.expandedTo(views[i]->size() * views[i]->devicePixelRatioF());
+        }
     }
+    engine.setPreviewSize(this, shown);
 }
 
 void VideoViewController::engineAudioLevel(CameraEngine& engine, int channel, float level)
