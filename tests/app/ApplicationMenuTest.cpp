@@ -121,7 +121,7 @@ TEST_F(ApplicationMenu, TheStartWindowOffersEveryApplicationCommand)
     // Only commands whose windows exist; the application's manual is among the build's resources.
     EXPECT_EQ(itemNames(*menu),
         QStringList({ "newDocument", "startNewCapturingProject", "openHighlightschemeBuilderWindow",
-            "openReportBuilder", "openMultiProjectReportBuilder", "newStandalonePlaylist", "synergyImport",
+            "openReportBuilder", "openMultiProjectReportBuilder", "newStandalonePlaylist", "synergyImport", "combineProjects",
             "downloadHeskAProject", "openDocument", "-", "showProgressWindow", "showAngleLayoutEditor",
             "togglePresentationMode", "-", "Quorlane", "-", "showAutoUpdateWindow", "showGeneralAgreement",
             "reportIssue", "orderFrontStandardAboutPanel", "-",
