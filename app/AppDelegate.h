@@ -97,6 +97,7 @@ public:
 
     // MARK: - Combine projects (AppDelegateCombineProjects.cpp)
     void combineProjects() override;
+    void convertSportsCode(bool standalone) override;
     // The combine window with these packages, made once and reused (a shown one is closed and reset first).
     void showCombineProjects(const QStringList& urls);
     CombineProjectsWindowController* combineProjectsWindowController() const

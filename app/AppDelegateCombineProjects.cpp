@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 
+#include "app/SportsCodeImportCommand.h"
 #include "app/ui/CombineProjectsWindowController.h"
 #include "platform/AlertStyle.h"
 #include "platform/Localized.h"
@@ -54,4 +55,9 @@ void AppDelegate::showCombineProjects(const QStringList& urls)
     }
     m_combineProjectsWindowController->setUrls(urls);
     m_combineProjectsWindowController->showWindow();
+}
+
+void AppDelegate::convertSportsCode(bool standalone)
+{
+    SportsCodeImportCommand::run(standalone);
 }

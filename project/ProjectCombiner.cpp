@@ -478,6 +478,8 @@ void ProjectCombiner::end(Outcome outcome)
     if (m_ended)
         return;
     m_ended = true;
+    // The completion may let go of the last owner.
+    const auto self = shared_from_this();
     if (m_document) {
         m_document->close();
         m_document.reset();

@@ -122,7 +122,8 @@ TEST_F(ApplicationMenu, TheStartWindowOffersEveryApplicationCommand)
     EXPECT_EQ(itemNames(*menu),
         QStringList({ "newDocument", "startNewCapturingProject", "openHighlightschemeBuilderWindow",
             "openReportBuilder", "openMultiProjectReportBuilder", "newStandalonePlaylist", "synergyImport", "combineProjects",
-            "downloadHeskAProject", "openDocument", "-", "showProgressWindow", "showAngleLayoutEditor",
+            "convertSportsCodeToProject", "convertSportsCodeToStandalonePlaylist", "downloadHeskAProject",
+            "openDocument", "-", "showProgressWindow", "showAngleLayoutEditor",
             "togglePresentationMode", "-", "Quorlane", "-", "showAutoUpdateWindow", "showGeneralAgreement",
             "reportIssue", "orderFrontStandardAboutPanel", "-",
             "showPreferencesWindow", "terminate" }));
