@@ -165,7 +165,11 @@ void CombineProjectsWindowController::reloadData()
     for (int row = 0; row < m_urls.size(); ++row) {
         const QFileInfo info(m_urls[row]);
         auto* name = new QTableWidgetItem(ProjectCombiner::packageName(m_urls[row]));
-        auto* location = new QTableWidgetItem(QDir::toNativeSeparators(info.absolutePath()));
+        // The home folder as "~", as the desktop's file manager writes it.
+        QString folder = info.absolutePath();
+        if (const QString home = QDir::homePath(); folder == home || folder.startsWith(home + QLatin1Char('/')))
+            folder = QStringLiteral("~") + folder.mid(home.size());
+        auto* location = new QTableWidgetItem(QDir::toNativeSeparators(folder));
         for (auto* item : { name, location })
             item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
         m_tableView->setItem(row, 0, name);
@@ -173,6 +177,7 @@ void CombineProjectsWindowController::reloadData()
         m_tableView->setCellWidget(row, 2, m_timelineCells[row]);
     }
     m_tableView->resizeColumnToContents(0);
+    m_tableView->setColumnWidth(0, m_tableView->columnWidth(0) + 16);
 }
 
 void CombineProjectsWindowController::resetState()

@@ -42,7 +42,9 @@ ConvertPackageWindowController::ConvertPackageWindowController(QObject* parent)
         std::initializer_list<QWidget*> { m_packageName, m_conversionMessage, m_progress, m_statusMessage })
         layout->addWidget(each);
     layout->addLayout(buttons);
-    window->setMinimumWidth(460);
+    // A small window that fits its texts.
+    m_progress->setMinimumWidth(460);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     connect(m_openBtn, &QPushButton::clicked, this, &ConvertPackageWindowController::openPressed);
     connect(m_cancelBtn, &QPushButton::clicked, this, &ConvertPackageWindowController::cancelPressed);
     setWindow(window);
