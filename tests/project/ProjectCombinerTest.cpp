@@ -1,11 +1,13 @@
 #include "project/ProjectCombiner.h"
 
+#include "platform/DocumentController.h"
 #include "tests/project/CombineSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 namespace {
@@ -174,4 +176,25 @@ TEST(ProjectCombiner, playlistTimesMoveInsideGroupsAndEventsButNotHeaders)
     EXPECT_EQ(shifted[1].toObject().value("children").toArray()[0].toObject().value("start").toDouble(), 63);
     EXPECT_EQ(shifted[2].toObject().value("duration").toDouble(), 5);
     EXPECT_FALSE(shifted[2].toObject().contains("start"));
+}
+
+// Asked for, the originals go to the Trash once the combined package is in place; one open in a window stays.
+TEST_F(ProjectCombinerTest, originalsGoToTheTrashExceptOneThatIsOpen)
+{
+    combinetest::writeSource(path("closed.Qorlproject"), { { "Main" } });
+    combinetest::writeSource(path("open.Qorlproject"), { { "Main" } });
+    auto open = std::make_shared<ProjectDocument>();
+    open->setFileUrl(path("open.Qorlproject"));
+    DocumentController::shared().addDocument(open);
+
+    const auto run = combinetest::combine(
+        { { path("closed.Qorlproject"), std::nullopt }, { path("open.Qorlproject"), std::nullopt } },
+        path("both.Qorlproject"), true);
+    DocumentController::shared().removeDocument(open.get());
+    ASSERT_TRUE(run.outcome.made) << run.outcome.error.value_or("").toStdString();
+    EXPECT_TRUE(run.information.contains("Removing original packages"));
+    EXPECT_EQ(run.advanced, 1 + 2 + 1);
+    EXPECT_EQ(combineFolderEntries(folder.path()), (QStringList { "both.Qorlproject", "open.Qorlproject" }));
+    EXPECT_TRUE(QFileInfo::exists(
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Trash/files/closed.Qorlproject"));
 }
