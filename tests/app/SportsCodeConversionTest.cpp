@@ -27,8 +27,8 @@
 namespace {
 
 // "Match.SCVideo": two 2 s parts in "Video/cam", the one listed second recorded first, and a timeline with a row
-// "Attack" of two instances.
-QString writeSCVideo(const QTemporaryDir& folder)
+// "Attack" of two instances (none with `withRows` false).
+QString writeSCVideo(const QTemporaryDir& folder, bool withRows = true)
 {
     const QString package = folder.filePath("Match.SCVideo");
     QDir().mkpath(package + "/Video/cam");
@@ -47,7 +47,7 @@ QString writeSCVideo(const QTemporaryDir& folder)
         QJsonObject { { "rows",
             QJsonArray {
                 QJsonObject { { "name", "Attack" }, { "color", "#FF0000" }, { "instances", instances } } } } } } };
-    writeTestFile(package + "/Match.SCTimeline", QJsonDocument(root).toJson());
+    writeTestFile(package + "/Match.SCTimeline", withRows ? QJsonDocument(root).toJson() : QByteArray("{}"));
     return package;
 }
 
@@ -124,19 +124,23 @@ TEST(SportsCodeConversion, aPackageBecomesAProjectWithItsVideosJoinedAndItsRows)
 TEST(SportsCodeConversion, aStandaloneConversionLeavesOnlyThePlaylistPackage)
 {
     SKIP_WITHOUT_FFMPEG();
-    QTemporaryDir folder;
-    const QString package = writeSCVideo(folder);
-    SportsCodeImportCommand::convert(package, true, folder.filePath("Clips"), 0);
-    auto* window = SportsCodeImportCommand::progressWindow();
-    ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return conversionEnded(window); }, 180000));
-    ASSERT_TRUE(window->openBtn()->isEnabled()) << window->conversionMessage()->text().toStdString();
-    EXPECT_EQ(window->conversionMessage()->text(), "Finished converting the database to a Qorl Standalone Playlist!");
-    EXPECT_EQ(
-        conversionFolderEntries(folder.path()), (QStringList { "Clips.Qorlstandaloneplaylist", "Match.SCVideo" }));
-    const QJsonObject record = projecttest::readJson(folder.filePath("Clips.Qorlstandaloneplaylist/playlist.json"));
-    EXPECT_EQ(record.value("highlights").toArray().size(), 2);
-    window->cancelBtn()->click();
+    for (const bool withRows : { true, false }) {
+        QTemporaryDir folder;
+        const QString package = writeSCVideo(folder, withRows);
+        SportsCodeImportCommand::convert(package, true, folder.filePath("Clips"), 0);
+        auto* window = SportsCodeImportCommand::progressWindow();
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return conversionEnded(window); }, 180000));
+        ASSERT_TRUE(window->openBtn()->isEnabled()) << window->conversionMessage()->text().toStdString();
+        EXPECT_EQ(
+            window->conversionMessage()->text(), "Finished converting the database to a Qorl Standalone Playlist!");
+        EXPECT_EQ(
+            conversionFolderEntries(folder.path()), (QStringList { "Clips.Qorlstandaloneplaylist", "Match.SCVideo" }));
+        const QJsonObject record
+            = projecttest::readJson(folder.filePath("Clips.Qorlstandaloneplaylist/playlist.json"));
+        EXPECT_EQ(record.value("highlights").toArray().size(), withRows ? 2 : 0);
+        window->cancelBtn()->click();
+    }
 }
 
 // Cancel during the export removes the new package and says nothing.
