@@ -199,7 +199,10 @@ void ProjectCombiner::nextSource()
                 return;
             }
             self->m_source = source;
-            self->copyVideos(std::move(source));
+            // The copies run on a worker while the timeline merges; the playlists follow once both are done.
+            self->m_stepsLeft = 2;
+            self->copyVideos(source);
+            self->importTimeline(std::move(source));
         });
 }
 
@@ -280,7 +283,13 @@ void ProjectCombiner::addVideos(std::shared_ptr<ProjectDocument> source, QString
         }
     }
     advance();
-    importTimeline(std::move(source));
+    stepDone(std::move(source));
+}
+
+void ProjectCombiner::stepDone(std::shared_ptr<ProjectDocument> source)
+{
+    if (--m_stepsLeft == 0)
+        copyPlaylists(std::move(source));
 }
 
 void ProjectCombiner::importTimeline(std::shared_ptr<ProjectDocument> source)
@@ -291,7 +300,7 @@ void ProjectCombiner::importTimeline(std::shared_ptr<ProjectDocument> source)
     const QString file
         = entry.timeline ? QDir(entry.path).filePath(*entry.timeline + QStringLiteral(".json")) : QString();
     if (file.isEmpty() || !QFileInfo::exists(file)) {
-        copyPlaylists(std::move(source));
+        stepDone(std::move(source));
         return;
     }
     information(localized("Importing timeline data from package %@, this may take some time...", "combine project",
@@ -323,7 +332,7 @@ void ProjectCombiner::importTimeline(std::shared_ptr<ProjectDocument> source)
             TimelineJsonFile::importData(self->m_document->timeline(), std::move(*contents), options,
                 [self, source = std::move(source)](bool) mutable {
                     self->advance();
-                    self->copyPlaylists(std::move(source));
+                    self->stepDone(std::move(source));
                 });
         });
     });
@@ -396,7 +405,10 @@ void ProjectCombiner::finish()
         m_document->angles()->append(Angle::create(videosFolder, title, QUuid::createUuid(), std::move(videos), 0));
     m_angleVideos.clear();
     m_document->projectAngles().settleLayouts();
+    // The angles into the settings without a save of their own: the one save below writes them.
+    m_document->setShouldSave(false);
     m_document->projectAngles().storeAngles();
+    m_document->setShouldSave(true);
     auto self = shared_from_this();
     m_document->saveDocument([self](const std::optional<Error>& error) {
         if (error) {
@@ -414,37 +426,46 @@ void ProjectCombiner::readBack()
     if (stopIfCancelled())
         return;
     auto self = shared_from_this();
+    // Only originals that go to the Trash ask for the package to read back first.
+    if (!m_removeOriginals) {
+        placeAndFinish(MultiProjectLoader::Outcome::loaded);
+        return;
+    }
     ExternalProjectLoader::loadDocument(
         m_building, [self](MultiProjectLoader::Outcome outcome, std::shared_ptr<ProjectDocument> written) {
             if (written)
                 written->close();
-            if (self->stopIfCancelled())
-                return;
-            if (outcome != MultiProjectLoader::Outcome::loaded) {
-                self->fail(combineNewDocumentError(
-                    localized("The combined project could not be read back.", "combine project")));
-                return;
-            }
-            if (!movePackageIntoPlace(self->m_building, self->m_target)) {
-                self->fail(combineNewDocumentError(
-                    localized("The combined project could not be moved to %@.", "combine project", self->m_target)));
-                return;
-            }
-            if (self->m_removeOriginals) {
-                self->information(localized("Removing original packages", "combine project"));
-                self->advance();
-                for (const Source& source : self->m_sources) {
-                    if (DocumentController::shared().documentForUrl(source.path))
-                        continue;
-                    if (!QFile::moveToTrash(source.path))
-                        logInternal(QStringLiteral("CombineProjectsWindowController"),
-                            QStringLiteral("Can't remove project at ") + source.path);
-                }
-            }
-            Outcome made;
-            made.made = true;
-            self->end(made);
+            self->placeAndFinish(outcome);
         });
+}
+
+void ProjectCombiner::placeAndFinish(MultiProjectLoader::Outcome readBack)
+{
+    if (stopIfCancelled())
+        return;
+    if (readBack != MultiProjectLoader::Outcome::loaded) {
+        fail(combineNewDocumentError(localized("The combined project could not be read back.", "combine project")));
+        return;
+    }
+    if (!movePackageIntoPlace(m_building, m_target)) {
+        fail(combineNewDocumentError(
+            localized("The combined project could not be moved to %@.", "combine project", m_target)));
+        return;
+    }
+    if (m_removeOriginals) {
+        information(localized("Removing original packages", "combine project"));
+        advance();
+        for (const Source& source : m_sources) {
+            if (DocumentController::shared().documentForUrl(source.path))
+                continue;
+            if (!QFile::moveToTrash(source.path))
+                logInternal(QStringLiteral("CombineProjectsWindowController"),
+                    QStringLiteral("Can't remove project at ") + source.path);
+        }
+    }
+    Outcome made;
+    made.made = true;
+    end(made);
 }
 
 bool ProjectCombiner::stopIfCancelled()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/AlertStyle.h"
+#include "reports/MultiProjectLoader.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -75,9 +76,11 @@ private:
     void addVideos(std::shared_ptr<ProjectDocument> source, QStringList copies);
     void importTimeline(std::shared_ptr<ProjectDocument> source);
     void copyPlaylists(std::shared_ptr<ProjectDocument> source);
+    void stepDone(std::shared_ptr<ProjectDocument> source);
     void sourceDone(std::shared_ptr<ProjectDocument> source);
     void finish();
     void readBack();
+    void placeAndFinish(MultiProjectLoader::Outcome readBack);
     void fail(const QString& message, AlertStyle style = AlertStyle::critical);
     bool stopIfCancelled();
     void end(Outcome outcome);
@@ -98,5 +101,7 @@ private:
     std::size_t m_index = 0;
     double m_offset = 0;
     int m_pendingPlaylists = 0;
+    // The copies and the timeline of the source being added, whichever ends last goes on.
+    int m_stepsLeft = 0;
     bool m_ended = false;
 };
