@@ -158,6 +158,9 @@ void ProjectCombiner::prepare()
         return;
     }
     m_document = *created;
+    // Never shown: no autosave behind the task's back, and nothing of the package is cleaned up at its close.
+    m_document->setLoadingForExternalUse(true);
+    m_document->setShouldCleanupOnClose(false);
     auto self = shared_from_this();
     m_document->saveAs(m_building, [self](const std::optional<Error>& error) {
         if (error) {
