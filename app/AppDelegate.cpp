@@ -9,6 +9,7 @@
 #include "app/ui/AutoUpdateViewController.h"
 #include "app/ui/AutoUpdateWindowController.h"
 #include "app/ui/CaptureDeviceSelectionWindowController.h"
+#include "app/ui/CombineProjectsWindowController.h"
 #include "app/ui/CrashHandlerWindowController.h"
 #include "app/ui/GeneralConditionsViewController.h"
 #include "app/ui/HelpWindowController.h"

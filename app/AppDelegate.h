@@ -14,6 +14,7 @@
 class AboutWindowController;
 class AngleLayoutEditorWindowController;
 class AutoUpdateWindowController;
+class CombineProjectsWindowController;
 class ApplicationShortcuts;
 class KeyMonitor;
 class PreferencesWindowController;
@@ -94,6 +95,16 @@ public:
         const std::optional<QString>& issue, const std::optional<QString>& steps, bool skipVersionComparison);
     AutoUpdateWindowController* updateWindowController() const { return m_updateWindowController.get(); }
 
+    // MARK: - Combine projects (AppDelegateCombineProjects.cpp)
+    void combineProjects() override;
+    void convertSportsCode(bool standalone) override;
+    // The combine window with these packages, made once and reused (a shown one is closed and reset first).
+    void showCombineProjects(const QStringList& urls);
+    CombineProjectsWindowController* combineProjectsWindowController() const
+    {
+        return m_combineProjectsWindowController.get();
+    }
+
     // The tray icon's menu, built anew each time: the open projects, the new-project commands and the export
     // queue.
     QMenu* dockMenu();
@@ -133,6 +144,7 @@ private:
     std::unique_ptr<AngleLayoutEditorWindowController> m_angleLayoutEditorWindowController;
     std::unique_ptr<AboutWindowController> m_aboutWindowController;
     std::unique_ptr<AutoUpdateWindowController> m_updateWindowController;
+    std::unique_ptr<CombineProjectsWindowController> m_combineProjectsWindowController;
     QSystemTrayIcon* m_trayIcon = nullptr;
     std::unique_ptr<QMenu> m_dockMenu;
     std::array<SerialGroup*, 4> m_transferQueues {};

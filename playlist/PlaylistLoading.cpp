@@ -191,7 +191,7 @@ void Playlist::loadForPlaylistDocument(
 void Playlist::loadForCombineProjects(
     const QJsonObject& record, const std::shared_ptr<Playlist>& playlist, LoadCompletion completion)
 {
-    load(record, playlist, false, true, false, std::move(completion));
+    load(record, playlist, false, true, true, std::move(completion));
 }
 
 void Playlist::waitForLoad() const

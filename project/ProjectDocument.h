@@ -378,6 +378,8 @@ public:
     // --- playlists (ProjectPlaylistFiles.cpp): one compact JSON file each in "playlists", in the order added
     using PlaylistList = std::vector<std::shared_ptr<Playlist>>;
     const PlaylistList& playlists() const { return m_playlists; }
+    // Playlist files of the package read when it opened whose items are not in yet.
+    bool playlistsAreLoading() const { return !m_openingPlaylists.empty(); }
     static constexpr const char* playlistExtension = "Qorlplaylist";
     // A new file {"name": name} under the preferred name, else "playlist-<seconds since 1970>.Qorlplaylist", made
     // unique in the folder; its file name, or none (no saved project, no folder, no write).

@@ -6,6 +6,7 @@
 #include "platform/Localized.h"
 #include "platform/PropertyList.h"
 #include "playlist/PlaylistPackageSettings.h"
+#include "project/FileCopy.h"
 #include "project/PackagePlacement.h"
 #include "project/PlaylistDocument.h"
 #include "services/FileVersionHeader.h"
@@ -20,61 +21,9 @@
 #include <QJsonDocument>
 #include <QThreadPool>
 
-#include <cerrno>
 #include <vector>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace {
-
-// The clip's bytes into a new file, copied by the kernel as `cp` does (a plain read and write where it cannot); the
-// target must not exist and is never a link.
-bool copyFile(const QString& from, const QString& to)
-{
-    const int source = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (source < 0)
-        return false;
-    const int target
-        = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (target < 0) {
-        ::close(source);
-        return false;
-    }
-    bool copied = true;
-    bool inKernel = true;
-    while (true) {
-        ssize_t moved = inKernel ? ::copy_file_range(source, nullptr, target, nullptr, 1 << 30, 0) : -1;
-        if (moved < 0 && inKernel && (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL)) {
-            inKernel = false;
-            continue;
-        }
-        if (!inKernel) {
-            static constexpr std::size_t chunk = 1 << 20;
-            std::vector<char> buffer(chunk);
-            moved = ::read(source, buffer.data(), chunk);
-            for (ssize_t written = 0; moved > 0 && written < moved;) {
-                const ssize_t step = ::write(target, buffer.data() + written, std::size_t(moved - written));
-                if (step < 0) {
-                    moved = -1;
-                    break;
-                }
-                written += step;
-            }
-        }
-        if (moved == 0)
-            break;
-        if (moved < 0 && errno != EINTR) {
-            copied = false;
-            break;
-        }
-    }
-    copied = ::close(target) == 0 && copied;
-    ::close(source);
-    if (!copied)
-        QFile::remove(to);
-    return copied;
-}
 
 bool writeAtomically(const QString& path, const QByteArray& bytes)
 {
@@ -110,7 +59,7 @@ SynergyPlaylist::Outcome build(const SynergyImport& import, const QString& targe
         const QString name = QStringLiteral("synergy-%1.mp4")
                                  .arg(QString::number(QDateTime::currentMSecsSinceEpoch() / 1000.0, 'f', 6));
         const QString copy = Functions::uniqueFileURL(videos, name, 99);
-        if (copy.isEmpty() || !copyFile(clip.video, copy))
+        if (copy.isEmpty() || !copyFileExclusively(clip.video, copy))
             return fail(localized("The video %@ could not be copied into the standalone playlist.", "synergy import",
                 QDir(import.url).relativeFilePath(clip.video)));
         // A copy that gives no angle is not kept.

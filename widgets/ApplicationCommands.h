@@ -24,6 +24,10 @@ public:
     virtual void showAutoUpdateWindow() = 0;
     // The issue report form.
     virtual void reportIssue() = 0;
+    // An open panel for at least two project packages, then the combine window with them.
+    virtual void combineProjects() = 0;
+    // A package of another analysis tool converted into a new project, or into a new stand-alone playlist.
+    virtual void convertSportsCode(bool standalone) = 0;
 
     // The running implementation, or null.
     static ApplicationCommands* shared();

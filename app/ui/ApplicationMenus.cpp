@@ -169,6 +169,14 @@ void ApplicationMenus::addNewDocumentItems(QMenu* menu)
         [](DocumentCommands& controller) { controller.newStandalonePlaylist(); });
     documentItem(menu, QStringLiteral("synergyImport"), localized("Import Synergy Export…", "Menu item"),
         [](DocumentCommands& controller) { controller.synergyImport(); });
+    applicationItem(menu, QStringLiteral("combineProjects"), localized("Combine Projects…", "Menu item"),
+        [](ApplicationCommands& application) { application.combineProjects(); });
+    applicationItem(menu, QStringLiteral("convertSportsCodeToProject"),
+        localized("Convert SportsCode Package to Project…", "Menu item"),
+        [](ApplicationCommands& application) { application.convertSportsCode(false); });
+    applicationItem(menu, QStringLiteral("convertSportsCodeToStandalonePlaylist"),
+        localized("Convert SportsCode Package to Standalone Playlist…", "Menu item"),
+        [](ApplicationCommands& application) { application.convertSportsCode(true); });
     QAction* download = menu->addAction(localized("Download project from Hestavel…", "Menu item"));
     download->setObjectName(QStringLiteral("downloadHeskAProject"));
     QObject::connect(download, &QAction::triggered, menu, [] { HeskApi::shared().showDownloadProjectWindow(); });

@@ -121,8 +121,9 @@ TEST_F(ApplicationMenu, TheStartWindowOffersEveryApplicationCommand)
     // Only commands whose windows exist; the three manuals are among the build's resources.
     EXPECT_EQ(itemNames(*menu),
         QStringList({ "newDocument", "startNewCapturingProject", "openHighlightschemeBuilderWindow",
-            "openReportBuilder", "openMultiProjectReportBuilder", "newStandalonePlaylist", "synergyImport",
-            "downloadHeskAProject", "openDocument", "-", "showProgressWindow", "showAngleLayoutEditor",
+            "openReportBuilder", "openMultiProjectReportBuilder", "newStandalonePlaylist", "synergyImport", "combineProjects",
+            "convertSportsCodeToProject", "convertSportsCodeToStandalonePlaylist", "downloadHeskAProject",
+            "openDocument", "-", "showProgressWindow", "showAngleLayoutEditor",
             "togglePresentationMode", "-", "Quorlane", "QorlRemote", "QorlWatch", "-", "showAutoUpdateWindow", "showGeneralAgreement",
             "reportIssue", "orderFrontStandardAboutPanel", "-",
             "showPreferencesWindow", "terminate" }));

@@ -83,7 +83,8 @@ TEST_F(ProjectBoardAndFind, ANewProjectMakesItsBoardFromItsWindowAndFindKeepsWha
 {
     const QStringList shared { "newDocument", "openHighlightschemeBuilderWindow", "openMultiProjectReportBuilder",
         "newStandalonePlaylist",
-        "synergyImport", "downloadHeskAProject", "openDocument", "openRecentMenu" };
+        "synergyImport", "combineProjects", "convertSportsCodeToProject", "convertSportsCodeToStandalonePlaylist",
+        "downloadHeskAProject", "openDocument", "openRecentMenu" };
     EXPECT_EQ(fileItems(*window()).mid(0, shared.size()), shared);
 
     // No board yet: the start tab and the Highlight schemes menu each make one, in the scheme editor.
