@@ -153,7 +153,7 @@ TEST_F(WebHookEndToEnd, TheFollowerPlacesTheSendersTagAndFollowsItsCaptureWhileI
     if (HasFatalFailure())
         return;
     const auto link = hook()->readConnectedClients().front();
-    link->controlCapture = true;
+    ASSERT_TRUE(link->controlCapture);
 
     // A records: B starts with it.
     videoPane(*document)->togglePlayPause();
