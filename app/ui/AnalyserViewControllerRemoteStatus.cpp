@@ -4,6 +4,7 @@
 #include "Webserver/RemoteServerWhiteBlackList.h"
 #include "Webserver/WebHook.h"
 #include "Webserver/ui/RemoteServerIncomingConnectionPopOver.h"
+#include "Webserver/ui/RemoteServerViewController.h"
 #include "app/ui/MainWindowController.h"
 #include "app/ui/SkinnedAlert.h"
 #include "platform/Dispatch.h"
@@ -406,8 +407,25 @@ void AnalyserViewController::askAboutIncomingRemoteConnection(const RemoteServer
 void AnalyserViewController::remoteStatusButtonClicked()
 {
     const auto server = projectRemoteServer();
-    if (server && !server->readIncomingConnections().empty())
+    if (server && !server->readIncomingConnections().empty()) {
         showIncomingConnectionPopover(m_remoteStatusButton);
+        return;
+    }
+    ProjectDocument* document = project();
+    QWidget* window = document ? document->windowForSheet() : nullptr;
+    if (!window)
+        return;
+    RemoteServerViewController controller;
+    controller.document = document;
+    controller.remoteServer = server;
+    auto* alert = new SkinnedAlert(window);
+    alert->setObjectName(QStringLiteral("remoteServerSheet"));
+    alert->setText(localized("Enable or disable the remote server for the Qorl Remote iOS app. Once enabled you can "
+                             "connect your iOS devices to this project.",
+        "message of the remote server sheet"));
+    alert->setAccessoryView(controller.loadView());
+    alert->setEscapeButton(alert->addButtonWithTitle(localized("Close", "close button of the remote server sheet")));
+    alert->beginSheet(window, [](int) {});
 }
 
 void AnalyserViewController::remoteStatusLabelClicked()
