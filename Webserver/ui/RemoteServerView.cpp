@@ -1,5 +1,7 @@
 #include "Webserver/ui/RemoteServerView.h"
 
+#include "Webserver/ui/RemoteLinkWidgets.h"
+
 #include "Webserver/RemoteServer.h"
 #include "Webserver/WebServer.h"
 #include "platform/Dispatch.h"
@@ -66,37 +68,6 @@ void remoteServerViewSetLight(QLabel* light, const char* name, const QColor& col
     light->setAccessibleName(QString::fromLatin1(name));
 }
 
-QTableWidget* remoteServerViewTable(QWidget* parent, const char* name, const QStringList& identifiers,
-    const QStringList& titles)
-{
-    auto* table = new QTableWidget(0, int(identifiers.size()), parent);
-    table->setObjectName(QString::fromLatin1(name));
-    table->setHorizontalHeaderLabels(titles);
-    for (int column = 0; column < identifiers.size(); ++column)
-        table->horizontalHeaderItem(column)->setData(Qt::UserRole, identifiers[column]);
-    table->horizontalHeader()->setStretchLastSection(true);
-    table->verticalHeader()->setVisible(false);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    return table;
-}
-
-QTableWidgetItem* remoteServerViewCell(const QString& text)
-{
-    auto* item = new QTableWidgetItem(text);
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    return item;
-}
-
-// Keeps the row's item, and with it the selection, when only its text changes.
-void remoteServerViewSetCell(QTableWidget* table, int row, int column, const QString& text)
-{
-    if (auto* item = table->item(row, column))
-        item->setText(text);
-    else
-        table->setItem(row, column, remoteServerViewCell(text));
-}
-
 QString remoteServerViewFirstWord(const QString& text)
 {
     const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -110,31 +81,19 @@ RemoteServerView::RemoteServerView(QWidget* parent)
 {
     setObjectName(QStringLiteral("RemoteServerView"));
     auto* layout = new QVBoxLayout(this);
-    auto* statusRow = new QHBoxLayout;
-    m_statusImage = new QLabel(this);
-    m_statusImage->setObjectName(QStringLiteral("statusImage"));
-    statusRow->addWidget(m_statusImage);
-    m_statusLabel = new QLabel(this);
-    m_statusLabel->setObjectName(QStringLiteral("statusLabel"));
-    m_statusLabel->setTextFormat(Qt::PlainText);
-    statusRow->addWidget(m_statusLabel, 1);
-    m_startStopButton = new QPushButton(remoteServerViewText("Start server"), this);
-    m_startStopButton->setObjectName(QStringLiteral("startStopButton"));
+    const RemoteLinkStatusRow status = remoteLinkStatusRow(this, remoteServerViewText("Start server"));
+    m_statusImage = status.image;
+    m_statusLabel = status.label;
+    m_startStopButton = status.button;
     connect(m_startStopButton, &QPushButton::clicked, this, &RemoteServerView::startButton);
-    statusRow->addWidget(m_startStopButton);
-    layout->addLayout(statusRow);
+    layout->addLayout(status.layout);
 
-    m_serverInfoLabel = new QLabel(this);
-    m_serverInfoLabel->setObjectName(QStringLiteral("serverInfoLabel"));
-    m_serverInfoLabel->setTextFormat(Qt::PlainText);
+    m_serverInfoLabel = remoteLinkLabel(this, "serverInfoLabel");
     layout->addWidget(m_serverInfoLabel);
-    m_serverInfoIPsLabel = new QLabel(this);
-    m_serverInfoIPsLabel->setObjectName(QStringLiteral("serverInfoIPsLabel"));
-    m_serverInfoIPsLabel->setTextFormat(Qt::PlainText);
-    m_serverInfoIPsLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_serverInfoIPsLabel = remoteLinkLabel(this, "serverInfoIPsLabel", true);
     layout->addWidget(m_serverInfoIPsLabel);
 
-    m_devices = remoteServerViewTable(this, "connectedDevicesTableView",
+    m_devices = remoteLinkTable(this, "connectedDevicesTableView",
         { QStringLiteral("deviceName"), QStringLiteral("deviceVersion"), QStringLiteral("deviceStatus"),
             QStringLiteral("deviceConnectionType") },
         { localized("Device", "column of the remote server's device table"),
@@ -153,7 +112,7 @@ RemoteServerView::RemoteServerView(QWidget* parent)
     sendRow->addWidget(m_sendDocumentButton);
     layout->addLayout(sendRow);
 
-    m_playlistTable = remoteServerViewTable(this, "playlistTableView",
+    m_playlistTable = remoteLinkTable(this, "playlistTableView",
         { QStringLiteral("playlistName"), QStringLiteral("playlistAccessLevel") },
         { localized("Playlist", "column of the remote server's playlist table"),
             localized("Sharing", "column of the remote server's playlist table") });
@@ -161,15 +120,7 @@ RemoteServerView::RemoteServerView(QWidget* parent)
     layout->addWidget(m_playlistTable, 1);
     setMinimumSize(520, 420);
 
-    QPointer<RemoteServerView> self(this);
-    m_updateObserver = NotificationCenter::defaultCenter().addObserver(
-        QString::fromLatin1(NotificationName::remoteUpdateRemoteClients), nullptr,
-        NotificationCenter::Delivery::PostingThread, [self](const Notification&) {
-            runOnMain([self] {
-                if (self)
-                    self->setStatus();
-            });
-        });
+    m_updateObserver = observeRemoteClientUpdates(this, [this] { refreshStatus(); });
     refreshStatus();
 }
 
@@ -224,7 +175,7 @@ void RemoteServerView::startButton()
     remoteServer = dispatch ? std::dynamic_pointer_cast<RemoteServer>(dispatch->remoteServer()) : nullptr;
     refreshStatus();
     reloadPlaylists();
-    NotificationCenter::defaultCenter().post(QString::fromLatin1(NotificationName::remoteUpdateRemoteClients));
+    postRemoteClientUpdates();
 }
 
 void RemoteServerView::showStartFailure()
@@ -292,10 +243,10 @@ void RemoteServerView::reloadDevices()
     m_devices->setRowCount(int(clients.size()));
     for (int row = 0; row < int(clients.size()); ++row) {
         const auto& client = clients[std::size_t(row)];
-        remoteServerViewSetCell(m_devices, row, 0, client->displayName.value_or(localized("Unknown", "unknown name")));
-        remoteServerViewSetCell(m_devices, row, 1, remoteServerViewFirstWord(client->version()));
-        remoteServerViewSetCell(m_devices, row, 2, remoteConnectionStatusTitle(client->status()));
-        remoteServerViewSetCell(m_devices, row, 3, QString());
+        remoteLinkSetCell(m_devices, row, 0, client->displayName.value_or(localized("Unknown", "unknown name")));
+        remoteLinkSetCell(m_devices, row, 1, remoteServerViewFirstWord(client->version()));
+        remoteLinkSetCell(m_devices, row, 2, remoteConnectionStatusTitle(client->status()));
+        remoteLinkSetCell(m_devices, row, 3, QString());
         // The pop-up stays while the table refreshes, so that one the analyst holds open is not taken away.
         auto* rights = dynamic_cast<CallbackPopUpButton*>(m_devices->cellWidget(row, 3));
         if (!rights) {
@@ -331,7 +282,7 @@ void RemoteServerView::reloadPlaylists()
     m_playlistTable->setRowCount(int(playlists.size()));
     for (int row = 0; row < int(playlists.size()); ++row) {
         const auto& playlist = playlists[std::size_t(row)];
-        m_playlistTable->setItem(row, 0, remoteServerViewCell(playlist->name()));
+        m_playlistTable->setItem(row, 0, remoteLinkCell(playlist->name()));
         auto* level = new CallbackPopUpButton;
         level->setObjectName(QStringLiteral("playlistAccessLevel"));
         for (const auto& [value, title] : { std::pair { SyncedPlaylist::AccessLevel::none, "Not shared" },
@@ -344,7 +295,7 @@ void RemoteServerView::reloadPlaylists()
             if (self)
                 self->choosePlaylistLevel(weak, button.currentData().toString());
         };
-        m_playlistTable->setItem(row, 1, remoteServerViewCell(QString()));
+        m_playlistTable->setItem(row, 1, remoteLinkCell(QString()));
         m_playlistTable->setCellWidget(row, 1, level);
     }
 }
@@ -519,7 +470,7 @@ void RemoteServerView::disconnectSelected()
             client->close();
     }
     m_devices->clearSelection();
-    NotificationCenter::defaultCenter().post(QString::fromLatin1(NotificationName::remoteUpdateRemoteClients));
+    postRemoteClientUpdates();
 }
 
 bool RemoteServerView::eventFilter(QObject* watched, QEvent* event)

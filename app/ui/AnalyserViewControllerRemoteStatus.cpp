@@ -5,6 +5,7 @@
 #include "Webserver/WebHook.h"
 #include "Webserver/ui/RemoteServerIncomingConnectionPopOver.h"
 #include "Webserver/ui/RemoteServerViewController.h"
+#include "Webserver/ui/WebHookViewController.h"
 #include "app/ui/MainWindowController.h"
 #include "app/ui/SkinnedAlert.h"
 #include "platform/Dispatch.h"
@@ -243,8 +244,26 @@ void AnalyserViewController::webHookStatusButtonClicked()
         return;
     }
     const auto hook = projectWebHook();
-    if (hook && !hook->readIncomingConnections().empty())
+    if (hook && !hook->readIncomingConnections().empty()) {
         showIncomingConnectionPopover(m_webHookStatusButton);
+        return;
+    }
+    QWidget* window = document ? document->windowForSheet() : nullptr;
+    if (!window)
+        return;
+    auto controller = std::make_shared<WebHookViewController>();
+    controller->document = project();
+    controller->webHook = hook;
+    auto* alert = new SkinnedAlert(window);
+    alert->setObjectName(QStringLiteral("webHookSheet"));
+    alert->setText(localized("You can start a web hook to send information for other web hooks or start listening to a "
+                             "web hook in your network.",
+        "message of the web-hook sheet"));
+    alert->setAccessoryView(controller->loadView());
+    alert->setEscapeButton(alert->addButtonWithTitle(localized("Close", "close button of the web-hook sheet")));
+    controller->viewWillAppear();
+    // Whatever the answer, the panel stops looking for web hooks.
+    alert->beginSheet(window, [controller](int) { controller->viewWillDisappear(); });
 }
 
 void AnalyserViewController::presentIncomingWebHookConnection(const RemoteServerIncomingConnection& waiting)
