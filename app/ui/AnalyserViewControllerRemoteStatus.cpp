@@ -256,6 +256,7 @@ void AnalyserViewController::webHookStatusButtonClicked()
     controller->webHook = hook;
     auto* alert = new SkinnedAlert(window);
     alert->setObjectName(QStringLiteral("webHookSheet"));
+    alert->setAlertStyle(AlertStyle::informational);
     alert->setText(localized("You can start a web hook to send information for other web hooks or start listening to a "
                              "web hook in your network.",
         "message of the web-hook sheet"));
@@ -439,6 +440,7 @@ void AnalyserViewController::remoteStatusButtonClicked()
     controller.remoteServer = server;
     auto* alert = new SkinnedAlert(window);
     alert->setObjectName(QStringLiteral("remoteServerSheet"));
+    alert->setAlertStyle(AlertStyle::informational);
     alert->setText(localized("Enable or disable the remote server for the Qorl Remote iOS app. Once enabled you can "
                              "connect your iOS devices to this project.",
         "message of the remote server sheet"));

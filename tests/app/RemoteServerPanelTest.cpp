@@ -303,3 +303,24 @@ TEST_F(RemoteServerPanel, ASharingLevelAnnouncesThePlaylistOnlyWhenItChanges)
     EXPECT_EQ(peer.count(Action::playlistAdd) + peer.count(Action::playlistEdit) + peer.count(Action::playlistDelete), 3);
     EXPECT_EQ(peer.received.size(), before);
 }
+
+// Pictures for the documentation, made on request only, under a display with a window manager:
+//   QUORLANE_SCREENSHOT_DIR=docs/screenshots xvfb-run -a env QT_QPA_PLATFORM=xcb tests_app
+//   --gtest_also_run_disabled_tests --gtest_filter='RemoteServerPanel.DISABLED_*:WebHookPanel.DISABLED_*'
+TEST_F(RemoteServerPanel, DISABLED_AScreenshotOfThePanel)
+{
+    const QString folder = qEnvironmentVariable("QUORLANE_SCREENSHOT_DIR");
+    ASSERT_FALSE(folder.isEmpty());
+    QDir().mkpath(folder);
+    for (const char* name : { "Set pieces", "Pressing", "Counter attacks" })
+        ASSERT_TRUE(document->createPlaylist(QString::fromLatin1(name)));
+    RemoteServerView* panel = openPanel();
+    ASSERT_TRUE(panel);
+    accepted(QStringLiteral("Bench iPad"), 5000);
+    accepted(QStringLiteral("Coach iPhone"), 5000);
+    ASSERT_TRUE(waitUntil([&] { return panel->connectedDevicesTableView()->rowCount() == 2; }));
+    qobject_cast<QComboBox*>(panel->playlistTableView()->cellWidget(1, 1))->setCurrentIndex(1);
+    panel->connectedDevicesTableView()->resizeColumnsToContents();
+    spinEventLoop(500);
+    EXPECT_TRUE(sheet()->grab().save(QDir(folder).filePath(QStringLiteral("remote-server-panel.png"))));
+}

@@ -13,6 +13,7 @@
 #include "tests/app/SavedProjectWindow.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -187,4 +188,35 @@ TEST_F(WebHookPanel, OutsideCaptureModeTheButtonRefusesAndOpensNothing)
     ASSERT_EQ(refused.size(), 1);
     EXPECT_TRUE(refused[0].startsWith("You can only start the web hook in capture mode."));
     EXPECT_FALSE(sheet());
+}
+
+// Pictures for the documentation, made on request only, under a display with a window manager:
+//   QUORLANE_SCREENSHOT_DIR=docs/screenshots xvfb-run -a env QT_QPA_PLATFORM=xcb tests_app
+//   --gtest_also_run_disabled_tests --gtest_filter='WebHookPanel.DISABLED_*'
+TEST_F(WebHookPanel, DISABLED_ScreenshotsOfBothPages)
+{
+    const QString folder = qEnvironmentVariable("QUORLANE_SCREENSHOT_DIR");
+    ASSERT_FALSE(folder.isEmpty());
+    QDir().mkpath(folder);
+    WebHookView* panel = openPanel();
+    ASSERT_TRUE(panel);
+    panel->webHookBrowserConnections({
+        RemoteConnection::initWithService({ QStringLiteral("Tribune Mac|Cup final"), QStringLiteral("127.0.0.1"), *other->port() }),
+        RemoteConnection::initWithService({ QStringLiteral("Bench laptop|Cup final"), QStringLiteral("127.0.0.2"), 32540 }),
+    });
+    panel->tableView()->selectRow(0);
+    panel->connectButton()->click();
+    panel->tableView()->resizeColumnsToContents();
+    spinEventLoop(500);
+    EXPECT_TRUE(sheet()->grab().save(QDir(folder).filePath(QStringLiteral("web-hook-panel-listen.png"))));
+
+    panel->startStopButton()->click();
+    panel->startStopButton()->click();
+    ASSERT_TRUE(hook());
+    peers.push_back(std::make_unique<remoteserverpeer::TestPeer>(*hook()->port()));
+    peers.back()->authenticate(QStringLiteral("Bench laptop"), QStringLiteral("mac-b"), { { "version", "8.2 (8200)" } });
+    ASSERT_TRUE(waitUntil([&] { return panel->tableViewClients()->rowCount() == 1; }));
+    panel->tableViewClients()->resizeColumnsToContents();
+    spinEventLoop(500);
+    EXPECT_TRUE(sheet()->grab().save(QDir(folder).filePath(QStringLiteral("web-hook-panel-server.png"))));
 }
