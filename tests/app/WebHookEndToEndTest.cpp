@@ -221,6 +221,10 @@ TEST_F(WebHookEndToEnd, ThroughThePanelsTheFollowerRecordsPausesAndGetsTheTagsOf
     ASSERT_TRUE(follower->remoteClient());
     const auto link = follower->remoteClient()->connection();
     ASSERT_TRUE(waitUntil([&] { return link->status() == RemoteConnectionStatus::connected; }));
+    ASSERT_TRUE(waitUntil([&] {
+        const auto clients = hook()->readConnectedClients();
+        return clients.size() == 1 && clients.front()->status() == RemoteConnectionStatus::connected;
+    }));
     ASSERT_TRUE(waitUntil([&] { return sender->tableViewClients()->rowCount() == 1; }));
     EXPECT_TRUE(waitUntil([&] { return listener->statusLabel()->text() == QStringLiteral("Connected"); }));
 
