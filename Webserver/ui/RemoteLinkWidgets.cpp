@@ -2,10 +2,18 @@
 
 #include "platform/Dispatch.h"
 #include "platform/NotificationName.h"
+#include "services/PreferenceIdentifier.h"
+#include "services/Preferences.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHostAddress>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
@@ -80,4 +88,40 @@ void remoteLinkSetCell(QTableWidget* table, int row, int column, const QString& 
         item->setText(text);
     else
         table->setItem(row, column, remoteLinkCell(text));
+}
+
+void lookUpPublicAddress(QObject* receiver, std::function<void(const QString& address)> found)
+{
+    const QVariant setting = Preferences::get(
+        QString::fromLatin1(PreferenceIdentifier::QorlRemote::QorlRemotePublicAddressURL), QString());
+    const QUrl url(setting.typeId() == QMetaType::QString ? setting.toString() : QString());
+    const bool local = QHostAddress(url.host()).isLoopback();
+    if (!url.isValid() || url.host().isEmpty() || !(url.scheme() == QLatin1String("https") || (url.scheme() == QLatin1String("http") && local)))
+        return;
+    auto* manager = new QNetworkAccessManager(receiver);
+    QNetworkRequest request(url);
+    request.setTransferTimeout(60000);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    request.setRawHeader("Accept", "application/json");
+    QNetworkReply* reply = manager->get(request);
+    auto body = std::make_shared<QByteArray>();
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, body] {
+        *body += reply->read(remoteLinkPublicAddressMaximumBytes + 1 - body->size());
+        if (body->size() > remoteLinkPublicAddressMaximumBytes)
+            reply->abort();
+    });
+    QObject::connect(reply, &QNetworkReply::finished, manager, [manager, reply, body, found = std::move(found)] {
+        *body += reply->read(remoteLinkPublicAddressMaximumBytes + 1 - body->size());
+        const bool answered = reply->error() == QNetworkReply::NoError
+            && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200
+            && body->size() <= remoteLinkPublicAddressMaximumBytes;
+        manager->deleteLater();
+        if (!answered)
+            return;
+        const QJsonValue ip = QJsonDocument::fromJson(*body).object().value(QStringLiteral("ip"));
+        // Only an address is shown, in its own spelling, whatever else the answer holds.
+        const QHostAddress address(ip.toString());
+        if (ip.isString() && !address.isNull())
+            found(address.toString());
+    });
 }

@@ -33,6 +33,13 @@ RemoteLinkStatusRow remoteLinkStatusRow(QWidget* parent, const QString& buttonTi
 ObserverToken observeRemoteClientUpdates(QObject* receiver, std::function<void()> refresh);
 void postRemoteClientUpdates();
 
+constexpr qint64 remoteLinkPublicAddressMaximumBytes = 4096;
+// Asks the look-up named by the "QorlRemotePublicAddressURL" setting (an HTTPS address answering {"ip": "…"};
+// empty, the default, asks nobody) for this machine's public address, and gives `found` a well-formed address on
+// the main thread while `receiver` lives; nothing for any failure or an answer over 4 KiB. Plain HTTP only to
+// this machine.
+void lookUpPublicAddress(QObject* receiver, std::function<void(const QString& address)> found);
+
 // The tables of the remote link's panels: whole rows selected, read only, columns named by their identifiers
 // (kept as the header items' user data).
 QTableWidget* remoteLinkTable(QWidget* parent, const char* name, const QStringList& identifiers, const QStringList& titles);

@@ -1,4 +1,5 @@
 #include "Webserver/RemoteServer.h"
+#include "Webserver/ui/RemoteLinkWidgets.h"
 #include "Webserver/ui/RemoteServerView.h"
 #include "app/ui/AnalyserViewController.h"
 #include "app/ui/SkinnedAlert.h"
@@ -18,6 +19,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -302,6 +305,64 @@ TEST_F(RemoteServerPanel, ASharingLevelAnnouncesThePlaylistOnlyWhenItChanges)
     spinEventLoop(200);
     EXPECT_EQ(peer.count(Action::playlistAdd) + peer.count(Action::playlistEdit) + peer.count(Action::playlistDelete), 3);
     EXPECT_EQ(peer.received.size(), before);
+}
+
+// A look-up service on this machine answering every request with `body`; counts the requests.
+struct RemoteServerPanelLookUp {
+    QTcpServer server;
+    QByteArray body;
+    int requests = 0;
+    RemoteServerPanelLookUp()
+    {
+        server.listen(QHostAddress::LocalHost);
+        QObject::connect(&server, &QTcpServer::newConnection, &server, [this] {
+            QTcpSocket* socket = server.nextPendingConnection();
+            ++requests;
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                socket->readAll();
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
+                    + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+                socket->disconnectFromHost();
+            });
+        });
+    }
+};
+
+TEST_F(RemoteServerPanel, ThePublicAddressIsAskedOnlyWhenSetAndShownOnlyAsAnAddress)
+{
+    RemoteServerPanelLookUp lookUp;
+    const QString key = QString::fromLatin1(PreferenceIdentifier::QorlRemote::QorlRemotePublicAddressURL);
+    QObject receiver;
+    std::optional<QString> shown;
+    const auto ask = [&] {
+        shown.reset();
+        lookUpPublicAddress(&receiver, [&](const QString& address) { shown = address; });
+    };
+    ask(); // no setting: nobody is asked
+    spinEventLoop(200);
+    EXPECT_EQ(lookUp.requests, 0);
+    Preferences::set(key, QStringLiteral("http://127.0.0.1:%1/ip").arg(lookUp.server.serverPort()));
+    struct Case {
+        QByteArray body;
+        std::optional<QString> address;
+    };
+    for (const Case& c : { Case { R"({"ip": "203.0.113.7"})", QStringLiteral("203.0.113.7") },
+             Case { R"({"ip": "<b>203.0.113.7</b>"})", std::nullopt }, Case { R"(["203.0.113.7"])", std::nullopt },
+             Case { R"({"ip": "203.0.113.7", "pad": ")" + QByteArray(5000, 'x') + QByteArray(R"("})"), std::nullopt } }) {
+        SCOPED_TRACE(c.body.left(40).toStdString());
+        lookUp.body = c.body;
+        const int before = lookUp.requests;
+        ask();
+        ASSERT_TRUE(waitUntil([&] { return lookUp.requests == before + 1; }));
+        spinEventLoop(300);
+        EXPECT_EQ(shown, c.address);
+    }
+    // The panel appends it under the local addresses.
+    lookUp.body = R"({"ip": "203.0.113.7"})";
+    RemoteServerView* panel = openPanel();
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(waitUntil([&] { return panel->serverInfoIPsLabel()->text().endsWith("\nWAN: 203.0.113.7"); }));
+    Preferences::remove(key);
 }
 
 // Pictures for the documentation, made on request only, under a display with a window manager:
