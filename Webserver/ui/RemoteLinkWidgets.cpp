@@ -1,5 +1,7 @@
 #include "Webserver/ui/RemoteLinkWidgets.h"
 
+#include "Webserver/PublicAddressAnswer.h"
+
 #include "platform/Dispatch.h"
 #include "platform/NotificationName.h"
 #include "services/PreferenceIdentifier.h"
@@ -8,8 +10,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QHostAddress>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLabel>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -118,10 +118,8 @@ void lookUpPublicAddress(QObject* receiver, std::function<void(const QString& ad
         manager->deleteLater();
         if (!answered)
             return;
-        const QJsonValue ip = QJsonDocument::fromJson(*body).object().value(QStringLiteral("ip"));
         // Only an address is shown, in its own spelling, whatever else the answer holds.
-        const QHostAddress address(ip.toString());
-        if (ip.isString() && !address.isNull())
-            found(address.toString());
+        if (const auto address = publicAddressFromAnswer(*body))
+            found(*address);
     });
 }
