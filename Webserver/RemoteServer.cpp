@@ -17,8 +17,10 @@
 #include <QDir>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
 #include <utility>
 
@@ -136,6 +138,10 @@ std::shared_ptr<RemoteServer> RemoteServer::start(const QString& name, RemotePro
 bool RemoteServer::listen(QString& error)
 {
     m_server = std::make_unique<QTcpServer>();
+    m_waitingTimer = std::make_unique<QTimer>();
+    m_waitingTimer->setInterval(5000);
+    QObject::connect(m_waitingTimer.get(), &QTimer::timeout, m_waitingTimer.get(), [this] { expireWaitingDevices(); });
+    m_waitingTimer->start();
     QObject::connect(m_server.get(), &QTcpServer::newConnection, m_server.get(), [this] {
         while (QTcpSocket* socket = m_server->nextPendingConnection())
             acceptStreams(socket);
@@ -199,6 +205,7 @@ void RemoteServer::stop()
     if (m_server)
         m_server->close();
     m_server.reset();
+    m_waitingTimer.reset();
     removeCache();
     m_document = WeakHost<RemoteProjectHost>();
     const auto closing = m_connectionsLock.write([&] {
@@ -345,15 +352,28 @@ void RemoteServer::removeCache()
 
 void RemoteServer::acceptStreams(QTcpSocket* socket)
 {
-    const int unaccepted = m_connectionsLock.read([&] {
-        return int(std::count_if(m_connectedClients.begin(), m_connectedClients.end(),
-            [](const auto& connection) { return !isAccepted(*connection); }));
-    });
-    if (unaccepted >= maximumUnacceptedConnections || m_status == RemoteServerStatus::inactive) {
-        log(QStringLiteral("Too many devices waiting, closed a new connection"));
+    if (m_status == RemoteServerStatus::inactive) {
         socket->abort();
         socket->deleteLater();
         return;
+    }
+    // Only connections that have not yet named themselves count here: a device waiting for the analyst or accepted
+    // has, and silent sockets must not keep a real device out. At the limit the oldest silent one makes room; each
+    // is closed after 30 seconds anyway.
+    const auto silent = m_connectionsLock.read([&] {
+        std::vector<std::shared_ptr<RemoteConnection>> found;
+        for (const auto& connection : m_connectedClients) {
+            const bool waiting = std::any_of(m_incomingConnections.begin(), m_incomingConnections.end(),
+                [&](const auto& record) { return record.connection.lock() == connection; });
+            // One closed a moment ago is still listed until its change arrives.
+            if (!isAccepted(*connection) && !waiting && connection->status() != RemoteConnectionStatus::disconnected)
+                found.push_back(connection);
+        }
+        return found;
+    });
+    if (int(silent.size()) >= maximumUnacceptedConnections) {
+        log(QStringLiteral("Too many connections that did not authenticate, closed the oldest"));
+        silent.front()->close();
     }
     RemoteService own { m_serviceName, QString(), port().value_or(0) };
     auto connection = RemoteConnection::initWithSocket(socket, own);
@@ -435,14 +455,54 @@ void RemoteServer::addincomingConnection(RemoteServerIncomingConnection record)
         log(QStringLiteral("Auto reconnect: ") + known.displayName);
         return;
     }
-    const bool added = m_connectionsLock.write([&] {
+    record.waitingSinceMs = waitingNow();
+    enum class Outcome { added, known, full };
+    const Outcome outcome = m_connectionsLock.write([&] {
         if (std::any_of(m_incomingConnections.begin(), m_incomingConnections.end(), same))
-            return false;
+            return Outcome::known;
+        if (int(m_incomingConnections.size()) >= maximumWaitingDevices)
+            return Outcome::full;
         m_incomingConnections.push_back(std::move(record));
-        return true;
+        return Outcome::added;
     });
-    if (added)
+    if (outcome == Outcome::full && connection) {
+        log(QStringLiteral("Too many devices waiting for an answer, closed the one with ID ") + record.deviceID);
+        connection->close();
+    }
+    if (outcome == Outcome::added)
         postIncomingClients();
+}
+
+qint64 RemoteServer::waitingNow() const
+{
+    if (m_waitingClock)
+        return m_waitingClock();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void RemoteServer::expireWaitingDevices()
+{
+    const qint64 now = waitingNow();
+    const auto expired = m_connectionsLock.write([&] {
+        std::vector<RemoteServerIncomingConnection> gone;
+        std::erase_if(m_incomingConnections, [&](const RemoteServerIncomingConnection& record) {
+            if (now - record.waitingSinceMs < waitingTimeoutMs)
+                return false;
+            gone.push_back(record);
+            return true;
+        });
+        return gone;
+    });
+    if (expired.empty())
+        return;
+    // Closed outside the lock: a closing connection calls back.
+    for (const auto& record : expired) {
+        log(QStringLiteral("Nobody answered the device with ID ") + record.deviceID + QStringLiteral(" for five minutes, closed it"));
+        if (const auto connection = record.connection.lock())
+            connection->close();
+    }
+    postIncomingClients();
+    postUpdateRemoteClients();
 }
 
 void RemoteServer::readmit(

@@ -23,6 +23,7 @@
 class Highlight;
 class Playlist;
 class QTcpServer;
+class QTimer;
 class QTcpSocket;
 class RemoteConnection;
 class RemoteServicePublisher;
@@ -49,6 +50,11 @@ public:
     static constexpr int defaultManualPort = 43650;
     // Devices that arrived and were never accepted, beyond which arrivals are closed at once.
     static constexpr int maximumUnacceptedConnections = 32;
+    // Devices that authenticated and wait for the analyst: at most this many, each for at most five minutes.
+    static constexpr int maximumWaitingDevices = 32;
+    static constexpr qint64 waitingTimeoutMs = 5 * 60 * 1000;
+    // Milliseconds of a steady clock for the waiting devices; tests inject theirs.
+    using WaitingClock = std::function<qint64()>;
     // Longer display names and device identities are refused.
     static constexpr qsizetype maximumIdentityLength = 1024;
     static constexpr int sharedSecretLength = 32;
@@ -88,6 +94,9 @@ public:
     // Takes the waiting device with the record's identity and name off the waiting list; true when others still
     // wait.
     bool removeIncomingConnection(const RemoteServerIncomingConnection& record);
+    void setWaitingClock(WaitingClock clock) { m_waitingClock = std::move(clock); }
+    // Closes the devices that waited longer than the time-out and takes them off the list; runs on a timer too.
+    void expireWaitingDevices();
     // "QorlRemoteincomingClients": a device waits for the analyst's answer. Its "RemoteServer" entry is this
     // server's address (`userInfoValue`).
     void postIncomingClients() const;
@@ -220,6 +229,7 @@ protected:
 private:
     void registerWithWebServer();
     void acceptStreams(QTcpSocket* socket);
+    qint64 waitingNow() const;
     void sendAuthenticateReply(const std::shared_ptr<RemoteConnection>& connection, const QStringList& addresses,
         double captureTime);
     // A message for `target` alone, or for every client when it is none.
@@ -243,6 +253,8 @@ private:
     std::unique_ptr<RemoteServicePublisher> m_publisher;
     std::vector<std::shared_ptr<RemoteConnection>> m_connectedClients;
     std::vector<RemoteServerIncomingConnection> m_incomingConnections;
+    WaitingClock m_waitingClock;
+    std::unique_ptr<QTimer> m_waitingTimer;
     QString m_uniqueID;
     bool m_registered = false;
 };

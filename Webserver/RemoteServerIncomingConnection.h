@@ -18,4 +18,6 @@ struct RemoteServerIncomingConnection {
     RemoteClientDeviceType deviceType = RemoteClientDeviceType::iOS;
     std::weak_ptr<RemoteConnection> connection;
     std::optional<RemoteConnectionSecurity> security;
+    // When it began to wait, on the server's waiting clock.
+    qint64 waitingSinceMs = 0;
 };

@@ -107,8 +107,8 @@ public:
     std::optional<QString> deviceID;
     std::optional<QString> sharedSecret;
     RemoteClientDeviceType deviceType = RemoteClientDeviceType::iOS;
-    // A web-hook peer that follows the sender's capture start and pause; set in the web-hook panel.
-    bool controlCapture = false;
+    // A web-hook peer follows the sender's capture start and pause unless the web-hook panel unticks it.
+    bool controlCapture = true;
 
     int reconnectTries() const { return m_reconnectTries; }
     bool didConnect() const { return m_didConnect; }

@@ -245,6 +245,8 @@ struct PreferenceIdentifier {
         static constexpr const char* QorlRemoteAutoChoosePort = "QorlRemoteAutoChoosePort";
         static constexpr const char* QorlRemoteManualPort = "QorlRemoteManualPort";
         static constexpr const char* QorlRemoteManualVideoPort = "QorlRemoteManualVideoPort";
+        // Where the panels ask for this machine's public address; empty asks nobody.
+        static constexpr const char* QorlRemotePublicAddressURL = "QorlRemotePublicAddressURL";
     };
     struct WebHook {
         static constexpr const char* WebHookDeviceName = "WebHookDeviceName";

@@ -193,6 +193,7 @@ QHash<QString, QVariant> PreferencesDefaults::table(const QDateTime& builtAt)
     add(P::QorlRemote::QorlRemoteManualPort, integer(43650));
     add(P::QorlRemote::QorlRemoteManualVideoPort, integer(4365));
     add(P::WebHook::WebHookManualPort, integer(32540));
+    add(P::QorlRemote::QorlRemotePublicAddressURL, text(""));
 
     // Search and replace
     addAll(

@@ -4,6 +4,8 @@
 #include "Webserver/RemoteServerWhiteBlackList.h"
 #include "Webserver/WebHook.h"
 #include "Webserver/ui/RemoteServerIncomingConnectionPopOver.h"
+#include "Webserver/ui/RemoteServerViewController.h"
+#include "Webserver/ui/WebHookViewController.h"
 #include "app/ui/MainWindowController.h"
 #include "app/ui/SkinnedAlert.h"
 #include "platform/Dispatch.h"
@@ -242,8 +244,27 @@ void AnalyserViewController::webHookStatusButtonClicked()
         return;
     }
     const auto hook = projectWebHook();
-    if (hook && !hook->readIncomingConnections().empty())
+    if (hook && !hook->readIncomingConnections().empty()) {
         showIncomingConnectionPopover(m_webHookStatusButton);
+        return;
+    }
+    QWidget* window = document ? document->windowForSheet() : nullptr;
+    if (!window)
+        return;
+    auto controller = std::make_shared<WebHookViewController>();
+    controller->document = project();
+    controller->webHook = hook;
+    auto* alert = new SkinnedAlert(window);
+    alert->setObjectName(QStringLiteral("webHookSheet"));
+    alert->setAlertStyle(AlertStyle::informational);
+    alert->setText(localized("You can start a web hook to send information for other web hooks or start listening to a "
+                             "web hook in your network.",
+        "message of the web-hook sheet"));
+    alert->setAccessoryView(controller->loadView());
+    alert->setEscapeButton(alert->addButtonWithTitle(localized("Close", "close button of the web-hook sheet")));
+    controller->viewWillAppear();
+    // Whatever the answer, the panel stops looking for web hooks.
+    alert->beginSheet(window, [controller](int) { controller->viewWillDisappear(); });
 }
 
 void AnalyserViewController::presentIncomingWebHookConnection(const RemoteServerIncomingConnection& waiting)
@@ -406,8 +427,26 @@ void AnalyserViewController::askAboutIncomingRemoteConnection(const RemoteServer
 void AnalyserViewController::remoteStatusButtonClicked()
 {
     const auto server = projectRemoteServer();
-    if (server && !server->readIncomingConnections().empty())
+    if (server && !server->readIncomingConnections().empty()) {
         showIncomingConnectionPopover(m_remoteStatusButton);
+        return;
+    }
+    ProjectDocument* document = project();
+    QWidget* window = document ? document->windowForSheet() : nullptr;
+    if (!window)
+        return;
+    RemoteServerViewController controller;
+    controller.document = document;
+    controller.remoteServer = server;
+    auto* alert = new SkinnedAlert(window);
+    alert->setObjectName(QStringLiteral("remoteServerSheet"));
+    alert->setAlertStyle(AlertStyle::informational);
+    alert->setText(localized("Enable or disable the remote server for the Qorl Remote iOS app. Once enabled you can "
+                             "connect your iOS devices to this project.",
+        "message of the remote server sheet"));
+    alert->setAccessoryView(controller.loadView());
+    alert->setEscapeButton(alert->addButtonWithTitle(localized("Close", "close button of the remote server sheet")));
+    alert->beginSheet(window, [](int) {});
 }
 
 void AnalyserViewController::remoteStatusLabelClicked()

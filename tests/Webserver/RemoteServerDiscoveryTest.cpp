@@ -1,6 +1,9 @@
 #include "Webserver/RemoteServer.h"
 #include "Webserver/StreamStores.h"
+#include "Webserver/WebHook.h"
+#include "Webserver/WebHookBrowser.h"
 #include "Webserver/WebServer.h"
+#include "remote/RemoteConnection.h"
 #include "services/CoreDataController.h"
 #include "tests/Webserver/RemoteServerPeer.h"
 #include "tests/common/TestSupport.h"
@@ -12,6 +15,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <unistd.h>
 
@@ -134,14 +139,49 @@ void publishAndBrowse()
     CoreDataController::setShared(nullptr);
 }
 
-} // namespace
-
-TEST(RemoteServerDiscovery, APublishedServerIsBrowsedUnderItsNameAndPort)
-{
-    if (qEnvironmentVariableIsSet(innerVariable)) {
-        publishAndBrowse();
-        return;
+struct DiscoveryWebHookLists : WebHookBrowserDelegate {
+    std::vector<std::vector<std::shared_ptr<RemoteConnection>>> handed;
+    void webHookBrowserConnections(const std::vector<std::shared_ptr<RemoteConnection>>& connections) override
+    {
+        handed.push_back(connections);
     }
+    // The latest list holds the project's web hook at that port.
+    bool lists(quint16 port) const
+    {
+        return !handed.empty() && std::any_of(handed.back().begin(), handed.back().end(), [&](const auto& connection) {
+            return connection->projectName() == QLatin1String("Final") && connection->service()->port == port;
+        });
+    }
+};
+
+// Inside the namespace: a web hook is found with its names and port, gone after it stops, and found again.
+void browseWebHooks()
+{
+    QTemporaryDir documents;
+    CoreDataController::setShared(std::make_shared<CoreDataController>(documents.path(), 50));
+    TestProject project;
+    WebServer web { StreamStores::create() };
+    WebHookBrowser browser;
+    DiscoveryWebHookLists lists;
+    browser.setDelegate(&lists);
+    ASSERT_TRUE(browser.search());
+    auto hook = WebHook::start(QStringLiteral("Final"), &project, &web);
+    ASSERT_TRUE(hook->port());
+    const quint16 port = *hook->port();
+    ASSERT_TRUE(waitUntil([&] { return lists.lists(port); }));
+    const auto found = browser.onlineConnections().front();
+    EXPECT_EQ(found->status(), RemoteConnectionStatus::none);
+    hook->stop();
+    ASSERT_TRUE(waitUntil([&] { return lists.handed.back().empty(); }));
+    EXPECT_EQ(browser.foundConnections().size(), 1u);
+    browser.stop();
+    browser.setDelegate(nullptr);
+    CoreDataController::setShared(nullptr);
+}
+
+// Runs this program again inside a namespace of its own with an Avahi daemon, for the inner half of `test`.
+void runInDiscoveryNamespace(const QString& test)
+{
     for (const char* tool : { "ip", "dbus-daemon", "avahi-daemon", "avahi-browse" }) {
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()
             && QStandardPaths::findExecutable(QString::fromLatin1(tool), { "/usr/sbin", "/sbin" }).isEmpty())
@@ -152,17 +192,35 @@ TEST(RemoteServerDiscovery, APublishedServerIsBrowsedUnderItsNameAndPort)
     DiscoveryNamespace space;
     ASSERT_TRUE(space.ready) << "the namespace's Avahi daemon did not start";
 
-    // This program again, inside the namespace, running only this test's inner half.
     QProcess inner;
     auto environment = QProcessEnvironment::systemEnvironment();
     environment.insert(innerVariable, "1");
     environment.insert("DBUS_SYSTEM_BUS_ADDRESS", space.busAddress);
     inner.setProcessEnvironment(environment);
     inner.setProcessChannelMode(QProcess::MergedChannels);
-    inner.start("ip", { "netns", "exec", space.name, QCoreApplication::applicationFilePath(),
-                          "--gtest_filter=RemoteServerDiscovery.APublishedServerIsBrowsedUnderItsNameAndPort" });
+    inner.start("ip", { "netns", "exec", space.name, QCoreApplication::applicationFilePath(), "--gtest_filter=" + test });
     ASSERT_TRUE(inner.waitForFinished(scaledMs(120000))) << "the inner test did not end";
     const QString output = QString::fromUtf8(inner.readAll());
     EXPECT_EQ(inner.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+}
+
+} // namespace
+
+TEST(RemoteServerDiscovery, APublishedServerIsBrowsedUnderItsNameAndPort)
+{
+    if (qEnvironmentVariableIsSet(innerVariable)) {
+        publishAndBrowse();
+        return;
+    }
+    runInDiscoveryNamespace("RemoteServerDiscovery.APublishedServerIsBrowsedUnderItsNameAndPort");
+}
+
+TEST(RemoteServerDiscovery, TheWebHookBrowserListsAPublishedWebHookWhileItIsThere)
+{
+    if (qEnvironmentVariableIsSet(innerVariable)) {
+        browseWebHooks();
+        return;
+    }
+    runInDiscoveryNamespace("RemoteServerDiscovery.TheWebHookBrowserListsAPublishedWebHookWhileItIsThere");
 }

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <mutex>
 
 using namespace remoteserverpeer;
@@ -177,19 +178,61 @@ TEST_F(RemoteServerTest, TheListsAndTheAuthenticationDecideAdmission)
     EXPECT_EQ(web.remoteServers()->list()->front()->secrets.size(), 2u);
 }
 
-TEST_F(RemoteServerTest, OverLongIdentitiesAndTooManyStrangersAreRefused)
+TEST_F(RemoteServerTest, OverLongIdentitiesAreRefusedAndSilentSocketsDoNotKeepADeviceOut)
 {
     const auto server = start();
     TestPeer& longName = device(*server, QString(RemoteServer::maximumIdentityLength + 1, 'n'), QStringLiteral("long"));
     ASSERT_TRUE(longName.waitUntilClosed());
     EXPECT_TRUE(server->readIncomingConnections().empty());
 
-    for (int i = 0; i < RemoteServer::maximumUnacceptedConnections; ++i)
-        peer(*server);
-    ASSERT_TRUE(waitUntil([&] { return int(server->readConnectedClients().size()) == RemoteServer::maximumUnacceptedConnections; }));
-    TestPeer& oneTooMany = peer(*server);
+    // Past the limit each new silent socket closes the oldest one.
+    std::vector<TestPeer*> silent;
+    for (int i = 0; i < 40; ++i) {
+        silent.push_back(&peer(*server));
+        ASSERT_TRUE(waitUntil([&] { return int(server->readConnectedClients().size()) == std::min(i + 1, RemoteServer::maximumUnacceptedConnections); }));
+    }
+    ASSERT_TRUE(waitUntil([&] { return std::count_if(silent.begin(), silent.end(), [](TestPeer* each) { return each->closed(); }) == 8; }));
+    EXPECT_TRUE(silent.front()->closed());
+    EXPECT_FALSE(silent.back()->closed());
+    TestPeer& ipad = device(*server, QStringLiteral("Bench iPad"), QStringLiteral("ipad-1"));
+    ASSERT_TRUE(waitUntil([&] { return server->readIncomingConnections().size() == 1; }));
+    EXPECT_FALSE(ipad.closed());
+}
+
+TEST_F(RemoteServerTest, WaitingStrangersAreCappedTimedOutAndNeverKeepAListedDeviceOut)
+{
+    list("Bench iPad", "ipad-1", "View & Highlight", true);
+    const auto server = start();
+    qint64 now = 1'000'000;
+    server->setWaitingClock([&] { return now; });
+    std::vector<TestPeer*> strangers;
+    for (int i = 0; i < RemoteServer::maximumWaitingDevices; ++i)
+        strangers.push_back(&device(*server, QStringLiteral("Stranger %1").arg(i), QStringLiteral("stranger-%1").arg(i)));
+    ASSERT_TRUE(waitUntil([&] { return int(server->readIncomingConnections().size()) == RemoteServer::maximumWaitingDevices; }));
+
+    TestPeer& listed = device(*server, QStringLiteral("Bench iPad"), QStringLiteral("ipad-1"));
+    ASSERT_TRUE(listed.waitFor(RemoteConnectionAction::authenticate));
+    TestPeer& oneTooMany = device(*server, QStringLiteral("Stranger 33"), QStringLiteral("stranger-33"));
     ASSERT_TRUE(oneTooMany.waitUntilClosed());
-    EXPECT_EQ(int(server->readConnectedClients().size()), RemoteServer::maximumUnacceptedConnections);
+    EXPECT_TRUE(logged().contains("Too many devices waiting for an answer, closed the one with ID stranger-33"));
+    EXPECT_EQ(int(server->readIncomingConnections().size()), RemoteServer::maximumWaitingDevices);
+
+    // Five minutes unanswered: closed and off the list; a later one still waits.
+    now += RemoteServer::waitingTimeoutMs - 1;
+    server->expireWaitingDevices();
+    EXPECT_EQ(int(server->readIncomingConnections().size()), RemoteServer::maximumWaitingDevices);
+    now += 1;
+    server->expireWaitingDevices();
+    EXPECT_TRUE(server->readIncomingConnections().empty());
+    for (TestPeer* each : strangers)
+        ASSERT_TRUE(each->waitUntilClosed());
+    TestPeer* late = &device(*server, QStringLiteral("Late"), QStringLiteral("late-1"));
+    ASSERT_TRUE(waitUntil([&] { return server->readIncomingConnections().size() == 1; }));
+    now += 1000;
+    server->expireWaitingDevices();
+    EXPECT_EQ(server->readIncomingConnections().size(), 1u);
+    EXPECT_FALSE(late->closed());
+    EXPECT_FALSE(listed.closed());
 }
 
 TEST_F(RemoteServerTest, AnAcceptedDeviceReconnectsUnaskedOnlyUnderItsIdentityAndName)

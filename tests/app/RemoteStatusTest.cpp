@@ -10,7 +10,7 @@
 #include "services/CoreDataController.h"
 #include "services/UserNotifications.h"
 #include "tests/Webserver/RemoteServerPeer.h"
-#include "tests/app/SavedProjectWindow.h"
+#include "tests/app/RemoteServerWindow.h"
 
 #include <QLabel>
 #include <QComboBox>
@@ -26,44 +26,9 @@ namespace {
 
 using Answer = RemoteServerIncomingConnectionPopOver::Answer;
 
-// A project window whose project publishes a remote server, with its own database and web server.
-struct RemoteStatus : SavedProjectWindow {
-    QTemporaryDir documents;
-    std::shared_ptr<CoreDataController> database;
-    WebServer web { StreamStores::create() };
-    std::shared_ptr<RemoteServer> server;
-    std::vector<std::unique_ptr<TestPeer>> peers;
-
-    void SetUp() override
-    {
-        SavedProjectWindow::SetUp();
-        if (IsSkipped())
-            return;
-        registerRemoteRecordClasses();
-        database = std::make_shared<CoreDataController>(documents.path(), 50);
-        CoreDataController::setShared(database);
-        server = RemoteServer::start(QStringLiteral("Match"), document.get(), &web);
-        document->remoteDispatch()->setRemoteServer(server);
-        ASSERT_TRUE(waitUntil([&] { return server->status() == RemoteServerStatus::connected; }));
-    }
-    void TearDown() override
-    {
-        if (server)
-            server->stop();
-        peers.clear();
-        SavedProjectWindow::TearDown();
-        server.reset();
-        CoreDataController::setShared(nullptr);
-    }
-
-    AnalyserViewController& content() const { return *controller()->contentViewController(); }
+// The project window's status controls while devices come and wait.
+struct RemoteStatus : RemoteServerWindow {
     QString statusColor() const { return content().remoteStatusButton()->property("statusColor").toString(); }
-    TestPeer& device(const QString& name, const QString& deviceID)
-    {
-        peers.push_back(std::make_unique<TestPeer>(*server->port()));
-        peers.back()->authenticate(name, deviceID);
-        return *peers.back();
-    }
     // The label names the device and the button flashes.
     bool waitingFor(const QString& name)
     {

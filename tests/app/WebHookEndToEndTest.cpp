@@ -1,5 +1,7 @@
 #include "Webserver/WebHook.h"
 #include "Webserver/ui/RemoteServerIncomingConnectionPopOver.h"
+#include "Webserver/ui/WebHookView.h"
+#include "app/ui/SkinnedAlert.h"
 #include "app/ui/AnalyserViewController.h"
 #include "capture/CameraEngine.h"
 #include "capture/CaptureDevice.h"
@@ -22,7 +24,10 @@
 #include "widgets/PaneContainer.h"
 
 #include <QPainter>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QToolButton>
 
 namespace {
@@ -153,7 +158,7 @@ TEST_F(WebHookEndToEnd, TheFollowerPlacesTheSendersTagAndFollowsItsCaptureWhileI
     if (HasFatalFailure())
         return;
     const auto link = hook()->readConnectedClients().front();
-    link->controlCapture = true;
+    ASSERT_TRUE(link->controlCapture);
 
     // A records: B starts with it.
     videoPane(*document)->togglePlayPause();
@@ -183,6 +188,64 @@ TEST_F(WebHookEndToEnd, TheFollowerPlacesTheSendersTagAndFollowsItsCaptureWhileI
     ASSERT_TRUE(waitUntil([&] { return document->mainVideo()->recording(); }, 60000));
     spinEventLoop(1000);
     EXPECT_FALSE(follower->mainVideo()->recording());
+}
+
+// Both analysts work through the web-hook panels the status buttons open: A starts its web hook, B types A's
+// address and connects, A's analyst accepts B through the question asked over the open sheet.
+TEST_F(WebHookEndToEnd, ThroughThePanelsTheFollowerRecordsPausesAndGetsTheTagsOfTheSender)
+{
+    ASSERT_TRUE(capture(*document, QStringLiteral("Tribune"), false));
+    ASSERT_TRUE(capture(*follower, QStringLiteral("Goal"), false));
+    // The panels stay open; the question about B, asked over A's sheet, is answered Yes.
+    SkinnedAlert::setTestResponder([](SkinnedAlert& alert) {
+        if (alert.objectName() != QLatin1String("webHookSheet"))
+            QTimer::singleShot(0, &alert, [&alert] { alert.pressButton(0); });
+    });
+    const auto openPanel = [](ProjectDocument& project) -> WebHookView* {
+        QWidget* window = project.windowForSheet();
+        content(project).webHookStatusButton()->click();
+        if (!waitUntil([&] { return SkinnedAlert::attachedSheet(window) && SkinnedAlert::attachedSheet(window)->isVisible(); }))
+            return nullptr;
+        return SkinnedAlert::attachedSheet(window)->findChild<WebHookView*>();
+    };
+    WebHookView* sender = openPanel(*document);
+    ASSERT_TRUE(sender);
+    sender->startStopButton()->click();
+    ASSERT_TRUE(hook());
+    ASSERT_EQ(hook()->status(), RemoteServerStatus::sending);
+    WebHookView* listener = openPanel(*follower);
+    ASSERT_TRUE(listener);
+    listener->manualIP()->setText(QStringLiteral("127.0.0.1"));
+    listener->manualPort()->setText(QString::number(*hook()->port()));
+    listener->connectButton()->click();
+    ASSERT_TRUE(follower->remoteClient());
+    const auto link = follower->remoteClient()->connection();
+    ASSERT_TRUE(waitUntil([&] { return link->status() == RemoteConnectionStatus::connected; }));
+    ASSERT_TRUE(waitUntil([&] {
+        const auto clients = hook()->readConnectedClients();
+        return clients.size() == 1 && clients.front()->status() == RemoteConnectionStatus::connected;
+    }));
+    ASSERT_TRUE(waitUntil([&] { return sender->tableViewClients()->rowCount() == 1; }));
+    EXPECT_TRUE(waitUntil([&] { return listener->statusLabel()->text() == QStringLiteral("Connected"); }));
+
+    videoPane(*document)->togglePlayPause();
+    ASSERT_TRUE(waitUntil([&] { return document->mainVideo()->recording(); }, 60000));
+    ASSERT_TRUE(waitUntil([&] { return follower->mainVideo()->recording(); }, 60000));
+    const double lag = seconds(*follower->mainVideo()->captureStartTime()) - seconds(*document->mainVideo()->captureStartTime());
+    ASSERT_TRUE(waitUntil([&] { return document->mainVideo()->currentTime() > lag + 1.0; }, 60000));
+    const double start = document->mainVideo()->currentTime() - 0.5;
+    document->timeline()->addRow(QStringLiteral("Press"), Qt::yellow, false);
+    const auto row = document->timeline()->rowNamed(QStringLiteral("Press"));
+    row->addHighlight(std::make_shared<Highlight>(row, start, start + 0.4, std::nullopt));
+    ASSERT_TRUE(waitUntil([&] { return spans(*follower, QStringLiteral("Press")).size() == 1; }));
+    videoPane(*document)->stopRecording();
+    ASSERT_TRUE(waitUntil([&] { return !follower->mainVideo()->recording(); }, 60000));
+
+    // B stops following from its panel.
+    listener->startStopButton()->click();
+    EXPECT_FALSE(follower->remoteClient());
+    for (auto* window : { document->windowForSheet(), follower->windowForSheet() })
+        SkinnedAlert::endSheet(window, ModalResponse::firstButton);
 }
 
 // With QUORLANE_SCREENSHOT_DIR set, the sending project's window and the following one's side by side, each with its

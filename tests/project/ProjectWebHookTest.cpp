@@ -131,9 +131,10 @@ TEST_F(WebHookFixture, CaptureStartAndPauseReachOnlyTheMacsThatFollowTheCapture)
 {
     const auto hook = startHook();
     document->setCaptureMode(true);
+    // A confirmed Mac follows the capture until it is unticked.
     TestPeer& following = follower(*hook, "mac-b");
     TestPeer& watching = follower(*hook, "mac-c");
-    connectionOf(*hook, "mac-b")->controlCapture = true;
+    connectionOf(*hook, "mac-c")->controlCapture = false;
 
     // Not recording: no snapshot to a Mac that confirmed, a start without capture times.
     hook->sendCaptureStart(connectionOf(*hook, "mac-b"));

@@ -40,10 +40,10 @@ QString describe(const QVariant& value)
 
 TEST_F(PreferencesTest, tableHoldsEveryKeyOnce)
 {
-    EXPECT_EQ(Preferences::defaults().size(), 257);
+    EXPECT_EQ(Preferences::defaults().size(), 258);
     // The token is answered by the secret store, not by the plain file's registration domain.
     EXPECT_FALSE(store->registeredDefaults().contains(P::Hesk::HeskToken));
-    EXPECT_EQ(store->registeredDefaults().size(), 257 - 1 + Preferences::builtInDefaults().size());
+    EXPECT_EQ(store->registeredDefaults().size(), 258 - 1 + Preferences::builtInDefaults().size());
 }
 
 TEST_F(PreferencesTest, freshAccountReadsTheDefaultsWithTheirKinds)
