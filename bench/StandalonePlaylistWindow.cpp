@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <vector>
@@ -92,6 +93,13 @@ void BM_StandaloneOpenSortFilter(benchmark::State& state)
 
         sample.controller.setPlaylist(nullptr);
     }
+    double longest = 0;
+    for (const auto* turns : { &open, &sort, &filter }) {
+        for (const double turn : *turns)
+            longest = std::max(longest, turn);
+    }
+    reportGoal(state, "Stand-alone playlist of 5,000 items: longest turn of the open, a sort and a filter (ms over 50)",
+        "50 ms", longest / 50, 1);
     reportPercentiles(state, open, "open_");
     reportPercentiles(state, sort, "sort_");
     reportPercentiles(state, filter, "filter_");
