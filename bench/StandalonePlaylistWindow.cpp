@@ -59,8 +59,9 @@ struct StandaloneSample {
 
 StandaloneSample& standaloneSample()
 {
-    static StandaloneSample shared;
-    return shared;
+    // Never destroyed: its windows and document must not outlive the application, which main ends first.
+    static auto* shared = new StandaloneSample;
+    return *shared;
 }
 
 void BM_StandaloneOpenSortFilter(benchmark::State& state)
