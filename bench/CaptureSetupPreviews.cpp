@@ -3,6 +3,7 @@
 // thread at any sample (goal: no more than one per engine, never growing), and the main thread's CPU time against
 // a bare loop in the same run that paints the same cameras' frames, scaled to the tiles' size, into four plain
 // widgets (goal at most 1.5 times).
+#include "bench/common/BenchmarkGoal.h"
 #include "bench/common/BenchmarkWait.h"
 #include "capture/CameraEngine.h"
 #include "capture/CaptureDevice.h"
@@ -238,6 +239,12 @@ void BM_FourLiveTiles(benchmark::State& state)
         state.counters["plain_min_fps"] = minimumPlainRate;
         state.counters["plain_main_cpu_s"] = plainCpu;
         state.counters["cpu_ratio"] = plainCpu > 0 ? tilesCpu / plainCpu : 0;
+        reportGoal(state, "Capture setup, four live tiles: main-thread CPU", "the same frames painted into plain widgets",
+            plainCpu > 0 ? tilesCpu / plainCpu : 1e9, 1.5);
+        reportGoal(state, "Capture setup, four live tiles: 25 frames a second over the slowest tile's rate",
+            "25 frames a second", minimumTileRate > 0 ? 25 / minimumTileRate : 1e9, 1);
+        reportGoal(state, "Capture setup, four live tiles: most frames waiting for the main thread, per engine",
+            "one per engine", double(mostWaiting) / cameraCount, 1);
     }
 }
 BENCHMARK(BM_FourLiveTiles)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

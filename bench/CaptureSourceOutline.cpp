@@ -1,6 +1,7 @@
 // The capture source outline relisting eight stand-in cameras against a default preset of 20 stored connections
 // and filling itself (goal: at most twice the baseline). The baseline, in the same run: the device provider's
 // listing alone plus filling a plain QStandardItemModel with the same rows.
+#include "bench/common/BenchmarkReport.h"
 #include "capture/CameraConnection.h"
 #include "capture/CaptureDevice.h"
 #include "capture/CapturePresetSources.h"
@@ -77,23 +78,46 @@ void BM_OutlineListsAndFills(benchmark::State& state)
 }
 BENCHMARK(BM_OutlineListsAndFills)->Unit(benchmark::kMicrosecond);
 
+// The baseline: the provider's listing alone and a plain model filled with the same rows.
+void captureOutlineBaselineFill(QStandardItemModel& model)
+{
+    const auto devices = CaptureDeviceDiscovery::devices(CaptureMediaType::video);
+    model.clear();
+    model.appendRow(new QStandardItem(QStringLiteral("No video")));
+    model.appendRow(new QStandardItem(QStringLiteral("Hardware devices")));
+    for (const auto& device : devices)
+        model.appendRow(new QStandardItem(device->localizedName()));
+    model.appendRow(new QStandardItem(QStringLiteral("Network devices")));
+    model.appendRow(new QStandardItem(QStringLiteral("Presets")));
+    model.appendRow(new QStandardItem(QStringLiteral("No preset")));
+    benchmark::DoNotOptimize(model.rowCount());
+}
+
 void BM_BaselineListingAndPlainModel(benchmark::State& state)
 {
     OutlineSample sample;
     QStandardItemModel model;
-    for (auto _ : state) {
-        const auto devices = CaptureDeviceDiscovery::devices(CaptureMediaType::video);
-        model.clear();
-        model.appendRow(new QStandardItem(QStringLiteral("No video")));
-        model.appendRow(new QStandardItem(QStringLiteral("Hardware devices")));
-        for (const auto& device : devices)
-            model.appendRow(new QStandardItem(device->localizedName()));
-        model.appendRow(new QStandardItem(QStringLiteral("Network devices")));
-        model.appendRow(new QStandardItem(QStringLiteral("Presets")));
-        model.appendRow(new QStandardItem(QStringLiteral("No preset")));
-        benchmark::DoNotOptimize(model.rowCount());
-    }
+    for (auto _ : state)
+        captureOutlineBaselineFill(model);
 }
 BENCHMARK(BM_BaselineListingAndPlainModel)->Unit(benchmark::kMicrosecond);
+
+// The two above in turn in one benchmark, so that both meet the same load.
+void BM_OutlineAgainstBaseline(benchmark::State& state)
+{
+    OutlineSample sample;
+    QStandardItemModel model;
+    const auto runs = runAlternated(
+        state,
+        [&] {
+            sample.outline.listHardware();
+            sample.outline.reloadDataSet();
+            benchmark::DoNotOptimize(sample.outline.model->rowCount());
+        },
+        [&] { captureOutlineBaselineFill(model); });
+    reportGoal(state, "Capture source outline: relisting 8 cameras against 20 stored connections, p50",
+        "the listing alone and a plain model of the same rows", runs.p50Ratio(), 2);
+}
+BENCHMARK(BM_OutlineAgainstBaseline)->Unit(benchmark::kMicrosecond);
 
 } // namespace

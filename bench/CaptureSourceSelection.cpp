@@ -4,6 +4,7 @@
 // the same sources' engines stopped and started directly with a bare delegate, to their first frames (goal: p50 of
 // the selections at most 1.5 times the baseline's). Also counted: engines of the previous page still running once
 // the next page's engines were started (goal 0).
+#include "bench/common/BenchmarkGoal.h"
 #include "bench/common/BenchmarkWait.h"
 #include "capture/CameraEngine.h"
 #include "capture/CameraEngineDelegate.h"
@@ -194,6 +195,10 @@ void BM_SelectingRowsInTurn(benchmark::State& state)
         const double directP50 = state.counters["direct_p50_ms"];
         state.counters["ratio_p50"] = directP50 > 0 ? selectionP50 / directP50 : 0;
         state.counters["previous_still_running"] = stillRunning;
+        reportGoal(state, "Capture source outline: a row selected to its tiles' first pictures, p50",
+            "the same engines stopped and started directly", directP50 > 0 ? selectionP50 / directP50 : 1e9, 1.5);
+        reportGoal(state, "Capture source outline: engines of the previous page still running (count)", "none",
+            double(stillRunning), 0);
     }
 }
 BENCHMARK(BM_SelectingRowsInTurn)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

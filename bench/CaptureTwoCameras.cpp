@@ -37,6 +37,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 
 #include <sys/resource.h>
@@ -372,6 +373,14 @@ void BM_TwoCamerasWhileTagging(benchmark::State& state)
         state.counters["tag_ratio_same_rhythm"]
             = medianOf(recording, &Tag::wallMs) / std::max(1e-9, medianOf(quietEverySecond, &Tag::wallMs));
         state.counters["tags"] = double(recording.size());
+        // The no-drop goal holds only where the encoder itself keeps real time (the floor within the seconds, give
+        // or take ffmpeg's own start and finish).
+        if (floorSeconds <= seconds + 2) {
+            reportGoal(state, "Two cameras recorded while tagging: frames dropped on the way to the files (count)",
+                "none", double(std::max<std::int64_t>(0, dropped)), 0);
+        }
+        reportGoal(state, "Two cameras recorded while tagging: a tag back to back, p50",
+            "the same tag with nothing recording", state.counters["tag_ratio_back_to_back"], 1.2);
     }
 }
 BENCHMARK(BM_TwoCamerasWhileTagging)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

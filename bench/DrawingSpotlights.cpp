@@ -1,3 +1,4 @@
+#include "bench/common/BenchmarkReport.h"
 #include "bench/common/PaintLoop.h"
 #include "drawing/DrawingObjectLine.h"
 #include "drawing/DrawingObjectSpotlight.h"
@@ -6,7 +7,12 @@
 #include "platform/LayerRenderer.h"
 #include "platform/MediaClock.h"
 
+#include <QImage>
+#include <QPainter>
+
 #include <benchmark/benchmark.h>
+
+#include <memory>
 
 // 20 spotlights with beam, pillar, glints and a flag of three lines, joined by 10 connectors with their pulse,
 // rendered into 1920 × 1080 one second in (the entry animations done, glints, pillars, pulses and the flags' light
@@ -60,7 +66,8 @@ void BM_RenderTwentySpotlightsAndTenConnectors(benchmark::State& state)
 }
 BENCHMARK(BM_RenderTwentySpotlightsAndTenConnectors)->Unit(benchmark::kMillisecond);
 
-void BM_RenderThirtyLines(benchmark::State& state)
+// The baseline's scene: 30 lines (3D, both heads, dashed, glare).
+std::shared_ptr<DrawingTool> spotlightBaselineLines()
 {
     auto tool = DrawingTool::make();
     tool->setVideoRect(QRectF(0, 0, 1920, 1080));
@@ -73,10 +80,38 @@ void BM_RenderThirtyLines(benchmark::State& state)
         tool->add(line);
         line->addInAnimation(false);
     }
+    return tool;
+}
+
+void BM_RenderThirtyLines(benchmark::State& state)
+{
+    const auto tool = spotlightBaselineLines();
     const double time = currentMediaTime() + 1.0;
     measureFullHdPaints(state, [&](QPainter& painter) { LayerRenderer::render(painter, *tool->layer(), time, 1080); });
     state.SetLabel("baseline: 30 lines (3D, both heads, dashed, glare), 1 s in");
 }
 BENCHMARK(BM_RenderThirtyLines)->Unit(benchmark::kMillisecond);
+
+// The two above in turn in one benchmark, each into a cleared 1920 x 1080 picture.
+void BM_SpotlightsAgainstLines(benchmark::State& state)
+{
+    SpotlightScene scene;
+    const auto lines = spotlightBaselineLines();
+    const double time = currentMediaTime() + 1.0;
+    QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    const auto render = [&](DrawingTool& tool) {
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        LayerRenderer::render(painter, *tool.layer(), time, 1080);
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    };
+    const auto runs = runAlternated(state, [&] { render(*scene.tool); }, [&] { render(*lines); });
+    reportGoal(state, "20 spotlights and 10 connectors rendered at 1920 x 1080, p50", "30 lines of the line kind",
+        runs.p50Ratio(), 3);
+    reportGoal(state, "20 spotlights and 10 connectors rendered at 1920 x 1080, p50 (ms over 8 ms)", "8 ms",
+        median(runs.ours) / 8, 1);
+}
+BENCHMARK(BM_SpotlightsAgainstLines)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -17,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/common/BenchmarkGoal.h"
 #include "bench/common/BenchmarkVideo.h"
 #include "bench/common/MachineLoad.h"
 #include "bench/common/NullAudioSink.h"
@@ -422,6 +423,13 @@ void BM_Playback4kAgainstFfmpeg(benchmark::State& state)
         state.counters["dropped_decoding"] = double(after.framesDroppedDecoding - before.framesDroppedDecoding);
         state.counters["key_frame_jumps"] = double(after.keyFrameJumps - before.keyFrameJumps);
         state.counters["first_frame_ms"] = shownAt.empty() ? -1 : millisecondsBetween(playStart, shownAt.front());
+        reportGoal(state, "4K playback: frames shown a second, against ffmpeg's rate (capped at 30)",
+            "ffmpeg decoding and scaling the same minute", shownFps > 0 ? reference / shownFps : 1e9, 1 / 0.9);
+        // The gap goal holds only where ffmpeg itself keeps more than 5 frames a second.
+        if (ffmpegFps > 5) {
+            reportGoal(state, "4K playback: longest gap between frames shown from the second second on (ms over 200)",
+                "200 ms", longestLaterGap / 200, 1);
+        }
     }
 }
 BENCHMARK(BM_Playback4kAgainstFfmpeg)->Iterations(1)->Unit(benchmark::kSecond);

@@ -266,8 +266,12 @@ void BM_DuplicateAndRevertAgainstMenuOpen(benchmark::State& state)
                 opened->close();
             } else if (way == 1) {
                 watch.start();
-                auto copy = DocumentController::shared().duplicateDocument(large.path, QStringLiteral("Large"));
-                auto* project = copy ? qobject_cast<ProjectDocument*>(copy->get()) : nullptr;
+                std::optional<Expected<std::shared_ptr<Document>>> copy;
+                DocumentController::shared().duplicateDocumentInBackground(large.path, QStringLiteral("Large"),
+                    [&](const Expected<std::shared_ptr<Document>>& made) { copy = made; });
+                while (!copy)
+                    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+                auto* project = *copy ? qobject_cast<ProjectDocument*>(copy->value().get()) : nullptr;
                 if (!project) {
                     state.SkipWithError("the package was not duplicated");
                     return;

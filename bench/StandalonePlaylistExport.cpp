@@ -112,8 +112,9 @@ struct Project {
 
 Project& sample()
 {
-    static Project made;
-    return made;
+    // Never destroyed: its document must not outlive the application, which main ends first.
+    static auto* made = new Project;
+    return *made;
 }
 
 // The items' parts with the same cut and preset, as plain files in a folder.

@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <vector>
@@ -58,8 +59,9 @@ struct StandaloneSample {
 
 StandaloneSample& standaloneSample()
 {
-    static StandaloneSample shared;
-    return shared;
+    // Never destroyed: its windows and document must not outlive the application, which main ends first.
+    static auto* shared = new StandaloneSample;
+    return *shared;
 }
 
 void BM_StandaloneOpenSortFilter(benchmark::State& state)
@@ -92,6 +94,13 @@ void BM_StandaloneOpenSortFilter(benchmark::State& state)
 
         sample.controller.setPlaylist(nullptr);
     }
+    double longest = 0;
+    for (const auto* turns : { &open, &sort, &filter }) {
+        for (const double turn : *turns)
+            longest = std::max(longest, turn);
+    }
+    reportGoal(state, "Stand-alone playlist of 5,000 items: longest turn of the open, a sort and a filter (ms over 50)",
+        "50 ms", longest / 50, 1);
     reportPercentiles(state, open, "open_");
     reportPercentiles(state, sort, "sort_");
     reportPercentiles(state, filter, "filter_");

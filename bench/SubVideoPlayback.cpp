@@ -55,6 +55,8 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <cstdint>
+#include <string>
 
 namespace {
 
@@ -229,6 +231,8 @@ void BM_SubVideoOpenFirstFrame(benchmark::State& state)
     reportP95(state, milliseconds);
     state.counters["files_alone_p50_ms"] = reference;
     state.counters["vs_files_alone"] = reference > 0 ? ours / reference : -1;
+    reportGoal(state, "Sub-video window of 100 highlights: first picture, p50",
+        "opening both angles' files and decoding their first frames", reference > 0 ? ours / reference : 1e9, 1.5);
 }
 BENCHMARK(BM_SubVideoOpenFirstFrame)->Iterations(5)->Unit(benchmark::kMillisecond);
 
@@ -306,6 +310,9 @@ void BM_SubVideoPlaylistPresentation(benchmark::State& state)
         state.counters["frames_dropped_presented"] = double(with.framesDropped);
         // The goal: at most the plain run's drops plus one per entry boundary.
         state.counters["frames_dropped_allowed"] = double(without.framesDropped + 19);
+        reportGoal(state, "Sub-video playlist of 20 items presented: frames dropped beyond the plain run's and one per entry (count)",
+            "the same playlist without repeat and pause",
+            double(std::max<std::int64_t>(0, with.framesDropped - (without.framesDropped + 19))), 0);
 
         // A layout switch, paused: from the call to the first frame of the other layout.
         const auto& layouts = project.document->projectAngles().angles()->layouts()->items;
@@ -514,6 +521,8 @@ void BM_SubVideoZoomedPlayback(benchmark::State& state)
         state.counters["frames_shown_2x"] = runs[1]->shown;
         state.counters["frames_dropped_2x"] = runs[1]->dropped;
         state.counters["frames_dropped_allowed_2x"] = runs[0]->dropped + 0.01 * runs[1]->shown;
+        reportGoal(state, "Sub-video zoomed to 2x: frames dropped beyond the 1x run's and 1 % of those shown (count)",
+            "the same run at 1x", std::max(0.0, runs[1]->dropped - (runs[0]->dropped + 0.01 * runs[1]->shown)), 0);
         state.counters["load_1min"] = machineLoadAverage();
     }
 }
@@ -552,6 +561,12 @@ void BM_SubVideoPresentingOnBothScreens(benchmark::State& state)
         state.counters["cpu_s_window"] = runs[0]->cpuSeconds;
         state.counters["cpu_s_presenting"] = runs[1]->cpuSeconds;
         state.counters["cpu_presenting_vs_window"] = runs[0]->cpuSeconds > 0 ? runs[1]->cpuSeconds / runs[0]->cpuSeconds : -1;
+        const std::string presented = drawn ? "Sub-video presented on both screens, with drawings: "
+                                            : "Sub-video presented on both screens: ";
+        reportGoal(state, presented + "frames dropped beyond the window's alone (count)", "the window alone",
+            std::max(0.0, runs[1]->dropped - runs[0]->dropped), 0);
+        benchmarkGoals()[presented + "CPU time"] = { "the window alone",
+            runs[0]->cpuSeconds > 0 ? runs[1]->cpuSeconds / runs[0]->cpuSeconds : 1e9, 1.2 };
         state.counters["load_1min"] = machineLoadAverage();
     }
 }

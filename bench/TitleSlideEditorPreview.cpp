@@ -67,4 +67,33 @@ void BM_EditorKeystroke(benchmark::State& state)
 }
 BENCHMARK(BM_EditorKeystroke)->Unit(benchmark::kMillisecond);
 
+// The two above in turn in one benchmark, so that both meet the same load.
+void BM_EditorKeystrokeAgainstRender(benchmark::State& state)
+{
+    const auto layout = editorBenchLayout();
+    PlaylistTitleSlideData data = PlaylistTitleSlideData::makePlaceholder().copy();
+    data.title = "Set pieces";
+    auto editor = std::make_unique<TitleSlideViewController>();
+    editor->previewData = PlaylistTitleSlideData::makePlaceholder().copy();
+    editor->updatePreview(layout);
+    const int inset = int(2 * TitleSlidesMainView::inset);
+    editor->previewView()->resize(1920 + inset, 1080 + inset);
+    const QString typed = "Set pieces";
+    int at = 0;
+    const auto runs = runAlternated(
+        state,
+        [&] {
+            editor->titleField()->setPlainText(typed.left(1 + at++ % typed.size()));
+            const QPixmap painted = editor->previewView()->grab();
+            benchmark::DoNotOptimize(painted.cacheKey());
+        },
+        [&] {
+            auto image = layout->renderImage(data, false);
+            benchmark::DoNotOptimize(image->constBits());
+        });
+    reportGoal(state, "A key typed into the title-slide editor, preview at 1920 x 1080, p50",
+        "one render of the same slide by its layout", runs.p50Ratio(), 1.5);
+}
+BENCHMARK(BM_EditorKeystrokeAgainstRender)->Unit(benchmark::kMillisecond);
+
 } // namespace

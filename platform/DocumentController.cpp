@@ -2,10 +2,12 @@
 
 #include "platform/Alerts.h"
 #include "platform/CanonicalPath.h"
+#include "platform/Dispatch.h"
 #include "platform/Document.h"
 #include "platform/DocumentError.h"
 #include "platform/Localized.h"
 #include "platform/PrivateFiles.h"
+#include "platform/ThreadPoolWork.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 
@@ -333,46 +335,101 @@ void DocumentController::endOpening(
     finish(document, std::nullopt);
 }
 
+namespace {
+
+// The contents at `path` copied to `copy`, whole; any thread. False when something could not be copied.
+bool duplicateCopyContents(const QString& path, const QString& copy)
+{
+    const QFileInfo source(path);
+    if (!source.isDir())
+        return QFile::copy(path, copy);
+    QDirIterator entries(path, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (entries.hasNext()) {
+        const QFileInfo entry(entries.next());
+        const QString target = copy + '/' + QDir(path).relativeFilePath(entry.filePath());
+        // A link is followed only to a file inside the package: the copy gains nothing from outside it.
+        if (entry.isSymLink() && !(resolvesInside(entry.filePath(), path) && QFileInfo(entry.filePath()).isFile())) {
+            qWarning("Duplicate: left out the link %s", qUtf8Printable(entry.filePath()));
+            continue;
+        }
+        if (entry.isDir() && !entry.isSymLink()
+                ? !QDir().mkpath(target)
+                : !QDir().mkpath(QFileInfo(target).absolutePath()) || !QFile::copy(entry.filePath(), target))
+            return false;
+    }
+    return QFileInfo(copy).isDir() || QDir().mkpath(copy);
+}
+
+// Removes the scratch folder of a copy that failed and says so.
+Error duplicateFailed(const QString& folder, const QString& path)
+{
+    if (!folder.isEmpty())
+        QDir(folder).removeRecursively();
+    return Error(localized("The document “%@” could not be duplicated.", "Error when a document could not be copied",
+        QFileInfo(path).fileName()));
+}
+
+// Private from the start: a copy of a package must not be readable by others meanwhile. Empty when it failed.
+QString duplicateScratchFolder()
+{
+    return PrivateFiles::makeScratchFolder(QStringLiteral("duplicate"));
+}
+
+} // namespace
+
 Expected<std::shared_ptr<Document>> DocumentController::duplicateDocument(
     const QString& path, const QString& displayName)
 {
     const Expected<QString> type = typeForContentsOfUrl(path);
     if (!type)
         return type.error();
-    const QFileInfo source(path);
-    // Private from the start: a copy of a package must not be readable by others meanwhile.
-    const QString folder = PrivateFiles::makeScratchFolder(QStringLiteral("duplicate"));
-    const QString copy = folder + '/' + source.fileName();
-    const auto failed = [&] {
-        if (!folder.isEmpty())
-            QDir(folder).removeRecursively();
-        return Error(localized("The document “%@” could not be duplicated.",
-            "Error when a document could not be copied", source.fileName()));
-    };
-    if (folder.isEmpty())
-        return failed();
-    if (source.isDir()) {
-        QDirIterator entries(
-            path, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-        while (entries.hasNext()) {
-            const QFileInfo entry(entries.next());
-            const QString target = copy + '/' + QDir(path).relativeFilePath(entry.filePath());
-            // A link is followed only to a file inside the package: the copy gains nothing from outside it.
-            if (entry.isSymLink() && !(resolvesInside(entry.filePath(), path) && QFileInfo(entry.filePath()).isFile())) {
-                qWarning("Duplicate: left out the link %s", qUtf8Printable(entry.filePath()));
-                continue;
-            }
-            if (entry.isDir() && !entry.isSymLink()
-                    ? !QDir().mkpath(target)
-                    : !QDir().mkpath(QFileInfo(target).absolutePath()) || !QFile::copy(entry.filePath(), target))
-                return failed();
-        }
-        if (!QFileInfo(copy).isDir() && !QDir().mkpath(copy))
-            return failed();
-    } else if (!QFile::copy(path, copy)) {
-        return failed();
+    const QString folder = duplicateScratchFolder();
+    const QString copy = folder + '/' + QFileInfo(path).fileName();
+    if (folder.isEmpty() || !duplicateCopyContents(path, copy))
+        return duplicateFailed(folder, path);
+    return readDuplicate(copy, folder, *type, displayName);
+}
+
+void DocumentController::duplicateDocumentInBackground(
+    const QString& path, const QString& displayName, DuplicateCompletion completion)
+{
+    const Expected<QString> type = typeForContentsOfUrl(path);
+    if (!type) {
+        completion(type.error());
+        return;
     }
-    auto made = makeDocumentToRead(copy, *type);
+    const QString folder = duplicateScratchFolder();
+    if (folder.isEmpty()) {
+        completion(duplicateFailed(folder, path));
+        return;
+    }
+    const QString copy = folder + '/' + QFileInfo(path).fileName();
+    QPointer<DocumentController> self(this);
+    // A package's files can be large (a season's timeline, its videos): they are copied on a worker, and the copy
+    // is read back on the main thread as the menu's open reads.
+    startOnThreadPool([self, path, copy, folder, typeName = *type, displayName, completion = std::move(completion)] {
+        const bool copied = duplicateCopyContents(path, copy);
+        runOnMain([self, path, copy, folder, typeName, displayName, completion, copied] {
+            if (!copied) {
+                completion(duplicateFailed(folder, path));
+                return;
+            }
+            if (!self) {
+                QDir(folder).removeRecursively();
+                DocumentFailure cancelled(DocumentError::Cancelled);
+                cancelled.markShown();
+                completion(Error(cancelled));
+                return;
+            }
+            completion(self->readDuplicate(copy, folder, typeName, displayName));
+        });
+    });
+}
+
+Expected<std::shared_ptr<Document>> DocumentController::readDuplicate(
+    const QString& copy, const QString& folder, const QString& typeName, const QString& displayName)
+{
+    auto made = makeDocumentToRead(copy, typeName);
     if (!made) {
         QDir(folder).removeRecursively();
         return made;
@@ -395,7 +452,7 @@ Expected<std::shared_ptr<Document>> DocumentController::duplicateDocument(
     std::weak_ptr<Document> weak = document;
     UndoManager* undo = document->undoManager();
     undo->disableUndoRegistration();
-    document->readFromUrlInBackground(QFileInfo(copy).absoluteFilePath(), *type,
+    document->readFromUrlInBackground(QFileInfo(copy).absoluteFilePath(), typeName,
         [self, weak, progress, folder, becomeCopy](const std::optional<Error>& error) {
             if (!progress->returned) {
                 progress->endedEarly = error;

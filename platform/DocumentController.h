@@ -95,6 +95,10 @@ public:
     // A new untitled document with a copy of the contents at `path` (kept in a temporary folder), named
     // `displayName` followed by " copy"; added and edited. The original is not touched.
     virtual Expected<std::shared_ptr<Document>> duplicateDocument(const QString& path, const QString& displayName);
+    // The same with the contents copied on a worker: `completion` gets the copy (added, its reading begun) or why
+    // there is none, in a later turn of the main loop (at once only when it fails before copying).
+    using DuplicateCompletion = std::function<void(const Expected<std::shared_ptr<Document>>& copy)>;
+    void duplicateDocumentInBackground(const QString& path, const QString& displayName, DuplicateCompletion completion);
 
     // Most recent first, at most maximumRecentDocumentCount, without entries whose file is gone.
     QStringList recentDocumentUrls() const;
@@ -115,6 +119,9 @@ private:
     void openContents(const QString& path, const QString& contentsPath, bool display, const OpenCompletion& completion);
     // The checks of makeDocumentWithContentsOfUrl and the new document, not read yet.
     Expected<std::shared_ptr<Document>> makeDocumentToRead(const QString& path, const QString& typeName);
+    // The document of a copy at `copy` (in the scratch `folder`, removed when it fails), its reading begun.
+    Expected<std::shared_ptr<Document>> readDuplicate(
+        const QString& copy, const QString& folder, const QString& typeName, const QString& displayName);
     struct Opening {
         QString path;
         QString contentsPath; // absolute

@@ -6,6 +6,7 @@
 #include "Webserver/StreamStores.h"
 #include "detection/SportDetectorType.h"
 #include "platform/Document.h"
+#include "platform/DocumentController.h"
 #include "platform/DocumentError.h"
 #include "platform/Expected.h"
 #include "playlist/PlaylistProjectHost.h"
@@ -556,9 +557,10 @@ public:
     // Reads the package again, its timeline off the main thread as an open does, and refreshes the timeline views;
     // `completion` runs as readFromUrlInBackground's does.
     void revertToContentsOfUrl(const QString& path, const QString& typeName, ReadCompletion completion = {});
-    // Saves, then hands back an untitled copy made by the shared document controller; FileDoesNotExists for a
-    // project that has no file.
-    Expected<std::shared_ptr<Document>> duplicate();
+    // Saves, then hands `completion` an untitled copy made by the shared document controller, in a later turn of
+    // the main loop (the package copied on a worker, its timeline read as an open reads); FileDoesNotExists (at
+    // once) for a project that has no file.
+    void duplicate(DocumentController::DuplicateCompletion completion);
     // Waits for the writes already queued (tests, closing, quitting).
     void waitForPendingWrites();
 

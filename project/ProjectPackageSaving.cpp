@@ -207,14 +207,22 @@ void ProjectDocument::waitForPendingWrites()
         m_writeQueue->sync([] {});
 }
 
-Expected<std::shared_ptr<Document>> ProjectDocument::duplicate()
+void ProjectDocument::duplicate(DocumentController::DuplicateCompletion completion)
 {
     saveDocument();
-    if (fileUrl().isEmpty())
-        return Error(DocumentFailure(DocumentError::FileDoesNotExists));
-    // The copy is taken from the package once the save above is on disk.
-    waitForPendingWrites();
-    return DocumentController::shared().duplicateDocument(fileUrl(), displayName());
+    if (fileUrl().isEmpty()) {
+        completion(Error(DocumentFailure(DocumentError::FileDoesNotExists)));
+        return;
+    }
+    while (!m_pendingSnapshots.empty())
+        takePendingSnapshot();
+    // The copy is taken from the package once the save above is on disk: after the writes queued so far, waited
+    // for off the main thread.
+    m_writeQueue->async([path = fileUrl(), name = displayName(), completion = std::move(completion)] {
+        runOnMain([path, name, completion] {
+            DocumentController::shared().duplicateDocumentInBackground(path, name, completion);
+        });
+    });
 }
 
 Expected<QByteArray, DocumentFailure> ProjectDocument::dataOfType(const QString& typeName) const

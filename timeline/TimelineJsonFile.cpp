@@ -34,12 +34,14 @@
 #include <QLocale>
 #include <QPointer>
 #include <QSet>
+#include <QTimer>
 #include <QUrl>
 #include <QUuid>
 
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <iterator>
 #include <stdexcept>
 
 namespace {
@@ -195,10 +197,10 @@ public:
         if (!m_started) {
             m_started = true;
             if (m_clean) {
-                // The highlights the timeline held go a run at a time in the steps after the merge, not all in
-                // this one: a large timeline took tens of milliseconds to free.
-                for (const auto& row : timeline.storedRows())
-                    m_released.insert(m_released.end(), row->highlights().begin(), row->highlights().end());
+                // The rows the timeline held are kept and emptied a run of highlights at a time in the steps after
+                // the merge, not all in this one: a large timeline took tens of milliseconds to free, and even
+                // taking a reference to each of its highlights here took several.
+                m_released = timeline.storedRows();
                 timeline.removeAll();
             }
         }
@@ -272,16 +274,30 @@ public:
     }
 
 private:
-    // Lets go of what the timeline held before, a run at a time; false when the budget ran out first.
+    // Lets go of what the timeline held before, a run of highlights at a time; false when the budget ran out first.
     template <typename Spent> bool release(Spent spent)
     {
         static constexpr std::size_t run = 1024;
         bool released = false;
         while (!m_released.empty()) {
-            if (released && spent())
-                return false;
-            released = true;
-            m_released.resize(m_released.size() - std::min(run, m_released.size()));
+            const std::shared_ptr<Row> row = m_released.back();
+            bool emptied = false;
+            while (!emptied) {
+                if (released && spent())
+                    return false;
+                released = true;
+                // Taken out under the row's lock, freed outside it.
+                Row::HighlightList taken;
+                row->readWriteLock().write([&] {
+                    auto& list = row->mutableHighlights();
+                    const std::size_t kept = list.size() - std::min(run, list.size());
+                    taken.assign(std::make_move_iterator(list.begin() + std::ptrdiff_t(kept)),
+                        std::make_move_iterator(list.end()));
+                    list.resize(kept);
+                    emptied = kept == 0;
+                });
+            }
+            m_released.pop_back();
         }
         m_released.shrink_to_fit();
         return true;
@@ -326,7 +342,7 @@ private:
     bool m_clean = false;
     bool m_isImport = true;
     bool m_started = false;
-    std::vector<std::shared_ptr<Highlight>> m_released;
+    Timeline::RowList m_released;
     std::size_t m_nextRow = 0;
     std::size_t m_nextHighlight = 0;
     std::vector<std::shared_ptr<Row>> m_touched;
@@ -350,7 +366,15 @@ void mergeInTurns(const std::shared_ptr<Timeline>& timeline, const std::shared_p
         end(std::nullopt);
         return;
     }
-    runOnMain([timeline, merge, turnMs, end] { mergeInTurns(timeline, merge, turnMs, end); });
+    // The next step once the loop has turned: a zero timer, not a posted event (posted events run back to back,
+    // so that two steps made one long turn), so that the timers and input due meanwhile run between two steps.
+    auto* next = new QTimer;
+    next->setSingleShot(true);
+    QObject::connect(next, &QTimer::timeout, next, [next, timeline, merge, turnMs, end] {
+        next->deleteLater();
+        mergeInTurns(timeline, merge, turnMs, end);
+    });
+    next->start(0);
 }
 
 void showImportFailure(const QString& reason)

@@ -76,3 +76,47 @@ inline void reportWithAgainstWithout(benchmark::State& state, const std::functio
             std::max(withSecond / withoutFirst, withFirst / withoutSecond), goal);
     }
 }
+
+// The value at quantile `q` (0 to 1) of single runs; 0 for none.
+inline double quantileOf(std::vector<double> values, double q)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[static_cast<std::size_t>(q * double(values.size() - 1))];
+}
+
+// Single runs (milliseconds) of a job and of its baseline timed in turn, one each every iteration of the benchmark,
+// which goes first swapping from one iteration to the next so that both meet the same load and neither gains from
+// going second. Their p50 and p99 are the benchmark's counters.
+struct AlternatedRuns {
+    std::vector<double> ours;
+    std::vector<double> baseline;
+    double p50Ratio() const { return median(baseline) > 0 ? median(ours) / median(baseline) : 0; }
+    double p99Ratio() const
+    {
+        const double theirs = quantileOf(baseline, 0.99);
+        return theirs > 0 ? quantileOf(ours, 0.99) / theirs : 0;
+    }
+};
+
+inline AlternatedRuns runAlternated(
+    benchmark::State& state, const std::function<void()>& ours, const std::function<void()>& baseline)
+{
+    AlternatedRuns runs;
+    bool oursFirst = true;
+    for (auto _ : state) {
+        for (int side = 0; side < 2; ++side) {
+            const bool mine = (side == 0) == oursFirst;
+            const auto start = std::chrono::steady_clock::now();
+            (mine ? ours : baseline)();
+            (mine ? runs.ours : runs.baseline).push_back(millisecondsSince(start));
+        }
+        oursFirst = !oursFirst;
+    }
+    state.counters["p50_ms"] = median(runs.ours);
+    state.counters["p99_ms"] = quantileOf(runs.ours, 0.99);
+    state.counters["baseline_p50_ms"] = median(runs.baseline);
+    state.counters["baseline_p99_ms"] = quantileOf(runs.baseline, 0.99);
+    return runs;
+}

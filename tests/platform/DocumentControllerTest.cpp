@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include <sys/stat.h>
@@ -450,6 +452,39 @@ TEST_F(DocumentControllerTest, aDuplicateIsCopiedIntoAPrivateFolder)
     EXPECT_EQ(readText(copy + "/media/inside.txt"), "kick-off");
     EXPECT_FALSE(QFileInfo(copy + "/media/secret.txt").exists() || QFileInfo(copy + "/media/secret.txt").isSymLink());
     QDir(copyFolder).removeRecursively();
+}
+
+// In the background the package is copied on a worker: the copy arrives in a later turn, untitled and edited; a
+// package that cannot be copied (gone meanwhile) ends with the duplicate's message and leaves no scratch folder.
+TEST_F(DocumentControllerTest, aDuplicateInTheBackgroundArrivesLaterUntitledAndEdited)
+{
+    const QString package = folder.filePath("Match.notepkg");
+    ASSERT_TRUE(QDir().mkpath(package));
+    writeText(package + "/content.txt", "kick-off");
+    const auto scratchCount
+        = [] { return QDir(PrivateFiles::scratchRoot()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(); };
+    const auto before = scratchCount();
+
+    std::optional<Expected<std::shared_ptr<Document>>> duplicated;
+    controller.duplicateDocumentInBackground(
+        package, "Match", [&](const Expected<std::shared_ptr<Document>>& copy) { duplicated = copy; });
+    EXPECT_FALSE(duplicated) << "the copy is made on a worker";
+    ASSERT_TRUE(waitUntil([&] { return duplicated.has_value(); }));
+    ASSERT_TRUE(duplicated->hasValue()) << duplicated->error().what();
+    const auto copy = std::static_pointer_cast<NoteDocument>(**duplicated);
+    EXPECT_EQ(copy->text, "kick-off");
+    EXPECT_TRUE(copy->fileUrl().isEmpty());
+    EXPECT_TRUE(copy->isDocumentEdited());
+    EXPECT_EQ(copy->displayName(), "Match copy");
+    copy->close();
+
+    std::optional<Expected<std::shared_ptr<Document>>> failed;
+    controller.duplicateDocumentInBackground(folder.filePath("Gone.notepkg"), "Gone",
+        [&](const Expected<std::shared_ptr<Document>>& copy) { failed = copy; });
+    ASSERT_TRUE(waitUntil([&] { return failed.has_value(); }));
+    ASSERT_FALSE(failed->hasValue());
+    EXPECT_EQ(failed->error().localizedDescription(), "The document “Gone.notepkg” could not be duplicated.");
+    EXPECT_LE(scratchCount(), before + 1) << "the failed copy's scratch folder is removed";
 }
 
 TEST_F(DocumentControllerTest, packagesAreWrittenInPlaceAndANewFailedOneIsRemoved)

@@ -1,7 +1,9 @@
 #include "tests/project/ProjectPackageSupport.h"
 
 #include "app/ui/SkinnedAlert.h"
+#include "platform/Document.h"
 #include "platform/DocumentError.h"
+#include "platform/Expected.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/PropertyList.h"
 #include "platform/UndoManager.h"
@@ -19,6 +21,9 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
 
 using namespace projecttest;
 
@@ -672,13 +677,19 @@ TEST_F(ProjectPackage, TheHandWrittenSamplePackageReadsAndSwitchesTimelines)
 TEST_F(ProjectPackage, ADuplicateIsAnUntitledCopyWhoseFirstSaveCarriesThePackage)
 {
     ProjectDocument untitled;
-    EXPECT_FALSE(untitled.duplicate().hasValue()) << "nothing to copy without a file";
+    std::optional<Expected<std::shared_ptr<Document>>> refused;
+    untitled.duplicate([&](const Expected<std::shared_ptr<Document>>& copy) { refused = copy; });
+    ASSERT_TRUE(refused);
+    EXPECT_FALSE(refused->hasValue()) << "nothing to copy without a file";
 
     auto document = savedProject(QStringLiteral("Original.Qorlproject"));
     writeBytes(document->fileUrl() + QStringLiteral("/videos/clip.mp4"), "video");
-    auto duplicated = document->duplicate();
-    ASSERT_TRUE(duplicated.hasValue()) << duplicated.error().localizedDescription().toStdString();
-    auto copy = std::static_pointer_cast<ProjectDocument>(*duplicated);
+    std::optional<Expected<std::shared_ptr<Document>>> duplicated;
+    document->duplicate([&](const Expected<std::shared_ptr<Document>>& copy) { duplicated = copy; });
+    EXPECT_FALSE(duplicated) << "the package is copied on a worker";
+    ASSERT_TRUE(waitUntil([&] { return duplicated.has_value(); }));
+    ASSERT_TRUE(duplicated->hasValue()) << duplicated->error().localizedDescription().toStdString();
+    auto copy = std::static_pointer_cast<ProjectDocument>(**duplicated);
     EXPECT_TRUE(copy->timelineIsLoading()) << "its timeline is read off the main thread, as an open reads it";
     ASSERT_TRUE(waitUntil([&] { return copy->shouldSave(); })) << "its timeline loaded";
     EXPECT_TRUE(copy->fileUrl().isEmpty());
