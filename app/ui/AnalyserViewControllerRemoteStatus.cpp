@@ -262,6 +262,7 @@ void AnalyserViewController::webHookStatusButtonClicked()
         "message of the web-hook sheet"));
     alert->setAccessoryView(controller->loadView());
     alert->setEscapeButton(alert->addButtonWithTitle(localized("Close", "close button of the web-hook sheet")));
+    alert->setHelpAnchor(QStringLiteral("Web hooks"));
     controller->viewWillAppear();
     // Whatever the answer, the panel stops looking for web hooks.
     alert->beginSheet(window, [controller](int) { controller->viewWillDisappear(); });
@@ -446,6 +447,7 @@ void AnalyserViewController::remoteStatusButtonClicked()
         "message of the remote server sheet"));
     alert->setAccessoryView(controller.loadView());
     alert->setEscapeButton(alert->addButtonWithTitle(localized("Close", "close button of the remote server sheet")));
+    alert->setHelpAnchor(QStringLiteral("Let devices join"));
     alert->beginSheet(window, [](int) {});
 }
 
