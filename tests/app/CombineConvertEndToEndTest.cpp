@@ -136,7 +136,13 @@ TEST_F(CombineConvertEndToEnd, threePackagesChosenInTheMenuAreReorderedCombinedA
     panel->setDirectory(folder);
     auto* list = panel->findChild<QListView*>("listView");
     ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return list->model()->rowCount(list->rootIndex()) == 3; }));
+    // The panel's list sorts its rows by name once it has read the folder.
+    ASSERT_TRUE(waitUntil([&] {
+        const QModelIndex root = list->rootIndex();
+        return list->model()->rowCount(root) == 3
+            && list->model()->index(0, 0, root).data().toString() == QLatin1String("a.Qorlproject")
+            && list->model()->index(2, 0, root).data().toString() == QLatin1String("c.Qorlproject");
+    }));
     list->selectAll();
     combineConvertPress(*panel, QDialogButtonBox::Open);
 

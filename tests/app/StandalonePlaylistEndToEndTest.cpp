@@ -273,13 +273,18 @@ TEST_F(StandalonePlaylistEndToEnd, CopyToAStandalonePlaylistAndItsAngleLayouts)
 }
 
 // The creation sheet shown on the package's window, or null.
+// The shown progress sheet, else one that is closing.
 SkinnedAlert* creationSheet()
 {
+    SkinnedAlert* closing = nullptr;
     for (QWidget* widget : QApplication::allWidgets()) {
-        if (auto* alert = qobject_cast<SkinnedAlert*>(widget); alert && alert->objectName() == "progressSheet")
-            return alert;
+        if (auto* alert = qobject_cast<SkinnedAlert*>(widget); alert && alert->objectName() == "progressSheet") {
+            if (alert->isVisible())
+                return alert;
+            closing = alert;
+        }
     }
-    return nullptr;
+    return closing;
 }
 
 QStringList packageVideos(const QString& package)
@@ -426,6 +431,8 @@ TEST_F(StandalonePlaylistCreationRuns, ARecordingThatHasNotReachedTheClipStopsTh
     ASSERT_TRUE(waitUntil([&] { return outline()->creationsRunning() == 0; }, 60000));
     EXPECT_EQ(package->playlist()->highlights().size(), 1u);
     EXPECT_DOUBLE_EQ(videos().front()->originalDuration, real);
+    // The first run's sheet has gone before the next drop.
+    ASSERT_TRUE(waitUntil([&] { return !creationSheet() || !creationSheet()->isVisible(); }));
 
     auto row = document->timeline()->addRow(QStringLiteral("Late"), QColor(90, 90, 90), false);
     for (const auto& earlier : tagged)

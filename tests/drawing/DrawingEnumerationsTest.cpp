@@ -75,7 +75,7 @@ TEST(DrawingEnumerations, theEightBoxHandlesTakeTheApplicationsResizeCursorsTheN
         { BoundingBoxAnchor::E, 2 * eighth, ResizeCursors::resizeSouth() },
         { BoundingBoxAnchor::N, -eighth, ResizeCursors::resizeNorthWest() },
         { BoundingBoxAnchor::NE, 9 * eighth, ResizeCursors::resizeEast() },
-        { BoundingBoxAnchor::SW, -11 * eighth, ResizeCursors::resizeNorthEast() },
+        { BoundingBoxAnchor::SW, -11 * eighth, ResizeCursors::resizeEast() },
     };
     for (const Case& c : cases) {
         EXPECT_TRUE(same(BoundingBox(c.anchor, QPointF(50, 50), c.rotation, QRectF(-3, -3, 6, 6)).cursor, c.expected))
