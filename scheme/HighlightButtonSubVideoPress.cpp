@@ -172,6 +172,8 @@ void HighlightButtonSubVideoPress::press(HighlightButton& button, const std::sha
     }
     HighlightButtonPress::updateOwnStates(button, HighlightButtonAllowChangeStateType::ifActive, panel);
     redrawIn(panel, button);
+    if (panel)
+        panel->pressEnded();
 }
 
 void HighlightButtonSubVideoPress::finish(HighlightButton& button, const std::shared_ptr<SubVideoHighlight>& item,
@@ -189,4 +191,6 @@ void HighlightButtonSubVideoPress::finish(HighlightButton& button, const std::sh
     button.setAnimationTimerStart(std::nullopt);
     endDeactivation(button, item, panel, withTriggers, time);
     redrawIn(panel, button);
+    if (panel)
+        panel->pressEnded();
 }

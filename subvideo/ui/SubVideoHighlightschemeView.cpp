@@ -3,6 +3,7 @@
 #include "media/Player.h"
 #include "platform/AlertStyle.h"
 #include "platform/Localized.h"
+#include "project/PlaylistDocument.h"
 #include "scheme/HighlightButton.h"
 #include "scheme/HighlightButtonSubVideoPress.h"
 #include "scheme/Highlightscheme.h"
@@ -37,6 +38,12 @@ public:
     {
         if (m_view)
             m_view->redraw(button);
+    }
+    void pressEnded() override
+    {
+        const std::shared_ptr<Highlightscheme> scheme = m_view ? m_view->highlightscheme() : nullptr;
+        if (auto* playlist = scheme ? dynamic_cast<PlaylistDocument*>(scheme->document()) : nullptr)
+            playlist->reloadAsync();
     }
 
 private:

@@ -37,7 +37,9 @@ using Push = HighlightButtonPushActionType;
 class CountingPanel : public SubVideoPanel {
 public:
     std::map<const HighlightButton*, int> redraws;
+    int ended = 0;
     void redraw(HighlightButton& button) override { ++redraws[&button]; }
+    void pressEnded() override { ++ended; }
 };
 
 const QColor white(Qt::white);
@@ -264,6 +266,22 @@ TEST_P(ButtonStatesTest, AnEvaluationLeftForLaterGivesWhatThePressesGaveInTheirO
 
 INSTANTIATE_TEST_SUITE_P(BothRoads, ButtonStatesTest, ::testing::Values(Road::projectWindow, Road::subVideoPanel),
     [](const auto& info) { return info.param == Road::projectWindow ? "ProjectWindow" : "SubVideoPanel"; });
+
+// A stand-alone playlist's view shows what the panel's presses put on its entry: the panel hears of each press and
+// of each close.
+TEST(ButtonStatesPanel, EachPressAndCloseInThePanelIsTold)
+{
+    Board board;
+    auto panel = std::make_shared<CountingPanel>();
+    auto row = board.document.timeline()->addRow(QStringLiteral("Played"), Qt::red, false);
+    auto entry = std::make_shared<SubVideoHighlight>(row->addHighlight(std::make_shared<Highlight>(row, 0, 60)), 0);
+    HighlightButton& toggle = *board.at("I");
+    HighlightButtonSubVideoPress::press(toggle, entry, panel, 1);
+    EXPECT_EQ(panel->ended, 1);
+    // The second press closes it: the close and the press each tell.
+    HighlightButtonSubVideoPress::press(toggle, entry, panel, 2);
+    EXPECT_EQ(panel->ended, 3);
+}
 
 TEST(ButtonStatesClose, TakingBackAPressReturnsItsDependentButtonsToTheirBase)
 {
