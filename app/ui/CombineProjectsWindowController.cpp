@@ -8,6 +8,7 @@
 #include "services/Preferences.h"
 #include "widgets/DocumentCommands.h"
 #include "widgets/QorlTableView.h"
+#include "widgets/HelpButton.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -129,6 +130,7 @@ CombineProjectsWindowController::CombineProjectsWindowController(QObject* parent
     connect(m_combineBtn, &QPushButton::clicked, this, &CombineProjectsWindowController::combinePressed);
     connect(m_cancelBtn, &QPushButton::clicked, this, &CombineProjectsWindowController::cancelPressed);
     setWindow(window);
+    HelpButton::placeInCorner(window, QStringLiteral("Combine projects"));
     m_removeOriginal->setChecked(Preferences::get(combineRemoveOriginalsKey, false) == QVariant(true));
     resetState();
 }

@@ -1,6 +1,7 @@
 #include "app/ui/ConvertPackageWindowController.h"
 
 #include "platform/Localized.h"
+#include "widgets/HelpButton.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -48,6 +49,7 @@ ConvertPackageWindowController::ConvertPackageWindowController(QObject* parent)
     connect(m_openBtn, &QPushButton::clicked, this, &ConvertPackageWindowController::openPressed);
     connect(m_cancelBtn, &QPushButton::clicked, this, &ConvertPackageWindowController::cancelPressed);
     setWindow(window);
+    HelpButton::placeInCorner(window, QStringLiteral("Convert another tool's package"));
 }
 
 void ConvertPackageWindowController::openPressed()

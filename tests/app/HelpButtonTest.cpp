@@ -3,6 +3,8 @@
 #include "app/ui/AngleEditorWindowController.h"
 #include "app/ui/AngleLayoutEditorWindowController.h"
 #include "app/ui/CaptureDeviceSelectionWindowController.h"
+#include "app/ui/CombineProjectsWindowController.h"
+#include "app/ui/ConvertPackageWindowController.h"
 #include "app/ui/FieldColorWizardWindowController.h"
 #include "app/ui/HelpMainViewController.h"
 #include "app/ui/HelpMenuViewController.h"
@@ -120,6 +122,10 @@ TEST_F(HelpButtons, EveryWindowWithAChapterOpensTheBuiltManualAtItsTopic)
                 auto document = project();
                 return controlled(std::make_shared<FieldColorWizardWindowController>(document.get()), document);
             } },
+        { "combine projects", "Combine projects",
+            [] { return controlled(std::make_shared<CombineProjectsWindowController>()); } },
+        { "package conversion", "Convert another tool's package",
+            [] { return controlled(std::make_shared<ConvertPackageWindowController>()); } },
         { "stand-alone playlist", "Standalone playlists",
             [] { return controlled(std::make_shared<StandalonePlaylistWindowController>()); } },
         { "playlist filter sheet", "Standalone playlists",
