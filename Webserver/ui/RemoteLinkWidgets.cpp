@@ -3,9 +3,11 @@
 #include "Webserver/PublicAddressAnswer.h"
 
 #include "platform/Dispatch.h"
+#include "platform/Localized.h"
 #include "platform/NotificationName.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
+#include "services/SystemInformation.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -121,5 +123,21 @@ void lookUpPublicAddress(QObject* receiver, std::function<void(const QString& ad
         // Only an address is shown, in its own spelling, whatever else the answer holds.
         if (const auto address = publicAddressFromAnswer(*body))
             found(*address);
+    });
+}
+
+void remoteLinkShowAddresses(QObject* receiver, QLabel* info, QLabel* ips, int port, const char* portComment,
+    const char* publicComment)
+{
+    info->setText(localized("You can manually connect to one of the following IP's on port %1:", portComment)
+                      .arg(QString::number(port)));
+    const QString addresses = localIPAddresses(false).join(QLatin1Char('\n'));
+    ips->setText(addresses);
+    QPointer<QLabel> label(ips);
+    const QString publicTitle = localized("WAN", publicComment);
+    lookUpPublicAddress(receiver, [label, addresses, publicTitle](const QString& address) {
+        // A late answer to an earlier start stays out.
+        if (label && label->text() == addresses)
+            label->setText(addresses + QLatin1Char('\n') + publicTitle + QStringLiteral(": ") + address);
     });
 }

@@ -40,6 +40,11 @@ constexpr qint64 remoteLinkPublicAddressMaximumBytes = 4096;
 // this machine.
 void lookUpPublicAddress(QObject* receiver, std::function<void(const QString& address)> found);
 
+// Fills `info` with the port to connect to and `ips` with this computer's addresses, the public one added once it
+// is looked up (`portComment` and `publicComment` are the texts' translator comments).
+void remoteLinkShowAddresses(QObject* receiver, QLabel* info, QLabel* ips, int port, const char* portComment,
+    const char* publicComment);
+
 // The tables of the remote link's panels: whole rows selected, read only, columns named by their identifiers
 // (kept as the header items' user data).
 QTableWidget* remoteLinkTable(QWidget* parent, const char* name, const QStringList& identifiers, const QStringList& titles);

@@ -229,18 +229,9 @@ void RemoteServerView::refreshStatus()
 
 void RemoteServerView::loadAddresses(const RemoteServer& server)
 {
-    m_serverInfoLabel->setText(
-        localized("You can manually connect to one of the following IP's on port %1:", "manual connection to Qorl Remote")
-            .arg(QString::number(server.port().value_or(0))));
-    const QString addresses = localIPAddresses(false).join(QLatin1Char('\n'));
-    m_serverInfoIPsLabel->setText(addresses);
+    remoteLinkShowAddresses(this, m_serverInfoLabel, m_serverInfoIPsLabel, server.port().value_or(0),
+        "manual connection to Qorl Remote", "WAN IP for Qorl Remote");
     m_didLoadIPs = true;
-    QPointer<QLabel> label(m_serverInfoIPsLabel);
-    lookUpPublicAddress(this, [label, addresses](const QString& address) {
-        // A late answer to an earlier start stays out.
-        if (label && label->text() == addresses)
-            label->setText(addresses + QLatin1Char('\n') + localized("WAN", "WAN IP for Qorl Remote") + QStringLiteral(": ") + address);
-    });
 }
 
 void RemoteServerView::reloadDevices()

@@ -202,18 +202,9 @@ void WebHookView::loadServerInfo(const WebHook& hook)
 {
     if (m_didLoadIPs)
         return;
-    m_serverInfoLabel->setText(
-        localized("You can manually connect to one of the following IP's on port %1:", "manual connection to web hook")
-            .arg(QString::number(hook.port().value_or(0))));
-    const QString addresses = localIPAddresses(false).join(QLatin1Char('\n'));
-    m_serverInfoIPsLabel->setText(addresses);
+    remoteLinkShowAddresses(this, m_serverInfoLabel, m_serverInfoIPsLabel, hook.port().value_or(0),
+        "manual connection to web hook", "WAN IP for web hook");
     m_didLoadIPs = true;
-    QPointer<QLabel> label(m_serverInfoIPsLabel);
-    lookUpPublicAddress(this, [label, addresses](const QString& address) {
-        // A late answer to an earlier start stays out.
-        if (label && label->text() == addresses)
-            label->setText(addresses + QLatin1Char('\n') + localized("WAN", "WAN IP for web hook") + QStringLiteral(": ") + address);
-    });
 }
 
 void WebHookView::reloadTables()
