@@ -1,6 +1,7 @@
 #include "Webserver/RemoteServer.h"
 #include "Webserver/StreamStores.h"
 #include "Webserver/WebServer.h"
+#include "bench/common/CompanionDevices.h"
 #include "platform/UndoManager.h"
 #include "project/ProjectDocument.h"
 #include "remote/RemoteDispatch.h"
@@ -15,7 +16,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QHostAddress>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
@@ -44,21 +44,15 @@ constexpr double spacing = 10.0;
 
 // Ten companion apps: each reads its frames, answers the keep-alive, and notes when the last tag or marked ping
 // reached it.
-class Devices {
+class Devices : CompanionDeviceThread {
 public:
     explicit Devices(quint16 port)
     {
-        m_thread.start();
-        m_context.moveToThread(&m_thread);
-        QMetaObject::invokeMethod(
-            &m_context, [this, port] { open(port); }, Qt::BlockingQueuedConnection);
+        onThread([this, port] { open(port); });
     }
     ~Devices()
     {
-        QMetaObject::invokeMethod(
-            &m_context, [this] { m_sockets = {}; }, Qt::BlockingQueuedConnection);
-        m_thread.quit();
-        m_thread.wait();
+        onThread([this] { m_sockets = {}; });
     }
     // How many have the tag of number `tag` (counted from 1), or the ping marked `mark`.
     int withTag(int tag) const { return count(m_tags, tag); }
@@ -87,13 +81,8 @@ private:
         for (int index = 0; index < deviceCount; ++index) {
             auto& device = m_sockets[std::size_t(index)];
             device = std::make_unique<Device>();
-            device->socket = std::make_unique<QTcpSocket>();
-            QObject::connect(device->socket.get(), &QTcpSocket::readyRead, device->socket.get(),
-                [this, index] { read(index); });
-            device->socket->connectToHost(QHostAddress::LocalHost, port);
-            device->socket->write(RemoteFrame::encode(RemoteConnectionAction::authenticate,
-                { { "displayName", QStringLiteral("Device %1").arg(index) },
-                    { "deviceID", QStringLiteral("device-%1").arg(index) }, { "build", qint64(5000) } }));
+            device->socket = connectDevice(
+                port, index, QStringLiteral("Device"), QStringLiteral("device"), [this, index] { read(index); });
         }
     }
     void read(int index)
@@ -137,13 +126,7 @@ private:
         if (count(seen, value) == deviceCount)
             wakeMain();
     }
-    static void wakeMain()
-    {
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [] { }, Qt::QueuedConnection);
-    }
 
-    QThread m_thread;
-    QObject m_context;
     std::array<std::unique_ptr<Device>, deviceCount> m_sockets;
     std::array<std::atomic<int>, deviceCount> m_tags {};
     std::array<std::atomic<int>, deviceCount> m_pings {};

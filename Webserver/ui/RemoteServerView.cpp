@@ -37,6 +37,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <vector>
 
 static_assert(RemoteServerView::maximumDocumentBytes < RemoteFrame::maximumArchiveLength);
 
@@ -436,9 +437,13 @@ void RemoteServerView::sendBytes(const QString& path, const QByteArray& bytes)
     const QFileInfo file(path);
     const bool scheme = file.suffix() == QLatin1String(highlightSchemeExtension);
     const bool report = file.suffix() == QLatin1String(reportExtension);
+    // One payload for every device: the network thread archives and frames the document once for them all.
+    const QVariantMap payload { { QStringLiteral("name"), file.completeBaseName() },
+        { scheme ? QStringLiteral("highlightscheme") : QStringLiteral("report"), bytes } };
+    std::vector<RemoteConnection::Outgoing> outgoing;
     QStringList failed;
     for (const int row : targetRows()) {
-        const auto client = clientAt(row);
+        auto client = clientAt(row);
         if (!client)
             continue;
         const bool receives = client->build() >= firstSchemeBuild && (scheme || (report && client->build() >= firstReportBuild));
@@ -446,10 +451,9 @@ void RemoteServerView::sendBytes(const QString& path, const QByteArray& bytes)
             failed << client->displayName.value_or(localized("Unknown", "unknown name"));
             continue;
         }
-        client->send(scheme ? RemoteConnectionAction::highlightScheme : RemoteConnectionAction::report,
-            { { QStringLiteral("name"), file.completeBaseName() },
-                { scheme ? QStringLiteral("highlightscheme") : QStringLiteral("report"), bytes } });
+        outgoing.push_back({ std::move(client), payload });
     }
+    RemoteConnection::sendEach(scheme ? RemoteConnectionAction::highlightScheme : RemoteConnectionAction::report, outgoing);
     if (!failed.isEmpty())
         remoteServerViewAlert(localized("Error: Failed to send the document %1 to the following iOS devices: \n\n%2 \n\n"
                                         "Please update Qorl Remote to the latest version available on the AppStore.",
