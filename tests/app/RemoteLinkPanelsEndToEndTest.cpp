@@ -170,7 +170,7 @@ TEST_F(RemoteLinkPanels, TheFollowerFindsTheWebHookInItsListWhileACompanionIsSer
         findFollowAndServe();
         return;
     }
-    // The inner run has no display of its own: the namespace keeps it from the X server's abstract socket.
+    // The inner run draws offscreen, so that it does not hang on reaching a display from inside the namespace.
     QProcessEnvironment offscreen;
     offscreen.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     discoverynamespace::runInDiscoveryNamespace(
