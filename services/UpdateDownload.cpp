@@ -105,6 +105,8 @@ public:
         }
         m_changed.notify_one();
     }
+    // Whether a write failed: what arrives after it is not worth fetching.
+    bool failed() const { return m_failed; }
     // Waits for what was pushed, closes the file and gives the hash or the first write error.
     Done finish()
     {
@@ -138,8 +140,10 @@ private:
             }
             if (!m_error) {
                 m_digest.add(block.data.get(), block.size);
-                if (std::fwrite(block.data.get(), 1, block.size, m_file) != block.size)
+                if (std::fwrite(block.data.get(), 1, block.size, m_file) != block.size) {
                     m_error = errno;
+                    m_failed = true;
+                }
             }
             block.size = 0;
             {
@@ -153,6 +157,7 @@ private:
     std::FILE* m_file;
     UpdateDownloadDigest m_digest;
     std::optional<int> m_error;
+    std::atomic<bool> m_failed = false;
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::condition_variable m_drained;
@@ -308,7 +313,7 @@ private:
         }
         if (m_ended.failure == Failure::none && m_ended.status != 200)
             m_ended.failure = Failure::status;
-        if (m_ended.failure == Failure::none && written.error) {
+        if ((m_ended.failure == Failure::none || m_ended.failure == Failure::disk) && written.error) {
             m_ended.failure = Failure::disk;
             m_ended.diskError = *written.error;
         }
@@ -339,6 +344,10 @@ private:
             m_curl.easyGetinfo(m_easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &told);
             m_total = told > 0 ? qint64(told) : -1;
             m_answered = true;
+        }
+        if (m_sink.failed()) {
+            m_ended.failure = Ended::Failure::disk;
+            return 0;
         }
         if (m_received + qint64(bytes) > m_limit) {
             m_ended.failure = Ended::Failure::tooLarge;

@@ -36,6 +36,11 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <sys/resource.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 
 #include <optional>
 
@@ -169,8 +174,9 @@ TEST(CurlLibrary, IsOpenedOnlyWhenFirstUsedByTheSonameTheBuildWasMadeAgainst)
 {
     const QByteArray soname = CurlLibrary::soname().toLatin1();
     EXPECT_TRUE(soname.startsWith("libcurl")) << soname.constData();
-    if (!CurlLibrary::isLoaded())
+    if (!CurlLibrary::isLoaded()) {
         EXPECT_EQ(::dlopen(soname.constData(), RTLD_LAZY | RTLD_NOLOAD), nullptr) << "loaded before its first use";
+    }
 
     QString error;
     const CurlLibrary* library = CurlLibrary::shared(&error);
@@ -358,6 +364,29 @@ TEST_F(UpdateServer, AnUntrustedServerAWrongHostOrAnErrorPageFailsWithItsReason)
         if (!row.trustTheTestAuthority)
             trustTheTestAuthority();
     }
+}
+
+// A disk that fills up: the write's error, and no partial package left.
+TEST_F(UpdateServer, AWriteThatFailsEndsTheDownloadWithTheSystemsReason)
+{
+    rlimit before {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit small = before;
+    small.rlim_cur = 1024 * 1024;
+    const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    UpdateDownload download;
+    std::optional<UpdateDownload::Result> result;
+    QObject::connect(&download, &UpdateDownload::finished, [&](const UpdateDownload::Result& r) { result = r; });
+    const QString destination = temporary.filePath("package.deb");
+    const bool started = download.start(QUrl(address("/package.deb")), sha256Of(package), package.size(), destination);
+    const bool ended = started && waitUntil([&] { return result.has_value(); }, 30'000);
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previousSignal);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(result->outcome, UpdateDownload::Outcome::failed);
+    EXPECT_EQ(result->error, QStringLiteral("The update could not be written: ") + QString::fromLocal8Bit(std::strerror(EFBIG)));
+    EXPECT_FALSE(QFile::exists(destination));
 }
 
 // The picture for the documentation, made on request only, under a display with a window manager:
