@@ -72,6 +72,20 @@ set_source_files_properties(${CMAKE_SOURCE_DIR}/media/DeviceLibrary.cpp
   PROPERTIES COMPILE_DEFINITIONS QUORLANE_AVDEVICE_SONAME="${QUORLANE_AVDEVICE_SONAME}")
 target_link_libraries(quorlane_ffmpeg INTERFACE ${CMAKE_DL_LIBS})
 
+# libcurl, opened at run time by the update download (platform/CurlLibrary): its header and its soname only.
+pkg_check_modules(libcurl QUIET libcurl)
+find_library(QUORLANE_CURL_FILE NAMES curl HINTS ${libcurl_LIBRARY_DIRS})
+if(NOT libcurl_FOUND OR NOT QUORLANE_CURL_FILE)
+  quorlane_missing("libcurl" libcurl4-openssl-dev)
+endif()
+target_include_directories(quorlane_deps SYSTEM INTERFACE ${libcurl_INCLUDE_DIRS})
+execute_process(COMMAND objdump -p ${QUORLANE_CURL_FILE} OUTPUT_VARIABLE curl_headers ERROR_QUIET)
+if(NOT curl_headers MATCHES "SONAME +([^ \n]+)")
+  message(FATAL_ERROR "the soname of ${QUORLANE_CURL_FILE} could not be read (objdump, package binutils)")
+endif()
+set_source_files_properties(${CMAKE_SOURCE_DIR}/platform/CurlLibrary.cpp
+  PROPERTIES COMPILE_DEFINITIONS QUORLANE_CURL_SONAME="${CMAKE_MATCH_1}")
+
 find_package(OpenSSL 3 QUIET COMPONENTS Crypto)
 if(NOT OpenSSL_FOUND)
   quorlane_missing("OpenSSL 3 libcrypto" libssl-dev)

@@ -74,6 +74,14 @@ if(QUORLANE_AVDEVICE_LIBRARY AND QUORLANE_DPKG_QUERY)
     OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
   string(REGEX MATCH "^[^:,]+" QUORLANE_AVDEVICE_PACKAGE "${owner}")
 endif()
+# The same for the libcurl the update download opens (platform/CurlLibrary).
+set(QUORLANE_CURL_PACKAGE "")
+if(QUORLANE_DPKG_QUERY)
+  file(REAL_PATH ${QUORLANE_CURL_FILE} curl_file)
+  execute_process(COMMAND ${QUORLANE_DPKG_QUERY} -S ${curl_file} OUTPUT_VARIABLE owner
+    OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  string(REGEX MATCH "^[^:,]+" QUORLANE_CURL_PACKAGE "${owner}")
+endif()
 set(QUORLANE_PACKAGE_BINARIES $<TARGET_FILE:Quorlane> $<TARGET_FILE:quorlane-thumbnailer>)
 configure_file(cmake/DebianDependencies.cmake.in ${CMAKE_BINARY_DIR}/dist/DebianDependencies.cmake.in @ONLY)
 file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/dist/DebianDependencies.cmake

@@ -1,22 +1,19 @@
 #pragma once
 
 #include <QByteArray>
-#include <QNetworkReply>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QUrl>
 
 #include <memory>
 #include <optional>
 
-class QNetworkAccessManager;
-
-
 // Downloads an offered update package to a file while taking its SHA-256, then compares it with the hash the
-// version feed announced. Only https addresses are fetched; the download stops at `maximumBytes` or at the size
-// the feed announced, whichever is smaller. A failed, cancelled or mismatched download leaves no file behind.
-// Main thread only; the network work runs on Qt's event loop.
+// version feed announced. Only https addresses are fetched, with the peer's certificate and host checked against
+// the system's authorities and those of Qt's default TLS configuration; the download stops at `maximumBytes` or
+// at the size the feed announced, whichever is smaller. A failed, cancelled or mismatched download leaves no file
+// behind. Started and cancelled on the main thread; the transfer (libcurl, loaded on the first download), the
+// hashing and the writing run on threads of their own, and their results arrive on the main thread.
 class UpdateDownload : public QObject {
     Q_OBJECT
 public:
@@ -35,12 +32,13 @@ public:
     explicit UpdateDownload(QObject* parent = nullptr);
     ~UpdateDownload() override;
 
-    // Starts one download; false (with `error`) when the address or the hash cannot be used, or one runs.
+    // Starts one download; false (with `error`) when the address or the hash cannot be used, the download library
+    // cannot be loaded, or one runs.
     bool start(const QUrl& package, const QString& expectedSha256, std::optional<qint64> announcedBytes,
         const QString& destination, QString* error = nullptr);
     // Stops a running download and removes its file; `finished` reports cancelled.
     void cancel();
-    bool isRunning() const { return m_reply != nullptr; }
+    bool isRunning() const { return m_transfer != nullptr; }
     QString destination() const { return m_destination; }
 
     // An address the updater fetches: https with a host.
@@ -55,18 +53,15 @@ signals:
     void finished(const UpdateDownload::Result& result);
 
 private:
-    void readAvailable();
-    void replyFinished();
-    void finish(Result result);
+    class Transfer;
+    struct Ended;
+    void transferEnded(quint64 run);
+    // Stops the transfer and its threads; the file is removed.
+    void abandon();
 
-    QNetworkAccessManager* m_network = nullptr;
-    QPointer<QNetworkReply> m_reply;
     QString m_destination;
-    // Hashes and writes what arrives on a thread of its own, so that the network keeps the main thread.
-    class Sink;
-    std::unique_ptr<Sink> m_sink;
     QString m_expected;
-    qint64 m_limit = maximumBytes;
-    qint64 m_received = 0;
-    std::optional<QString> m_failure;
+    std::unique_ptr<Transfer> m_transfer;
+    // Which transfer is running: what a transfer left behind arrives with its number and is dropped once stale.
+    quint64 m_run = 0;
 };

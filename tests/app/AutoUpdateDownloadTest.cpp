@@ -5,6 +5,7 @@
 #include "app/ui/AutoUpdateViewController.h"
 #include "app/ui/AutoUpdateWindowController.h"
 #include "app/ui/SkinnedAlert.h"
+#include "platform/CurlLibrary.h"
 #include "services/AvailableVersion.h"
 #include "services/Functions.h"
 #include "services/PreferenceIdentifier.h"
@@ -21,6 +22,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -32,6 +34,13 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <sys/resource.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 
 #include <optional>
 
@@ -69,9 +78,7 @@ struct UpdateServer : ::testing::Test {
     {
         useApplicationDefaults(defaults);
         AvailableVersion::shared() = AvailableVersion();
-        QSslConfiguration tls = previousTls;
-        tls.addCaCertificates(QSslCertificate::fromData(identity.authorityPem));
-        QSslConfiguration::setDefaultConfiguration(tls);
+        trustTheTestAuthority();
         server = std::make_unique<FakeHeskService>(
             [this](const FakeHeskService::Request& request) {
                 FakeHeskService::Response answer;
@@ -108,6 +115,14 @@ struct UpdateServer : ::testing::Test {
         AvailableVersion::shared() = AvailableVersion();
         answerer.reset();
         UserDefaults::setStandardForTesting(nullptr);
+    }
+
+    // As an installation that trusts the server's authority: through Qt's default TLS configuration.
+    void trustTheTestAuthority()
+    {
+        QSslConfiguration tls = previousTls;
+        tls.addCaCertificates(QSslCertificate::fromData(identity.authorityPem));
+        QSslConfiguration::setDefaultConfiguration(tls);
     }
 
     QString address(const char* path) const
@@ -152,6 +167,30 @@ struct UpdateServer : ::testing::Test {
 };
 
 } // namespace
+
+// The download library is not linked: it is opened on the first download, by the soname of the library whose
+// header the build was compiled with.
+TEST(CurlLibrary, IsOpenedOnlyWhenFirstUsedByTheSonameTheBuildWasMadeAgainst)
+{
+    const QByteArray soname = CurlLibrary::soname().toLatin1();
+    EXPECT_TRUE(soname.startsWith("libcurl")) << soname.constData();
+    if (!CurlLibrary::isLoaded()) {
+        EXPECT_EQ(::dlopen(soname.constData(), RTLD_LAZY | RTLD_NOLOAD), nullptr) << "loaded before its first use";
+    }
+
+    QString error;
+    const CurlLibrary* library = CurlLibrary::shared(&error);
+    ASSERT_NE(library, nullptr) << error.toStdString();
+    EXPECT_TRUE(CurlLibrary::isLoaded());
+    const curl_version_info_data* version = library->versionInfo(CURLVERSION_NOW);
+    ASSERT_NE(version, nullptr);
+    EXPECT_EQ(version->version_num >> 16, unsigned(LIBCURL_VERSION_MAJOR));
+    EXPECT_GE(version->version_num, CurlLibrary::minimumVersion);
+
+    Dl_info info {};
+    ASSERT_NE(::dladdr(reinterpret_cast<void*>(library->versionInfo), &info), 0);
+    EXPECT_EQ(QFileInfo(QString::fromLocal8Bit(info.dli_fname)).fileName(), CurlLibrary::soname());
+}
 
 TEST_F(UpdateServer, TheWindowDownloadsTheOfferedPackageAndIsReadyToInstall)
 {
@@ -294,6 +333,59 @@ TEST_F(UpdateServer, APackageLargerThanAnnouncedIsRefusedAndRemoved)
     ASSERT_TRUE(waitUntil([&] { return result.has_value(); }, 30'000));
     EXPECT_EQ(result->outcome, UpdateDownload::Outcome::failed);
     EXPECT_EQ(result->error, "The update is larger than announced.");
+    EXPECT_FALSE(QFile::exists(destination));
+}
+
+// The peer's certificate and host are checked, and an error page is not taken for the package: each fails with
+// the reason and leaves no file.
+TEST_F(UpdateServer, AnUntrustedServerAWrongHostOrAnErrorPageFailsWithItsReason)
+{
+    struct Row {
+        const char* what;
+        bool trustTheTestAuthority;
+        QString address;
+        const char* reason;
+    };
+    const QString wrongHost = QStringLiteral("https://localhost:%1/package.deb").arg(server->port());
+    for (const Row& row : { Row { "untrusted authority", false, address("/package.deb"), "certificate" },
+             Row { "certificate of another host", true, wrongHost, "localhost" },
+             Row { "error page", true, address("/missing.deb"), "The server answered 404." } }) {
+        if (!row.trustTheTestAuthority)
+            QSslConfiguration::setDefaultConfiguration(previousTls);
+        UpdateDownload download;
+        std::optional<UpdateDownload::Result> result;
+        QObject::connect(&download, &UpdateDownload::finished, [&](const UpdateDownload::Result& r) { result = r; });
+        const QString destination = temporary.filePath("package.deb");
+        ASSERT_TRUE(download.start(QUrl(row.address), sha256Of(package), package.size(), destination)) << row.what;
+        ASSERT_TRUE(waitUntil([&] { return result.has_value(); }, 30'000)) << row.what;
+        EXPECT_EQ(result->outcome, UpdateDownload::Outcome::failed) << row.what;
+        EXPECT_TRUE(result->error.contains(QLatin1String(row.reason))) << row.what << ": " << result->error.toStdString();
+        EXPECT_FALSE(QFile::exists(destination)) << row.what;
+        if (!row.trustTheTestAuthority)
+            trustTheTestAuthority();
+    }
+}
+
+// A disk that fills up: the write's error, and no partial package left.
+TEST_F(UpdateServer, AWriteThatFailsEndsTheDownloadWithTheSystemsReason)
+{
+    rlimit before {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit small = before;
+    small.rlim_cur = 1024 * 1024;
+    const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    UpdateDownload download;
+    std::optional<UpdateDownload::Result> result;
+    QObject::connect(&download, &UpdateDownload::finished, [&](const UpdateDownload::Result& r) { result = r; });
+    const QString destination = temporary.filePath("package.deb");
+    const bool started = download.start(QUrl(address("/package.deb")), sha256Of(package), package.size(), destination);
+    const bool ended = started && waitUntil([&] { return result.has_value(); }, 30'000);
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previousSignal);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(result->outcome, UpdateDownload::Outcome::failed);
+    EXPECT_EQ(result->error, QStringLiteral("The update could not be written: ") + QString::fromLocal8Bit(std::strerror(EFBIG)));
     EXPECT_FALSE(QFile::exists(destination));
 }
 

@@ -133,7 +133,9 @@ TEST_F(Installed, PackageHoldsTheApplicationItsResourcesAndDesktopFiles)
 
     const ProcessRun control
         = run(QStringLiteral("dpkg-deb"), { QStringLiteral("-f"), deb, QStringLiteral("Depends") });
-    EXPECT_TRUE(control.output.contains(QStringLiteral("libavdevice"))) << control.output.toStdString();
+    // Both opened at run time rather than linked.
+    for (const char* opened : { "libavdevice", "libcurl" })
+        EXPECT_TRUE(control.output.contains(QLatin1String(opened))) << opened << ": " << control.output.toStdString();
 }
 
 TEST_F(Installed, DesktopEntryAndMetainfoValidate)
