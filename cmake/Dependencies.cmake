@@ -10,6 +10,7 @@ function(quorlane_missing what package)
 endfunction()
 
 add_library(quorlane_deps INTERFACE)
+include(cmake/LazyLibraries.cmake)
 
 # Qt 6
 set(qt_modules Core:qt6-base-dev Gui:qt6-base-dev Widgets:qt6-base-dev Network:qt6-base-dev
@@ -52,6 +53,17 @@ foreach(entry IN LISTS pkg_modules)
   if(module STREQUAL "libavdevice")
     # Loaded at run time when capture devices are first used (media/DeviceLibrary): only its headers here.
     target_include_directories(quorlane_ffmpeg SYSTEM INTERFACE ${${id}_INCLUDE_DIRS})
+  elseif(module MATCHES "^lib(av|sw)" AND QUORLANE_LAZY_LIBRARIES)
+    # Opened at the first call of one of its functions: the distribution's builds bring in some hundred and
+    # sixty libraries (codecs, sound, subtitles, OpenCL), none of which the first window needs.
+    target_include_directories(quorlane_ffmpeg SYSTEM INTERFACE ${${id}_INCLUDE_DIRS})
+    string(REGEX REPLACE "^lib" "" name ${module})
+    find_library(library_file NAMES ${name} HINTS ${${id}_LIBRARY_DIRS} NO_CACHE REQUIRED)
+    quorlane_soname(${library_file} soname)
+    quorlane_lazy_library(${name} ${library_file} ${soname})
+    quorlane_runtime_package(${library_file})
+    target_link_libraries(quorlane_ffmpeg INTERFACE quorlane_lazy_${name})
+    unset(library_file)
   elseif(module MATCHES "^lib(av|sw)")
     target_link_libraries(quorlane_ffmpeg INTERFACE PkgConfig::${id})
   else()
@@ -61,12 +73,8 @@ endforeach()
 
 # The soname of the libavdevice the build is made against, which the media layer opens.
 find_library(quorlane_avdevice_file NAMES avdevice HINTS ${libavdevice_LIBRARY_DIRS} NO_CACHE)
-execute_process(COMMAND objdump -p ${quorlane_avdevice_file} OUTPUT_VARIABLE avdevice_headers ERROR_QUIET)
-string(REGEX MATCH "SONAME +([^ \n]+)" avdevice_soname_line "${avdevice_headers}")
-if(NOT CMAKE_MATCH_1)
-  message(FATAL_ERROR "the soname of ${quorlane_avdevice_file} could not be read (objdump, package binutils)")
-endif()
-set(QUORLANE_AVDEVICE_SONAME ${CMAKE_MATCH_1})
+quorlane_soname(${quorlane_avdevice_file} QUORLANE_AVDEVICE_SONAME)
+quorlane_runtime_package(${quorlane_avdevice_file})
 # Only the loader is compiled with it, so that every other object stays as the cache holds it.
 set_source_files_properties(${CMAKE_SOURCE_DIR}/media/DeviceLibrary.cpp
   PROPERTIES COMPILE_DEFINITIONS QUORLANE_AVDEVICE_SONAME="${QUORLANE_AVDEVICE_SONAME}")

@@ -54,8 +54,8 @@ install(FILES ${QUORLANE_DIST}/quorlane-mime.xml DESTINATION ${CMAKE_INSTALL_DAT
 install(FILES ${QUORLANE_DIST}/quorlane.thumbnailer DESTINATION ${CMAKE_INSTALL_DATADIR}/thumbnailers)
 
 # The Debian package: dependencies from dpkg-shlibdeps (cmake/DebianDependencies.cmake.in, at packaging time), and
-# the package of the libavdevice the application opens at run time, so that it is there whether the executable
-# links it or opens it.
+# the packages of the libraries the application opens at run time (libavdevice, FFmpeg's lazily bound libraries:
+# cmake/LazyLibraries.cmake), so that they are there whether the executable links them or opens them.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quorlane)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -65,15 +65,7 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION video)
-set(QUORLANE_AVDEVICE_PACKAGE "")
-find_library(QUORLANE_AVDEVICE_LIBRARY avdevice)
-find_program(QUORLANE_DPKG_QUERY dpkg-query)
-if(QUORLANE_AVDEVICE_LIBRARY AND QUORLANE_DPKG_QUERY)
-  file(REAL_PATH ${QUORLANE_AVDEVICE_LIBRARY} avdevice_file)
-  execute_process(COMMAND ${QUORLANE_DPKG_QUERY} -S ${avdevice_file} OUTPUT_VARIABLE owner
-    OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-  string(REGEX MATCH "^[^:,]+" QUORLANE_AVDEVICE_PACKAGE "${owner}")
-endif()
+get_property(QUORLANE_RUNTIME_PACKAGES GLOBAL PROPERTY QUORLANE_RUNTIME_PACKAGES)
 set(QUORLANE_PACKAGE_BINARIES $<TARGET_FILE:Quorlane> $<TARGET_FILE:quorlane-thumbnailer>)
 configure_file(cmake/DebianDependencies.cmake.in ${CMAKE_BINARY_DIR}/dist/DebianDependencies.cmake.in @ONLY)
 file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/dist/DebianDependencies.cmake

@@ -1,0 +1,73 @@
+# Libraries the executable opens at their first use rather than at start (platform/LazyLibrary.h): each one's
+# exported functions become stubs of the same names in the static library quorlane_lazy_<id>, made at build time
+# from the installed library (cmake/tools/lazy-bindings.cmake), so the code calls them as if linked. Off on other
+# processors than x86_64 (the stubs are its assembly), where the libraries are linked as usual.
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64)$")
+  set(lazy_default ON)
+else()
+  set(lazy_default OFF)
+endif()
+option(QUORLANE_LAZY_LIBRARIES "Open FFmpeg's libraries at their first call instead of linking them" ${lazy_default})
+
+find_program(QUORLANE_DPKG_QUERY dpkg-query)
+
+# The soname of a shared library file, read from its dynamic section.
+function(quorlane_soname file result)
+  execute_process(COMMAND objdump -p ${file} OUTPUT_VARIABLE headers ERROR_QUIET)
+  string(REGEX MATCH "SONAME +([^ \n]+)" line "${headers}")
+  if(NOT CMAKE_MATCH_1)
+    message(FATAL_ERROR "the soname of ${file} could not be read (objdump, package binutils)")
+  endif()
+  set(${result} ${CMAKE_MATCH_1} PARENT_SCOPE)
+endfunction()
+
+# The Debian package that installed a file, empty when there is none (or no dpkg).
+function(quorlane_file_package file result)
+  set(package "")
+  if(QUORLANE_DPKG_QUERY)
+    file(REAL_PATH ${file} real)
+    execute_process(COMMAND ${QUORLANE_DPKG_QUERY} -S ${real} OUTPUT_VARIABLE owner
+      OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    string(REGEX MATCH "^[^:,]+" package "${owner}")
+  endif()
+  set(${result} "${package}" PARENT_SCOPE)
+endfunction()
+
+# Packages of the libraries the application opens at run time: cmake/Install.cmake adds them to the Debian
+# package's dependencies, which dpkg-shlibdeps cannot see.
+set_property(GLOBAL PROPERTY QUORLANE_RUNTIME_PACKAGES "")
+function(quorlane_runtime_package file)
+  quorlane_file_package(${file} package)
+  if(package)
+    set_property(GLOBAL APPEND PROPERTY QUORLANE_RUNTIME_PACKAGES ${package})
+  endif()
+endfunction()
+
+# quorlane_lazy_library(<id> <library file or target> <what dlopen is given> [package]): makes quorlane_lazy_<id>.
+function(quorlane_lazy_library id library load)
+  set(package "${ARGV3}")
+  if(TARGET ${library})
+    set(file $<TARGET_FILE:${library}>)
+    set(depends ${library})
+  else()
+    set(file ${library})
+    set(depends ${library})
+    if(package STREQUAL "")
+      quorlane_file_package(${library} package)
+    endif()
+  endif()
+  if(package STREQUAL "")
+    set(package "that provides ${load}")
+  endif()
+  set(output ${CMAKE_BINARY_DIR}/lazy/lazy_${id}.c)
+  add_custom_command(OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -DLIBRARY=${file} -DID=${id} -DLOAD=${load} -DPACKAGE=${package} -DOUTPUT=${output}
+      -P ${CMAKE_SOURCE_DIR}/cmake/tools/lazy-bindings.cmake
+    DEPENDS ${depends} ${CMAKE_SOURCE_DIR}/cmake/tools/lazy-bindings.cmake
+    COMMENT "Lazy bindings of ${load}" VERBATIM)
+  add_library(quorlane_lazy_${id} STATIC ${output})
+  set_source_files_properties(${output} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  target_include_directories(quorlane_lazy_${id} PRIVATE ${CMAKE_SOURCE_DIR})
+  # The binder (platform/LazyLibrary.cpp) and dlopen.
+  target_link_libraries(quorlane_lazy_${id} PUBLIC quorlane_platform ${CMAKE_DL_LIBS})
+endfunction()
