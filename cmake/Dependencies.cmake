@@ -16,6 +16,9 @@ include(cmake/LazyLibraries.cmake)
 set(qt_modules Core:qt6-base-dev Gui:qt6-base-dev Widgets:qt6-base-dev Network:qt6-base-dev
   Concurrent:qt6-base-dev DBus:qt6-base-dev OpenGL:libqt6opengl6-dev Svg:qt6-svg-dev
   Charts:qt6-charts-dev Pdf:qt6-pdf-dev PdfWidgets:qt6-pdf-dev Multimedia:qt6-multimedia-dev)
+# Opened at their first use (the help, the sound of playback): together some thirty libraries the first window
+# does not need.
+set(qt_lazy_modules Pdf PdfWidgets Multimedia)
 foreach(entry IN LISTS qt_modules)
   string(REPLACE ":" ";" pair ${entry})
   list(GET pair 0 module)
@@ -24,7 +27,12 @@ foreach(entry IN LISTS qt_modules)
   if(NOT Qt6${module}_FOUND)
     quorlane_missing("Qt 6 ${module}" ${package})
   endif()
-  target_link_libraries(quorlane_deps INTERFACE Qt6::${module})
+  if(QUORLANE_LAZY_LIBRARIES AND module IN_LIST qt_lazy_modules)
+    quorlane_lazy_imported(Qt6::${module} qt6_${module} lazy)
+    target_link_libraries(quorlane_deps INTERFACE ${lazy})
+  else()
+    target_link_libraries(quorlane_deps INTERFACE Qt6::${module})
+  endif()
 endforeach()
 
 find_package(Qt6Keychain QUIET)
@@ -103,7 +111,13 @@ endif()
 add_library(quorlane_opencv INTERFACE)
 target_include_directories(quorlane_opencv SYSTEM INTERFACE ${OpenCV_INCLUDE_DIRS})
 foreach(module IN LISTS opencv_modules)
-  target_link_libraries(quorlane_opencv INTERFACE $<TARGET_LINKER_FILE:opencv_${module}>)
+  if(QUORLANE_LAZY_LIBRARIES)
+    # Opened at the first detection or drawing filter: dnn alone brings protobuf and the linear algebra.
+    quorlane_lazy_imported(opencv_${module} opencv_${module} lazy)
+    target_link_libraries(quorlane_opencv INTERFACE quorlane_lazy_opencv_${module})
+  else()
+    target_link_libraries(quorlane_opencv INTERFACE $<TARGET_LINKER_FILE:opencv_${module}>)
+  endif()
 endforeach()
 
 find_package(Threads REQUIRED)

@@ -71,3 +71,24 @@ function(quorlane_lazy_library id library load)
   # The binder (platform/LazyLibrary.cpp) and dlopen.
   target_link_libraries(quorlane_lazy_${id} PUBLIC quorlane_platform ${CMAKE_DL_LIBS})
 endfunction()
+
+# quorlane_lazy_imported(<imported library target> <id> <result>): lazy bindings of a library found as an imported
+# target (Qt modules, OpenCV's), in <result> an interface target with its headers and definitions and the stubs in
+# place of the library itself. Only for libraries whose data (type information, meta-objects, vtables of classes
+# the code derives from) the code never refers to: such a reference fails the link.
+function(quorlane_lazy_imported target id result)
+  get_target_property(file ${target} LOCATION)
+  if(NOT file)
+    message(FATAL_ERROR "the library file of ${target} is not known")
+  endif()
+  quorlane_soname(${file} soname)
+  quorlane_lazy_library(${id} ${file} ${soname})
+  quorlane_runtime_package(${file})
+  add_library(quorlane_lazy_use_${id} INTERFACE)
+  target_include_directories(quorlane_lazy_use_${id} SYSTEM INTERFACE
+    $<TARGET_PROPERTY:${target},INTERFACE_INCLUDE_DIRECTORIES>)
+  target_compile_definitions(quorlane_lazy_use_${id} INTERFACE
+    $<TARGET_PROPERTY:${target},INTERFACE_COMPILE_DEFINITIONS>)
+  target_link_libraries(quorlane_lazy_use_${id} INTERFACE quorlane_lazy_${id})
+  set(${result} quorlane_lazy_use_${id} PARENT_SCOPE)
+endfunction()

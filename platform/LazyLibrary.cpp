@@ -26,7 +26,7 @@ extern "C" void* quorlane_lazy_resolve(QuorlaneLazyLibrary* library, unsigned in
 {
     std::lock_guard lock(lazyLibraryLock);
     if (!library->handle) {
-        void* handle = ::dlopen(library->file, RTLD_LAZY | RTLD_LOCAL);
+        void* handle = ::dlopen(library->file, RTLD_LAZY | RTLD_GLOBAL);
         if (!handle)
             lazyLibraryFail(*library, "could not be loaded", ::dlerror());
         // A function this library lacks keeps its slot at the binder, which ends the run only if it is called.

@@ -133,7 +133,10 @@ TEST_F(Installed, PackageHoldsTheApplicationItsResourcesAndDesktopFiles)
 
     const ProcessRun control
         = run(QStringLiteral("dpkg-deb"), { QStringLiteral("-f"), deb, QStringLiteral("Depends") });
-    EXPECT_TRUE(control.output.contains(QStringLiteral("libavdevice"))) << control.output.toStdString();
+    // The libraries the application opens at run time are dependencies as much as those it links.
+    for (const char* package : { "libavdevice", "libavformat", "libavcodec", "libavfilter", "libswscale", "libopencv-dnn",
+             "libqt6pdf", "libqt6multimedia" })
+        EXPECT_TRUE(control.output.contains(QString::fromLatin1(package))) << package << ": " << control.output.toStdString();
 }
 
 TEST_F(Installed, DesktopEntryAndMetainfoValidate)

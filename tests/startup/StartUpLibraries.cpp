@@ -1,6 +1,6 @@
-// The application starts without the libraries it opens at their first use (FFmpeg's, libavdevice): this program
-// has a main like the application's, starts it offscreen, reads its own /proc/self/maps at the first window shown,
-// then inspects a video and uses capture devices and reads them again.
+// The application starts without the libraries it opens at their first use (FFmpeg's, OpenCV's, Qt's PDF and
+// multimedia modules): this program has a main like the application's, starts it offscreen, reads its own
+// /proc/self/maps at the first window shown, then inspects a video and uses capture devices and reads them again.
 
 #include "app/AppDelegate.h"
 #include "media/AssetInspection.h"
@@ -26,7 +26,8 @@ namespace {
 
 // Loaded when first used, never at start.
 const char* const startUpLazyLibraries[] = { "libavdevice", "libavformat", "libavcodec", "libavfilter", "libavutil",
-    "libswscale", "libswresample" };
+    "libswscale", "libswresample", "libopencv_core", "libopencv_imgproc", "libopencv_dnn", "libopencv_tracking",
+    "libopencv_saliency", "libQt6Pdf", "libQt6PdfWidgets", "libQt6Multimedia" };
 
 // Those of `startUpLazyLibraries` that this process maps.
 QStringList mappedLazyLibraries()
