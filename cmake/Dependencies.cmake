@@ -18,7 +18,7 @@ set(qt_modules Core:qt6-base-dev Gui:qt6-base-dev Widgets:qt6-base-dev Network:q
   Charts:qt6-charts-dev Pdf:qt6-pdf-dev PdfWidgets:qt6-pdf-dev Multimedia:qt6-multimedia-dev)
 # Opened at their first use (the help, the sound of playback): together some thirty libraries the first window
 # does not need.
-set(qt_lazy_modules Pdf PdfWidgets Multimedia)
+set(qt_lazy_modules Pdf PdfWidgets Multimedia Svg)
 foreach(entry IN LISTS qt_modules)
   string(REPLACE ":" ";" pair ${entry})
   list(GET pair 0 module)
@@ -61,17 +61,21 @@ foreach(entry IN LISTS pkg_modules)
   if(module STREQUAL "libavdevice")
     # Loaded at run time when capture devices are first used (media/DeviceLibrary): only its headers here.
     target_include_directories(quorlane_ffmpeg SYSTEM INTERFACE ${${id}_INCLUDE_DIRS})
-  elseif(module MATCHES "^lib(av|sw)" AND QUORLANE_LAZY_LIBRARIES)
-    # Opened at the first call of one of its functions: the distribution's builds bring in some hundred and
+  elseif(QUORLANE_LAZY_LIBRARIES AND module MATCHES "^lib(av|sw)")
+    # Opened at the first call of one of its functions: the distribution's FFmpeg brings in some hundred and
     # sixty libraries (codecs, sound, subtitles, OpenCL), none of which the first window needs.
     target_include_directories(quorlane_ffmpeg SYSTEM INTERFACE ${${id}_INCLUDE_DIRS})
-    string(REGEX REPLACE "^lib" "" name ${module})
-    find_library(library_file NAMES ${name} HINTS ${${id}_LIBRARY_DIRS} NO_CACHE REQUIRED)
-    quorlane_soname(${library_file} soname)
-    quorlane_lazy_library(${name} ${library_file} ${soname})
-    quorlane_runtime_package(${library_file})
-    target_link_libraries(quorlane_ffmpeg INTERFACE quorlane_lazy_${name})
-    unset(library_file)
+    quorlane_lazy_pkg_libraries(${id} lazy)
+    target_link_libraries(quorlane_ffmpeg INTERFACE ${lazy})
+  elseif(QUORLANE_LAZY_LIBRARIES AND NOT module MATCHES "^(srt|libnghttp2)$")
+    # The others too (but srt and nghttp2, which no code of ours calls), each opened when first called: libzip
+    # brings libcrypto, avahi the D-Bus client, and what the first window does call is opened then.
+    add_library(quorlane_lazy_use_${id} INTERFACE)
+    target_include_directories(quorlane_lazy_use_${id} SYSTEM INTERFACE ${${id}_INCLUDE_DIRS})
+    target_compile_options(quorlane_lazy_use_${id} INTERFACE ${${id}_CFLAGS_OTHER})
+    quorlane_lazy_pkg_libraries(${id} lazy)
+    target_link_libraries(quorlane_lazy_use_${id} INTERFACE ${lazy})
+    target_link_libraries(quorlane_deps INTERFACE quorlane_lazy_use_${id})
   elseif(module MATCHES "^lib(av|sw)")
     target_link_libraries(quorlane_ffmpeg INTERFACE PkgConfig::${id})
   else()
@@ -92,7 +96,13 @@ find_package(OpenSSL 3 QUIET COMPONENTS Crypto)
 if(NOT OpenSSL_FOUND)
   quorlane_missing("OpenSSL 3 libcrypto" libssl-dev)
 endif()
-target_link_libraries(quorlane_deps INTERFACE OpenSSL::Crypto)
+if(QUORLANE_LAZY_LIBRARIES)
+  # Opened at its first call (ciphers, signatures, the update's checks): nothing of the first window needs it.
+  quorlane_lazy_imported(OpenSSL::Crypto crypto lazy)
+  target_link_libraries(quorlane_deps INTERFACE ${lazy})
+else()
+  target_link_libraries(quorlane_deps INTERFACE OpenSSL::Crypto)
+endif()
 
 find_package(Boost 1.74 QUIET)
 if(NOT Boost_FOUND)

@@ -1,6 +1,7 @@
 // The application starts without the libraries it opens at their first use (FFmpeg's, OpenCV's, Qt's PDF and
-// multimedia modules): this program has a main like the application's, starts it offscreen, reads its own
-// /proc/self/maps at the first window shown, then inspects a video and uses capture devices and reads them again.
+// multimedia modules, libzip and libcrypto): this program has a main like the application's, starts it offscreen,
+// reads its own /proc/self/maps at the first window shown, then inspects a video and uses capture devices and
+// reads them again.
 
 #include "app/AppDelegate.h"
 #include "media/AssetInspection.h"
@@ -27,7 +28,7 @@ namespace {
 // Loaded when first used, never at start.
 const char* const startUpLazyLibraries[] = { "libavdevice", "libavformat", "libavcodec", "libavfilter", "libavutil",
     "libswscale", "libswresample", "libopencv_core", "libopencv_imgproc", "libopencv_dnn", "libopencv_tracking",
-    "libopencv_saliency", "libQt6Pdf", "libQt6PdfWidgets", "libQt6Multimedia" };
+    "libopencv_saliency", "libQt6Pdf", "libQt6PdfWidgets", "libQt6Multimedia", "libzip", "libcrypto", "libplist", "libavahi-client", "libudev", "liburing", "libQt6Svg" };
 
 // Those of `startUpLazyLibraries` that this process maps.
 QStringList mappedLazyLibraries()
