@@ -45,6 +45,11 @@ configure_file(${QUORLANE_DIST}/${QUORLANE_APP_ID}.metainfo.xml ${CMAKE_BINARY_D
   @ONLY)
 
 install(TARGETS Quorlane quorlane-thumbnailer RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The modules the application opens at run time (cmake/LazyLibraries.cmake), found by its run path.
+if(TARGET quorlane-charts)
+  install(TARGETS quorlane-charts LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/quorlane)
+  set_target_properties(Quorlane PROPERTIES INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}/quorlane")
+endif()
 # Images, sound and the manuals, which Bundle finds in ../share/quorlane beside the executable.
 install(DIRECTORY ${CMAKE_BINARY_DIR}/resources/ DESTINATION ${CMAKE_INSTALL_DATADIR}/quorlane)
 install(FILES ${QUORLANE_DIST}/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quorlane)
@@ -66,7 +71,8 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION video)
 get_property(QUORLANE_RUNTIME_PACKAGES GLOBAL PROPERTY QUORLANE_RUNTIME_PACKAGES)
-set(QUORLANE_PACKAGE_BINARIES $<TARGET_FILE:Quorlane> $<TARGET_FILE:quorlane-thumbnailer>)
+set(QUORLANE_PACKAGE_BINARIES $<TARGET_FILE:Quorlane> $<TARGET_FILE:quorlane-thumbnailer>
+  $<$<TARGET_EXISTS:quorlane-charts>:$<TARGET_FILE:quorlane-charts>>)
 configure_file(cmake/DebianDependencies.cmake.in ${CMAKE_BINARY_DIR}/dist/DebianDependencies.cmake.in @ONLY)
 file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/dist/DebianDependencies.cmake
   INPUT ${CMAKE_BINARY_DIR}/dist/DebianDependencies.cmake.in)

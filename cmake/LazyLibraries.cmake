@@ -8,6 +8,14 @@ else()
   set(lazy_default OFF)
 endif()
 option(QUORLANE_LAZY_LIBRARIES "Open FFmpeg's libraries at their first call instead of linking them" ${lazy_default})
+# The C++ libraries too (Qt's PDF, multimedia, SVG and chart modules, OpenCV, our charts module), except where
+# UndefinedBehaviorSanitizer checks dynamic types: each member call then refers to its class's type information,
+# data of the library that stubs cannot stand in for, so a sanitized build links them as usual.
+if(QUORLANE_LAZY_LIBRARIES AND NOT "${CMAKE_CXX_FLAGS}" MATCHES "-fsanitize=[^ ]*(undefined|vptr)")
+  set(QUORLANE_LAZY_CXX_LIBRARIES ON)
+else()
+  set(QUORLANE_LAZY_CXX_LIBRARIES OFF)
+endif()
 
 find_program(QUORLANE_DPKG_QUERY dpkg-query)
 
@@ -107,4 +115,47 @@ function(quorlane_lazy_pkg_libraries prefix result)
     unset(library_file)
   endforeach()
   set(${result} ${stubs} PARENT_SCOPE)
+endfunction()
+
+# quorlane_lazy_module(<name> <layer> <sources> <libraries>...): the sources, taken out of <layer>, as a module of
+# our own linking <libraries> (classes the code derives from, whose type information and meta-objects lazy bindings
+# cannot stand in for), built beside the executable, installed in the library folder's "quorlane", and bound like
+# the other libraries: <layer>'s callers call into it through stubs. Every executable that links <layer> exports
+# to the module what it calls of the layers (a dynamic list made from the module's imports).
+function(quorlane_lazy_module name layer sources)
+  add_library(${name} SHARED ${sources})
+  # Found by the executables' run path: the build folder (CMAKE_BUILD_RPATH), or where cmake/Install.cmake puts it.
+  set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+  # The layer's headers and definitions, not its libraries: the module takes ours from the executable.
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_include_directories(${name} SYSTEM PRIVATE $<TARGET_PROPERTY:${layer},INTERFACE_INCLUDE_DIRECTORIES>)
+  target_compile_definitions(${name} PRIVATE $<TARGET_PROPERTY:${layer},INTERFACE_COMPILE_DEFINITIONS>)
+  target_link_libraries(${name} PRIVATE ${ARGN} Qt6::Widgets)
+  string(MAKE_C_IDENTIFIER ${name} id)
+  quorlane_lazy_library(${id} ${name} lib${name}.so quorlane)
+  target_link_libraries(${layer} PUBLIC quorlane_lazy_${id})
+  add_dependencies(${layer} ${name})
+
+  # The layers' archives up to <layer>, which the module's imports come from.
+  set(archives "")
+  set(layers "")
+  foreach(below IN LISTS QUORLANE_LAYERS)
+    if(TARGET quorlane_${below})
+      list(APPEND archives $<TARGET_FILE:quorlane_${below}>)
+      list(APPEND layers quorlane_${below})
+    endif()
+    if(quorlane_${below} STREQUAL ${layer})
+      break()
+    endif()
+  endforeach()
+  set(exports ${CMAKE_BINARY_DIR}/lazy/${name}-exports.list)
+  set(undefined ${CMAKE_BINARY_DIR}/lazy/${name}-imports.options)
+  add_custom_command(OUTPUT ${exports} ${undefined}
+    COMMAND ${CMAKE_COMMAND} -DMODULE=$<TARGET_FILE:${name}> "-DARCHIVES=${archives}" -DEXPORTS=${exports}
+      -DUNDEFINED=${undefined} -P ${CMAKE_SOURCE_DIR}/cmake/tools/module-exports.cmake
+    DEPENDS ${name} ${layers} ${CMAKE_SOURCE_DIR}/cmake/tools/module-exports.cmake
+    COMMENT "What the executables export to ${name}" VERBATIM)
+  add_custom_target(${name}-exports ALL DEPENDS ${exports} ${undefined})
+  target_link_options(${layer} INTERFACE "LINKER:--dynamic-list=${exports}" "LINKER:@${undefined}")
+  set_property(TARGET ${layer} APPEND PROPERTY INTERFACE_LINK_DEPENDS ${exports} ${undefined})
 endfunction()

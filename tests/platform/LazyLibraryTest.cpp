@@ -19,8 +19,10 @@ TEST(LazyLibrary, firstCallsFromSeveralThreadsKeepEveryArgument)
     ASSERT_FALSE(lazyLibraryLoaded(quorlane_lazy_probe));
     // A named real and ten pairs: five wholes and seven reals of the pairs in registers, the rest on the stack;
     // halves catch a lost vector register, distinct weights a shifted argument.
-    auto weigh = [] { return quorlane_probe_weigh(0.25, 10, 1L, 0.5, 2L, 1.5, 3L, 2.5, 4L, 3.5, 5L, 4.5, 6L, 5.5, 7L, 6.5,
-                          8L, 7.5, 9L, 8.5, 10L, 9.5); };
+    auto weigh = [] {
+        return quorlane_probe_weigh(
+            0.25, 10, 1L, 0.5, 2L, 1.5, 3L, 2.5, 4L, 3.5, 5L, 4.5, 6L, 5.5, 7L, 6.5, 8L, 7.5, 9L, 8.5, 10L, 9.5);
+    };
     double expected = 0.25;
     for (int i = 0; i < 10; ++i)
         expected += (i + 1) * ((i + 1) + (i + 0.5));

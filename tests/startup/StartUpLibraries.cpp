@@ -1,7 +1,7 @@
-// The application starts without the libraries it opens at their first use (FFmpeg's, OpenCV's, Qt's PDF and
-// multimedia modules, libzip and libcrypto): this program has a main like the application's, starts it offscreen,
-// reads its own /proc/self/maps at the first window shown, then inspects a video and uses capture devices and
-// reads them again.
+// The application starts without the libraries it opens at their first use (FFmpeg's, OpenCV's, Qt's PDF,
+// multimedia, SVG and chart modules with our charts module, libzip, libcrypto and others): this program has a main
+// like the application's, starts it offscreen, reads its own /proc/self/maps at the first window shown, then
+// inspects a video and uses capture devices and reads them again.
 
 #include "app/AppDelegate.h"
 #include "media/AssetInspection.h"
@@ -22,13 +22,23 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
-// Loaded when first used, never at start.
-const char* const startUpLazyLibraries[] = { "libavdevice", "libavformat", "libavcodec", "libavfilter", "libavutil",
-    "libswscale", "libswresample", "libopencv_core", "libopencv_imgproc", "libopencv_dnn", "libopencv_tracking",
-    "libopencv_saliency", "libQt6Pdf", "libQt6PdfWidgets", "libQt6Multimedia", "libzip", "libcrypto", "libplist", "libavahi-client", "libudev", "liburing", "libQt6Svg" };
+// Loaded when first used, never at start; the C++ ones only where the build binds them lazily (not in a build
+// that checks dynamic types, cmake/LazyLibraries.cmake).
+std::vector<const char*> startUpLazyLibraries()
+{
+    std::vector<const char*> names { "libavdevice", "libavformat", "libavcodec", "libavfilter", "libavutil",
+        "libswscale", "libswresample", "libzip", "libcrypto", "libplist", "libavahi-client", "libudev", "liburing" };
+#ifdef QUORLANE_LAZY_CXX_LIBRARIES
+    names.insert(names.end(),
+        { "libopencv_core", "libopencv_imgproc", "libopencv_dnn", "libopencv_tracking", "libopencv_saliency",
+            "libQt6Pdf", "libQt6PdfWidgets", "libQt6Multimedia", "libQt6Svg", "libQt6Charts", "libquorlane-charts" });
+#endif
+    return names;
+}
 
 // Those of `startUpLazyLibraries` that this process maps.
 QStringList mappedLazyLibraries()
@@ -38,7 +48,7 @@ QStringList mappedLazyLibraries()
         return { QStringLiteral("(no /proc/self/maps)") };
     const QByteArray text = maps.readAll();
     QStringList mapped;
-    for (const char* name : startUpLazyLibraries) {
+    for (const char* name : startUpLazyLibraries()) {
         if (text.contains(QByteArray("/") + name + ".so"))
             mapped.append(QString::fromLatin1(name));
     }
