@@ -10,11 +10,15 @@ function(quorlane_missing what package)
 endfunction()
 
 add_library(quorlane_deps INTERFACE)
+include(cmake/LazyLibraries.cmake)
 
 # Qt 6
 set(qt_modules Core:qt6-base-dev Gui:qt6-base-dev Widgets:qt6-base-dev Network:qt6-base-dev
   Concurrent:qt6-base-dev DBus:qt6-base-dev OpenGL:libqt6opengl6-dev Svg:qt6-svg-dev
   Charts:qt6-charts-dev Pdf:qt6-pdf-dev PdfWidgets:qt6-pdf-dev Multimedia:qt6-multimedia-dev)
+# Opened at their first use (the help, the sound of playback): together some thirty libraries the first window
+# does not need.
+set(qt_lazy_modules Pdf PdfWidgets Multimedia Svg Charts)
 foreach(entry IN LISTS qt_modules)
   string(REPLACE ":" ";" pair ${entry})
   list(GET pair 0 module)
@@ -23,7 +27,12 @@ foreach(entry IN LISTS qt_modules)
   if(NOT Qt6${module}_FOUND)
     quorlane_missing("Qt 6 ${module}" ${package})
   endif()
-  target_link_libraries(quorlane_deps INTERFACE Qt6::${module})
+  if(QUORLANE_LAZY_CXX_LIBRARIES AND module IN_LIST qt_lazy_modules)
+    quorlane_lazy_imported(Qt6::${module} qt6_${module} lazy)
+    target_link_libraries(quorlane_deps INTERFACE ${lazy})
+  else()
+    target_link_libraries(quorlane_deps INTERFACE Qt6::${module})
+  endif()
 endforeach()
 
 find_package(Qt6Keychain QUIET)
@@ -52,6 +61,21 @@ foreach(entry IN LISTS pkg_modules)
   if(module STREQUAL "libavdevice")
     # Loaded at run time when capture devices are first used (media/DeviceLibrary): only its headers here.
     target_include_directories(quorlane_ffmpeg SYSTEM INTERFACE ${${id}_INCLUDE_DIRS})
+  elseif(QUORLANE_LAZY_LIBRARIES AND module MATCHES "^lib(av|sw)")
+    # Opened at the first call of one of its functions: the distribution's FFmpeg brings in some hundred and
+    # sixty libraries (codecs, sound, subtitles, OpenCL), none of which the first window needs.
+    target_include_directories(quorlane_ffmpeg SYSTEM INTERFACE ${${id}_INCLUDE_DIRS})
+    quorlane_lazy_pkg_libraries(${id} lazy)
+    target_link_libraries(quorlane_ffmpeg INTERFACE ${lazy})
+  elseif(QUORLANE_LAZY_LIBRARIES AND NOT module MATCHES "^(srt|libnghttp2)$")
+    # The others too (but srt and nghttp2, which no code of ours calls), each opened when first called: libzip
+    # brings libcrypto, avahi the D-Bus client, and what the first window does call is opened then.
+    add_library(quorlane_lazy_use_${id} INTERFACE)
+    target_include_directories(quorlane_lazy_use_${id} SYSTEM INTERFACE ${${id}_INCLUDE_DIRS})
+    target_compile_options(quorlane_lazy_use_${id} INTERFACE ${${id}_CFLAGS_OTHER})
+    quorlane_lazy_pkg_libraries(${id} lazy)
+    target_link_libraries(quorlane_lazy_use_${id} INTERFACE ${lazy})
+    target_link_libraries(quorlane_deps INTERFACE quorlane_lazy_use_${id})
   elseif(module MATCHES "^lib(av|sw)")
     target_link_libraries(quorlane_ffmpeg INTERFACE PkgConfig::${id})
   else()
@@ -61,12 +85,8 @@ endforeach()
 
 # The soname of the libavdevice the build is made against, which the media layer opens.
 find_library(quorlane_avdevice_file NAMES avdevice HINTS ${libavdevice_LIBRARY_DIRS} NO_CACHE)
-execute_process(COMMAND objdump -p ${quorlane_avdevice_file} OUTPUT_VARIABLE avdevice_headers ERROR_QUIET)
-string(REGEX MATCH "SONAME +([^ \n]+)" avdevice_soname_line "${avdevice_headers}")
-if(NOT CMAKE_MATCH_1)
-  message(FATAL_ERROR "the soname of ${quorlane_avdevice_file} could not be read (objdump, package binutils)")
-endif()
-set(QUORLANE_AVDEVICE_SONAME ${CMAKE_MATCH_1})
+quorlane_soname(${quorlane_avdevice_file} QUORLANE_AVDEVICE_SONAME)
+quorlane_runtime_package(${quorlane_avdevice_file})
 # Only the loader is compiled with it, so that every other object stays as the cache holds it.
 set_source_files_properties(${CMAKE_SOURCE_DIR}/media/DeviceLibrary.cpp
   PROPERTIES COMPILE_DEFINITIONS QUORLANE_AVDEVICE_SONAME="${QUORLANE_AVDEVICE_SONAME}")
@@ -79,18 +99,22 @@ if(NOT libcurl_FOUND OR NOT QUORLANE_CURL_FILE)
   quorlane_missing("libcurl" libcurl4-openssl-dev)
 endif()
 target_include_directories(quorlane_deps SYSTEM INTERFACE ${libcurl_INCLUDE_DIRS})
-execute_process(COMMAND objdump -p ${QUORLANE_CURL_FILE} OUTPUT_VARIABLE curl_headers ERROR_QUIET)
-if(NOT curl_headers MATCHES "SONAME +([^ \n]+)")
-  message(FATAL_ERROR "the soname of ${QUORLANE_CURL_FILE} could not be read (objdump, package binutils)")
-endif()
+quorlane_soname(${QUORLANE_CURL_FILE} QUORLANE_CURL_SONAME)
+quorlane_runtime_package(${QUORLANE_CURL_FILE})
 set_source_files_properties(${CMAKE_SOURCE_DIR}/platform/CurlLibrary.cpp
-  PROPERTIES COMPILE_DEFINITIONS QUORLANE_CURL_SONAME="${CMAKE_MATCH_1}")
+  PROPERTIES COMPILE_DEFINITIONS QUORLANE_CURL_SONAME="${QUORLANE_CURL_SONAME}")
 
 find_package(OpenSSL 3 QUIET COMPONENTS Crypto)
 if(NOT OpenSSL_FOUND)
   quorlane_missing("OpenSSL 3 libcrypto" libssl-dev)
 endif()
-target_link_libraries(quorlane_deps INTERFACE OpenSSL::Crypto)
+if(QUORLANE_LAZY_LIBRARIES)
+  # Opened at its first call (ciphers, signatures, the update's checks): nothing of the first window needs it.
+  quorlane_lazy_imported(OpenSSL::Crypto crypto lazy)
+  target_link_libraries(quorlane_deps INTERFACE ${lazy})
+else()
+  target_link_libraries(quorlane_deps INTERFACE OpenSSL::Crypto)
+endif()
 
 find_package(Boost 1.74 QUIET)
 if(NOT Boost_FOUND)
@@ -109,7 +133,13 @@ endif()
 add_library(quorlane_opencv INTERFACE)
 target_include_directories(quorlane_opencv SYSTEM INTERFACE ${OpenCV_INCLUDE_DIRS})
 foreach(module IN LISTS opencv_modules)
-  target_link_libraries(quorlane_opencv INTERFACE $<TARGET_LINKER_FILE:opencv_${module}>)
+  if(QUORLANE_LAZY_CXX_LIBRARIES)
+    # Opened at the first detection or drawing filter: dnn alone brings protobuf and the linear algebra.
+    quorlane_lazy_imported(opencv_${module} opencv_${module} lazy)
+    target_link_libraries(quorlane_opencv INTERFACE quorlane_lazy_opencv_${module})
+  else()
+    target_link_libraries(quorlane_opencv INTERFACE $<TARGET_LINKER_FILE:opencv_${module}>)
+  endif()
 endforeach()
 
 find_package(Threads REQUIRED)

@@ -45,6 +45,11 @@ configure_file(${QUORLANE_DIST}/${QUORLANE_APP_ID}.metainfo.xml ${CMAKE_BINARY_D
   @ONLY)
 
 install(TARGETS Quorlane quorlane-thumbnailer RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The modules the application opens at run time (cmake/LazyLibraries.cmake), found by its run path.
+if(TARGET quorlane-charts)
+  install(TARGETS quorlane-charts LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/quorlane)
+  set_target_properties(Quorlane PROPERTIES INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}/quorlane")
+endif()
 # Images, sound and the manuals, which Bundle finds in ../share/quorlane beside the executable.
 install(DIRECTORY ${CMAKE_BINARY_DIR}/resources/ DESTINATION ${CMAKE_INSTALL_DATADIR}/quorlane)
 install(FILES ${QUORLANE_DIST}/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quorlane)
@@ -54,8 +59,8 @@ install(FILES ${QUORLANE_DIST}/quorlane-mime.xml DESTINATION ${CMAKE_INSTALL_DAT
 install(FILES ${QUORLANE_DIST}/quorlane.thumbnailer DESTINATION ${CMAKE_INSTALL_DATADIR}/thumbnailers)
 
 # The Debian package: dependencies from dpkg-shlibdeps (cmake/DebianDependencies.cmake.in, at packaging time), and
-# the package of the libavdevice the application opens at run time, so that it is there whether the executable
-# links it or opens it.
+# the packages of the libraries the application opens at run time (libavdevice, FFmpeg's lazily bound libraries:
+# cmake/LazyLibraries.cmake), so that they are there whether the executable links them or opens them.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quorlane)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -65,24 +70,9 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION video)
-set(QUORLANE_AVDEVICE_PACKAGE "")
-find_library(QUORLANE_AVDEVICE_LIBRARY avdevice)
-find_program(QUORLANE_DPKG_QUERY dpkg-query)
-if(QUORLANE_AVDEVICE_LIBRARY AND QUORLANE_DPKG_QUERY)
-  file(REAL_PATH ${QUORLANE_AVDEVICE_LIBRARY} avdevice_file)
-  execute_process(COMMAND ${QUORLANE_DPKG_QUERY} -S ${avdevice_file} OUTPUT_VARIABLE owner
-    OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-  string(REGEX MATCH "^[^:,]+" QUORLANE_AVDEVICE_PACKAGE "${owner}")
-endif()
-# The same for the libcurl the update download opens (platform/CurlLibrary).
-set(QUORLANE_CURL_PACKAGE "")
-if(QUORLANE_DPKG_QUERY)
-  file(REAL_PATH ${QUORLANE_CURL_FILE} curl_file)
-  execute_process(COMMAND ${QUORLANE_DPKG_QUERY} -S ${curl_file} OUTPUT_VARIABLE owner
-    OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-  string(REGEX MATCH "^[^:,]+" QUORLANE_CURL_PACKAGE "${owner}")
-endif()
-set(QUORLANE_PACKAGE_BINARIES $<TARGET_FILE:Quorlane> $<TARGET_FILE:quorlane-thumbnailer>)
+get_property(QUORLANE_RUNTIME_PACKAGES GLOBAL PROPERTY QUORLANE_RUNTIME_PACKAGES)
+set(QUORLANE_PACKAGE_BINARIES $<TARGET_FILE:Quorlane> $<TARGET_FILE:quorlane-thumbnailer>
+  $<$<TARGET_EXISTS:quorlane-charts>:$<TARGET_FILE:quorlane-charts>>)
 configure_file(cmake/DebianDependencies.cmake.in ${CMAKE_BINARY_DIR}/dist/DebianDependencies.cmake.in @ONLY)
 file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/dist/DebianDependencies.cmake
   INPUT ${CMAKE_BINARY_DIR}/dist/DebianDependencies.cmake.in)

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <exception>
+
 #include <opencv2/dnn.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -56,8 +58,8 @@ struct OnnxSportClassifier::Private {
             for (size_t index = 0; index < values.total(); ++index)
                 result[index] = values.at<float>(0, static_cast<int>(index));
             return result;
-        } catch (const cv::Exception& exception) {
-            return Error(QString::fromStdString(exception.msg));
+        } catch (const std::exception& exception) {
+            return Error(QString::fromUtf8(exception.what()));
         }
     }
 };
@@ -113,9 +115,11 @@ Expected<std::unique_ptr<OnnxSportClassifier>> OnnxSportClassifier::load(
     auto d = std::make_unique<Private>();
     try {
         d->net = cv::dnn::readNetFromONNX(model->constData(), static_cast<size_t>(model->size()));
-    } catch (const cv::Exception& exception) {
+    } catch (const std::exception& exception) {
+        // OpenCV's errors are caught as what they derive from: its own type's information would be the one piece
+        // of the library that the executable refers to at start (OpenCV is bound at its first call).
         return Error(QStringLiteral("%1 is no readable ONNX model: %2")
-                         .arg(modelPath, QString::fromStdString(exception.msg)));
+                         .arg(modelPath, QString::fromUtf8(exception.what())));
     }
     if (d->net.empty())
         return Error(QStringLiteral("%1 is no readable ONNX model").arg(modelPath));

@@ -10,12 +10,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
+#include <QMessageAuthenticationCode>
 #include <QNetworkReply>
 #include <QSysInfo>
 #include <QUuid>
-
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -46,17 +44,14 @@ std::optional<QString> identityFromMachineId(const QString& machineIdPath)
     const QByteArray machineId = QByteArray::fromHex(text.toLatin1());
     if (text.size() != 32 || machineId.size() != 16 || machineId.count('\0') == 16)
         return std::nullopt;
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (!HMAC(EVP_sha256(), machineId.constData(), int(machineId.size()),
-            reinterpret_cast<const unsigned char*>(applicationIdentityKey.constData()),
-            size_t(applicationIdentityKey.size()), digest, &length)
-        || length < 16)
+    // Qt's own HMAC: the identity is read at every start, and OpenSSL is loaded only where it is first needed.
+    QByteArray digest = QMessageAuthenticationCode::hash(applicationIdentityKey, machineId, QCryptographicHash::Sha256);
+    if (digest.size() < 16)
         return std::nullopt;
     // Shaped as a random (version 4) UUID.
     digest[6] = (digest[6] & 0x0f) | 0x40;
     digest[8] = (digest[8] & 0x3f) | 0x80;
-    const QUuid uuid = QUuid::fromRfc4122(QByteArrayView(reinterpret_cast<const char*>(digest), 16));
+    const QUuid uuid = QUuid::fromRfc4122(QByteArrayView(digest.constData(), 16));
     return uuid.toString(QUuid::WithoutBraces).toUpper();
 }
 

@@ -23,7 +23,9 @@ HelpMatchOverlay::HelpMatchOverlay(QPdfView* view)
     view->viewport()->installEventFilter(this);
     connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, qOverload<>(&QWidget::update));
     connect(view->horizontalScrollBar(), &QScrollBar::valueChanged, this, qOverload<>(&QWidget::update));
-    connect(view, &QPdfView::zoomFactorChanged, this, qOverload<>(&QWidget::update));
+    // By name: a member-pointer connection would refer to QPdfView's meta-object, data of the PDF library that is
+    // bound only at the help's first use.
+    connect(view, SIGNAL(zoomFactorChanged(qreal)), this, SLOT(update()));
     show();
 }
 

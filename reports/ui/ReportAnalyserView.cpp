@@ -179,7 +179,7 @@ void ReportAnalyserView::refreshLiveViews()
         view->paintThroughCanvas();
         if (!view->property("canvasConnected").toBool()) {
             view->setProperty("canvasConnected", true);
-            connect(view, &ReportChartView::valueSelected, this, [this](const std::optional<Highlights>& found) {
+            view->onValueSelected(this, [this](const std::optional<Highlights>& found) {
                 chartValueSelected(found, QPointF(mapFromGlobal(QCursor::pos())));
             });
         }

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -77,6 +78,17 @@ ReportChartView::ReportChartView(ReportItemChartType type, QWidget* parent)
     m_noData = new QGraphicsSimpleTextItem(localized("No data available", "No data available for chart"), chart());
     m_noData->hide();
     connect(chart(), &QChart::plotAreaChanged, this, [this] { placeValueTexts(); });
+}
+
+ReportChartView* ReportChartView::of(QObject* object)
+{
+    return qobject_cast<ReportChartView*>(object);
+}
+
+QMetaObject::Connection ReportChartView::onValueSelected(
+    QObject* context, std::function<void(const std::optional<Highlights>&)> handler)
+{
+    return connect(this, &ReportChartView::valueSelected, context, std::move(handler));
 }
 
 ReportChartView* ReportChartView::update(ReportItemChart& item, QWidget* parent)

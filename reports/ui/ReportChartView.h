@@ -5,6 +5,7 @@
 #include <QChartView>
 #include <QImage>
 
+#include <functional>
 #include <map>
 
 #include <memory>
@@ -27,6 +28,13 @@ public:
     // what they are built from changed: the item's result (its resultVersion), its type, order, options, value
     // form and size, its report or a change told by that report (changeSerial).
     static ReportChartView* update(ReportItemChart& item, QWidget* parent);
+    // The chart view `object` is, else null. Code outside the charts module asks this, and connects through
+    // onValueSelected, rather than reading the class's meta-object, which lives in the module opened at the first
+    // chart.
+    static ReportChartView* of(QObject* object);
+    // Calls `handler` with each valueSelected, for as long as `context` lives.
+    QMetaObject::Connection onValueSelected(
+        QObject* context, std::function<void(const std::optional<Highlights>&)> handler);
 
     // What the view shows, as a picture of its size at the pixel ratio, rendered again only after the series
     // were built again or the size changed; null when it would hold more than maximumPicturePixels (a frame read

@@ -386,7 +386,7 @@ void ReportView::drawItem(QPainter& painter, const std::shared_ptr<ReportItem>& 
 {
     ChartView* host = chartHostView();
     QWidget* live = ReportItemDraw::drawItem(painter, item, host);
-    auto* chart = qobject_cast<ReportChartView*>(live);
+    auto* chart = ReportChartView::of(live);
     if (!chart)
         return;
     // The views take no part in the canvas's mouse handling; the canvas draws their picture in stack order.

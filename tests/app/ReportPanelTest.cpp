@@ -363,7 +363,7 @@ TEST_F(ReportPanel, ClicksSelectAndPlayTheHighlightsBehindAResult)
 
     // The Shot bar under the label: the label wins.
     document->deselectAll();
-    auto* bars = qobject_cast<ReportChartView*>(shownChart->view(ReportItemChartType::Bar));
+    auto* bars = ReportChartView::of(shownChart->view(ReportItemChartType::Bar));
     ASSERT_NE(bars, nullptr);
     const auto shotBar = bars->highlightsAt(bars->chart()->series().front(), 1, 1);
     ASSERT_TRUE(shotBar && !shotBar->empty());
@@ -378,7 +378,7 @@ TEST_F(ReportPanel, ClicksSelectAndPlayTheHighlightsBehindAResult)
 
     // A stacked bar's segment by its set; a set or position that holds nothing does nothing.
     document->deselectAll();
-    auto* stack = qobject_cast<ReportChartView*>(shownStacked->view(ReportItemChartType::Bar));
+    auto* stack = ReportChartView::of(shownStacked->view(ReportItemChartType::Bar));
     ASSERT_NE(stack, nullptr);
     ASSERT_FALSE(stack->chart()->series().isEmpty());
     auto* series = qobject_cast<QAbstractBarSeries*>(stack->chart()->series().front());
@@ -500,7 +500,7 @@ TEST_F(ReportPanel, TheCanvasDrawsChartsFromPicturesOfTheirCurrentResults)
     };
     ASSERT_TRUE(waitUntil([&] { return goalCount() == 3; }));
     spinEventLoop(50);
-    auto* view = qobject_cast<ReportChartView*>(shown->view(ReportItemChartType::Bar));
+    auto* view = ReportChartView::of(shown->view(ReportItemChartType::Bar));
     ASSERT_NE(view, nullptr);
     auto* effect = qobject_cast<QGraphicsOpacityEffect*>(view->viewport()->graphicsEffect());
     ASSERT_NE(effect, nullptr) << "the live view takes the clicks; the canvas draws its picture";

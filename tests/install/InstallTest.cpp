@@ -133,9 +133,23 @@ TEST_F(Installed, PackageHoldsTheApplicationItsResourcesAndDesktopFiles)
 
     const ProcessRun control
         = run(QStringLiteral("dpkg-deb"), { QStringLiteral("-f"), deb, QStringLiteral("Depends") });
-    // Both opened at run time rather than linked.
-    for (const char* opened : { "libavdevice", "libcurl" })
-        EXPECT_TRUE(control.output.contains(QLatin1String(opened))) << opened << ": " << control.output.toStdString();
+    // The libraries the application opens at run time are dependencies as much as those it links.
+    for (const char* package : { "libavdevice", "libavformat", "libavcodec", "libavfilter", "libswscale",
+             "libopencv-dnn", "libqt6pdf", "libqt6multimedia", "libqt6charts", "libqt6svg", "libzip", "libssl", "libcurl" })
+        EXPECT_TRUE(control.output.contains(QString::fromLatin1(package)))
+            << package << ": " << control.output.toStdString();
+
+    // The charts module, where the build makes one, lies where the installed application's run path finds it.
+    if (!QFileInfo::exists(QDir(buildTree()).filePath(QStringLiteral("libquorlane-charts.so"))))
+        return;
+    const ProcessRun dynamic
+        = run(QStringLiteral("readelf"), { QStringLiteral("-d"), installed(QStringLiteral("bin/Quorlane")) });
+    const QRegularExpressionMatch runPath
+        = QRegularExpression(QStringLiteral("RUNPATH\\).*\\[\\$ORIGIN/([^]:]+)\\]")).match(dynamic.output);
+    ASSERT_TRUE(runPath.hasMatch()) << dynamic.output.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(QDir(installed(QStringLiteral("bin")))
+                                      .filePath(runPath.captured(1) + QStringLiteral("/libquorlane-charts.so"))))
+        << runPath.captured(1).toStdString();
 }
 
 TEST_F(Installed, DesktopEntryAndMetainfoValidate)

@@ -193,7 +193,7 @@ TEST(ReportItemDraw, HiddenItemsFade)
     EXPECT_EQ(chart->view(ReportItemChartType::Pie), nullptr);
     chart->setIsVisible(true);
     QPainter again(&designed);
-    EXPECT_NE(qobject_cast<ReportChartView*>(ReportItemDraw::drawItem(again, chart, &host)), nullptr);
+    EXPECT_NE(ReportChartView::of(ReportItemDraw::drawItem(again, chart, &host)), nullptr);
 }
 
 TEST(ReportItemDraw, VariableSelectorsArePlaceholdersInTheDesignerAndBoxesElsewhere)
@@ -414,7 +414,7 @@ TEST(ReportItemDraw, ReadOnlyCanvasesDrawTheChartOfItsCurrentResult)
     chart->setVpEndPointData(oneResult(VPEndPointType::Default, 4, QColor(220, 0, 0)));
     const QImage red = draw();
     EXPECT_GT(pixelsNear(red, QColor(220, 0, 0)), 5000) << "the picture of the view, drawn at once";
-    auto* view = qobject_cast<ReportChartView*>(chart->view(ReportItemChartType::Bar));
+    auto* view = ReportChartView::of(chart->view(ReportItemChartType::Bar));
     ASSERT_NE(view, nullptr);
     auto* effect = qobject_cast<QGraphicsOpacityEffect*>(view->viewport()->graphicsEffect());
     ASSERT_NE(effect, nullptr) << "the live view takes the clicks and paints nothing";
@@ -508,7 +508,7 @@ TEST(ReportItemDraw, DrawsAReportComputedOverATimeline)
         shot.save(QString::fromLocal8Bit(path));
     for (const auto& item : items) {
         if (const auto chart = std::dynamic_pointer_cast<ReportItemChart>(item)) {
-            EXPECT_TRUE(qobject_cast<ReportChartView*>(chart->view(chart->chartType())));
+            EXPECT_TRUE(ReportChartView::of(chart->view(chart->chartType())));
         }
     }
     EXPECT_TRUE(near(shot.pixelColor(40, 50), QColor(0, 60, 120)));

@@ -174,6 +174,8 @@ TEST(SystemInformation, DeviceIdentityIsDerivedOrStoredOnce)
 
     const QString derived = deviceIdentifier(machineId);
     EXPECT_EQ(deviceIdentifier(machineId), derived);
+    // The identity a machine has sent before stays the same from one release to the next.
+    EXPECT_EQ(derived, QStringLiteral("823EAB0F-C095-4446-A686-2606143BC3CF"));
     EXPECT_TRUE(QRegularExpression("^[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}$")
                     .match(derived)
                     .hasMatch())

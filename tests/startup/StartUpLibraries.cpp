@@ -1,36 +1,65 @@
-// The application starts without libavdevice: this program has a main like the application's, starts it offscreen,
-// reads its own /proc/self/maps at the first window shown, then uses capture devices and reads them again.
+// The application starts without the libraries it opens at their first use (FFmpeg's, OpenCV's, Qt's PDF,
+// multimedia, SVG and chart modules with our charts module, libzip, libcrypto and others): this program has a main
+// like the application's, starts it offscreen, reads its own /proc/self/maps at the first window shown, then
+// inspects a video and uses capture devices and reads them again.
 
 #include "app/AppDelegate.h"
+#include "media/AssetInspection.h"
 #include "media/CaptureDeviceDiscovery.h"
 #include "media/DeviceLibrary.h"
 #include "platform/UserDefaults.h"
+#include "services/Bundle.h"
 #include "tests/common/ProgramChecks.h"
 #include "tests/common/TestSupport.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
 
 #include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
-bool mapsDeviceLibrary()
+// Loaded when first used, never at start; the C++ ones only where the build binds them lazily (not in a build
+// that checks dynamic types, cmake/LazyLibraries.cmake).
+std::vector<const char*> startUpLazyLibraries()
+{
+    std::vector<const char*> names { "libavdevice", "libavformat", "libavcodec", "libavfilter", "libavutil",
+        "libswscale", "libswresample", "libzip", "libcrypto", "libplist", "libavahi-client", "libudev", "liburing" };
+#ifdef QUORLANE_LAZY_CXX_LIBRARIES
+    names.insert(names.end(),
+        { "libopencv_core", "libopencv_imgproc", "libopencv_dnn", "libopencv_tracking", "libopencv_saliency",
+            "libQt6Pdf", "libQt6PdfWidgets", "libQt6Multimedia", "libQt6Svg", "libQt6Charts", "libquorlane-charts" });
+#endif
+    return names;
+}
+
+// Those of `startUpLazyLibraries` that this process maps.
+QStringList mappedLazyLibraries()
 {
     QFile maps(QStringLiteral("/proc/self/maps"));
     if (!maps.open(QIODevice::ReadOnly))
-        return false;
-    return maps.readAll().contains("libavdevice");
+        return { QStringLiteral("(no /proc/self/maps)") };
+    const QByteArray text = maps.readAll();
+    QStringList mapped;
+    for (const char* name : startUpLazyLibraries()) {
+        if (text.contains(QByteArray("/") + name + ".so"))
+            mapped.append(QString::fromLatin1(name));
+    }
+    return mapped;
 }
 
 // Reads the maps at the first window the application exposes.
 class FirstWindow : public QObject {
 public:
     bool seen = false;
-    bool mappedAtFirstWindow = true;
+    QStringList mappedAtFirstWindow;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -38,7 +67,7 @@ protected:
         if (!seen && event->type() == QEvent::Expose && qobject_cast<QWindow*>(watched)
             && static_cast<QWindow*>(watched)->isVisible()) {
             seen = true;
-            mappedAtFirstWindow = mapsDeviceLibrary();
+            mappedAtFirstWindow = mappedLazyLibraries();
             QTimer::singleShot(0, [] { QCoreApplication::quit(); });
         }
         return false;
@@ -64,11 +93,23 @@ int main(int argc, char** argv)
         delegate.applicationDidFinishLaunching();
         check(app.exec() == 0, "a window is shown");
         check(first.seen, "a window is shown");
-        check(!first.mappedAtFirstWindow, "libavdevice is not loaded when the first window shows");
+        const std::string early = "no library opened at first use is loaded when the first window shows, but: "
+            + first.mappedAtFirstWindow.join(QStringLiteral(", ")).toStdString();
+        check(first.mappedAtFirstWindow.isEmpty(), early.c_str());
         check(!DeviceLibrary::isLoaded(), "nothing asked for capture devices at start");
 
+        // The lazily bound libraries work once used: the media layer reads a video through them.
+        const std::optional<QString> video = Bundle::pathForResource(QStringLiteral("black"), QStringLiteral("mov"));
+        check(video.has_value(), "the black video is among the resources");
+        const std::optional<AssetCapabilities> capabilities = inspectCapabilities(video.value_or(QString()));
+        check(capabilities && capabilities->playable && capabilities->readable, "a video is read once FFmpeg is used");
+        const QStringList mapped = mappedLazyLibraries();
+        check(mapped.contains(QStringLiteral("libavformat")) && mapped.contains(QStringLiteral("libavcodec")),
+            "libavformat and libavcodec are loaded once a video is read");
+
         check(!CaptureDeviceDiscovery::registerInputFormats().has_value(), "capture devices can be used");
-        check(mapsDeviceLibrary(), "libavdevice is loaded once capture devices are used");
+        check(mappedLazyLibraries().contains(QStringLiteral("libavdevice")),
+            "libavdevice is loaded once capture devices are used");
         UserDefaults::setStandardForTesting(nullptr);
     }
     std::printf(programFailures() == 0 ? "start-up libraries: passed\n" : "start-up libraries: failed\n");
