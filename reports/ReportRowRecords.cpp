@@ -124,14 +124,16 @@ void ReportRowRecordsCache::begin()
     m_now = TimelineRevision::current();
     TimelineRevision::noteSnapshot(m_now);
     // Events are shared between highlights and edited in place: after such an edit every row is read again.
-    m_eventsEdited = m_takenAt == 0 || TimelineRevision::lastEventEdit() > m_takenAt;
+    m_lastEventEdit = TimelineRevision::lastEventEdit();
     ++m_snapshot;
 }
 
-void ReportRowRecordsCache::end()
+void ReportRowRecordsCache::end(bool someRows)
 {
-    std::erase_if(m_entries, [this](const auto& entry) { return entry.second.takenBy != m_snapshot; });
-    m_takenAt = m_now;
+    // A snapshot of some rows keeps the others for the next one that reads them, until their row is gone.
+    std::erase_if(m_entries, [this, someRows](const auto& entry) {
+        return entry.second.takenBy != m_snapshot && (!someRows || entry.second.row.expired());
+    });
 }
 
 std::shared_ptr<const ReportRowRecords> ReportRowRecordsCache::row(
@@ -143,10 +145,10 @@ std::shared_ptr<const ReportRowRecords> ReportRowRecordsCache::row(
         return entry.records;
     // A companion app's highlights may be going into the row on another thread meanwhile.
     row->readWriteLock().read([&] {
-        const bool unchanged = entry.records && !m_eventsEdited && row->revision() <= m_takenAt
-            && entry.row.lock() == row && entry.name == row->name() && entry.color == row->color()
-            && entry.size == row->highlights().size() && entry.projectNumber == projectNumber
-            && entry.variables == variables;
+        const bool unchanged = entry.records && m_lastEventEdit <= entry.checkedAt
+            && row->revision() <= entry.checkedAt && entry.row.lock() == row && entry.name == row->name()
+            && entry.color == row->color() && entry.size == row->highlights().size()
+            && entry.projectNumber == projectNumber && entry.variables == variables;
         if (unchanged)
             return;
         auto records = project ? project->takePreparedRecords(row, projectNumber, variables) : nullptr;
@@ -156,6 +158,7 @@ std::shared_ptr<const ReportRowRecords> ReportRowRecordsCache::row(
             std::move(records) };
     });
     entry.takenBy = m_snapshot;
+    entry.checkedAt = m_now;
     return entry.records;
 }
 

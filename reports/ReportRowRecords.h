@@ -60,13 +60,14 @@ private:
 };
 
 // The records of the rows of one data source, kept between snapshots (ReportTimeline::snapshot): a row whose
-// revision, name, colour and length have not moved since the last snapshot is taken as it was, without a copy of
+// revision, name, colour and length have not moved since it was last read is taken as it was, without a copy of
 // its highlights. Main thread only.
 class ReportRowRecordsCache {
 public:
-    // Starts a snapshot; `end` lets go of the rows it did not ask for.
+    // Starts a snapshot; `end` lets go of the rows it did not ask for (with `someRows`, a snapshot of the rows of
+    // some names only, of the rows that are gone).
     void begin();
-    void end();
+    void end(bool someRows = false);
 
     // The records of a timeline's row, or with `project` those of a contributing project's row (`projectNumber`
     // its ReportProject::recordNumber, `variables` its values).
@@ -85,8 +86,9 @@ private:
         int projectNumber = 0;
         QHash<QString, QString> variables;
         std::shared_ptr<const ReportRowRecords> records;
-        // The snapshot that last took it.
+        // The snapshot that last took it, and the revision it was read or checked at.
         std::uint64_t takenBy = 0;
+        std::uint64_t checkedAt = 0;
     };
     using Key = std::pair<const Row*, const ReportProject*>;
     struct KeyHash {
@@ -98,7 +100,6 @@ private:
 
     std::unordered_map<Key, Entry, KeyHash> m_entries;
     std::uint64_t m_snapshot = 0;
-    std::uint64_t m_takenAt = 0;
     std::uint64_t m_now = 0;
-    bool m_eventsEdited = true;
+    std::uint64_t m_lastEventEdit = 0;
 };

@@ -169,8 +169,10 @@ void MultiProjectReportsMainViewController::readNextProject()
         [](const auto& counted) { return !counted->admitted && counted->project->document(); });
     if (next != m_counted.end()) {
         (*next)->admitted = true;
-        if (selectedReport())
-            (void)m_source->snapshot();
+        // The shown report's rows of the admitted project are read in this turn, not all at the report's draw.
+        ReportAnalyserView* canvas = reportView();
+        if (const auto shown = canvas && selectedReport() ? canvas->report() : nullptr)
+            (void)m_source->snapshot(shown->rowDemand());
     }
     if (readingProjects()) {
         readLoadedProjects();
