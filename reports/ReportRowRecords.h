@@ -29,36 +29,6 @@ struct ReportRowRecords {
     ReportHighlightList wrappedList;
 };
 
-// The records of every row of a project made when it was read, off the main thread, for the first snapshot that
-// reads the project (ReportRowRecordsCache takes them instead of making its own).
-class ReportPreparedRows {
-public:
-    // Reads `timeline`, without making the wrappers (see `take`): only while nothing else reads or edits it (a
-    // project just read from its package, not yet shown). `revision` is TimelineRevision::current() read on the main
-    // thread before, and noted as a snapshot there.
-    static std::shared_ptr<ReportPreparedRows> make(const Timeline& timeline, const ReportProject& project,
-        const QHash<QString, QString>& variables, std::uint64_t revision);
-
-    // The row's records, with the highlights' wrappers of `project` (the one they were made for), when neither the
-    // row nor any event has changed since they were made and `number` and `variables` are those they were made
-    // for; each row's only once. Main thread.
-    std::shared_ptr<const ReportRowRecords> take(const std::shared_ptr<Row>& row, const ReportProject& project,
-        int number, const QHash<QString, QString>& variables);
-
-private:
-    struct Prepared {
-        std::weak_ptr<Row> row;
-        QString name;
-        QColor color;
-        std::size_t size = 0;
-        std::shared_ptr<ReportRowRecords> records;
-    };
-    std::unordered_map<const Row*, Prepared> m_rows;
-    std::uint64_t m_revision = 0;
-    int m_number = 0;
-    QHash<QString, QString> m_variables;
-};
-
 // The records of the rows of one data source, kept between snapshots (ReportTimeline::snapshot): a row whose
 // revision, name, colour and length have not moved since it was last read is taken as it was, without a copy of
 // its highlights. Main thread only.

@@ -114,11 +114,6 @@ struct MultiProjectReportsMainViewController::CountedProject : ReportProject {
         return project->wrap(highlight);
     }
     int recordNumber() const override { return project->recordNumber(); }
-    std::shared_ptr<const ReportRowRecords> takePreparedRecords(
-        const std::shared_ptr<Row>& row, int number, const QHash<QString, QString>& variables) const override
-    {
-        return project->takePreparedRecords(row, number, variables);
-    }
 
     std::shared_ptr<MultiProject> project;
     bool admitted = false;
