@@ -253,7 +253,8 @@ void BM_TenProjects(benchmark::State& state)
 }
 
 // The count and average of the "Goal" rows of ten projects (argument: highlights a project) as a report generates
-// them, against a plain loop over the same already read timelines, alternating in one run. Goals: at most 10 times
+// them, from the request to the stored result and its redraw notice, against a plain loop counting and averaging
+// the same rows of the same already read timelines (what the blocks read), alternating in one run. Goals: at most 10 times
 // the plain loop at 2,000 highlights a project, and at most 2.1 times as long for each doubling of the highlights.
 std::map<int, double>& tenProjectMedians()
 {
@@ -277,14 +278,16 @@ void BM_TenProjectsAgainstPlainLoop(benchmark::State& state)
     report->setTimeline(ReportTimeline::withProjects(projects));
     Deliveries deliveries(*report);
     std::vector<double> generation, plain;
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
+    const auto generate = [&] {
+        const auto start = std::chrono::steady_clock::now();
         item->generateResult();
         deliveries.await(1);
         generation.push_back(millisecondsSince(start));
-        // The loop is far shorter than the clock's resolution wants: the mean of a batch.
+    };
+    // The loop is far shorter than the clock's resolution wants: the mean of a batch.
+    const auto plainLoop = [&] {
         constexpr int batch = 20;
-        start = std::chrono::steady_clock::now();
+        const auto start = std::chrono::steady_clock::now();
         for (int repeat = 0; repeat < batch; ++repeat) {
             double total = 0;
             int count = 0;
@@ -293,6 +296,18 @@ void BM_TenProjectsAgainstPlainLoop(benchmark::State& state)
             benchmark::DoNotOptimize(total / count);
         }
         plain.push_back(millisecondsSince(start) / batch);
+    };
+    // Each goes first every other round.
+    bool generationFirst = true;
+    for (auto _ : state) {
+        if (generationFirst) {
+            generate();
+            plainLoop();
+        } else {
+            plainLoop();
+            generate();
+        }
+        generationFirst = !generationFirst;
     }
     if (!item->vpEndPointData() || item->vpEndPointData()->front()->data.front()->value != perProject / rowCount * 10)
         state.SkipWithError("wrong result");

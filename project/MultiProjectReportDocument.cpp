@@ -57,7 +57,6 @@ void MultiProjectReportDocument::appendProject(std::shared_ptr<MultiProject> pro
 {
     if (!project)
         return;
-    project->setPreparesReportRecords(true);
     m_projects.push_back(std::move(project));
     projectsDidChange();
 }
@@ -139,10 +138,8 @@ std::optional<Error> MultiProjectReportDocument::readFile(
     const std::optional<QString> reportPath = path.isEmpty() ? std::nullopt : std::optional<QString>(path);
     // Entries without a usable "url" are dropped; the next save writes the list without them.
     for (const QJsonObject& entry : contents->projects) {
-        if (auto project = MultiProject::loadingEntry(entry, reportPath)) {
-            project->setPreparesReportRecords(true);
+        if (auto project = MultiProject::loadingEntry(entry, reportPath))
             m_projects.push_back(std::move(project));
-        }
     }
     m_shouldSave = true;
     undo->enableUndoRegistration();

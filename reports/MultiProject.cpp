@@ -2,11 +2,8 @@
 
 #include "platform/Dispatch.h"
 #include "platform/NotificationName.h"
-#include "platform/ThreadPoolWork.h"
 #include "reports/MultiProjectHighlight.h"
 #include "reports/MultiProjectReportFile.h"
-#include "reports/ReportRowRecords.h"
-#include "timeline/TimelineRevision.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -153,68 +150,19 @@ void MultiProject::finishLoading(const QString& path, bool takeVariables, MultiP
                 m_variables.insert(name, value);
         }
     }
-    if (!m_preparesReportRecords) {
-        adoptLoaded(path, std::move(project), nullptr);
-        return;
-    }
-    // Nobody reads the timeline before it is handed over below: a worker makes the records a report takes of its
-    // rows meanwhile, so that the main thread does not copy every highlight when the report is drawn.
-    struct Preparing {
-        std::weak_ptr<MultiProject> source;
-        std::unique_ptr<MultiProjectLoader::Project> project;
-        std::shared_ptr<ReportPreparedRows> rows;
-        QHash<QString, QString> variables;
-        std::uint64_t revision = 0;
-        quint64 load = 0;
-        QString path;
-    };
-    auto preparing = std::make_shared<Preparing>();
-    preparing->source = weak_from_this();
-    preparing->project = std::move(project);
-    preparing->variables = m_variables;
-    preparing->revision = TimelineRevision::current();
-    TimelineRevision::noteSnapshot(preparing->revision);
-    preparing->load = m_loadGeneration;
-    preparing->path = path;
-    releaseHandOff();
-    startOnThreadPool(orderedHandOff([preparing]() mutable {
-        if (const auto self = preparing->source.lock()) {
-            if (const auto timeline = preparing->project->timeline())
-                preparing->rows
-                    = ReportPreparedRows::make(*timeline, *self, preparing->variables, preparing->revision);
-        }
-        releaseHandOff();
-        // Everything read here is let go of on the main thread.
-        runOnMain([preparing = std::move(preparing)] {
-            const auto self = preparing->source.lock();
-            if (!self || self->m_loadGeneration != preparing->load) {
-                preparing->rows.reset();
-                multiProjectDropRead(std::move(preparing->project));
-                return;
-            }
-            self->adoptLoaded(preparing->path, std::move(preparing->project), std::move(preparing->rows));
-        });
-    }));
+    adoptLoaded(path, std::move(project));
 }
 
-void MultiProject::adoptLoaded(const QString& path, std::unique_ptr<MultiProjectLoader::Project> project,
-    std::shared_ptr<ReportPreparedRows> rows)
+void MultiProject::adoptLoaded(const QString& path, std::unique_ptr<MultiProjectLoader::Project> project)
 {
     m_projectExists = true;
     m_document = std::move(project);
-    m_preparedRows = std::move(rows);
     ++m_documentGeneration;
     m_url = path;
     const std::optional<QString> current = m_document->currentTimeline();
     const QStringList files = m_document->timelineFiles();
     m_currentTimeline = current ? *current : files.value(0);
     endLoad();
-}
-
-std::shared_ptr<const ReportRowRecords> MultiProject::takePreparedRecords(
-    const std::shared_ptr<Row>& row, int number, const QHash<QString, QString>& variables) const
-{
-    return m_preparedRows ? m_preparedRows->take(row, *this, number, variables) : nullptr;
 }
 
 void MultiProject::endLoad()
@@ -275,10 +223,8 @@ void MultiProject::setCurrentTimeline(const QString& name, std::function<void(bo
                 const auto source = weak.lock();
                 if (!source || !source->m_document || source->m_documentGeneration != generation)
                     return;
-                if (loaded) {
+                if (loaded)
                     source->m_currentTimeline = name;
-                    source->m_preparedRows.reset();
-                }
                 if (completion)
                     completion(loaded);
             });
@@ -298,9 +244,8 @@ bool MultiProject::setReplacementValue(const QString& name, const std::optional<
 
 void MultiProject::closeDocument()
 {
-    // A load still being prepared is not taken either.
+    // A load still being read is not taken either.
     ++m_loadGeneration;
-    m_preparedRows.reset();
     if (!m_document)
         return;
     ++m_documentGeneration;

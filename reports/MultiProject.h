@@ -13,8 +13,6 @@
 #include <optional>
 #include <vector>
 
-class ReportPreparedRows;
-
 // One project file of a multi-project report: where its package lies, its own variable values, whether it takes
 // part, and once loaded the project read for external use with the timeline whose highlights count.
 //
@@ -56,9 +54,6 @@ public:
     const std::optional<QString>& localUrl() const { return m_localUrl; }
     void setLocalUrl(std::optional<QString> folder) { m_localUrl = std::move(folder); }
 
-    // Whether a load also makes the records a report takes of the rows, off the main thread (a source of a report
-    // that is shown); off by default.
-    void setPreparesReportRecords(bool prepares) { m_preparesReportRecords = prepares; }
     // Starts `loadDocument` on a later turn and returns at once.
     void reload(bool takeVariables);
     // Reads the package at `url`, else the package of that name in `localUrl`. With `takeVariables` the project's
@@ -77,15 +72,12 @@ public:
     // --- as the report's data source reads it
     std::shared_ptr<Timeline> loadedTimeline() const override;
     std::shared_ptr<HighlightProtocol> wrap(const std::shared_ptr<Highlight>& highlight) const override;
-    std::shared_ptr<const ReportRowRecords> takePreparedRecords(
-        const std::shared_ptr<Row>& row, int number, const QHash<QString, QString>& variables) const override;
 
 private:
     void loadCandidate(std::vector<QString> candidates, std::size_t index, bool takeVariables);
     void finishLoading(const QString& path, bool takeVariables, MultiProjectLoader::Outcome outcome,
         std::unique_ptr<MultiProjectLoader::Project> project);
-    void adoptLoaded(const QString& path, std::unique_ptr<MultiProjectLoader::Project> project,
-        std::shared_ptr<ReportPreparedRows> rows);
+    void adoptLoaded(const QString& path, std::unique_ptr<MultiProjectLoader::Project> project);
     void observeProjectSaves();
     void projectDidSave(const Notification& notification);
     void endLoad();
@@ -103,7 +95,4 @@ private:
     quint64 m_documentGeneration = 0;
     // Counts the loads started, so that a load overtaken by another (or by a close) is not taken.
     quint64 m_loadGeneration = 0;
-    // The rows' records made while the project was read, until a report takes them.
-    std::shared_ptr<ReportPreparedRows> m_preparedRows;
-    bool m_preparesReportRecords = false;
 };

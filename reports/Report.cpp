@@ -10,6 +10,7 @@
 #include "reports/ReportItemVariableSelector.h"
 #include "reports/ReportSearchReplace.h"
 #include "reports/ReportTimeline.h"
+#include "reports/VPGraph.h"
 #include "scheme/HighlightVariable.h"
 #include "services/QorlDispatchQueue.h"
 #include "services/StringExtensions.h"
@@ -241,7 +242,17 @@ void Report::applyVariables(const std::vector<std::shared_ptr<HighlightVariable>
 
 void Report::generateResults()
 {
-    generateResults(m_timeline ? m_timeline->snapshot() : nullptr);
+    generateResults(m_timeline ? m_timeline->snapshot(rowDemand()) : nullptr);
+}
+
+ReportRowDemand Report::rowDemand()
+{
+    ReportRowDemand demand = ReportRowDemand::noRow();
+    for (const auto& item : reportItems()) {
+        if (item->isVisible() && !item->vpBlocks().empty())
+            demand.add(ReportRowDemand::of(VPGraph::of(*item)));
+    }
+    return demand;
 }
 
 void Report::generateResults(std::shared_ptr<const ReportSourceSnapshot> source)
@@ -264,7 +275,7 @@ void Report::generateResults(std::shared_ptr<const ReportSourceSnapshot> source)
 void Report::sourceChanged()
 {
     // A refresh that changed nothing the results read (a tab switch, the timeline views redrawn) asks for nothing.
-    auto source = m_timeline->snapshot();
+    auto source = m_timeline->snapshot(rowDemand());
     if (m_resultsSource && source->readsAs(*m_resultsSource))
         return;
     generateResults(std::move(source));

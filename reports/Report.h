@@ -4,6 +4,7 @@
 #include "platform/NotificationCenter.h"
 #include "reports/ReportChange.h"
 #include "reports/ReportDocument.h"
+#include "reports/ReportRowDemand.h"
 #include "reports/SetValueForReportItemType.h"
 #include "services/Direction.h"
 #include "services/ReadWriteLock.h"
@@ -89,6 +90,8 @@ public:
 
     // Asks every item the search shows for its result again, all over one snapshot of the data source.
     void generateResults();
+    // The rows of the data source those items read (ReportRowDemand::of their graphs).
+    ReportRowDemand rowDemand();
     // Where the items' results are computed, one at a time: "com.Quorlane.ReportItem.generateResult".
     SerialQueue& generateResultQueue() const { return *m_generateResultQueue; }
     // An observed block changed: one edit more.

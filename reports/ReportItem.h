@@ -11,6 +11,7 @@
 #include <QSizeF>
 
 #include <atomic>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -19,7 +20,9 @@
 class HighlightProtocol;
 class Report;
 class ReportItemVPBlock;
+class ReportSourceSnapshot;
 class UndoManager;
+struct VPGraph;
 
 // The base of every report item: its kind, its frame on the page (y down), its value formatter, its selection and
 // search visibility, and its block graph. Items are made by their kinds (ReportItemLabel, ReportItemChart,
@@ -65,10 +68,14 @@ public:
 
     // --- the result of the graph
     const std::optional<VPEndPointResults>& vpEndPointData() const { return m_vpEndPointData; }
-    // Cancels the pending computation and asks for a new one over `source` (a fresh snapshot of the report's data
-    // source when null). The result is stored on the main thread, which then posts "reportNeedsRedraw" with the
-    // report; without a report, data source or Timeline block there is no result at once.
+    // Cancels the pending computation and asks for a new one over `source` (a fresh snapshot of the rows the graph
+    // reads of the report's data source when null). The result is stored on the main thread, which then posts
+    // "reportNeedsRedraw" with the report: a small run at once, a larger one later from the report's result queue;
+    // without a report, data source or Timeline block there is no result at once.
     void generateResult(std::shared_ptr<const ReportSourceSnapshot> source = nullptr);
+    // A run reading at most this many records (those of the snapshot's rows times the graph's blocks) costs less
+    // than the trip to the result queue and back, well under a millisecond: it runs on the main thread at once.
+    static constexpr std::size_t mainThreadResultReads = 20'000;
     // A pending result is dropped when it arrives.
     void cancelPendingResult();
     // What a computation delivers; the redraw is the caller's.
@@ -143,6 +150,9 @@ private:
     struct PendingResult {
         std::atomic<bool> cancelled { false };
     };
+
+    static bool isSmallResultRun(const ReportSourceSnapshot& source, const VPGraph& graph);
+    void deliverResult(std::optional<VPEndPointResults> results);
 
     // Appends and links the stored blocks; a link is kept when both ends record it and it closes no loop.
     void loadBlocks(const QJsonObject& dictionary);

@@ -1,7 +1,5 @@
 #include "reports/ReportProject.h"
 
-#include "reports/ReportRowRecords.h"
-
 #include <atomic>
 
 namespace {
@@ -13,10 +11,4 @@ std::atomic<int> reportProjectNumbers { 0 };
 ReportProject::ReportProject()
     : m_recordNumber(reportProjectNumbers.fetch_add(1, std::memory_order_relaxed) + 1)
 {
-}
-
-std::shared_ptr<const ReportRowRecords> ReportProject::takePreparedRecords(
-    const std::shared_ptr<Row>&, int, const QHash<QString, QString>&) const
-{
-    return nullptr;
 }

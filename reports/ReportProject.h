@@ -7,9 +7,7 @@
 
 class Highlight;
 class HighlightProtocol;
-class Row;
 class Timeline;
-struct ReportRowRecords;
 
 // One project of a multi-project report as its data source reads it. The multi-project report document's
 // projects implement it; the source asks on the main thread only.
@@ -28,10 +26,6 @@ public:
     // What tells this project's highlights from the other projects' in results (ReportHighlightRecord::project):
     // never 0, the same for every source that reads the project.
     virtual int recordNumber() const { return m_recordNumber; }
-    // The records of `row` made when the project was read, if they still hold for the row, `number` and
-    // `variables`; each row's only once. Null otherwise: the source makes them.
-    virtual std::shared_ptr<const ReportRowRecords> takePreparedRecords(
-        const std::shared_ptr<Row>& row, int number, const QHash<QString, QString>& variables) const;
 
 protected:
     ReportProject();

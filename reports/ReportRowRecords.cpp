@@ -30,7 +30,7 @@ ReportHighlightRecord timelineRecord(const std::shared_ptr<Highlight>& highlight
 ReportHighlightRecord wrappedRecord(std::shared_ptr<HighlightProtocol> wrapped, const ReportHighlightRecord& own,
     const QHash<QString, QString>& variables, const QString& name, QHash<QString, QString>& eventNames)
 {
-    // The wrapper answers its highlight's times and colour; without one (made later) the kind comes with it.
+    // The wrapper answers its highlight's times and colour.
     const HighlightProtocol::Kind kind = wrapped ? wrapped->highlightKind() : HighlightProtocol::Kind::other;
     ReportHighlightRecord record { std::move(wrapped), kind, own.start, own.end, name, own.color, {}, own.project,
         own.identity };
@@ -44,9 +44,8 @@ ReportHighlightRecord wrappedRecord(std::shared_ptr<HighlightProtocol> wrapped, 
     return record;
 }
 
-// With `wrapNow` false a project's records are made without their wrappers (ReportPreparedRows adds them).
 std::shared_ptr<ReportRowRecords> makeRecords(const Row& row, const ReportProject* project, int projectNumber,
-    const QHash<QString, QString>& variables, bool wrapNow = true)
+    const QHash<QString, QString>& variables)
 {
     auto records = std::make_shared<ReportRowRecords>();
     records->rowName = row.name();
@@ -61,8 +60,8 @@ std::shared_ptr<ReportRowRecords> makeRecords(const Row& row, const ReportProjec
         const QString name = ReportSourceSnapshot::placeholderName(row.name(), variables);
         QHash<QString, QString> eventNames;
         for (std::size_t index = 0; index < highlights.size(); ++index)
-            records->wrapped.push_back(wrappedRecord(wrapNow ? project->wrap(highlights[index]) : nullptr,
-                records->own[index], variables, name, eventNames));
+            records->wrapped.push_back(
+                wrappedRecord(project->wrap(highlights[index]), records->own[index], variables, name, eventNames));
     }
     made.fetch_add(records->own.size() + records->wrapped.size(), std::memory_order_relaxed);
     // The vectors are complete: their addresses hold from here on.
@@ -78,60 +77,22 @@ std::shared_ptr<ReportRowRecords> makeRecords(const Row& row, const ReportProjec
 
 } // namespace
 
-std::shared_ptr<ReportPreparedRows> ReportPreparedRows::make(const Timeline& timeline, const ReportProject& project,
-    const QHash<QString, QString>& variables, std::uint64_t revision)
-{
-    auto prepared = std::make_shared<ReportPreparedRows>();
-    prepared->m_revision = revision;
-    prepared->m_number = project.recordNumber();
-    prepared->m_variables = variables;
-    for (const auto& row : timeline.storedRows()) {
-        row->readWriteLock().read([&] {
-            prepared->m_rows.emplace(row.get(),
-                Prepared { row, row->name(), row->color(), row->highlights().size(),
-                    makeRecords(*row, &project, prepared->m_number, variables, false) });
-        });
-    }
-    return prepared;
-}
-
-std::shared_ptr<const ReportRowRecords> ReportPreparedRows::take(const std::shared_ptr<Row>& row,
-    const ReportProject& project, int number, const QHash<QString, QString>& variables)
-{
-    const auto found = m_rows.find(row.get());
-    if (found == m_rows.end())
-        return nullptr;
-    Prepared prepared = std::move(found->second);
-    m_rows.erase(found);
-    const bool holds = number == m_number && variables == m_variables && prepared.row.lock() == row
-        && row->revision() <= m_revision && TimelineRevision::lastEventEdit() <= m_revision
-        && prepared.name == row->name() && prepared.color == row->color() && prepared.size == row->highlights().size();
-    if (!holds)
-        return nullptr;
-    // The wrappers hold their project, which holds these rows until they are taken: made here, they make no cycle.
-    ReportRowRecords& records = *prepared.records;
-    for (std::size_t index = 0; index < records.wrapped.size(); ++index) {
-        ReportHighlightRecord& wrapped = records.wrapped[index];
-        wrapped.object = project.wrap(std::static_pointer_cast<Highlight>(records.own[index].object));
-        wrapped.kind = wrapped.object->highlightKind();
-    }
-    return std::move(prepared.records);
-}
-
 void ReportRowRecordsCache::begin()
 {
     // Read before anything is copied: an edit stamped above it comes after this snapshot.
     m_now = TimelineRevision::current();
     TimelineRevision::noteSnapshot(m_now);
     // Events are shared between highlights and edited in place: after such an edit every row is read again.
-    m_eventsEdited = m_takenAt == 0 || TimelineRevision::lastEventEdit() > m_takenAt;
+    m_lastEventEdit = TimelineRevision::lastEventEdit();
     ++m_snapshot;
 }
 
-void ReportRowRecordsCache::end()
+void ReportRowRecordsCache::end(bool someRows)
 {
-    std::erase_if(m_entries, [this](const auto& entry) { return entry.second.takenBy != m_snapshot; });
-    m_takenAt = m_now;
+    // A snapshot of some rows keeps the others for the next one that reads them, until their row is gone.
+    std::erase_if(m_entries, [this, someRows](const auto& entry) {
+        return entry.second.takenBy != m_snapshot && (!someRows || entry.second.row.expired());
+    });
 }
 
 std::shared_ptr<const ReportRowRecords> ReportRowRecordsCache::row(
@@ -143,19 +104,17 @@ std::shared_ptr<const ReportRowRecords> ReportRowRecordsCache::row(
         return entry.records;
     // A companion app's highlights may be going into the row on another thread meanwhile.
     row->readWriteLock().read([&] {
-        const bool unchanged = entry.records && !m_eventsEdited && row->revision() <= m_takenAt
-            && entry.row.lock() == row && entry.name == row->name() && entry.color == row->color()
-            && entry.size == row->highlights().size() && entry.projectNumber == projectNumber
-            && entry.variables == variables;
+        const bool unchanged = entry.records && m_lastEventEdit <= entry.checkedAt
+            && row->revision() <= entry.checkedAt && entry.row.lock() == row && entry.name == row->name()
+            && entry.color == row->color() && entry.size == row->highlights().size()
+            && entry.projectNumber == projectNumber && entry.variables == variables;
         if (unchanged)
             return;
-        auto records = project ? project->takePreparedRecords(row, projectNumber, variables) : nullptr;
-        if (!records)
-            records = makeRecords(*row, project, projectNumber, variables);
         entry = Entry { row, row->name(), row->color(), row->highlights().size(), projectNumber, variables,
-            std::move(records) };
+            makeRecords(*row, project, projectNumber, variables) };
     });
     entry.takenBy = m_snapshot;
+    entry.checkedAt = m_now;
     return entry.records;
 }
 

@@ -29,44 +29,15 @@ struct ReportRowRecords {
     ReportHighlightList wrappedList;
 };
 
-// The records of every row of a project made when it was read, off the main thread, for the first snapshot that
-// reads the project (ReportRowRecordsCache takes them instead of making its own).
-class ReportPreparedRows {
-public:
-    // Reads `timeline`, without making the wrappers (see `take`): only while nothing else reads or edits it (a
-    // project just read from its package, not yet shown). `revision` is TimelineRevision::current() read on the main
-    // thread before, and noted as a snapshot there.
-    static std::shared_ptr<ReportPreparedRows> make(const Timeline& timeline, const ReportProject& project,
-        const QHash<QString, QString>& variables, std::uint64_t revision);
-
-    // The row's records, with the highlights' wrappers of `project` (the one they were made for), when neither the
-    // row nor any event has changed since they were made and `number` and `variables` are those they were made
-    // for; each row's only once. Main thread.
-    std::shared_ptr<const ReportRowRecords> take(const std::shared_ptr<Row>& row, const ReportProject& project,
-        int number, const QHash<QString, QString>& variables);
-
-private:
-    struct Prepared {
-        std::weak_ptr<Row> row;
-        QString name;
-        QColor color;
-        std::size_t size = 0;
-        std::shared_ptr<ReportRowRecords> records;
-    };
-    std::unordered_map<const Row*, Prepared> m_rows;
-    std::uint64_t m_revision = 0;
-    int m_number = 0;
-    QHash<QString, QString> m_variables;
-};
-
 // The records of the rows of one data source, kept between snapshots (ReportTimeline::snapshot): a row whose
-// revision, name, colour and length have not moved since the last snapshot is taken as it was, without a copy of
+// revision, name, colour and length have not moved since it was last read is taken as it was, without a copy of
 // its highlights. Main thread only.
 class ReportRowRecordsCache {
 public:
-    // Starts a snapshot; `end` lets go of the rows it did not ask for.
+    // Starts a snapshot; `end` lets go of the rows it did not ask for (with `someRows`, a snapshot of the rows of
+    // some names only, of the rows that are gone).
     void begin();
-    void end();
+    void end(bool someRows = false);
 
     // The records of a timeline's row, or with `project` those of a contributing project's row (`projectNumber`
     // its ReportProject::recordNumber, `variables` its values).
@@ -85,8 +56,9 @@ private:
         int projectNumber = 0;
         QHash<QString, QString> variables;
         std::shared_ptr<const ReportRowRecords> records;
-        // The snapshot that last took it.
+        // The snapshot that last took it, and the revision it was read or checked at.
         std::uint64_t takenBy = 0;
+        std::uint64_t checkedAt = 0;
     };
     using Key = std::pair<const Row*, const ReportProject*>;
     struct KeyHash {
@@ -98,7 +70,6 @@ private:
 
     std::unordered_map<Key, Entry, KeyHash> m_entries;
     std::uint64_t m_snapshot = 0;
-    std::uint64_t m_takenAt = 0;
     std::uint64_t m_now = 0;
-    bool m_eventsEdited = true;
+    std::uint64_t m_lastEventEdit = 0;
 };

@@ -37,7 +37,7 @@ bool sameList(const ReportHighlightList& a, const ReportHighlightList& b)
 
 bool ReportSourceSnapshot::readsAs(const ReportSourceSnapshot& other) const
 {
-    if (m_kind != other.m_kind || m_kind == Kind::multiProject || m_windowStart != other.m_windowStart
+    if (!(m_demand == other.m_demand) || m_kind != other.m_kind || m_kind == Kind::multiProject || m_windowStart != other.m_windowStart
         || m_windowEnd != other.m_windowEnd || m_projects.size() != other.m_projects.size()
         || !std::equal(m_records.begin(), m_records.end(), other.m_records.begin(), other.m_records.end(), sameRecord))
         return false;
@@ -69,14 +69,38 @@ bool ReportSourceSnapshot::readsAs(const ReportSourceSnapshot& other) const
     return true;
 }
 
+bool ReportSourceSnapshot::holdsEveryRow() const
+{
+    if (m_demand.isEveryRow())
+        return true;
+    m_readBeyond.store(true, std::memory_order_relaxed);
+    return false;
+}
+
+std::size_t ReportSourceSnapshot::recordCount() const
+{
+    std::size_t count = m_records.size();
+    for (const Project& project : m_projects) {
+        for (const auto& row : project.rows)
+            count += row->own.size() + row->wrapped.size();
+    }
+    return count;
+}
+
 const ReportHighlightList& ReportSourceSnapshot::allHighlights() const
 {
+    static const ReportHighlightList none;
+    if (!holdsEveryRow())
+        return none;
     std::call_once(m_listsMade, [this] { makeLists(); });
     return m_all;
 }
 
 const ReportHighlightList& ReportSourceSnapshot::highlightsByTime() const
 {
+    static const ReportHighlightList none;
+    if (!holdsEveryRow())
+        return none;
     std::call_once(m_listsMade, [this] { makeLists(); });
     return m_byTime;
 }
@@ -102,6 +126,8 @@ void ReportSourceSnapshot::makeLists() const
 
 std::optional<ReportHighlightList> ReportSourceSnapshot::rowHighlights(const QString& name) const
 {
+    if (!m_demand.includes(name) && !holdsEveryRow())
+        return std::nullopt;
     switch (m_kind) {
     case Kind::empty:
         return std::nullopt;
@@ -150,6 +176,9 @@ ReportHighlightList ReportSourceSnapshot::restrictToTimeRange(const ReportHighli
 
 QString ReportSourceSnapshot::projectName(const QString& name, const QHash<QString, QString>& variables)
 {
+    // Most names hold no placeholder: not split into characters for nothing.
+    if (!name.contains(QLatin1Char('[')))
+        return name;
     QString result = name;
     for (const QString& token : tokens(name, QLatin1Char('['), QLatin1Char(']'))) {
         const auto value = variables.constFind(token);

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "reports/ReportRowDemand.h"
 #include "timeline/HighlightProtocol.h"
 
 #include <QColor>
 #include <QHash>
 #include <QString>
 
+#include <atomic>
+#include <cstddef>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -89,6 +92,14 @@ public:
     // each snapshot, so two of them are never the same.
     bool readsAs(const ReportSourceSnapshot& other) const;
 
+    // The rows it holds: every row, or those of some names only (ReportTimeline::snapshot). A run that asked a
+    // snapshot of some rows for anything else (every highlight, another row) was answered empty and must be made
+    // again on a snapshot of every row: `readBeyondItsRows` tells, from the thread that ran it.
+    const ReportRowDemand& demand() const { return m_demand; }
+    bool readBeyondItsRows() const { return m_readBeyond.load(std::memory_order_relaxed); }
+    // The highlight records of its rows and items, what a run reads at most once per block.
+    std::size_t recordCount() const;
+
     // Contains both "[" and "]".
     static bool isBracketName(const QString& name);
     // Every variable value in `name` replaced by its "[key]", one variable after the other in key order.
@@ -112,8 +123,12 @@ private:
     };
 
     void makeLists() const;
+    // False, noting it, when only some rows were read.
+    bool holdsEveryRow() const;
 
     Kind m_kind = Kind::empty;
+    ReportRowDemand m_demand = ReportRowDemand::everyRow();
+    mutable std::atomic<bool> m_readBeyond { false };
     // A playlist's items.
     std::deque<ReportHighlightRecord> m_records;
     std::vector<Project> m_projects;

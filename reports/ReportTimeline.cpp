@@ -147,24 +147,50 @@ ReportTimeline::ReportTimeline(std::shared_ptr<Timeline> timeline)
 
 std::shared_ptr<const ReportSourceSnapshot> ReportTimeline::snapshot() const
 {
+    return snapshot(ReportRowDemand::everyRow());
+}
+
+std::shared_ptr<const ReportSourceSnapshot> ReportTimeline::snapshot(const ReportRowDemand& demand) const
+{
     auto snapshot = std::make_shared<ReportSourceSnapshot>();
-    // The first visible row of each name stands for the name; its list is the row's own.
-    const auto addRow = [](ReportSourceSnapshot::Project& project, std::shared_ptr<const ReportRowRecords> row) {
-        if (!project.firstRowByName.contains(row->rowName))
-            project.firstRowByName.insert(row->rowName, std::shared_ptr<const ReportHighlightList>(row, &row->ownList));
-        project.rows.push_back(std::move(row));
+    // The first visible row of each name stands for the name; its list is the row's own. With some rows asked
+    // for, only the first visible row of each of their names (in a project's own form) is read, and the rows after
+    // the last of them are not looked at.
+    const bool someRows = !demand.isEveryRow();
+    const auto readRows = [someRows](ReportSourceSnapshot::Project& project, Timeline& timeline,
+                              const std::vector<QString>& names, const auto& recordsOf) {
+        std::size_t found = 0;
+        for (const auto& row : timeline.rows()) {
+            if (someRows && found == names.size())
+                break;
+            if (!row->isVisible)
+                continue;
+            const QString& name = row->name();
+            if (someRows) {
+                // A few names: compared one by one, most rows differ in length already.
+                if (std::find(names.begin(), names.end(), name) == names.end() || project.firstRowByName.contains(name))
+                    continue;
+                ++found;
+            }
+            std::shared_ptr<const ReportRowRecords> records = recordsOf(row);
+            if (!project.firstRowByName.contains(name))
+                project.firstRowByName.insert(
+                    name, std::shared_ptr<const ReportHighlightList>(records, &records->ownList));
+            project.rows.push_back(std::move(records));
+        }
     };
+    const std::vector<QString> demanded(demand.names().begin(), demand.names().end());
     if (m_timeline) {
         snapshot->m_kind = ReportSourceSnapshot::Kind::timeline;
+        snapshot->m_demand = demand;
         snapshot->m_windowStart = m_timeline->dynamicStartTime();
         snapshot->m_windowEnd = m_timeline->dynamicEndTime();
         ReportSourceSnapshot::Project project;
         project.windowStart = snapshot->m_windowStart;
         project.windowEnd = snapshot->m_windowEnd;
         m_rowRecords->begin();
-        for (const auto& row : visibleRows(*m_timeline))
-            addRow(project, m_rowRecords->row(row));
-        m_rowRecords->end();
+        readRows(project, *m_timeline, demanded, [this](const auto& row) { return m_rowRecords->row(row); });
+        m_rowRecords->end(someRows);
         snapshot->m_projects.push_back(std::move(project));
         return snapshot;
     }
@@ -188,6 +214,7 @@ std::shared_ptr<const ReportSourceSnapshot> ReportTimeline::snapshot() const
     if (!m_projects)
         return snapshot;
     snapshot->m_kind = ReportSourceSnapshot::Kind::multiProject;
+    snapshot->m_demand = demand;
     m_rowRecords->begin();
     // A project keeps its number while the others load or are hidden: the records of its rows made for an earlier
     // snapshot serve again.
@@ -198,11 +225,19 @@ std::shared_ptr<const ReportSourceSnapshot> ReportTimeline::snapshot() const
         ReportSourceSnapshot::Project project { source->variables(), {}, {}, timeline->dynamicStartTime(),
             timeline->dynamicEndTime() };
         const int number = source->recordNumber();
-        for (const auto& row : visibleRows(*timeline))
-            addRow(project, m_rowRecords->row(row, source.get(), number, project.variables));
+        // The blocks name a row in placeholder form; the project's own row carries its values.
+        std::vector<QString> own;
+        for (const QString& name : demanded) {
+            QString named = ReportSourceSnapshot::projectName(name, project.variables);
+            if (std::find(own.begin(), own.end(), named) == own.end())
+                own.push_back(std::move(named));
+        }
+        readRows(project, *timeline, own, [&](const auto& row) {
+            return m_rowRecords->row(row, source.get(), number, project.variables);
+        });
         snapshot->m_projects.push_back(std::move(project));
     }
-    m_rowRecords->end();
+    m_rowRecords->end(someRows);
     return snapshot;
 }
 

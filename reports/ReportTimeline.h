@@ -53,8 +53,10 @@ public:
     const std::shared_ptr<Timeline>& timeline() const { return m_timeline; }
     const std::optional<std::vector<std::shared_ptr<ReportProject>>>& projects() const { return m_projects; }
 
-    // What the source holds now; the report window of a timeline is its dynamic start and end.
+    // What the source holds now; the report window of a timeline is its dynamic start and end. With a demand of
+    // some rows, a timeline's or the projects' rows of those names only (a playlist is read whole).
     std::shared_ptr<const ReportSourceSnapshot> snapshot() const;
+    std::shared_ptr<const ReportSourceSnapshot> snapshot(const ReportRowDemand& demand) const;
 
     std::vector<std::shared_ptr<HighlightProtocol>> allHighlights() const;
     std::vector<std::shared_ptr<HighlightProtocol>> highlightsByTime() const;

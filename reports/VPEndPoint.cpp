@@ -101,6 +101,8 @@ std::vector<std::shared_ptr<VPData>> VPEndPoint::evaluate() const
     // The main set is the first of the longest lists; every other list is tested for lying within it.
     const ReportHighlightList* main = nullptr;
     std::vector<const ReportHighlightList*> others;
+    const bool percentage
+        = m_filter == VPEndPointFilterType::CountPercentage || m_filter == VPEndPointFilterType::DurationPercentage;
     std::size_t allCount = 0;
     double allDuration = 0;
     for (const auto& input : m_inputs) {
@@ -108,7 +110,8 @@ std::vector<std::shared_ptr<VPData>> VPEndPoint::evaluate() const
             continue;
         const ReportHighlightList& list = *input->highlights;
         allCount += list.size();
-        allDuration += totalDuration(list);
+        if (m_filter == VPEndPointFilterType::DurationPercentage)
+            allDuration += totalDuration(list);
         if (!main) {
             main = &list;
         } else if (list.size() > main->size()) {
@@ -119,8 +122,6 @@ std::vector<std::shared_ptr<VPData>> VPEndPoint::evaluate() const
         }
     }
 
-    const bool percentage
-        = m_filter == VPEndPointFilterType::CountPercentage || m_filter == VPEndPointFilterType::DurationPercentage;
     double total = 0;
     if (percentage) {
         // Each highlight of the others takes one occurrence of the same highlight out of the main set.
@@ -160,8 +161,11 @@ std::vector<std::shared_ptr<VPData>> VPEndPoint::evaluate() const
         const QString defaultLabel = measured->label.value_or(measured->eventLabelName.value_or(firstName));
         const std::size_t highlightCount = measured->highlights ? measured->highlights->size() : 0;
         const double count = measured->calculatedCount.value_or(static_cast<double>(highlightCount));
-        const double duration
-            = measured->calculatedDuration.value_or(measured->highlights ? totalDuration(*measured->highlights) : 0.0);
+        // Only the duration filters read the total, a pass over every highlight.
+        const auto duration = [&measured] {
+            return measured->calculatedDuration.value_or(
+                measured->highlights ? totalDuration(*measured->highlights) : 0.0);
+        };
 
         double value = 0;
         QString label = defaultLabel;
@@ -173,13 +177,13 @@ std::vector<std::shared_ptr<VPData>> VPEndPoint::evaluate() const
             value = total > 0 ? count / total * 100 : 0;
             break;
         case VPEndPointFilterType::Duration:
-            value = duration;
+            value = duration();
             break;
         case VPEndPointFilterType::DurationAverage:
-            value = highlightCount > 0 ? duration / static_cast<double>(highlightCount) : 0;
+            value = highlightCount > 0 ? duration() / static_cast<double>(highlightCount) : 0;
             break;
         case VPEndPointFilterType::DurationPercentage:
-            value = total > 0 ? duration / total * 100 : 0;
+            value = total > 0 ? duration() / total * 100 : 0;
             break;
         case VPEndPointFilterType::HighlightName:
             label = measured->label.value_or(firstName);

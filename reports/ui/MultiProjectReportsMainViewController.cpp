@@ -114,11 +114,6 @@ struct MultiProjectReportsMainViewController::CountedProject : ReportProject {
         return project->wrap(highlight);
     }
     int recordNumber() const override { return project->recordNumber(); }
-    std::shared_ptr<const ReportRowRecords> takePreparedRecords(
-        const std::shared_ptr<Row>& row, int number, const QHash<QString, QString>& variables) const override
-    {
-        return project->takePreparedRecords(row, number, variables);
-    }
 
     std::shared_ptr<MultiProject> project;
     bool admitted = false;
@@ -169,8 +164,10 @@ void MultiProjectReportsMainViewController::readNextProject()
         [](const auto& counted) { return !counted->admitted && counted->project->document(); });
     if (next != m_counted.end()) {
         (*next)->admitted = true;
-        if (selectedReport())
-            (void)m_source->snapshot();
+        // The shown report's rows of the admitted project are read in this turn, not all at the report's draw.
+        ReportAnalyserView* canvas = reportView();
+        if (const auto shown = canvas && selectedReport() ? canvas->report() : nullptr)
+            (void)m_source->snapshot(shown->rowDemand());
     }
     if (readingProjects()) {
         readLoadedProjects();

@@ -5,7 +5,6 @@
 #include "platform/NotificationName.h"
 #include "reports/MultiProjectEvent.h"
 #include "reports/MultiProjectHighlight.h"
-#include "reports/ReportRowRecords.h"
 #include "reports/ReportTimeline.h"
 #include "platform/PropertyList.h"
 #include "project/ProjectAngles.h"
@@ -102,10 +101,9 @@ struct MultiProjectLoad : ::testing::Test {
     }
 
     std::shared_ptr<MultiProject> loaded(const QString& package, std::optional<QString> besideFolder,
-        bool takeVariables, QHash<QString, QString> variables = {}, bool preparesRecords = false)
+        bool takeVariables, QHash<QString, QString> variables = {})
     {
         auto source = std::make_shared<MultiProject>(package);
-        source->setPreparesReportRecords(preparesRecords);
         source->setLocalUrl(std::move(besideFolder));
         for (auto it = variables.begin(); it != variables.end(); ++it)
             source->setReplacementValue(it.key(), it.value());
@@ -446,52 +444,11 @@ TEST_F(MultiProjectLoad, AProjectReadForAReportHasItsVideosOpenedWithoutAQuestio
     EXPECT_EQ(alerts.shown, 0) << alerts.texts.join('\n').toStdString();
 }
 
-TEST_F(MultiProjectLoad, RecordsMadeWhileLoadingServeTheFirstSnapshotOnlyWhileNothingChanged)
-{
-    const QString package = path("Match.Qorlproject");
-    savedProject(package).reset();
-    struct Case {
-        const char* what;
-        std::function<void(MultiProject&)> change;
-        bool taken;
-        QString name;
-        double end;
-    };
-    const std::vector<Case> cases {
-        { "nothing changed", [](MultiProject&) { }, true, "[Team] attack", 14 },
-        { "a highlight moved",
-            [](MultiProject& source) {
-                source.loadedTimeline()->storedRows().front()->highlights().front()->setStartAndEnd(10, 19);
-            },
-            false, "[Team] attack", 19 },
-        { "another value of the variable",
-            [](MultiProject& source) { source.setReplacementValue("Team", QStringLiteral("Blues")); }, false,
-            "Reds attack", 14 },
-    };
-    for (const Case& one : cases) {
-        SCOPED_TRACE(one.what);
-        const auto source = loaded(package, std::nullopt, true, {}, true);
-        ASSERT_TRUE(source->projectExists());
-        one.change(*source);
-        const auto before = ReportRowRecordsCache::recordsMade();
-        const auto snapshot = ReportTimeline::withProjects({ source })->snapshot();
-        EXPECT_EQ(ReportRowRecordsCache::recordsMade() == before, one.taken);
-        ASSERT_EQ(snapshot->allHighlights().size(), 1u);
-        const ReportHighlightRecord& record = *snapshot->allHighlights().front();
-        EXPECT_EQ(record.name, one.name);
-        EXPECT_EQ(record.end, one.end);
-        EXPECT_EQ(record.object->end(), one.end);
-        ASSERT_EQ(record.events.size(), 2u);
-        EXPECT_EQ(record.events[1].name, QStringLiteral("Shot"));
-    }
-}
-
 TEST_F(MultiProjectLoad, ALoadOvertakenByAnotherOrByACloseIsNotTaken)
 {
     const QString package = path("Match.Qorlproject");
     savedProject(package).reset();
     auto source = std::make_shared<MultiProject>(package);
-    source->setPreparesReportRecords(true);
     watched = source.get();
     source->loadDocument(false);
     source->loadDocument(false);
@@ -508,7 +465,6 @@ TEST_F(MultiProjectLoad, ALoadOvertakenByAnotherOrByACloseIsNotTaken)
     ASSERT_NE(source->document(), nullptr);
 
     auto closed = std::make_shared<MultiProject>(package);
-    closed->setPreparesReportRecords(true);
     closed->loadDocument(false);
     closed->closeDocument();
     settle();

@@ -14,6 +14,7 @@
 #include "reports/ReportTimeline.h"
 #include "scheme/HighlightVariable.h"
 #include "tests/common/TestSupport.h"
+#include "tests/reports/ReportGraphSupport.h"
 #include "tests/reports/ReportTestSupport.h"
 #include "timeline/Highlight.h"
 #include "timeline/Row.h"
@@ -162,14 +163,21 @@ TEST(Report, OnlyItsOwnTimelineAsksForResults)
     EXPECT_TRUE(waitUntil([&] { return counter.results == 1; }, 30000));
 }
 
-// A "timelineChanged" after which the source reads as the last results read it (a tab switch's refresh of the
-// timeline views) asks for none; a changed source or a changed item list does.
+// A "timelineChanged" after which the rows the items read are as the last results read them (a tab switch's refresh
+// of the timeline views, an edit of a row no item reads) asks for none; a change of those rows or of the item list
+// does.
 TEST(Report, ARefreshOfAnUnchangedSourceAsksForNoResults)
 {
-    const auto report = reportWith({ labelAt(QRectF(0, 0, 10, 10)) });
+    const auto label = labelAt(QRectF(0, 0, 10, 10));
+    label->setVpBlocks({});
+    const auto goals = addBlock(label, VPType::Highlights, named("Goal"));
+    link(addBlock(label, VPType::Timeline), goals);
+    link(goals, addBlock(label, VPType::EndPoint));
+    const auto report = reportWith({ label });
     const auto timeline = Timeline::create(nullptr);
     const auto row = timeline->addRow(QStringLiteral("Goal"), Qt::red, false);
     row->addHighlight(std::make_shared<Highlight>(row, 1, 2));
+    const auto shots = timeline->addRow(QStringLiteral("Shot"), Qt::blue, false);
     report->setTimeline(ReportTimeline::withTimeline(timeline));
     report->generateResults();
     ReportChangeCounter counter(report);
@@ -181,6 +189,10 @@ TEST(Report, ARefreshOfAnUnchangedSourceAsksForNoResults)
     refresh();
     spinEventLoop(20);
     EXPECT_EQ(counter.results, 0) << "nothing changed";
+    shots->addHighlight(std::make_shared<Highlight>(shots, 3, 4));
+    refresh();
+    spinEventLoop(20);
+    EXPECT_EQ(counter.results, 0) << "a row no item reads";
     row->addHighlight(std::make_shared<Highlight>(row, 3, 4));
     refresh();
     EXPECT_TRUE(waitUntil([&] { return counter.results == 1; }, 30000)) << "a highlight more";

@@ -7,6 +7,7 @@
 #include "reports/Report.h"
 #include "reports/ReportFile.h"
 #include "reports/ReportProject.h"
+#include "reports/ReportRowDemand.h"
 #include "reports/ReportTimeline.h"
 #include "reports/VPEndPoint.h"
 #include "reports/VPExecute.h"
@@ -55,11 +56,12 @@ public:
     QHash<QString, QString> values;
 };
 
-// Goal: 4 highlights, Shot: 6, from 100 s on; a third row, hidden by a search, that is never counted.
+// Goal: 4 highlights (or `goalCount`), Shot: 6, from 100 s on; a third row, hidden by a search, that is never
+// counted.
 struct Match {
-    Match()
+    explicit Match(int goalCount = 4)
     {
-        goals = addRow(*timeline, "Goal", spaced(4), QColor(Qt::green));
+        goals = addRow(*timeline, "Goal", spaced(goalCount), QColor(Qt::green));
         addRow(*timeline, "Shot", spaced(6, 200), QColor(Qt::blue));
         addRow(*timeline, "Hidden", spaced(2))->isVisible = false;
     }
@@ -480,9 +482,12 @@ std::shared_ptr<ReportItemLabel> countingGoals()
 
 } // namespace
 
+// So many goals that counting them (three blocks) goes to the result queue.
+constexpr int queuedGoalCount = static_cast<int>(ReportItem::mainThreadResultReads / 3) + 1;
+
 TEST(ReportItem, TheLatestOfTwoRequestsIsStoredAndAnnouncedOnce)
 {
-    Match match;
+    Match match(queuedGoalCount);
     const auto item = countingGoals();
     const auto report = reportWith({ item });
     RedrawCounter redraws(*report);
@@ -510,7 +515,7 @@ TEST(ReportItem, TheLatestOfTwoRequestsIsStoredAndAnnouncedOnce)
 
 TEST(ReportItem, ResultsOfATornDownReportOrAReleasedItemAreDropped)
 {
-    Match match;
+    Match match(queuedGoalCount);
     auto item = countingGoals();
     const auto report = reportWith({ item });
     report->setTimeline(match.source);
@@ -527,6 +532,47 @@ TEST(ReportItem, ResultsOfATornDownReportOrAReleasedItemAreDropped)
     released.reset();
     settle(*report);
     EXPECT_EQ(redraws.count, 0);
+}
+
+// A small run is stored and announced before generateResult returns, a large one later; a snapshot given without
+// the row the graph reads (or a run that asks it for every highlight) is answered from a snapshot of every row.
+TEST(ReportItem, ASmallRunIsDeliveredAtOnceAndARowTheSnapshotLacksIsReadAfterAll)
+{
+    struct Case {
+        const char* what;
+        int goals;
+        bool atOnce;
+    };
+    for (const Case& one : { Case { "small", 4, true }, Case { "queued", queuedGoalCount, false } }) {
+        SCOPED_TRACE(one.what);
+        Match match(one.goals);
+        const auto item = countingGoals();
+        const auto report = reportWith({ item });
+        report->setTimeline(match.source);
+        RedrawCounter redraws(*report);
+        // The value of the first end point of `of` once the report has been redrawn `redrawn` times in all.
+        const auto counted = [&](const ReportItem& of, int redrawn) {
+            if (!one.atOnce)
+                EXPECT_TRUE(waitUntil([&] { return redraws.count >= redrawn; }));
+            EXPECT_EQ(redraws.count, redrawn);
+            return of.vpEndPointData() ? of.vpEndPointData()->front()->data.front()->value : -1.0;
+        };
+
+        item->generateResult();
+        EXPECT_EQ(counted(*item, 1), one.goals);
+        match.goals->setHighlights({});
+        item->generateResult(match.source->snapshot(ReportRowDemand::noRow()));
+        EXPECT_EQ(counted(*item, 2), 0) << "the Goal row read after all";
+
+        // Every highlight: a Highlights block without a name.
+        const auto all = emptyLabel();
+        const auto every = addBlock(all, VPType::Highlights, named(""));
+        link(addBlock(all, VPType::Timeline), every);
+        link(every, addBlock(all, VPType::EndPoint));
+        all->setReport(report);
+        all->generateResult(match.source->snapshot(ReportRowDemand::noRow()));
+        EXPECT_EQ(counted(*all, 3), 6) << "Shot";
+    }
 }
 
 TEST(ReportItem, AStoredGraphThatLoopsLoadsAndComputes)

@@ -2,6 +2,7 @@
 // same unchanged timeline again copies no highlight, and an earlier snapshot keeps reading what it was given.
 
 #include "reports/ReportProject.h"
+#include "reports/ReportRowDemand.h"
 #include "reports/ReportRowRecords.h"
 #include "reports/ReportTimeline.h"
 #include "reports/VPExecute.h"
@@ -48,12 +49,13 @@ class PlainProject : public ReportProject {
 public:
     bool isEnabled() const override { return true; }
     std::shared_ptr<Timeline> loadedTimeline() const override { return timeline; }
-    QHash<QString, QString> variables() const override { return {}; }
+    QHash<QString, QString> variables() const override { return values; }
     std::shared_ptr<HighlightProtocol> wrap(const std::shared_ptr<Highlight>& highlight) const override
     {
         return highlight;
     }
     std::shared_ptr<Timeline> timeline = Timeline::create(nullptr);
+    QHash<QString, QString> values;
 };
 
 } // namespace
@@ -121,4 +123,54 @@ TEST(ReportRowRecords, TenProjectsAreEvaluatedAgainWithoutACopy)
     static_cast<PlainProject&>(*projects.front()).timeline = nullptr;
     EXPECT_EQ(valuesOf(*item, source->snapshot()), (std::vector<double> { 1, 45 }));
     EXPECT_EQ(ReportRowRecordsCache::recordsMade(), made);
+}
+
+// A result run's snapshot reads only the rows its graph names: the others are not copied, and a row edited while
+// no snapshot read it is read again when one does.
+TEST(ReportRowRecords, ASnapshotForAGraphCopiesOnlyTheRowsItNames)
+{
+    const auto timeline = Timeline::create(nullptr);
+    const auto goals = addRow(*timeline, "Goal", spaced(4));
+    const auto shots = addRow(*timeline, "Shot", spaced(6, 200));
+    const auto source = ReportTimeline::withTimeline(timeline);
+    const auto item = countAndAverage("Goal");
+    const ReportRowDemand demand = ReportRowDemand::of(VPGraph::of(*item));
+    const auto shotsOnly = ReportRowDemand::of(VPGraph::of(*countAndAverage("Shot")));
+    auto made = ReportRowRecordsCache::recordsMade();
+    const auto copiedSince = [&] {
+        const auto now = ReportRowRecordsCache::recordsMade();
+        return now - std::exchange(made, now);
+    };
+
+    EXPECT_EQ(valuesOf(*item, source->snapshot(demand)), (std::vector<double> { 1, 4 }));
+    EXPECT_EQ(copiedSince(), 4u) << "the Goal row only";
+    shots->highlights().front()->setEnd(250);
+    EXPECT_EQ(valuesOf(*item, source->snapshot(demand)), (std::vector<double> { 1, 4 }));
+    EXPECT_EQ(copiedSince(), 0u) << "an edit of a row the graph does not read";
+
+    goals->highlights().front()->setEnd(103);
+    source->snapshot(shotsOnly);
+    EXPECT_EQ(copiedSince(), 6u);
+    EXPECT_EQ(valuesOf(*item, source->snapshot(demand)), (std::vector<double> { 1.5, 4 }))
+        << "edited while another row was read";
+    EXPECT_EQ(copiedSince(), 4u);
+    EXPECT_EQ(source->snapshot()->allHighlights().size(), 10u);
+    EXPECT_EQ(copiedSince(), 0u) << "both rows kept";
+
+    // A multi-project graph names the row in placeholder form: each project's own row of it is read.
+    std::vector<std::shared_ptr<ReportProject>> projects;
+    for (const char* team : { "Ajax", "PSV" }) {
+        auto project = std::make_shared<PlainProject>();
+        project->values = { { QStringLiteral("Team"), QString::fromLatin1(team) } };
+        addRow(*project->timeline, QString::fromLatin1(team) + QStringLiteral(" goal"), spaced(3));
+        addRow(*project->timeline, QString::fromLatin1(team) + QStringLiteral(" shot"), spaced(5));
+        projects.push_back(std::move(project));
+    }
+    const auto teams = countAndAverage("[Team] goal");
+    const auto snapshot = ReportTimeline::withProjects(projects)->snapshot(ReportRowDemand::of(VPGraph::of(*teams)));
+    EXPECT_EQ(valuesOf(*teams, snapshot), (std::vector<double> { 1, 6 }));
+    EXPECT_EQ(copiedSince(), 12u) << "each goal once as it is and once as its project counts it";
+    EXPECT_FALSE(snapshot->readBeyondItsRows());
+    EXPECT_TRUE(snapshot->allHighlights().empty());
+    EXPECT_TRUE(snapshot->readBeyondItsRows()) << "every highlight is not in it";
 }
