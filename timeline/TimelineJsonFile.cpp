@@ -202,11 +202,14 @@ public:
                 timeline.removeAll();
                 if (budgetMs) {
                     m_release = std::make_shared<ReleaseWait>();
-                    RowRelease::start(std::move(held), [wait = m_release] {
-                        wait->done = true;
-                        if (auto then = std::exchange(wait->then, nullptr))
-                            then();
-                    });
+                    RowRelease::start(
+                        std::move(held),
+                        [wait = m_release] {
+                            wait->done = true;
+                            if (auto then = std::exchange(wait->then, nullptr))
+                                then();
+                        },
+                        std::min(*budgetMs, RowRelease::defaultStepMs));
                 }
             }
         }

@@ -25,7 +25,8 @@ TEST_F(RowReleaseTest, LetsGoOfEverythingNothingElseHoldsInLaterTurns)
     for (int rowIndex = 0; rowIndex < 3; ++rowIndex) {
         const auto made = Row::create(QStringLiteral("R%1").arg(rowIndex), Qt::red);
         for (int index = 0; index < 3000; ++index) {
-            const auto each = highlight(made, index, index + 0.5, { QStringLiteral("Pass") }, { QStringLiteral("Shot") });
+            const auto each
+                = highlight(made, index, index + 0.5, { QStringLiteral("Pass") }, { QStringLiteral("Shot") });
             if (index % 3 == 0)
                 each->storeComment(QStringLiteral("c%1").arg(index));
             highlights.push_back(each);
@@ -45,7 +46,8 @@ TEST_F(RowReleaseTest, LetsGoOfEverythingNothingElseHoldsInLaterTurns)
     QObject::connect(&beat, &QTimer::timeout, [&] { ++turns; });
     beat.start(0);
     bool done = false;
-    RowRelease::start(std::move(released), [&] { done = true; }, 0);
+    RowRelease::start(
+        std::move(released), [&] { done = true; }, 0);
     EXPECT_FALSE(done) << "nothing is let go in the caller's turn";
     ASSERT_TRUE(waitUntil([&] { return done; }));
 
