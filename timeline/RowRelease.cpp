@@ -39,7 +39,8 @@ struct RowReleaseState {
 // that holds nothing but plain values: a layout, a drawing's layers or a still frame's image are the main thread's.
 bool rowReleaseFreesOnWorker(const std::shared_ptr<Highlight>& highlight)
 {
-    return highlight.use_count() == 1 && !highlight->pinnedAngleLayout() && !highlight->hasAngleAnnotations();
+    return highlight && highlight.use_count() == 1 && !highlight->pinnedAngleLayout()
+        && !highlight->hasAngleAnnotations();
 }
 
 void rowReleaseFinishIfDone(const std::shared_ptr<RowReleaseState>& state)
@@ -49,8 +50,9 @@ void rowReleaseFinishIfDone(const std::shared_ptr<RowReleaseState>& state)
     std::exchange(state->released, nullptr)();
 }
 
-// Everything the worker frees came from the reading worker's heap, not the main thread's: freeing the lists and
-// rows here too keeps the main thread out of that heap's clean-up of what the worker freed, which took milliseconds.
+// The emptied lists and the rows go to the worker too: a free on the main thread into the heap the worker had just
+// freed a run of highlights into made the main thread tidy up after the worker (the allocator merging the freed
+// pieces), which took milliseconds.
 void rowReleaseHandOff(const std::shared_ptr<RowReleaseState>& state)
 {
     if (state->onWorker || state->waiting.empty())

@@ -7,9 +7,9 @@
 class Row;
 
 // Lets go of rows a timeline no longer holds, highlights and all, without a long turn of the main loop: freeing a
-// large timeline took tens of milliseconds. Each row is emptied at once under its lock. The highlights nothing else
-// holds and that carry no pinned layout, drawing or still frame are freed on a worker; the others are let go on the
-// main thread, in steps of at most `stepMs` a turn of the main loop.
+// large timeline took tens of milliseconds. Each row in turn is emptied whole under its lock. The highlights nothing
+// else holds and that carry no pinned layout, drawing or still frame are freed on a worker; the others are let go on
+// the main thread, in steps of at most `stepMs` a turn of the main loop.
 class RowRelease {
 public:
     using RowList = std::vector<std::shared_ptr<Row>>;
