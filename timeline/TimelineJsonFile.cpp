@@ -200,7 +200,7 @@ public:
                 // The rows the timeline held are let go meanwhile, mostly on a worker; the merge ends once they are.
                 Timeline::RowList held = timeline.storedRows();
                 timeline.removeAll();
-                if (budgetMs) {
+                if (budgetMs && !held.empty()) {
                     m_release = std::make_shared<ReleaseWait>();
                     RowRelease::start(
                         std::move(held),
