@@ -16,7 +16,7 @@ public:
 
     // A step of the main thread's part never takes longer than this by default: shorter than the steps of a merge,
     // so that freeing the old timeline never makes a turn longer than reading the new one does.
-    static constexpr double defaultStepMs = 2;
+    static constexpr double defaultStepMs = 1;
 
     // Starts letting go of `rows` on the main thread and returns at once; `released` runs on the main thread in a
     // later turn, once nothing of them is left but what others still hold.
