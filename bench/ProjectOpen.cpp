@@ -101,6 +101,7 @@ struct Opened {
     std::shared_ptr<ProjectDocument> document;
     double ms = 0;
     double longestTurnMs = 0;
+    double busiestTurnCpuMs = 0;
     double callMs = 0;
     void close()
     {
@@ -138,6 +139,7 @@ std::optional<Opened> openOnce(const Package& large, LoopWatch& watch)
     if (!document)
         return std::nullopt;
     opened.longestTurnMs = watch.stop();
+    opened.busiestTurnCpuMs = watch.longestCpu();
     opened.ms = millisecondsSince(begin);
     // An open that left anything out is no open.
     std::size_t read = 0;
@@ -245,13 +247,15 @@ double longestTurnUntilLoaded(ProjectDocument& document, LoopWatch& watch)
 // The other two ways a project's timeline is read, against the menu's open of the same package in the same run:
 // duplicating (the document controller's copy) and reverting the opened document to its file. Counters and goals:
 // each one's longest turn of the main loop over the menu open's (goal: at most 1.5 times), the worst of six
-// iterations each, the three taking turns going first.
+// iterations each, the three taking turns going first. Beside them each one's busiest turn by the main thread's own
+// processor time: the part of a long turn that is the reading's and not the wait for a core of a loaded machine.
 void BM_DuplicateAndRevertAgainstMenuOpen(benchmark::State& state)
 {
     const int size = static_cast<int>(state.range(0));
     Package& large = package(size);
     LoopWatch watch;
     std::vector<double> menu, duplicate, revert;
+    std::vector<double> menuCpu, duplicateCpu, revertCpu;
     int first = 0;
     for (auto _ : state) {
         for (int turn = 0; turn < 3; ++turn) {
@@ -263,6 +267,7 @@ void BM_DuplicateAndRevertAgainstMenuOpen(benchmark::State& state)
                     return;
                 }
                 menu.push_back(opened->longestTurnMs);
+                menuCpu.push_back(opened->busiestTurnCpuMs);
                 opened->close();
             } else if (way == 1) {
                 watch.start();
@@ -279,6 +284,7 @@ void BM_DuplicateAndRevertAgainstMenuOpen(benchmark::State& state)
                 // The copy's own folder, while it still names it (an untitled copy once read).
                 const QString folder = QFileInfo(project->fileUrl()).absolutePath();
                 duplicate.push_back(longestTurnUntilLoaded(*project, watch));
+                duplicateCpu.push_back(watch.longestCpu());
                 project->close();
                 QCoreApplication::processEvents();
                 if (folder.contains(QLatin1String("duplicate")))
@@ -292,6 +298,7 @@ void BM_DuplicateAndRevertAgainstMenuOpen(benchmark::State& state)
                 watch.start();
                 opened->document->revertToContentsOfUrl(large.path, QString::fromLatin1(ProjectDocument::typeName));
                 revert.push_back(longestTurnUntilLoaded(*opened->document, watch));
+                revertCpu.push_back(watch.longestCpu());
                 opened->close();
             }
         }
@@ -303,6 +310,9 @@ void BM_DuplicateAndRevertAgainstMenuOpen(benchmark::State& state)
     state.counters["menu_open_longest_turn_ms"] = menuTurn;
     state.counters["duplicate_longest_turn_ms"] = duplicateTurn;
     state.counters["revert_longest_turn_ms"] = revertTurn;
+    state.counters["menu_open_busiest_turn_cpu_ms"] = *std::max_element(menuCpu.begin(), menuCpu.end());
+    state.counters["duplicate_busiest_turn_cpu_ms"] = *std::max_element(duplicateCpu.begin(), duplicateCpu.end());
+    state.counters["revert_busiest_turn_cpu_ms"] = *std::max_element(revertCpu.begin(), revertCpu.end());
     const std::string highlights = std::to_string(size / 1000) + ",000 highlights";
     reportGoal(state, "Duplicating a project of " + highlights + ": longest main-loop turn", "the menu's open",
         duplicateTurn / menuTurn, 1.5);

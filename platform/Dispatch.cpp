@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QThread>
+#include <QTimer>
 
 #include <memory>
 #include <mutex>
@@ -86,6 +87,20 @@ void runOnMain(std::function<void()> work)
 {
     if (QObject* context = mainContext())
         runOnThreadOf(context, std::move(work));
+}
+
+void runInNextTurn(std::function<void()> work)
+{
+    QObject* context = mainContext();
+    if (!context)
+        return;
+    auto* next = new QTimer(context);
+    next->setSingleShot(true);
+    QObject::connect(next, &QTimer::timeout, next, [next, work = std::move(work)] {
+        next->deleteLater();
+        work();
+    });
+    next->start(0);
 }
 
 void runOnMainSync(const std::function<void()>& work)

@@ -314,7 +314,9 @@ std::shared_ptr<Angles> ProjectDocument::mainVideoAngles() const
 
 double ProjectDocument::latestHighlightEnd() const
 {
-    return m_timeline ? m_timeline->latestHighlightEnd() : 0;
+    // A timeline being read is measured once it is in (the pane's reload): walking the highlights it is about to
+    // replace took milliseconds for nothing in a large project.
+    return m_timeline && !m_timeline->isImporting() ? m_timeline->latestHighlightEnd() : 0;
 }
 
 void ProjectDocument::applySorting()

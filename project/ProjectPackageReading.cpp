@@ -115,6 +115,8 @@ void ProjectDocument::readPackage(const QString& package, const QString& typeNam
     std::optional<ProjectPackageFiles> readFiles, bool inBackground, ReadCompletion completion)
 {
     const auto end = [&](std::optional<Error> error) {
+        if (error && inBackground)
+            m_timeline->setImporting(false);
         if (completion)
             completion(error);
     };
@@ -182,6 +184,10 @@ void ProjectDocument::readPackage(const QString& package, const QString& typeNam
         userAgreedToNewerVersion = true;
     }
 
+    // A read in the background replaces the timeline from here on: the one held now is neither saved nor measured
+    // (the angles' extent below) meanwhile, until the file's is in or the read fails.
+    if (inBackground)
+        m_timeline->setImporting(true);
     changeSettings([&](QVariantMap& settings) { settings = stored; });
 
     // A project read for a report counts its highlights without its videos: missing ones are not asked about.
@@ -272,7 +278,6 @@ void ProjectDocument::readPackage(const QString& package, const QString& typeNam
     }
     // A large file takes longer to read and parse than a frame: a worker does it, with the timeline in its
     // loading state meanwhile, neither drawn nor saved.
-    m_timeline->setImporting(true);
     m_timelineLoadingState->setTimelineIsLoading();
     QPointer<ProjectDocument> guarded(this);
     startOnThreadPool([readTimeline, guarded, check, completion = std::move(completion)] {

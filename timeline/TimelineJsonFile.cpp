@@ -14,6 +14,7 @@
 #include "timeline/GlobalMarker.h"
 #include "timeline/Highlight.h"
 #include "timeline/Row.h"
+#include "timeline/RowRelease.h"
 #include "timeline/Timeline.h"
 #include "timeline/TimelineHost.h"
 #include "timeline/TimelineJsonFields.h"
@@ -34,15 +35,14 @@
 #include <QLocale>
 #include <QPointer>
 #include <QSet>
-#include <QTimer>
 #include <QUrl>
 #include <QUuid>
 
 #include <algorithm>
 #include <cmath>
 #include <exception>
-#include <iterator>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -197,11 +197,20 @@ public:
         if (!m_started) {
             m_started = true;
             if (m_clean) {
-                // The rows the timeline held are kept and emptied a run of highlights at a time in the steps after
-                // the merge, not all in this one: a large timeline took tens of milliseconds to free, and even
-                // taking a reference to each of its highlights here took several.
-                m_released = timeline.storedRows();
+                // The rows the timeline held are let go meanwhile, mostly on a worker; the merge ends once they are.
+                Timeline::RowList held = timeline.storedRows();
                 timeline.removeAll();
+                if (budgetMs && !held.empty()) {
+                    m_release = std::make_shared<ReleaseWait>();
+                    RowRelease::start(
+                        std::move(held),
+                        [wait = m_release] {
+                            wait->done = true;
+                            if (auto then = std::exchange(wait->then, nullptr))
+                                then();
+                        },
+                        std::min(*budgetMs, RowRelease::defaultStepMs));
+                }
             }
         }
         QHash<QString, std::shared_ptr<Row>> existing;
@@ -251,8 +260,6 @@ public:
         timeline.setRows(std::move(rows));
         if (!done)
             return false;
-        if (!release(spent))
-            return false;
 
         // Markers at a time already taken are left out, as Timeline::addGlobalMarker does, in one pass.
         Timeline::MarkerList markers = timeline.storedGlobalMarkers();
@@ -273,35 +280,20 @@ public:
         return true;
     }
 
-private:
-    // Lets go of what the timeline held before, a run of highlights at a time; false when the budget ran out first.
-    template <typename Spent> bool release(Spent spent)
+    // Runs `then` once the rows the timeline held before are let go: at once, or on the main thread later.
+    void whenReleased(std::function<void()> then)
     {
-        static constexpr std::size_t run = 1024;
-        bool released = false;
-        while (!m_released.empty()) {
-            const std::shared_ptr<Row> row = m_released.back();
-            bool emptied = false;
-            while (!emptied) {
-                if (released && spent())
-                    return false;
-                released = true;
-                // Taken out under the row's lock, freed outside it.
-                Row::HighlightList taken;
-                row->readWriteLock().write([&] {
-                    auto& list = row->mutableHighlights();
-                    const std::size_t kept = list.size() - std::min(run, list.size());
-                    taken.assign(std::make_move_iterator(list.begin() + std::ptrdiff_t(kept)),
-                        std::make_move_iterator(list.end()));
-                    list.resize(kept);
-                    emptied = kept == 0;
-                });
-            }
-            m_released.pop_back();
-        }
-        m_released.shrink_to_fit();
-        return true;
+        if (!m_release || m_release->done)
+            then();
+        else
+            m_release->then = std::move(then);
     }
+
+private:
+    struct ReleaseWait {
+        bool done = false;
+        std::function<void()> then;
+    };
 
     // The read row's highlights from m_nextHighlight on into `live`; false when the budget ran out first.
     template <typename Spent> bool moveHighlights(const Row& read, const std::shared_ptr<Row>& live, Spent spent)
@@ -342,7 +334,7 @@ private:
     bool m_clean = false;
     bool m_isImport = true;
     bool m_started = false;
-    Timeline::RowList m_released;
+    std::shared_ptr<ReleaseWait> m_release;
     std::size_t m_nextRow = 0;
     std::size_t m_nextHighlight = 0;
     std::vector<std::shared_ptr<Row>> m_touched;
@@ -363,18 +355,10 @@ void mergeInTurns(const std::shared_ptr<Timeline>& timeline, const std::shared_p
         return;
     }
     if (done) {
-        end(std::nullopt);
+        merge->whenReleased([end] { end(std::nullopt); });
         return;
     }
-    // The next step once the loop has turned: a zero timer, not a posted event (posted events run back to back,
-    // so that two steps made one long turn), so that the timers and input due meanwhile run between two steps.
-    auto* next = new QTimer;
-    next->setSingleShot(true);
-    QObject::connect(next, &QTimer::timeout, next, [next, timeline, merge, turnMs, end] {
-        next->deleteLater();
-        mergeInTurns(timeline, merge, turnMs, end);
-    });
-    next->start(0);
+    runInNextTurn([timeline, merge, turnMs, end] { mergeInTurns(timeline, merge, turnMs, end); });
 }
 
 void showImportFailure(const QString& reason)

@@ -146,8 +146,9 @@ public:
     // Returns at once. The version question (when asked for) and the undo preparation run here, on the main thread;
     // the document is then read on a background queue into a model of its own, which has no link to any project,
     // and that model is handed to the main thread and merged into `timeline` there, over as many turns of the main
-    // loop as `options.mergeTurnMs` asks for. While it runs the project
-    // shows its loading state and `timeline->isImporting()` is true. The undo stack of the project is emptied and
+    // loop as `options.mergeTurnMs` asks for; with `options.clean` the rows it held are let go meanwhile (RowRelease),
+    // and the reading ends once they are. While it runs the project shows its loading state and
+    // `timeline->isImporting()` is true. The undo stack of the project is emptied and
     // registration stays off until the end. `callback` runs later on the main thread, exactly once: true when the
     // reading finished, false when the newer-version question was declined or the reading failed.
     static void importData(const std::shared_ptr<Timeline>& timeline, const QJsonObject& document,
