@@ -70,6 +70,7 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 AppDelegate* runningDelegate = nullptr;
@@ -127,7 +128,9 @@ AppDelegate::AppDelegate()
     logStep(QStringLiteral("init() :: CoreDataController"));
     CoreDataController::setAlertPresenter(
         [](const QString& message, AlertStyle style) { Functions::showMessage(message, style); });
-    CoreDataController::shared();
+    // Opened in the turn after the first window shows (eventFilter), unless someone asks for it sooner; the log
+    // lines of the start wait for it.
+    CoreDataController::deferSharedOpening();
     logStep(QStringLiteral("init() :: legacy class names"));
     HardwareCameraConnection::registerKeyedClass();
     NetworkCameraConnection::registerKeyedClass();
@@ -364,6 +367,14 @@ bool AppDelegate::eventFilter(QObject* watched, QEvent* event)
         // Every way of quitting comes here first; the decision ends the event loop itself.
         applicationShouldTerminate();
         return true;
+    }
+    if (!m_databaseOpeningQueued && event->type() == QEvent::Expose) {
+        auto* window = qobject_cast<QWindow*>(watched);
+        if (window && window->isVisible()) {
+            // Nothing on the first window needs the database: it opens once that window is on the screen.
+            m_databaseOpeningQueued = true;
+            QTimer::singleShot(0, this, [] { CoreDataController::shared(); });
+        }
     }
     if (event->type() == QEvent::ThemeChange && !m_themeChangeQueued) {
         // Every window hears of a desktop theme change: follow it once.

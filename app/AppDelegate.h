@@ -151,4 +151,5 @@ private:
     UserDefaults::ObservationToken m_skinObservation;
     std::function<void(bool)> m_reply;
     bool m_themeChangeQueued = false;
+    bool m_databaseOpeningQueued = false;
 };

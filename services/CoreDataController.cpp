@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 #include <variant>
 
 namespace {
@@ -546,6 +547,11 @@ std::mutex sharedMutex;
 // Declared before the controller, so that the store closes before its test folder goes.
 std::unique_ptr<QTemporaryDir> testDocumentsFolder;
 std::shared_ptr<CoreDataController> sharedController;
+// Work for the shared database handed on before it was made, while its opening is deferred.
+bool sharedOpeningDeferred = false;
+std::vector<std::function<void(CoreDataController& store)>> workBeforeShared;
+// How many of them, at its front, go ahead of the background work (performOnShared).
+std::size_t workAheadBeforeShared = 0;
 // Its own lock: the shared instance alerts while it is being made under `sharedMutex`.
 std::mutex alertMutex;
 CoreDataController::AlertPresenter alertPresenter;
@@ -874,9 +880,46 @@ CoreDataController::~CoreDataController()
 std::shared_ptr<CoreDataController> CoreDataController::shared()
 {
     std::lock_guard lock(sharedMutex);
-    if (!sharedController)
+    if (!sharedController) {
         sharedController = std::make_shared<CoreDataController>(defaultDocumentsFolder());
+        sharedOpeningDeferred = false;
+        workAheadBeforeShared = 0;
+        // Under the lock, so that nothing handed on from now on runs before it.
+        for (auto& work : std::exchange(workBeforeShared, {}))
+            sharedController->performInBackground(std::move(work));
+    }
     return sharedController;
+}
+
+void CoreDataController::deferSharedOpening()
+{
+    std::lock_guard lock(sharedMutex);
+    if (!sharedController)
+        sharedOpeningDeferred = true;
+}
+
+void CoreDataController::performInBackgroundOnShared(std::function<void(CoreDataController& store)> work)
+{
+    {
+        std::lock_guard lock(sharedMutex);
+        if (!sharedController && sharedOpeningDeferred) {
+            workBeforeShared.push_back(std::move(work));
+            return;
+        }
+    }
+    shared()->performInBackground(std::move(work));
+}
+
+void CoreDataController::performOnShared(std::function<void(CoreDataController& store)> work)
+{
+    {
+        std::lock_guard lock(sharedMutex);
+        if (!sharedController && sharedOpeningDeferred) {
+            workBeforeShared.insert(workBeforeShared.begin() + std::ptrdiff_t(workAheadBeforeShared++), std::move(work));
+            return;
+        }
+    }
+    work(*shared());
 }
 
 void CoreDataController::setShared(std::shared_ptr<CoreDataController> controller)

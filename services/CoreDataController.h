@@ -58,6 +58,15 @@ public:
     // Replaces the process's database (start-up configuration, tests with a temporary folder).
     static void setShared(std::shared_ptr<CoreDataController> controller);
     static void setAlertPresenter(AlertPresenter presenter);
+    // Until the shared database is made, `performInBackgroundOnShared` keeps its work instead of making it: the
+    // application opens the store itself once its first window shows. Anyone asking for `shared()` still gets it
+    // open at once, and the kept work then runs, in order, before anything handed on later.
+    static void deferSharedOpening();
+    // `performInBackground` on the shared database. Any thread.
+    static void performInBackgroundOnShared(std::function<void(CoreDataController& store)> work);
+    // `work` on the shared database, at once on this thread; while its opening is deferred, on the store's thread
+    // once it is made, ahead of the background work kept till then. Any thread.
+    static void performOnShared(std::function<void(CoreDataController& store)> work);
 
     static QString storeFolderName() { return QStringLiteral("Quorlane Data"); }
     static QString storeFileName() { return QStringLiteral("Quorlane.sqlite"); }

@@ -18,7 +18,7 @@ std::optional<QorlLogging> QorlLogging::insert(const QDateTime& date, const QStr
 
 void QorlLogging::insertInBackground(const QDateTime& date, const QString& type, const QString& message)
 {
-    CoreDataController::shared()->performInBackground(
+    CoreDataController::performInBackgroundOnShared(
         [entry = QorlLogging { 0, date, type, message }](CoreDataController& store) mutable {
             if (store.insert(entry))
                 store.save();
@@ -38,7 +38,9 @@ std::vector<QorlLogging> QorlLogging::fetch(const QString& type)
 
 void QorlLogging::purge(const QDateTime& before)
 {
-    auto controller = CoreDataController::shared();
-    if (controller->batchDelete<QorlLogging>(QStringLiteral("date"), CoreDataController::Comparison::lessThan, before))
-        controller->save();
+    // At start, before the database is open, the purge waits for it, ahead of this run's first lines.
+    CoreDataController::performOnShared([before](CoreDataController& store) {
+        if (store.batchDelete<QorlLogging>(QStringLiteral("date"), CoreDataController::Comparison::lessThan, before))
+            store.save();
+    });
 }

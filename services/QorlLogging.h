@@ -17,8 +17,8 @@ struct QorlLogging {
 
     // Inserts into the shared database and requests a save. Main thread only.
     static std::optional<QorlLogging> insert(const QDateTime& date, const QString& type, const QString& message);
-    // The same later, on the shared database's own thread. Any thread but the database's own
-    // construction (it asks for the shared database).
+    // The same later, on the shared database's own thread (once it is open, when its opening is deferred). Any
+    // thread but the database's own construction (it asks for the shared database).
     static void insertInBackground(const QDateTime& date, const QString& type, const QString& message);
     // Entries of one channel, newest first; entries of equal date keep their insertion order.
     // Empty when the fetch fails. Any thread.

@@ -9,6 +9,9 @@
 #include "media/DeviceLibrary.h"
 #include "platform/UserDefaults.h"
 #include "services/Bundle.h"
+#include "services/PreferenceIdentifier.h"
+#include "services/Preferences.h"
+#include "services/QorlLogging.h"
 #include "tests/common/ProgramChecks.h"
 #include "tests/common/TestSupport.h"
 
@@ -31,7 +34,9 @@ namespace {
 std::vector<const char*> startUpLazyLibraries()
 {
     std::vector<const char*> names { "libavdevice", "libavformat", "libavcodec", "libavfilter", "libavutil",
-        "libswscale", "libswresample", "libzip", "libcrypto", "libplist", "libavahi-client", "libudev", "liburing" };
+        "libswscale", "libswresample", "libzip", "libcrypto", "libplist", "libavahi-client", "libudev", "liburing",
+        // The database opens once the first window is on the screen.
+        "libsqlite3" };
 #ifdef QUORLANE_LAZY_CXX_LIBRARIES
     names.insert(names.end(),
         { "libopencv_core", "libopencv_imgproc", "libopencv_dnn", "libopencv_tracking", "libopencv_saliency",
@@ -83,6 +88,8 @@ int main(int argc, char** argv)
     {
         QApplication app(argc, argv);
         useReturningUserDefaults(folder.filePath("defaults.plist"));
+        // The launch then purges the log of earlier runs: not the lines of this start, made before the store opened.
+        Preferences::set(PreferenceIdentifier::General::sendCrashReports, true);
         FirstWindow first;
         app.installEventFilter(&first);
         // Bounds a start that shows no window.
@@ -97,6 +104,16 @@ int main(int argc, char** argv)
             + first.mappedAtFirstWindow.join(QStringLiteral(", ")).toStdString();
         check(first.mappedAtFirstWindow.isEmpty(), early.c_str());
         check(!DeviceLibrary::isLoaded(), "nothing asked for capture devices at start");
+        // The turn after the first window, the database opens and takes the lines logged before.
+        check(mappedLazyLibraries().contains(QStringLiteral("libsqlite3")), "the database opens after the first window");
+        check(waitUntil([] {
+            for (const QorlLogging& entry : QorlLogging::fetch(QStringLiteral("internal"))) {
+                if (entry.message == QLatin1String("AppDelegate :: init() :: KeyMonitor"))
+                    return true;
+            }
+            return false;
+        }),
+            "the start's first log line is in the database once it opens");
 
         // The lazily bound libraries work once used: the media layer reads a video through them.
         const std::optional<QString> video = Bundle::pathForResource(QStringLiteral("black"), QStringLiteral("mov"));
