@@ -5,6 +5,7 @@
 #include "platform/Localized.h"
 #include "platform/PrivateFiles.h"
 #include "platform/RegularFile.h"
+#include "platform/SerialQueue.h"
 #include "platform/UserDefaultsFile.h"
 
 #include <QCoreApplication>
@@ -292,6 +293,11 @@ struct UserDefaults::Private : std::enable_shared_from_this<UserDefaults::Privat
     bool readOnly = false;
     std::optional<QString> loadProblem;
     bool savePending = false;
+    // One writer at a time: the queue's and a synchronize's; the store's mutex is not held while the file is
+    // written, so reads never wait for the disk.
+    std::mutex saveMutex;
+    // Saves after a change run here: writing syncs the disk twice, which the main thread should not wait for.
+    SerialQueue saveQueue { "UserDefaults save" };
     std::uint64_t nextObserverId = 1;
     std::map<std::uint64_t, Registration> observers;
 
@@ -355,14 +361,30 @@ struct UserDefaults::Private : std::enable_shared_from_this<UserDefaults::Privat
 
     bool save()
     {
-        std::lock_guard lock(mutex);
-        savePending = false;
-        if (!dirty)
-            return true;
-        if (readOnly) {
-            qWarning("UserDefaults: %s was not read, so it is not written", qUtf8Printable(filePath));
-            return false;
+        std::lock_guard saving(saveMutex);
+        QVariantMap snapshot;
+        {
+            std::lock_guard lock(mutex);
+            savePending = false;
+            if (!dirty)
+                return true;
+            if (readOnly) {
+                qWarning("UserDefaults: %s was not read, so it is not written", qUtf8Printable(filePath));
+                return false;
+            }
+            snapshot = stored;
+            // A change made while the file is written marks the store dirty again and schedules its own save.
+            dirty = false;
         }
+        if (writeFile(snapshot))
+            return true;
+        std::lock_guard lock(mutex);
+        dirty = true;
+        return false;
+    }
+
+    bool writeFile(const QVariantMap& values) const
+    {
         // QSettings replaces the file with one of the same permissions.
         if (!PrivateFiles::makeFolder(QFileInfo(filePath).absolutePath()) || !PrivateFiles::makeFile(filePath)) {
             qWarning("UserDefaults: cannot create %s", qUtf8Printable(filePath));
@@ -371,14 +393,13 @@ struct UserDefaults::Private : std::enable_shared_from_this<UserDefaults::Privat
         QSettings settings(filePath, storeFormat());
         settings.setFallbacksEnabled(false);
         settings.clear();
-        for (auto it = stored.constBegin(); it != stored.constEnd(); ++it)
+        for (auto it = values.constBegin(); it != values.constEnd(); ++it)
             settings.setValue(it.key(), it.value());
         settings.sync();
         if (settings.status() != QSettings::NoError) {
             qWarning("UserDefaults: cannot write %s", qUtf8Printable(filePath));
             return false;
         }
-        dirty = false;
         return true;
     }
 
@@ -390,7 +411,7 @@ struct UserDefaults::Private : std::enable_shared_from_this<UserDefaults::Privat
             return;
         savePending = true;
         std::weak_ptr<Private> weak = weak_from_this();
-        runOnMain([weak] {
+        saveQueue.async([weak] {
             if (auto self = weak.lock())
                 self->save();
         });

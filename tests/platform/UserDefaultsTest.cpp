@@ -2,8 +2,10 @@
 #include "platform/UserDefaultsFile.h"
 #include "tests/common/TestSupport.h"
 
+#include <QCoreApplication>
 #include <QDataStream>
 #include <QFile>
+#include <QFileInfo>
 #include <QPoint>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -162,8 +164,25 @@ TEST_F(UserDefaultsTest, writesReachTheFileWithoutAnExplicitSave)
 {
     UserDefaults defaults(path());
     defaults.set("userName", "Coach");
-    ASSERT_TRUE(waitUntil([&] { return QFile::exists(path()); }));
+    // Written off the main thread, replaced whole: the file has content only once it is written.
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo(path()).size() > 0; }));
     EXPECT_EQ(UserDefaults(path()).stringForKey("userName"), "Coach");
+}
+
+TEST_F(UserDefaultsTest, changesMadeWhileTheFileIsWrittenInTheBackgroundAreAllKept)
+{
+    {
+        UserDefaults defaults(path());
+        for (int i = 0; i < 200; ++i) {
+            defaults.set(QStringLiteral("key%1").arg(i), i);
+            if (i % 10 == 0)
+                QCoreApplication::processEvents();
+        }
+        // Destroyed while saves may still be queued: the last state is written before it goes.
+    }
+    UserDefaults reopened(path());
+    for (int i = 0; i < 200; ++i)
+        ASSERT_EQ(reopened.integerForKey(QStringLiteral("key%1").arg(i)), i) << i;
 }
 
 namespace {
