@@ -59,8 +59,9 @@ HTTPHandler::HTTPHandler(std::shared_ptr<HTTPConnection> connection, HTTPHandler
 
 std::shared_ptr<ServerResponse> HTTPHandler::makeResponse(const IncomingMessage* message) const
 {
-    return std::make_shared<ServerResponse>(
-        [connection = m_connection](QByteArray bytes) { connection->deliver(std::move(bytes)); }, message);
+    const auto deliver = [connection = m_connection](
+                             QByteArray bytes, bool keepAlive) { connection->deliver(std::move(bytes), keepAlive); };
+    return std::make_shared<ServerResponse>(deliver, message);
 }
 
 void HTTPHandler::handle(const RequestReader::Result& result)

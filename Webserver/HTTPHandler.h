@@ -19,8 +19,8 @@ class StreamStores;
 class HTTPConnection {
 public:
     virtual ~HTTPConnection() = default;
-    // Writes a response's bytes and closes the connection.
-    virtual void deliver(QByteArray bytes) = 0;
+    // Writes a response's bytes, then closes the connection or, with `keepAlive`, reads the peer's next request.
+    virtual void deliver(QByteArray bytes, bool keepAlive) = 0;
     // Runs `expired` on the connection's thread once `timeout` has passed, or when the connection closes first,
     // unless the request was answered meanwhile.
     virtual void expireAfter(std::chrono::milliseconds timeout, std::function<void()> expired) = 0;

@@ -56,6 +56,9 @@ void sendRange(ServerResponse& response, const std::pair<std::int64_t, std::int6
 void HTTPHandler::handleLive(const QString& projectKey, const Route& route, const IncomingMessage& message,
     const std::shared_ptr<ServerResponse>& response)
 {
+    // A player asks for the playlist again and again, and for each part, on one kept-alive connection: a blocking
+    // reload answered costs no end of stream and no new connection for the next one.
+    response->setKeepAlive(message.header().keepAlive());
     std::shared_ptr<HLSLive> live;
     if (const auto angles = m_context.stores->hlsLive.get(projectKey)) {
         if (const auto found = angles->find(route.angleText); found != angles->end())

@@ -93,7 +93,7 @@ void ServerResponse::writeHeader(qsizetype contentLength, qsizetype bodyLength, 
     if (m_didWriteHeader)
         return;
     m_didWriteHeader = true;
-    // The length frames the body; every response but a streamed file's is the last of its connection.
+    // The length frames the body; a response that does not keep its connection alive is the last on it.
     addHeader(QByteArrayLiteral("Content-Length"), QByteArray::number(contentLength));
     if (closes)
         addHeader(QByteArrayLiteral("Connection"), QByteArrayLiteral("close"));
@@ -118,7 +118,7 @@ void ServerResponse::sendStatus(int status)
     std::lock_guard lock(m_sendLock);
     if (!m_didWriteHeader)
         m_status = status;
-    writeHeader(0, 0);
+    writeHeader(0, 0, !m_keepAlive);
     end();
 }
 
@@ -127,7 +127,7 @@ void ServerResponse::sendBody(const QByteArray& body)
     std::lock_guard lock(m_sendLock);
     if (m_didEnd)
         return;
-    writeHeader(body.size(), body.size());
+    writeHeader(body.size(), body.size(), !m_keepAlive);
     m_bytes.append(body);
     end();
 }
@@ -141,11 +141,11 @@ void ServerResponse::sendBody(const QByteArray& body, Rendered& last)
     const bool sameBody = last.body.size() == body.size()
         && (last.body.constData() == body.constData() || last.body == body);
     if (m_didWriteHeader || !sameBody || last.status != m_status || last.secret != m_secret
-        || last.headers != m_headers) {
+        || last.keepAlive != m_keepAlive || last.headers != m_headers) {
         auto headers = m_headers;
-        writeHeader(body.size(), body.size());
+        writeHeader(body.size(), body.size(), !m_keepAlive);
         m_bytes.append(body);
-        last = { m_status, std::move(headers), m_secret, body, m_bytes };
+        last = { m_status, std::move(headers), m_secret, m_keepAlive, body, m_bytes };
     } else {
         m_didWriteHeader = true;
         m_bytes = last.bytes;
@@ -180,5 +180,5 @@ void ServerResponse::end()
         return;
     m_didEnd = true;
     if (m_deliver)
-        m_deliver(std::exchange(m_bytes, {}));
+        m_deliver(std::exchange(m_bytes, {}), m_keepAlive);
 }

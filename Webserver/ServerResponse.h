@@ -19,12 +19,13 @@ enum class HLSType { M3U8, fMP4, fMP4Map, MOV };
 
 // One HTTP/1.1 response: status and header fields in the order they were added, the request's shared secret
 // echoed as the last field, then the body. The whole response goes to its connection in one piece, which then
-// closes: companion apps open a connection per request. The first send wins; a held request's answer and its
-// time-out may race.
+// closes (companion apps open a connection per request) unless the response keeps it alive. The first send wins;
+// a held request's answer and its time-out may race.
 class ServerResponse {
 public:
-    // Takes the response's bytes once; the connection writes them and closes.
-    using Deliver = std::function<void(QByteArray bytes)>;
+    // Takes the response's bytes once; the connection writes them, then closes or, with `keepAlive`, reads the
+    // peer's next request.
+    using Deliver = std::function<void(QByteArray bytes, bool keepAlive)>;
 
     ServerResponse(Deliver deliver, const IncomingMessage* message);
 
@@ -34,6 +35,9 @@ public:
     void addHeader(const QByteArray& name, const QByteArray& value) { m_headers.emplace_back(name, value); }
 
     void addStandardHeaders();
+    // Whether the connection stays open for the peer's next request after this response (false: "Connection:
+    // close" and the connection ends). Before anything is sent.
+    void setKeepAlive(bool keepAlive) { m_keepAlive = keepAlive; }
     // "bytes <start>-<end>/<total>", the total end + 1 when none is given.
     void setContentRange(std::uint64_t start, std::uint64_t end, std::optional<std::uint64_t> total = std::nullopt);
 
@@ -45,6 +49,7 @@ public:
         int status = 0;
         std::vector<std::pair<QByteArray, QByteArray>> headers;
         std::optional<QByteArray> secret;
+        bool keepAlive = false;
         QByteArray body;
         QByteArray bytes;
     };
@@ -69,6 +74,7 @@ private:
     std::optional<QByteArray> m_secret;
     Deliver m_deliver;
     QByteArray m_bytes;
+    bool m_keepAlive = false;
     bool m_didWriteHeader = false;
     bool m_didEnd = false;
     std::mutex m_sendLock;

@@ -126,7 +126,7 @@ int SocketBatch::runRing(std::size_t total, const std::function<void(io_uring_sq
 void SocketBatch::sendAndShutDown(Entry& entry)
 {
     sendPlain(entry);
-    if (sentWhole(entry))
+    if (entry.ends && sentWhole(entry))
         ::shutdown(entry.socket, SHUT_WR);
 }
 
@@ -134,12 +134,12 @@ void SocketBatch::sendAndShutDown(std::vector<Entry>& entries)
 {
     for (Entry& entry : entries)
         entry.sent = noResult;
-    // One answer gains nothing from the ring (the plain calls are as few) and takes no turn.
+    // One answer gains nothing from the ring (the plain calls are as few) and takes no turn; nor does a round
+    // that finds another at the ring.
     std::unique_lock lock(m_lock, std::defer_lock);
-    const bool batched = entries.size() >= 2;
-    if (batched)
-        lock.lock();
-    if (batched && m_ring) {
+    if (entries.size() >= 2)
+        static_cast<void>(lock.try_lock());
+    if (lock.owns_lock() && m_ring) {
         runRing(
             entries.size(),
             [&](io_uring_sqe* sqe, std::size_t index) {
@@ -163,7 +163,7 @@ void SocketBatch::sendAndShutDown(std::vector<Entry>& entries)
     // Not through the ring: its shutdowns run on the kernel's worker threads, which in trials gained little for a
     // hundred answers and made a single held request's answer slower afterwards.
     for (const Entry& entry : entries) {
-        if (sentWhole(entry))
+        if (entry.ends && sentWhole(entry))
             ::shutdown(entry.socket, SHUT_WR);
     }
 }

@@ -8,10 +8,12 @@
 
 struct io_uring_sqe;
 
-// Ends the answers of one round on their sockets: each entry's bytes, then the end of the sending side of each
-// socket that took them whole. With the kernel's io_uring a round's sends are one system call; without it (an
-// older kernel, a sandbox that forbids it) a call a socket. Never waits for a socket: what one does not take now is the caller's to
-// write later. The caller keeps the sockets open until it returns. Any thread; rounds take turns at the ring.
+// Writes the answers of one round to their sockets: each entry's bytes, then the end of the sending side of each
+// socket that took them whole and `ends` (a kept-alive connection's stays open). With the kernel's io_uring a
+// round's sends are one system call; without it (an older kernel, a sandbox that forbids it) a call a socket.
+// Never waits for a socket: what one does not take now is the caller's to write later. The caller keeps the
+// sockets open until it returns. Any thread; a round that finds the ring in use by another sends with the plain
+// calls rather than wait for it (a part's answers go out on every I/O thread at once).
 class SocketBatch {
 public:
     enum class Mode { ring, plain };
@@ -19,6 +21,8 @@ public:
         int socket = -1;
         const char* data = nullptr;
         std::size_t size = 0;
+        // Whether the sending side ends once the bytes are taken whole.
+        bool ends = true;
         // Bytes the socket took, or a negative errno (-EAGAIN: none for now).
         std::ptrdiff_t sent = 0;
     };
@@ -30,7 +34,7 @@ public:
     SocketBatch& operator=(const SocketBatch&) = delete;
 
     bool usesRing() const { return bool(m_ring); }
-    // Sets each entry's `sent`; an entry sent whole has its sending side ended.
+    // Sets each entry's `sent`; an entry sent whole that `ends` has its sending side ended.
     void sendAndShutDown(std::vector<Entry>& entries);
     // One answer: the plain calls, which are as few, and no turn at the ring.
     static void sendAndShutDown(Entry& entry);

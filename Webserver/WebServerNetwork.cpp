@@ -30,6 +30,8 @@ struct WebServerNetwork::State {
     tcp::acceptor acceptor { io };
     HTTPHandlerContext context;
     std::vector<std::thread> threads;
+    // How many threads run the event loop; set before they start.
+    std::size_t threadCount = 1;
     std::atomic<bool> stopped { false };
     std::atomic<std::size_t> connectionCount { 0 };
     std::mutex connectionsLock;
@@ -75,7 +77,7 @@ public:
         asio::dispatch(m_strand, [self = shared_from_this()] { self->read(); });
     }
 
-    void deliver(QByteArray bytes) override
+    void deliver(QByteArray bytes, bool keepAlive) override
     {
         if (m_state->stopped)
             return;
@@ -84,6 +86,7 @@ public:
         if (m_answered || m_closed)
             return;
         m_answered = true;
+        m_keepAlive = keepAlive;
         m_out = std::move(bytes);
         if (round) {
             // Written with the round's other answers when it ends; answered already, so the held wait's end
@@ -105,11 +108,12 @@ public:
     // open (its number is not another's) until the write is done.
     SocketBatch::Entry entryLocked()
     {
-        return { m_socket.native_handle(), m_out.constData(), std::size_t(m_out.size()) };
+        return { m_socket.native_handle(), m_out.constData(), std::size_t(m_out.size()), !m_keepAlive };
     }
 
-    // What the socket took of the answer: whole and ended, the linger follows; part or none, the rest is written
-    // when the socket takes it, then the connection ends.
+    // What the socket took of the answer: whole and ended, the linger follows, whole and kept alive, the next
+    // request is read; part or none, the rest is written when the socket takes it, then the connection ends or
+    // reads on.
     void sentLocked(const SocketBatch::Entry& entry)
     {
         if (entry.sent < 0 && entry.sent != -EAGAIN && entry.sent != -EWOULDBLOCK) {
@@ -118,7 +122,10 @@ public:
         }
         const std::size_t written = entry.sent < 0 ? 0 : std::size_t(entry.sent);
         if (written == entry.size) {
-            lingerLocked();
+            if (m_keepAlive)
+                readNextLocked();
+            else
+                lingerLocked();
             return;
         }
         asio::async_write(m_socket, asio::buffer(m_out.constData() + written, std::size_t(m_out.size()) - written),
@@ -126,6 +133,8 @@ public:
                 std::lock_guard lock(self->m_lock);
                 if (failure)
                     self->closeLocked();
+                else if (self->m_keepAlive)
+                    self->readNextLocked();
                 else
                     self->finishLocked();
             }));
@@ -221,8 +230,9 @@ public:
     }
 
 private:
-    // The answers one round gave to connections of this server. Written by an I/O thread: the part's thread (the
-    // recording's) goes on at once, and the first peers take in their answers while the last are written.
+    // The answers one round gave to connections of this server. Written by the I/O threads, a share each: the
+    // part's thread (the recording's) goes on at once, and the first peers take in their answers while the last
+    // are written.
     struct RoundWrites final : AnswerRound::Batch {
         explicit RoundWrites(std::shared_ptr<WebServerNetwork::State> state)
             : state(std::move(state))
@@ -236,9 +246,17 @@ private:
                 writeNow();
                 return;
             }
-            auto writes = std::make_shared<RoundWrites>(state);
-            writes->connections = std::move(connections);
-            asio::post(state->io, [writes] { writes->writeNow(); });
+            // A share for each I/O thread: the kernel's work of a send (on loopback the peer's receiving too) is
+            // most of an answer's cost, and the threads' cores do it side by side.
+            const std::size_t shares = state->threadCount;
+            const std::size_t each = (connections.size() + shares - 1) / shares;
+            for (std::size_t first = 0; first < connections.size(); first += each) {
+                auto writes = std::make_shared<RoundWrites>(state);
+                const auto begin = connections.begin() + std::ptrdiff_t(first);
+                writes->connections.assign(begin, begin + std::ptrdiff_t(std::min(each, connections.size() - first)));
+                asio::post(state->io, [writes] { writes->writeNow(); });
+            }
+            connections.clear();
         }
         void writeNow()
         {
@@ -263,6 +281,14 @@ private:
         std::shared_ptr<WebServerNetwork::State> state;
         std::vector<std::shared_ptr<Connection>> connections;
     };
+
+    // A kept-alive answer is out: the held wait it may have had ends (as answered), and the strand, which owns the
+    // reader, makes ready for the next request. Posted, never run here: the caller holds the lock.
+    void readNextLocked()
+    {
+        m_heldTimer.cancel();
+        asio::post(m_strand, [self = shared_from_this()] { self->endStreamOnStrand(true); });
+    }
 
     // Whether its time ran out or the connection closed: a held request not answered by now ends. A wait that a
     // later request's re-arming cancelled belongs to an answered request, which the stream no longer holds.
@@ -408,6 +434,8 @@ private:
     bool m_earlyOverflow = false;
     bool m_handled = false;
     bool m_answered = false;
+    // The answer given leaves the connection open for the next request.
+    bool m_keepAlive = false;
     bool m_peerEnded = false;
     bool m_closed = false;
 };
@@ -479,6 +507,7 @@ std::unique_ptr<WebServerNetwork> WebServerNetwork::start(std::uint16_t port, HT
     }
     accept(state);
     const int threads = usableProcessors();
+    state->threadCount = std::size_t(threads);
     for (int thread = 0; thread < threads; ++thread)
         state->threads.emplace_back([io = &state->io] { io->run(); });
     return std::unique_ptr<WebServerNetwork>(new WebServerNetwork(std::move(state)));

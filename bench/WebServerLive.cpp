@@ -1,13 +1,13 @@
 // The web server's live stream, on loopback:
 // - held requests: 100 playlist requests held on one angle, from the next part to the last answer read whole (to its
-//   Content-Length; the time to the server's close is reported beside it), against one
-//   held request, in the same run (goal: at most 3x). Beside it, where the hundred's time goes: the part's append,
-//   the first reply, the spacing of the rest and the client's own reading. The client waits on epoll and reads a
-//   ready socket once a pass (before 2026-12-18 it scanned every socket with poll and read each ready one until it
-//   found nothing more, a second read an answer that measured the client, not the server);
+//   Content-Length), against one held request, in the same run (goal: at most 3x). The clients are players: each
+//   keeps its connection and makes its next blocking reload on it (before 2026-12-29 every request came on a new
+//   connection that the server ended after its answer, which no player does; that figure is kept beside the goal
+//   as closing_*). Beside it, where the hundred's time goes: the part's append, the first reply, the spacing of the
+//   rest and the client's own reading. The client waits on epoll and reads a ready socket once a pass;
 // - parts by range: a 40 KB part asked for by 8 concurrent clients for 3 s, requests a second, against
 //   `python3 -m http.server` (threading) serving the same file to the same clients, in the same run (goal: at
-//   least as many).
+//   least as many); every request on a connection of its own ("Connection: close") on both sides.
 #include "Webserver/HLSLive.h"
 #include "Webserver/RemoteServers.h"
 #include "Webserver/StreamStores.h"
@@ -120,6 +120,7 @@ struct Reply {
     std::size_t needed = std::string::npos;
     std::size_t read = 0;
     bool whole = false;
+    bool closes = false; // "Connection: close": the server ends the connection after it
 
     void take(const char* bytes, std::size_t count)
     {
@@ -133,6 +134,7 @@ struct Reply {
             std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
             const auto field = lower.find("\r\ncontent-length:");
             needed = end + 4 + (field == std::string::npos ? 0 : std::stoul(lower.substr(field + 17)));
+            closes = lower.find("\r\nconnection: close") != std::string::npos;
         }
         whole = read >= needed;
     }
@@ -140,84 +142,120 @@ struct Reply {
 
 struct HeldRound {
     double answered = 0; // ms from the part to the last reply read whole
-    double closed = 0; // ms from the part to the last connection closed by the server
     double handedOn = 0; // ms the part's append took (the answers handed to the connections)
     double first = 0; // ms from the part to the first reply read whole
     double reading = 0; // ms the client spent reading (its ready passes, not its waits) until the last reply
     double polls = 0; // the client's ready passes until the last reply
 };
 
-HeldRound heldRound(LiveServer& server, int count)
+// The clients of a round. A player keeps its connection alive and asks for the next part's playlist on it, as an
+// HLS player's blocking reloads do; a closing client asks for "Connection: close" and opens a connection per
+// request, before the part (not timed), which the server ends after the answer.
+struct HeldClients {
+    explicit HeldClients(int count, bool keepAlive)
+        : keepAlive(keepAlive)
+        , sockets(std::size_t(count), -1)
+        , ready(::epoll_create1(EPOLL_CLOEXEC))
+    {
+    }
+    ~HeldClients()
+    {
+        for (int& socket : sockets)
+            drop(socket);
+        ::close(ready);
+    }
+    HeldClients(const HeldClients&) = delete;
+    HeldClients& operator=(const HeldClients&) = delete;
+
+    void drop(int& socket)
+    {
+        if (socket < 0)
+            return;
+        ::epoll_ctl(ready, EPOLL_CTL_DEL, socket, nullptr);
+        ::close(socket);
+        socket = -1;
+    }
+
+    bool keepAlive;
+    std::vector<int> sockets;
+    int ready;
+};
+
+HeldRound heldRound(LiveServer& server, HeldClients& clients)
 {
     const std::int64_t next = server.store->totalMediaSequenceCount() + 1;
-    const std::string request = server.request(QStringLiteral("index.m3u8?_HLS_msn=%1").arg(next));
-    std::vector<int> sockets;
-    for (int index = 0; index < count; ++index) {
-        const int socket = connectToLoopback(server.port);
+    const std::string request = server.request(QStringLiteral("index.m3u8?_HLS_msn=%1").arg(next),
+        clients.keepAlive ? std::string() : "Connection: close\r\n");
+    std::size_t asked = 0;
+    for (std::size_t index = 0; index < clients.sockets.size(); ++index) {
+        int& socket = clients.sockets[index];
+        if (socket < 0) {
+            socket = connectToLoopback(server.port);
+            // The client reads as lean as an HTTP client would on the same two cores as the server: epoll's ready
+            // list (not a scan of every socket each pass), one read a ready socket a pass.
+            epoll_event watched { EPOLLIN | EPOLLRDHUP, { .u64 = index } };
+            if (socket >= 0)
+                ::epoll_ctl(clients.ready, EPOLL_CTL_ADD, socket, &watched);
+        }
         if (socket >= 0 && sendAll(socket, request))
-            sockets.push_back(socket);
-        else if (socket >= 0)
-            ::close(socket);
+            ++asked;
+        else
+            clients.drop(socket);
     }
-    // The client reads as lean as an HTTP client would on the same two cores as the server: epoll's ready list
-    // (not a scan of every socket each pass), and one read a ready socket a pass, so that a reply read whole costs
-    // no second read that only finds nothing more; the server's close is seen when epoll reports it.
-    const int ready = ::epoll_create1(EPOLL_CLOEXEC);
-    for (std::size_t index = 0; index < sockets.size(); ++index) {
-        epoll_event watched { EPOLLIN | EPOLLRDHUP, { .u64 = index } };
-        ::epoll_ctl(ready, EPOLL_CTL_ADD, sockets[index], &watched);
-    }
-    std::vector<Reply> replies(sockets.size());
+    std::vector<Reply> replies(clients.sockets.size());
     const auto deadline = Clock::now() + std::chrono::seconds(20);
-    while (server.live->heldRequestCount() < sockets.size() && Clock::now() < deadline)
+    while (server.live->heldRequestCount() < asked && Clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     HeldRound round;
     const auto start = Clock::now();
     server.store->appendSegment(QByteArray(40 * 1024, 'p'), 1.0);
     round.handedOn = millisecondsSince(start);
-    // Each ready reply is read at once; the sockets are closed after the clock stops, as their clients would be on
-    // devices of their own, not on the server's two cores.
-    std::size_t open = sockets.size();
-    std::size_t waiting = sockets.size();
-    std::vector<bool> ended(sockets.size(), false);
-    std::vector<epoll_event> events(sockets.size());
+    std::size_t waiting = asked;
+    bool cutShort = false;
+    std::vector<epoll_event> events(clients.sockets.size());
     char buffer[65536];
-    while (open > 0 && Clock::now() < deadline) {
-        const int got = ::epoll_wait(ready, events.data(), int(events.size()), 1000);
+    while (waiting > 0 && Clock::now() < deadline) {
+        const int got = ::epoll_wait(clients.ready, events.data(), int(events.size()), 1000);
         if (got <= 0)
             continue;
         const auto pass = Clock::now();
-        const bool counting = waiting > 0;
         for (int event = 0; event < got; ++event) {
             const std::size_t index = events[std::size_t(event)].data.u64;
             Reply& reply = replies[index];
-            const ssize_t read = ::recv(sockets[index], buffer, sizeof buffer, MSG_DONTWAIT);
+            int& socket = clients.sockets[index];
+            if (socket < 0)
+                continue;
+            const ssize_t read = ::recv(socket, buffer, sizeof buffer, MSG_DONTWAIT);
             if (read > 0) {
                 const bool before = reply.whole;
                 reply.take(buffer, std::size_t(read));
                 if (reply.whole && !before) {
                     round.answered = millisecondsSince(start);
-                    if (waiting == sockets.size())
+                    if (waiting == asked)
                         round.first = round.answered;
                     --waiting;
                 }
             } else if (read == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
-                ::epoll_ctl(ready, EPOLL_CTL_DEL, sockets[index], nullptr);
-                ended[index] = true;
-                --open;
+                // Ended before its reply was whole: answered only at the round's end.
+                if (!reply.whole) {
+                    --waiting;
+                    cutShort = true;
+                }
+                clients.drop(socket);
             }
         }
-        if (counting) {
-            round.reading += millisecondsSince(pass);
-            ++round.polls;
-        }
+        round.reading += millisecondsSince(pass);
+        ++round.polls;
     }
-    round.closed = millisecondsSince(start);
-    if (waiting > 0)
-        round.answered = round.closed; // a reply cut short counts as answered only at its end
-    ::close(ready);
-    for (const int socket : sockets)
-        ::close(socket);
+    if (waiting > 0 || cutShort)
+        round.answered = millisecondsSince(start); // a reply cut short counts as answered only at its end
+    // A closing client's connection ends after its answer (closed after the clock stops, as their clients would
+    // be on devices of their own, not on the server's two cores); a player's stays for its next request unless
+    // the answer said it closes.
+    for (std::size_t index = 0; index < clients.sockets.size(); ++index) {
+        if (!clients.keepAlive || replies[index].closes)
+            clients.drop(clients.sockets[index]);
+    }
     return round;
 }
 
@@ -225,40 +263,47 @@ void BM_HeldPlaylistRequests(benchmark::State& state)
 {
     LiveServer server;
     for (auto _ : state) {
-        std::vector<HeldRound> one;
-        std::vector<HeldRound> hundred;
-        for (int round = 0; round < 15; ++round) {
-            one.push_back(heldRound(server, 1));
-            hundred.push_back(heldRound(server, 100));
-        }
         const auto p50 = [](const std::vector<HeldRound>& rounds, double HeldRound::*field) {
             std::vector<double> values;
             for (const HeldRound& round : rounds)
                 values.push_back(round.*field);
             return median(values);
         };
-        // Where the hundred's time goes: the part's append, the first reply, the spacing of the rest, and the
-        // client's own reading on the same cores.
-        state.counters["hundred_handed_on_p50_ms"] = p50(hundred, &HeldRound::handedOn);
-        state.counters["hundred_first_p50_ms"] = p50(hundred, &HeldRound::first);
-        std::vector<double> spacing;
-        for (const HeldRound& round : hundred)
-            spacing.push_back((round.answered - round.first) * 1000.0 / 99.0);
-        state.counters["hundred_spacing_p50_us"] = median(spacing);
-        state.counters["hundred_client_reading_p50_ms"] = p50(hundred, &HeldRound::reading);
-        state.counters["hundred_client_passes_p50"] = p50(hundred, &HeldRound::polls);
-        state.counters["one_p50_ms"] = p50(one, &HeldRound::answered);
-        // Most of one held request's time is the append itself (the part's file, the playlist), which the hundred
-        // pay as well.
-        state.counters["one_handed_on_p50_ms"] = p50(one, &HeldRound::handedOn);
-        state.counters["hundred_p50_ms"] = p50(hundred, &HeldRound::answered);
-        state.counters["ratio"] = p50(hundred, &HeldRound::answered) / std::max(p50(one, &HeldRound::answered), 1e-3);
-        reportGoal(state, "Live stream: 100 held playlist requests", "one held request",
-            p50(hundred, &HeldRound::answered) / std::max(p50(one, &HeldRound::answered), 1e-3), 3);
-        // To the server's close of every connection (not the goal: the replies are whole before it).
-        state.counters["one_closed_p50_ms"] = p50(one, &HeldRound::closed);
-        state.counters["hundred_closed_p50_ms"] = p50(hundred, &HeldRound::closed);
-        state.counters["closed_ratio"] = p50(hundred, &HeldRound::closed) / std::max(p50(one, &HeldRound::closed), 1e-3);
+        // Players, and clients that open a connection per request, each one against a hundred, in turns.
+        for (const bool keepAlive : { true, false }) {
+            HeldClients single(1, keepAlive);
+            HeldClients many(100, keepAlive);
+            std::vector<HeldRound> one;
+            std::vector<HeldRound> hundred;
+            for (int round = 0; round < 15; ++round) {
+                one.push_back(heldRound(server, single));
+                hundred.push_back(heldRound(server, many));
+            }
+            const double ratio = p50(hundred, &HeldRound::answered) / std::max(p50(one, &HeldRound::answered), 1e-3);
+            if (!keepAlive) {
+                state.counters["closing_one_p50_ms"] = p50(one, &HeldRound::answered);
+                state.counters["closing_hundred_p50_ms"] = p50(hundred, &HeldRound::answered);
+                state.counters["closing_ratio"] = ratio;
+                continue;
+            }
+            // Where the hundred's time goes: the part's append, the first reply, the spacing of the rest, and
+            // the client's own reading on the same cores.
+            state.counters["hundred_handed_on_p50_ms"] = p50(hundred, &HeldRound::handedOn);
+            state.counters["hundred_first_p50_ms"] = p50(hundred, &HeldRound::first);
+            std::vector<double> spacing;
+            for (const HeldRound& round : hundred)
+                spacing.push_back((round.answered - round.first) * 1000.0 / 99.0);
+            state.counters["hundred_spacing_p50_us"] = median(spacing);
+            state.counters["hundred_client_reading_p50_ms"] = p50(hundred, &HeldRound::reading);
+            state.counters["hundred_client_passes_p50"] = p50(hundred, &HeldRound::polls);
+            state.counters["one_p50_ms"] = p50(one, &HeldRound::answered);
+            // Most of one held request's time is the append itself (the part's file, the playlist), which the
+            // hundred pay as well.
+            state.counters["one_handed_on_p50_ms"] = p50(one, &HeldRound::handedOn);
+            state.counters["hundred_p50_ms"] = p50(hundred, &HeldRound::answered);
+            state.counters["ratio"] = ratio;
+            reportGoal(state, "Live stream: 100 held playlist requests", "one held request", ratio, 3);
+        }
     }
 }
 BENCHMARK(BM_HeldPlaylistRequests)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
@@ -287,7 +332,8 @@ void BM_PartByRange(benchmark::State& state)
     LiveServer server;
     const auto part = server.store->parts().front();
     const std::string ours = server.request(QStringLiteral("movie-1.mp4"),
-        "Range: bytes=" + std::to_string(part.start) + '-' + std::to_string(part.start + part.count - 1) + "\r\n");
+        "Range: bytes=" + std::to_string(part.start) + '-' + std::to_string(part.start + part.count - 1)
+            + "\r\nConnection: close\r\n");
     QTemporaryDir served;
     QFile::copy(QDir(server.store->url()).filePath(QString::number(part.start) + QStringLiteral(".mp4")),
         served.filePath(QStringLiteral("part.mp4")));

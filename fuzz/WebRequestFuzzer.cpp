@@ -27,7 +27,7 @@ struct FuzzServer final : WebServerRemoteServer {
 
 // Answers go nowhere; a held request's time is up at once.
 struct FuzzConnection final : HTTPConnection {
-    void deliver(QByteArray) override { }
+    void deliver(QByteArray, bool) override { }
     void expireAfter(std::chrono::milliseconds, std::function<void()> expired) override { expired(); }
     Write write(QByteArray, std::function<void(bool)>) override { return Write::failed; }
     void endStream(bool) override { }

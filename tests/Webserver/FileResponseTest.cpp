@@ -16,7 +16,7 @@ struct PieceConnection final : HTTPConnection {
     std::vector<QByteArray> pieces;
     std::optional<bool> endedKeepingAlive;
     bool refuses = false;
-    void deliver(QByteArray bytes) override { delivered = std::move(bytes); }
+    void deliver(QByteArray bytes, bool) override { delivered = std::move(bytes); }
     void expireAfter(std::chrono::milliseconds, std::function<void()>) override { }
     // Every other piece goes out later, as a full socket makes it.
     std::function<void(bool)> later;
@@ -48,8 +48,9 @@ Sent sendThrough(const QString& path, FileKind kind, bool keepAlive, bool delete
 {
     Sent sent;
     sent.connection->refuses = refuses;
-    auto response = std::make_shared<ServerResponse>(
-        [connection = sent.connection](QByteArray bytes) { connection->deliver(std::move(bytes)); }, nullptr);
+    const auto deliver = [connection = sent.connection](
+                             QByteArray bytes, bool keepAlive) { connection->deliver(std::move(bytes), keepAlive); };
+    auto response = std::make_shared<ServerResponse>(deliver, nullptr);
     FileResponse::sendFile({ sent.connection, response, keepAlive }, path, kind, deleteAfterSending);
     sent.connection->drain();
     QByteArray all = sent.connection->delivered;

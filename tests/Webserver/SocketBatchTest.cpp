@@ -68,8 +68,8 @@ struct Pair {
 
 class SocketBatchModes : public testing::TestWithParam<SocketBatch::Mode> {};
 
-// Each socket gets its own answer whole and then its end; a socket that cannot take all of an answer now keeps
-// its stream open for the rest; a descriptor that is no socket fails alone.
+// Each socket gets its own answer whole and then its end, unless it is kept alive; a socket that cannot take all
+// of an answer now keeps its stream open for the rest; a descriptor that is no socket fails alone.
 TEST_P(SocketBatchModes, eachSocketGetsItsAnswerAndItsEnd)
 {
     SocketBatch batch(GetParam());
@@ -94,6 +94,7 @@ TEST_P(SocketBatchModes, eachSocketGetsItsAnswerAndItsEnd)
     std::vector<SocketBatch::Entry> entries;
     for (int index = 0; index < 5; ++index)
         entries.push_back({ pairs[std::size_t(index)]->ours, answers[std::size_t(index)].data(), answers[std::size_t(index)].size() });
+    entries[1].ends = false;
     entries.insert(entries.begin() + 2, SocketBatch::Entry { notASocket, "x", 1 });
     batch.sendAndShutDown(entries);
     ::close(notASocket);
@@ -103,9 +104,9 @@ TEST_P(SocketBatchModes, eachSocketGetsItsAnswerAndItsEnd)
     for (std::size_t index : { 0, 1, 2, 4 }) {
         SCOPED_TRACE(index);
         EXPECT_EQ(entries[index].sent, std::ptrdiff_t(answers[index].size()));
-        const auto [bytes, ended] = pairs[index]->received();
+        const auto [bytes, ended] = pairs[index]->received(index == 1 ? 300 : 10000);
         EXPECT_EQ(bytes, answers[index]);
-        EXPECT_TRUE(ended);
+        EXPECT_EQ(ended, index != 1);
     }
     EXPECT_GT(entries[3].sent, 0);
     EXPECT_LT(entries[3].sent, std::ptrdiff_t(answers[3].size()));

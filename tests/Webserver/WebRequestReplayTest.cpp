@@ -10,7 +10,7 @@ namespace {
 // Keeps what the handler answered; a held request's time is up at once.
 struct ReplayConnection final : HTTPConnection {
     QByteArray delivered;
-    void deliver(QByteArray bytes) override { delivered = std::move(bytes); }
+    void deliver(QByteArray bytes, bool) override { delivered = std::move(bytes); }
     void expireAfter(std::chrono::milliseconds, std::function<void()> expired) override { expired(); }
     Write write(QByteArray bytes, std::function<void(bool)>) override
     {

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QThread>
 
 using namespace webserversupport;
 
@@ -61,7 +62,8 @@ TEST(WebServerLive, playlistRequestsWaitForThePartTheyName)
 }
 
 // Held requests one part answers together each get their own answer: their own secret echoed, their own kind
-// of playlist (they are answered newest first: each differs from the one before it in one thing).
+// of playlist, their own end of the connection (they are answered newest first: each differs from the one before
+// it in one thing).
 TEST(WebServerLive, heldRequestsAnsweredTogetherKeepTheirOwnAnswers)
 {
     ServerFixture fixture;
@@ -73,8 +75,10 @@ TEST(WebServerLive, heldRequestsAnsweredTogetherKeepTheirOwnAnswers)
     QByteArray fullAsOther = full;
     fullAsOther.replace(fixture.secret.toUtf8(), other.toUtf8());
     const QByteArray delta = fixture.get(fixture.livePath(playlistQuery("?_HLS_msn=13&_HLS_skip=YES")));
+    const QByteArray fullClosing
+        = fixture.get(fixture.livePath(playlistQuery("?_HLS_msn=13")), "Connection: close\r\n");
     std::vector<std::unique_ptr<RawClient>> clients;
-    for (const QByteArray& request : { full, fullAsOther, delta, full }) {
+    for (const QByteArray& request : { full, fullAsOther, delta, full, fullClosing }) {
         clients.push_back(std::make_unique<RawClient>(fixture.port, request));
         ASSERT_TRUE(waitUntil([&] { return fixture.live->heldRequestCount() == clients.size(); }));
     }
@@ -83,13 +87,75 @@ TEST(WebServerLive, heldRequestsAnsweredTogetherKeepTheirOwnAnswers)
     const QByteArray deltaText = fixture.store->playlist(true).toUtf8();
     ASSERT_NE(fullText, deltaText);
     const std::vector<std::pair<QByteArray, QString>> expected { { fullText, fixture.secret }, { fullText, other },
-        { deltaText, fixture.secret }, { fullText, fixture.secret } };
+        { deltaText, fixture.secret }, { fullText, fixture.secret }, { fullText, fixture.secret } };
     for (std::size_t index = 0; index < clients.size(); ++index) {
         SCOPED_TRACE(index);
         const Reply reply = clients[index]->reply();
         EXPECT_EQ(reply.status, 200);
         EXPECT_EQ(reply.body, expected[index].first);
         EXPECT_EQ(reply.field("X-Qorl-Sharedsecret"), expected[index].second.toUtf8());
+        EXPECT_EQ(reply.field("Connection"), index == 4 ? QByteArray("close") : QByteArray());
+    }
+}
+
+// A player's blocking reloads on one kept-alive connection: each held request is answered when its part comes,
+// and the connection then reads the next, also one sent behind the first before its answer; a request that asks
+// for the connection to close (or an HTTP/1.0 one that does not ask to keep it) gets "Connection: close" and the
+// end of the stream.
+TEST(WebServerLive, playersReloadOnTheirKeptAliveConnection)
+{
+    ServerFixture fixture;
+    fixture.addParts(2);
+    const auto playlist
+        = [&](int msn) { return fixture.get(fixture.livePath(QStringLiteral("index.m3u8?_HLS_msn=%1").arg(msn))); };
+    RawClient player(fixture.port, playlist(3));
+    for (int msn : { 3, 4 }) {
+        SCOPED_TRACE(msn);
+        if (msn > 3)
+            player.send(playlist(msn));
+        ASSERT_TRUE(waitUntil([&] { return fixture.live->heldRequestCount() == 1; }));
+        fixture.addParts(1);
+        const Reply reply = player.reply();
+        EXPECT_EQ(reply.status, 200);
+        EXPECT_TRUE(reply.body.endsWith(QStringLiteral("movie-%1.mp4\r\n").arg(msn).toUtf8()))
+            << reply.body.toStdString();
+        EXPECT_EQ(reply.field("Connection"), QByteArray());
+        EXPECT_TRUE(player.connected());
+    }
+    EXPECT_EQ(fixture.server->connectionCount(), 1u);
+
+    // The init section asked for while the next reload is held: both answered, in order.
+    player.send(playlist(5));
+    ASSERT_TRUE(waitUntil([&] { return fixture.live->heldRequestCount() == 1; }));
+    player.send(fixture.get(fixture.livePath(QStringLiteral("init.mp4")), "Range: bytes=0-811\r\n"));
+    QThread::msleep(50);
+    EXPECT_FALSE(player.hasBytes());
+    fixture.addParts(1);
+    ASSERT_TRUE(waitUntil([&] {
+        return player.hasBytes() && player.raw().count("HTTP/1.1 ") == 2 && player.raw().endsWith(QByteArray(812, 'i'));
+    })) << player.raw().left(300).toStdString();
+    const Reply reload = Reply::parse(player.raw());
+    EXPECT_EQ(reload.status, 200);
+    EXPECT_TRUE(reload.body.startsWith(fixture.store->playlist(false).toUtf8()));
+    EXPECT_TRUE(reload.body.contains("HTTP/1.1 206 Partial Content"));
+
+    const QByteArray target = fixture.livePath(playlistQuery(""));
+    const QByteArray secret = "X-Qorl-Sharedsecret: " + fixture.secret.toUtf8() + "\r\n";
+    const struct {
+        QByteArray request;
+        bool keptAlive;
+    } kinds[] {
+        { fixture.get(target, "Connection: close\r\n"), false },
+        { "GET " + target + " HTTP/1.0\r\n" + secret + "\r\n", false },
+        { "GET " + target + " HTTP/1.0\r\nConnection: keep-alive\r\n" + secret + "\r\n", true },
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.request.toStdString());
+        RawClient client(fixture.port, kind.request);
+        const Reply reply = client.reply();
+        EXPECT_EQ(reply.status, 200);
+        EXPECT_EQ(reply.field("Connection"), kind.keptAlive ? QByteArray() : QByteArray("close"));
+        EXPECT_EQ(client.connected(), kind.keptAlive);
     }
 }
 

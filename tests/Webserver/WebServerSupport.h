@@ -112,7 +112,17 @@ struct Reply {
     }
 };
 
-// A raw client on 127.0.0.1: sends its bytes and reads until the server closes (bounded).
+// Whether `raw` holds a whole reply that keeps its connection open (no "Connection: close"): its body is as long
+// as its Content-Length says, and the server sends nothing more until the next request.
+inline bool isWholeKeptAliveReply(const QByteArray& raw)
+{
+    const Reply reply = Reply::parse(raw);
+    return reply.status != 0 && reply.field("Connection").compare("close", Qt::CaseInsensitive) != 0
+        && reply.body.size() >= reply.field("Content-Length").toLongLong();
+}
+
+// A raw client on 127.0.0.1: sends its bytes and reads until the server closes, or until a reply that keeps the
+// connection alive is whole (bounded).
 class RawClient {
 public:
     RawClient(quint16 port, const QByteArray& request)
@@ -126,13 +136,23 @@ public:
     Reply reply(int timeoutMs = 30000)
     {
         QDeadlineTimer deadline(scaledMs(timeoutMs));
-        while (m_socket.state() == QAbstractSocket::ConnectedState && !deadline.hasExpired()) {
+        while (m_socket.state() == QAbstractSocket::ConnectedState && !deadline.hasExpired()
+            && !isWholeKeptAliveReply(m_raw)) {
             m_socket.waitForReadyRead(50);
             m_raw += m_socket.readAll();
         }
         m_raw += m_socket.readAll();
         return Reply::parse(m_raw);
     }
+    // The next request on the same connection; `reply` reads its answer.
+    void send(const QByteArray& request)
+    {
+        m_raw.clear();
+        m_socket.write(request);
+        m_socket.waitForBytesWritten(scaledMs(10000));
+    }
+    bool connected() const { return m_socket.state() == QAbstractSocket::ConnectedState; }
+    const QByteArray& raw() const { return m_raw; }
     // Whether anything arrived so far.
     bool hasBytes()
     {

@@ -188,7 +188,8 @@ TEST(WebServerAdmission, rangesAreTwoDecimalsAfterBytes)
 TEST(WebServerResponse, standardFieldsInOrderWithTheSecretLast)
 {
     ServerFixture fixture;
-    const Reply init = exchange(fixture.port, fixture.get(fixture.livePath(QStringLiteral("init.mp4")), "Range: bytes=0-99\r\n"));
+    const Reply init = exchange(fixture.port,
+        fixture.get(fixture.livePath(QStringLiteral("init.mp4")), "Range: bytes=0-99\r\nConnection: close\r\n"));
     ASSERT_EQ(init.status, 206);
     const std::vector<QByteArray> expected { "Access-Control-Allow-Origin", "Access-Control-Allow-Methods",
         "Access-Control-Expose-Headers", "Access-Control-Allow-Headers", "Date", "Last-Modified", "Server",
@@ -208,7 +209,7 @@ TEST(WebServerResponse, standardFieldsInOrderWithTheSecretLast)
     EXPECT_EQ(pong.field("Content-Length"), QByteArray("17"));
 
     QByteArray delivered;
-    ServerResponse response([&](QByteArray bytes) { delivered = bytes; }, nullptr);
+    ServerResponse response([&](QByteArray bytes, bool) { delivered = bytes; }, nullptr);
     response.setContentRange(0, 99, 1000);
     response.sendStatus(200);
     response.sendStatus(500);
@@ -375,13 +376,13 @@ TEST(WebServerLifecycle, portsAndUnregistering)
     EXPECT_EQ(exchange(fixture.port, fixture.get("/vod")).status, 0);
 }
 
-// An answer comes with the end of the server's stream; the connection then stays until its peer closes, or for
-// the linger time at most when the peer never does.
+// An answer that closes its connection comes with the end of the server's stream; the connection then stays until
+// its peer closes, or for the linger time at most when the peer never does.
 TEST(WebServerLifecycle, answeredConnectionsEndWithTheirPeerOrAfterTheLinger)
 {
     ServerFixture fixture;
     fixture.addParts(1);
-    const QByteArray request = fixture.get(fixture.livePath(QStringLiteral("index.m3u8")));
+    const QByteArray request = fixture.get(fixture.livePath(QStringLiteral("index.m3u8")), "Connection: close\r\n");
     EXPECT_EQ(exchange(fixture.port, request).status, 200);
     ASSERT_TRUE(waitUntil([&] { return fixture.server->connectionCount() == 0; }));
 

@@ -15,8 +15,9 @@ using namespace webserversupport;
 
 namespace {
 
-// One request on a connection of its own; all the bytes until the server's end (bounded), or none when `hangUp`
-// is given and the client leaves after that many milliseconds without reading.
+// One request on a connection of its own; all the bytes until the server's end or a whole reply that keeps the
+// connection alive (bounded), or none when `hangUp` is given and the client leaves after that many milliseconds
+// without reading.
 QByteArray heldRequest(quint16 port, const QByteArray& request, int hangUpMs)
 {
     const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -33,7 +34,8 @@ QByteArray heldRequest(quint16 port, const QByteArray& request, int hangUpMs)
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(scaledMs(20000));
             pollfd entry { socket, POLLIN, 0 };
             char buffer[4096];
-            while (std::chrono::steady_clock::now() < deadline && ::poll(&entry, 1, 100) >= 0) {
+            while (std::chrono::steady_clock::now() < deadline && !isWholeKeptAliveReply(bytes)
+                && ::poll(&entry, 1, 100) >= 0) {
                 if (!(entry.revents & (POLLIN | POLLHUP | POLLERR)))
                     continue;
                 const auto got = ::recv(socket, buffer, sizeof buffer, 0);
@@ -82,7 +84,11 @@ TEST(WebServerThreads, heldAnswersRaceTimeOutsAndPeersThatLeave)
                 const std::int64_t msn = fixture.store->totalMediaSequenceCount() + 1 + index % 2;
                 const QByteArray target = fixture.livePath(QStringLiteral("index.m3u8?_HLS_msn=%1").arg(msn));
                 const bool leaves = (client + index) % 4 == 0;
-                const QByteArray raw = heldRequest(fixture.port, fixture.get(target), leaves ? 1 + index % 12 : 0);
+                // Half the clients keep their connections alive, half ask for them to close (read to the end, so
+                // that a second answer would show).
+                const QByteArray fields = client % 2 ? QByteArray("Connection: close\r\n") : QByteArray();
+                const QByteArray raw
+                    = heldRequest(fixture.port, fixture.get(target, fields), leaves ? 1 + index % 12 : 0);
                 if (leaves)
                     continue;
                 const Reply reply = Reply::parse(raw);
