@@ -6,7 +6,6 @@
 #include "bench/common/BenchmarkGoal.h"
 #include "bench/common/BenchmarkProcess.h"
 #include "bench/common/BenchmarkVideo.h"
-#include "bench/common/BenchmarkWait.h"
 #include "imports/SportsCodePackage.h"
 #include "project/SportsCodeConversion.h"
 
@@ -15,8 +14,10 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -35,9 +36,19 @@ double conversionSeconds(const QString& package, const QString& target)
     observer.progress = [&](float fraction) { progress = fraction; };
     QElapsedTimer clock;
     clock.start();
+    // The main loop waits as the application's does: a loop that polls would take one of the two cores from the
+    // export.
+    QEventLoop loop;
     SportsCodeConversion::start(std::move(*read), target, SportsCodeConversion::Result::project, 1, nullptr, observer,
-        [&](const SportsCodeConversion::Outcome& done) { outcome = done; });
-    if (!waitForCondition([&] { return outcome.has_value(); }, 3600000))
+        [&](const SportsCodeConversion::Outcome& done) {
+            outcome = done;
+            loop.quit();
+        });
+    if (!outcome) {
+        QTimer::singleShot(3600000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    if (!outcome)
         std::fprintf(stderr, "the conversion did not end (progress %.4f)\n", double(progress));
     const double seconds = double(clock.nsecsElapsed()) / 1e9;
     const bool made = outcome && outcome->made;
