@@ -1,11 +1,11 @@
 // A package of three 60 s 1080p parts converted into a project with "HD1080 AVC/H.264", against the ffmpeg program
 // joining the same parts with its concat demuxer and the preset's encoder settings (x264 high profile at 6000 kbit/s
 // of 1024 bit, a key frame every 2 s, stereo AAC at 44.1 kHz and 96 kbit/s), in both orders in the same run (goal:
-// at most 1.3 times as long).
+// at most 1.3 times as long). QUORLANE_BENCH_PART_SECONDS sets shorter parts: every second of the test video costs
+// the same to decode and encode, so the ratio holds for them too.
 #include "bench/common/BenchmarkGoal.h"
 #include "bench/common/BenchmarkProcess.h"
 #include "bench/common/BenchmarkVideo.h"
-#include "bench/common/BenchmarkWait.h"
 #include "imports/SportsCodePackage.h"
 #include "project/SportsCodeConversion.h"
 
@@ -14,10 +14,13 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 
 namespace {
@@ -28,11 +31,25 @@ double conversionSeconds(const QString& package, const QString& target)
     if (!read)
         return -1;
     std::optional<SportsCodeConversion::Outcome> outcome;
+    float progress = 0;
+    SportsCodeConversion::Observer observer;
+    observer.progress = [&](float fraction) { progress = fraction; };
     QElapsedTimer clock;
     clock.start();
-    SportsCodeConversion::start(std::move(*read), target, SportsCodeConversion::Result::project, 1, nullptr, {},
-        [&](const SportsCodeConversion::Outcome& done) { outcome = done; });
-    waitForCondition([&] { return outcome.has_value(); }, 3600000);
+    // The main loop waits as the application's does: a loop that polls would take one of the two cores from the
+    // export.
+    QEventLoop loop;
+    SportsCodeConversion::start(std::move(*read), target, SportsCodeConversion::Result::project, 1, nullptr, observer,
+        [&](const SportsCodeConversion::Outcome& done) {
+            outcome = done;
+            loop.quit();
+        });
+    if (!outcome) {
+        QTimer::singleShot(3600000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    if (!outcome)
+        std::fprintf(stderr, "the conversion did not end (progress %.4f)\n", double(progress));
     const double seconds = double(clock.nsecsElapsed()) / 1e9;
     const bool made = outcome && outcome->made;
     QDir(target).removeRecursively();
@@ -41,7 +58,9 @@ double conversionSeconds(const QString& package, const QString& target)
 
 void BM_ConvertThreeParts(benchmark::State& state)
 {
-    const QString part = realBenchmarkVideo(RealVideo::HighProfile1080p, 60);
+    bool set = false;
+    const int partSeconds = qEnvironmentVariableIntValue("QUORLANE_BENCH_PART_SECONDS", &set);
+    const QString part = realBenchmarkVideo(RealVideo::HighProfile1080p, set && partSeconds > 0 ? partSeconds : 60);
     if (part.isEmpty()) {
         state.SkipWithError("no benchmark file (is ffmpeg installed?)");
         return;

@@ -1,5 +1,6 @@
 #include "project/ProjectCombiner.h"
 
+#include "media/MediaAsset.h"
 #include "platform/Dispatch.h"
 #include "platform/DocumentController.h"
 #include "platform/Localized.h"
@@ -247,6 +248,8 @@ void ProjectCombiner::copyVideos(std::shared_ptr<ProjectDocument> source)
                 failed = true;
                 break;
             }
+            // Probed here rather than on the main thread, where opening the copy then finds the probe remembered.
+            MediaAsset::load(copy);
             copies.append(copy);
         }
         runOnMain([self, source = std::move(source), copies, failed]() mutable {
@@ -274,7 +277,7 @@ void ProjectCombiner::addVideos(std::shared_ptr<ProjectDocument> source, QString
             m_angleVideos.push_back({ angles[k]->title, {} });
         for (const auto& video : angles[k]->videos()) {
             auto added = next < copies.size()
-                ? AngleVideo::open(copies[next++], video->start + m_offset, video->trimStart, video->trimEnd, false)
+                ? AngleVideo::open(copies[next++], video->start + m_offset, video->trimStart, video->trimEnd, true)
                 : nullptr;
             if (!added) {
                 source->close();
@@ -282,6 +285,12 @@ void ProjectCombiner::addVideos(std::shared_ptr<ProjectDocument> source, QString
                 fail(localized("Error adding video to the new project.", "combine project"), AlertStyle::informational);
                 return;
             }
+            // The copy has the source's bytes, so the source's verdict holds for it; a video never checked is checked
+            // when the combined project opens. A check ending after the combined project's save would save it again,
+            // each time a full write of every highlight, which its close then waited for on the main thread.
+            added->videoSuccessfullyChecked = video->videoSuccessfullyChecked;
+            added->needsConversion = video->needsConversion;
+            added->foundIssues = video->foundIssues;
             m_angleVideos[k].second.push_back(added);
         }
     }
@@ -407,9 +416,9 @@ void ProjectCombiner::finish()
     for (auto& [title, videos] : m_angleVideos)
         m_document->angles()->append(Angle::create(videosFolder, title, QUuid::createUuid(), std::move(videos), 0));
     m_angleVideos.clear();
-    m_document->projectAngles().settleLayouts();
-    // The angles into the settings without a save of their own: the one save below writes them.
+    // The layouts and angles into the settings without saves of their own: the one save below writes them.
     m_document->setShouldSave(false);
+    m_document->projectAngles().settleLayouts();
     m_document->projectAngles().storeAngles();
     m_document->setShouldSave(true);
     auto self = shared_from_this();

@@ -102,6 +102,7 @@ std::shared_ptr<SportsCodeConversion> SportsCodeConversion::start(SportsCodePack
     conversion->m_sheetWindow = sheetWindow;
     conversion->m_observer = std::move(observer);
     conversion->m_completion = std::move(completion);
+    conversion->m_running = conversion;
     conversion->prepare();
     return conversion;
 }
@@ -310,4 +311,5 @@ void SportsCodeConversion::end(Outcome outcome)
         QDir(m_building).removeRecursively();
     if (auto completion = std::move(m_completion))
         completion(outcome);
+    m_running.reset();
 }

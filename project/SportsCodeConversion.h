@@ -57,7 +57,8 @@ public:
     };
     using Completion = std::function<void(const Outcome& outcome)>;
 
-    // `sheetWindow` carries the stand-alone export's progress sheet.
+    // `sheetWindow` carries the stand-alone export's progress sheet. The conversion keeps itself until it has ended:
+    // the pointer returned is only needed to cancel it.
     static std::shared_ptr<SportsCodeConversion> start(SportsCodePackage package, QString target, Result result,
         int quality, QWidget* sheetWindow, Observer observer, Completion completion);
     // Stops the export (or the step running) and removes what was built.
@@ -87,4 +88,6 @@ private:
     std::shared_ptr<VideoExporter> m_exporter;
     bool m_cancelled = false;
     bool m_ended = false;
+    // Held from the start to the end: the export's handler only holds the conversion weakly.
+    std::shared_ptr<SportsCodeConversion> m_running;
 };

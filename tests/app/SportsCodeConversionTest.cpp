@@ -1,8 +1,12 @@
 #include "project/SportsCodeConversion.h"
 #include "app/SportsCodeImportCommand.h"
 #include "app/ui/ConvertPackageWindowController.h"
+#include "export/ExportSerialGroups.h"
+#include "export/VideoExporter.h"
+#include "imports/SportsCodePackage.h"
 #include "media/Composition.h"
 #include "media/ExportSession.h"
+#include "services/SerialGroup.h"
 #include "services/UserNotifications.h"
 #include "video/Angle.h"
 #include "video/AngleVideo.h"
@@ -17,6 +21,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -24,11 +29,15 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <optional>
+#include <vector>
+
 namespace {
 
 // "Match.SCVideo": two 2 s parts in "Video/cam", the one listed second recorded first, and a timeline with a row
-// "Attack" of two instances (none with `withRows` false).
-QString writeSCVideo(const QTemporaryDir& folder, bool withRows = true)
+// "Attack" of two instances and `moreInstances` (none with `withRows` false).
+QString writeSCVideo(const QTemporaryDir& folder, bool withRows = true, const QJsonArray& moreInstances = {})
 {
     const QString package = folder.filePath("Match.SCVideo");
     QDir().mkpath(package + "/Video/cam");
@@ -40,9 +49,11 @@ QString writeSCVideo(const QTemporaryDir& folder, bool withRows = true)
         file.open(QIODevice::ReadWrite);
         file.setFileTime(now.addSecs(index == 0 ? 60 : 0), QFileDevice::FileModificationTime);
     }
-    const QJsonArray instances { QJsonObject { { "startTime", 0.5 }, { "endTime", 1.5 }, { "notes", "first" } },
+    QJsonArray instances { QJsonObject { { "startTime", 0.5 }, { "endTime", 1.5 }, { "notes", "first" } },
         QJsonObject { { "startTime", 2.5 }, { "endTime", 3.5 },
             { "labels", QJsonArray { QJsonObject { { "name", "Pass" }, { "group", "Team A" } } } } } };
+    for (const auto& instance : moreInstances)
+        instances.append(instance);
     const QJsonObject root { { "timeline",
         QJsonObject { { "rows",
             QJsonArray {
@@ -141,6 +152,99 @@ TEST(SportsCodeConversion, aStandaloneConversionLeavesOnlyThePlaylistPackage)
         EXPECT_EQ(record.value("highlights").toArray().size(), withRows ? 2 : 0);
         window->cancelBtn()->click();
     }
+}
+
+// Part exports that fail (here stuck, as the stuck check finds them) leave their videos out: the playlist is still
+// made, and the window counts them.
+TEST(SportsCodeConversion, aStandaloneConversionCountsItsFailedParts)
+{
+    SKIP_WITHOUT_FFMPEG();
+    QTemporaryDir folder;
+    QJsonArray more;
+    for (const double start : { 1.0, 3.0 })
+        more.append(QJsonObject { { "startTime", start }, { "endTime", start + 0.5 } });
+    const QString package = writeSCVideo(folder, true, more);
+    // The first export is the joined video's; of the four part exports after it the first three get stuck at once.
+    int exports = 0;
+    VideoExporter::setStuckCheckSchedulerForTesting([&](std::function<void()> tick) {
+        if (++exports < 2 || exports > 4)
+            return;
+        tick();
+        tick();
+    });
+    SportsCodeImportCommand::convert(package, true, folder.filePath("Clips"), 0);
+    auto* window = SportsCodeImportCommand::progressWindow();
+    ASSERT_NE(window, nullptr);
+    const bool ended = waitUntil([&] { return conversionEnded(window); }, 180000);
+    VideoExporter::setStuckCheckSchedulerForTesting({});
+    ASSERT_TRUE(ended);
+    ASSERT_TRUE(window->openBtn()->isEnabled());
+    EXPECT_EQ(exports, 5);
+    EXPECT_EQ(window->conversionMessage()->text(), "Finished converting with 3 errors.");
+    EXPECT_EQ(window->cancelBtn()->text(), "Continue");
+    EXPECT_EQ(conversionFolderEntries(folder.path()), (QStringList { "Clips.Qorlstandaloneplaylist", "Match.SCVideo" }));
+    const auto videos = QDir(folder.filePath("Clips.Qorlstandaloneplaylist/videos")).entryList({ "*.mov" });
+    EXPECT_EQ(videos.size(), 1) << videos.join(", ").toStdString();
+    window->cancelBtn()->click();
+}
+
+// A caller that lets go of the conversion it started still hears of its end: the export's end finishes the
+// project, and nothing hidden is left beside it.
+TEST(SportsCodeConversion, aConversionNobodyHoldsStillEnds)
+{
+    SKIP_WITHOUT_FFMPEG();
+    QTemporaryDir folder;
+    const QString package = writeSCVideo(folder);
+    auto read = SportsCodePackage::read(package);
+    ASSERT_TRUE(read.hasValue());
+    std::optional<SportsCodeConversion::Outcome> outcome;
+    std::vector<float> fractions;
+    SportsCodeConversion::start(std::move(*read), folder.filePath("Match.Qorlproject"),
+        SportsCodeConversion::Result::project, 0, nullptr,
+        { [&](float fraction) { fractions.push_back(fraction); }, {} },
+        [&](const SportsCodeConversion::Outcome& done) { outcome = done; });
+    ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }, 120000));
+    EXPECT_TRUE(outcome->made) << outcome->error.value_or(QString()).toStdString();
+    EXPECT_EQ(conversionFolderEntries(folder.path()), (QStringList { "Match.Qorlproject", "Match.SCVideo" }));
+    ASSERT_FALSE(fractions.empty());
+    EXPECT_EQ(fractions.back(), 1.0f);
+}
+
+// A report just short of the end only moves the progress: only the export's own 1.0 finishes the project.
+TEST(SportsCodeConversion, onlyAFractionOfExactlyOneFinishes)
+{
+    SKIP_WITHOUT_FFMPEG();
+    QTemporaryDir folder;
+    auto read = SportsCodePackage::read(writeSCVideo(folder));
+    ASSERT_TRUE(read.hasValue());
+    std::optional<SportsCodeConversion::Outcome> outcome;
+    std::vector<float> fractions;
+    auto conversion = SportsCodeConversion::start(std::move(*read), folder.filePath("Match.Qorlproject"),
+        SportsCodeConversion::Result::project, 0, nullptr,
+        { [&](float fraction) { fractions.push_back(fraction); }, {} },
+        [&](const SportsCodeConversion::Outcome& done) { outcome = done; });
+    // Held at its pause gate, so that nothing but the report below can reach the conversion meanwhile.
+    std::shared_ptr<VideoExporter> exporter;
+    ASSERT_TRUE(waitUntil([&] {
+        exporter = std::dynamic_pointer_cast<VideoExporter>(exportSerialGroup().activeElement());
+        if (exporter)
+            exporter->setPaused(true);
+        return exporter != nullptr;
+    }));
+    ASSERT_TRUE(waitUntil([&] { return exporter->isHeldByPause() || outcome.has_value(); }));
+    ASSERT_FALSE(outcome.has_value());
+    ASSERT_TRUE(exporter->progressHandler);
+    exporter->progressHandler(nullptr, 0.9999f);
+    spinEventLoop(200);
+    EXPECT_FALSE(outcome.has_value());
+    // The progress timer goes on reporting the paused export's own progress after it.
+    EXPECT_NE(std::find(fractions.begin(), fractions.end(), 0.9999f), fractions.end());
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath("Match.Qorlproject")));
+    exporter->setPaused(false);
+    ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }, 120000));
+    EXPECT_TRUE(outcome->made);
+    EXPECT_EQ(fractions.back(), 1.0f);
+    EXPECT_TRUE(QFileInfo::exists(folder.filePath("Match.Qorlproject/videos/import.mov")));
 }
 
 // Cancel during the export removes the new package and says nothing.

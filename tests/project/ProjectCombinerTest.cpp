@@ -1,6 +1,8 @@
 #include "project/ProjectCombiner.h"
 
 #include "platform/DocumentController.h"
+#include "platform/PropertyList.h"
+#include "video/AssetError.h"
 #include "tests/project/CombineSupport.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +11,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QVariantList>
+#include <QVariantMap>
 
 namespace {
 
@@ -197,4 +201,57 @@ TEST_F(ProjectCombinerTest, originalsGoToTheTrashExceptOneThatIsOpen)
     EXPECT_EQ(combineFolderEntries(folder.path()), (QStringList { "both.Qorlproject", "open.Qorlproject" }));
     EXPECT_TRUE(QFileInfo::exists(
         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Trash/files/closed.Qorlproject"));
+}
+
+// A copy is the source's bytes: it keeps what the source's check found (passed, or the issues that ask for a
+// conversion) and is not checked again during the combine; a video never checked stays unchecked until the combined
+// project opens.
+TEST_F(ProjectCombinerTest, theCopiesKeepTheSourcesVideoChecks)
+{
+    const QStringList names { "passed.Qorlproject", "flagged.Qorlproject", "unchecked.Qorlproject" };
+    for (const QString& name : names) {
+        combinetest::writeSource(path(name), { { "Main" } });
+        const QString settingsPath = QDir(path(name)).filePath(ProjectDocument::settingsFileName);
+        auto settings = PropertyList::readFile(settingsPath);
+        ASSERT_TRUE(settings.hasValue());
+        QVariantMap root = settings->toMap();
+        QVariantList angles = root.value("angles").toList();
+        ASSERT_EQ(angles.size(), 1);
+        QVariantMap angle = angles[0].toMap();
+        QVariantList videos = angle.value("videos").toList();
+        ASSERT_EQ(videos.size(), 1);
+        QVariantMap video = videos[0].toMap();
+        video.remove("videoSuccessfullyChecked");
+        video.insert("needsConversion", name == names[1]);
+        video.insert("foundIssues",
+            name == names[1] ? QVariantList { qint64(AssetError::noPreciseDurationAndTiming) } : QVariantList {});
+        if (name == names[0])
+            video.insert("videoSuccessfullyChecked", qint64(1));
+        videos[0] = video;
+        angle.insert("videos", videos);
+        angles[0] = angle;
+        root.insert("angles", angles);
+        ASSERT_EQ(PropertyList::writeFile(settingsPath, root), std::nullopt);
+    }
+    std::vector<ProjectCombiner::Source> sources;
+    for (const QString& name : names)
+        sources.push_back({ path(name), std::nullopt });
+    const QString target = path("checked.Qorlproject");
+    const auto run = combinetest::combine(sources, target);
+    ASSERT_TRUE(run.outcome.made) << run.outcome.error.value_or("").toStdString();
+    auto settings = PropertyList::readFile(QDir(target).filePath(ProjectDocument::settingsFileName));
+    ASSERT_TRUE(settings.hasValue());
+    const QVariantList angles = settings->toMap().value("angles").toList();
+    ASSERT_EQ(angles.size(), 1);
+    const QVariantList videos = angles[0].toMap().value("videos").toList();
+    ASSERT_EQ(videos.size(), 3);
+    QStringList verdicts;
+    for (const QVariant& each : videos) {
+        const QVariantMap video = each.toMap();
+        verdicts << QStringLiteral("%1 %2 %3")
+                        .arg(video.value("videoSuccessfullyChecked", "-").toString(),
+                            video.value("needsConversion").toBool() ? "convert" : "plain")
+                        .arg(video.value("foundIssues").toList().size());
+    }
+    EXPECT_EQ(verdicts, (QStringList { "1 plain 0", "- convert 1", "- plain 0" }));
 }
