@@ -722,8 +722,9 @@ TEST(VideoWriterTest, decodedPicturesAreEncodedWithoutTheDisplaysCopy)
             QColor(255, 0, 0) },
         { "grey in full range", 160, 120, true, { 200, 128, 128 }, AVCOL_SPC_UNSPECIFIED, QColor(200, 200, 200) },
         { "grey of another size, scaled", 200, 150, false, { 188, 128, 128 }, AVCOL_SPC_BT709, QColor(200, 200, 200) },
-        // Another matrix: the display's copy (dark cyan here), which the reader converted, is encoded instead.
-        { "BT.601", 160, 120, false, { 63, 102, 240 }, AVCOL_SPC_SMPTE170M, QColor(0, 128, 128) },
+        // Another matrix: brought to the encoder's through RGB (the same values are a darker red in BT.601), not
+        // taken from the display's copy (dark cyan here), which may be the preview's size.
+        { "BT.601", 160, 120, false, { 63, 102, 240 }, AVCOL_SPC_SMPTE170M, QColor(232, 0, 0) },
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.what);
