@@ -242,6 +242,8 @@ bool VideoWriter::appendVideoSample(const CaptureVideoSample& sample)
         return false;
     if (repeatLastPictureBefore(*picture))
         picture = m_timeline->placePicture(seconds);
+    if (const double shift = picture->time.seconds() - seconds; std::abs(shift) <= frame.seconds())
+        m_slotShift = shift;
     // The decoder's own picture where there is one: the display's copy may be made at the preview's size.
     const bool useDecoded = sample.decoded != nullptr;
     // The live feed keeps the file's clock: the same slots, the same repeats.
@@ -369,7 +371,7 @@ bool VideoWriter::appendAudioSample(const CaptureAudioSample& sample)
     if (!m_clockStart)
         return false;
     const int frames = sample.frameCount();
-    const double seconds = clockTime(RecordingClock::Kind::audio, source, now());
+    const double seconds = clockTime(RecordingClock::Kind::audio, source, now()) + m_slotShift;
     // On the recording clock, as the pictures of the live feed are.
     if (m_segmentWriter)
         m_segmentWriter->appendAudio(samples, MediaTime::fromSeconds(seconds, sample.sampleRate), sample.sampleRate);
