@@ -305,6 +305,7 @@ void CameraEngine::setupSession()
         watchSessionLoss(*session);
         const bool added = session->setVideoOutput([this](const CaptureVideoSample& sample) { processVideo(sample); },
             [this](std::int64_t count) { frameDropped(count); });
+        session->setPreviewSize([this] { return previewPictureSize(); });
         {
             std::lock_guard lock(m_mutex);
             m_captureSession = std::move(session);

@@ -348,13 +348,15 @@ void IPCaptureReader::decodeAudio()
     if (!sound.blocks.empty()) {
         constexpr int rate = NetworkStreamReader::soundSampleRate;
         const MediaTime placed
-            = m_sourceClock.place(sound.time, std::chrono::duration<double>(m_clock->now().time_since_epoch()).count())
+            = m_sourceClock
+                  .place(sound.time, std::chrono::duration<double>(m_clock->now().time_since_epoch()).count(),
+                      IPCaptureSourceClock::Kind::audio)
                   .convertScale(rate);
-        // Laid end to end, unless the stream's own times have left that by more than a block (sound the
-        // stream lost, a new start).
+        // Laid end to end, unless the stream's own times have left that by more than a quarter block (sound
+        // the stream lost or repeated, a new start): a block's slip would stay with the rest of the connection.
         if (!m_audioStart
             || std::abs((placed - (*m_audioStart + MediaTime(m_audioCount, rate))).seconds())
-                > double(NetworkStreamReader::soundBlockFrames) / rate) {
+                > double(NetworkStreamReader::soundBlockFrames) / rate / 4) {
             m_audioStart = placed;
             m_audioCount = 0;
         }

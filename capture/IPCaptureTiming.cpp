@@ -45,12 +45,13 @@ MediaTime IPCaptureTiming::pictureDuration(double rate)
     return MediaTime::fromSeconds(1 / rate, 90000);
 }
 
-MediaTime IPCaptureSourceClock::place(const MediaTime& streamTime, double host)
+MediaTime IPCaptureSourceClock::place(const MediaTime& streamTime, double host, Kind kind)
 {
     const MediaTime given = streamTime.isNumeric() ? streamTime : MediaTime::fromSeconds(host, 90000);
     const double passed = m_last ? host - m_lastHost : 0;
+    auto& lastOfKind = m_lastOf[kind == Kind::audio];
     if (m_offset) {
-        const double step = (given + *m_offset - *m_last).seconds();
+        const double step = (given + *m_offset - lastOfKind.value_or(*m_last)).seconds();
         if (step < -maximumStepBack || step > passed + maximumLead)
             m_offset.reset();
     }
@@ -75,6 +76,8 @@ MediaTime IPCaptureSourceClock::place(const MediaTime& streamTime, double host)
     const MediaTime placed = (given + *m_offset).convertScale(given.timescale());
     if (!m_last || placed > *m_last)
         m_last = placed;
+    if (!lastOfKind || placed > *lastOfKind)
+        lastOfKind = placed;
     m_lastHost = host;
     return placed;
 }

@@ -58,13 +58,17 @@ public:
         m_connectedAt = connectedAt;
         m_settle.reset();
     }
+    // Pictures and sound of one stream: a step back is judged against the last time of the same kind, since a
+    // stream may send one kind ahead of the other (by a second or more).
+    enum class Kind { video, audio };
     // `streamTime` on the stream's clock (invalid: none), `host` seconds of the host clock at its arrival; the
     // answer keeps the stream time's scale.
-    MediaTime place(const MediaTime& streamTime, double host);
+    MediaTime place(const MediaTime& streamTime, double host, Kind kind = Kind::video);
 
 private:
     std::optional<MediaTime> m_offset;
     std::optional<MediaTime> m_last;
+    std::optional<MediaTime> m_lastOf[2];
     double m_lastHost = 0;
     std::optional<double> m_connectedAt;
     // A connection timed from when it was asked for: where that was on the host clock, its first stream time,

@@ -88,20 +88,27 @@ RecordingTimeline::Sound RecordingTimeline::placeSound(double seconds, int frame
     // Sound from before the first picture is cut like an overlap.
     const double from = seconds * rate;
     const double gap = from - m_soundNext;
-    const double tolerance = soundTolerance * rate;
+    // The first sound starts at its own time, as the first picture does; later ones lie end to end within the
+    // tolerance, which absorbs the jitter of times taken at arrival.
+    const double tolerance = m_soundPlaced ? soundTolerance * rate : 0.0;
     double start = m_soundNext;
     std::int64_t trim = 0;
+    // The first sound's few milliseconds from the first picture are where it starts, not a correction.
+    const bool counted = std::abs(gap) > soundTolerance * rate;
     if (gap > tolerance) {
         start = target;
-        note(m_silence, 0, (target - m_soundNext) / rate, m_soundNext / rate);
+        if (counted)
+            note(m_silence, 0, (target - m_soundNext) / rate, m_soundNext / rate);
     } else if (gap < -tolerance) {
         trim = std::int64_t(std::ceil(-gap / rate * sampleRate));
         if (trim >= frames) {
             sound.dropped = true;
-            note(m_cut, 0, soundSeconds(frames, sampleRate), seconds);
+            if (counted)
+                note(m_cut, 0, soundSeconds(frames, sampleRate), seconds);
             return sound;
         }
-        note(m_cut, 0, soundSeconds(trim, sampleRate), seconds);
+        if (counted)
+            note(m_cut, 0, soundSeconds(trim, sampleRate), seconds);
     }
     sound.time = MediaTime(std::llround(start), m_soundRate);
     sound.trim = MediaTime(trim, sampleRate);
@@ -112,6 +119,7 @@ void RecordingTimeline::soundWritten(const Sound& sound, int frames, int sampleR
 {
     const double kept = double(frames - sound.trim.value()) * m_soundRate / sampleRate;
     m_soundNext = double(sound.time.value()) + kept;
+    m_soundPlaced = true;
     m_soundHandedEnd = std::max(m_soundHandedEnd, m_soundNext);
 }
 

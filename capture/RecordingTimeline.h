@@ -93,6 +93,7 @@ private:
     std::int64_t m_lastKeySecond = -1;
     // In frames of the output rate, fractional where the sound is resampled.
     double m_soundNext = 0;
+    bool m_soundPlaced = false;
     double m_soundHandedEnd = 0;
     double m_soundRefused = 0;
     Episode m_repeated { QStringLiteral("Repeated pictures to keep the clock") };

@@ -1,7 +1,6 @@
 #include "capture/VideoWriter.h"
 
 #include "capture/CameraEngineError.h"
-#include "media/PictureYuv.h"
 #include "platform/Dispatch.h"
 #include "services/Logging.h"
 #include "services/SoftwareMetadata.h"
@@ -243,10 +242,10 @@ bool VideoWriter::appendVideoSample(const CaptureVideoSample& sample)
         return false;
     if (repeatLastPictureBefore(*picture))
         picture = m_timeline->placePicture(seconds);
-    // The decoder's own picture where there is one: no second conversion of the display's copy, which may be
-    // made at the preview's size. Colours of another matrix than the movie's go through the display's copy, which
-    // converted them (and is then made whole).
-    const bool useDecoded = sample.decoded && decodedIsBt709(*sample.decoded);
+    if (const double shift = picture->time.seconds() - seconds; std::abs(shift) <= frame.seconds())
+        m_slotShift = shift;
+    // The decoder's own picture where there is one: the display's copy may be made at the preview's size.
+    const bool useDecoded = sample.decoded != nullptr;
     // The live feed keeps the file's clock: the same slots, the same repeats.
     if (m_segmentWriter)
         m_segmentWriter->appendVideo(sample.image, picture->time, useDecoded ? sample.decoded : nullptr);
@@ -372,7 +371,7 @@ bool VideoWriter::appendAudioSample(const CaptureAudioSample& sample)
     if (!m_clockStart)
         return false;
     const int frames = sample.frameCount();
-    const double seconds = clockTime(RecordingClock::Kind::audio, source, now());
+    const double seconds = clockTime(RecordingClock::Kind::audio, source, now()) + m_slotShift;
     // On the recording clock, as the pictures of the live feed are.
     if (m_segmentWriter)
         m_segmentWriter->appendAudio(samples, MediaTime::fromSeconds(seconds, sample.sampleRate), sample.sampleRate);

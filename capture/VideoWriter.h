@@ -166,6 +166,9 @@ private:
     std::unique_ptr<RecordingTimeline> m_timeline;
     // Seconds of the host clock where the recording clock starts: the first picture's.
     std::optional<double> m_clockStart;
+    // How far the last picture's slot lies from its own time: the sound moves with it, so that a picture and the
+    // sound taken with it stay together however the pictures fall on the frame rate's slots.
+    double m_slotShift = 0;
     // How far the pictures handed over while writing reach on the recording clock, each with its duration.
     MediaTime m_receivedVideoSpan = MediaTime::zero();
     // Pictures handed over while writing that the encoder's full queue turned away: lost to the file.

@@ -28,6 +28,7 @@ struct VideoEncodingHold {
     std::mutex mutex;
     std::condition_variable released;
     bool held = false;
+    int waiting = 0; // pictures waiting at the hold
 };
 
 VideoEncodingHold& videoEncodingHold()
@@ -133,7 +134,9 @@ struct AssetWriter::RealTimeQueue {
         qsizetype bytes = 0; // what a picture holds while it waits
         std::function<void()> work;
     };
-    std::deque<Job> jobs;
+    // Sound goes first: it is cheap to encode, and waiting behind a burst of pictures (a camera catching up) it
+    // would outgrow its depth and be refused while the encoder still keeps up.
+    std::deque<Job> jobs[2]; // audio, video
     int pending[2] = { 0, 0 }; // audio, video
     qsizetype videoBytes = 0;
     // The bytes the waiting pictures may hold, and a 32-bit picture of the movie's size.
@@ -147,11 +150,12 @@ struct AssetWriter::RealTimeQueue {
     {
         std::unique_lock lock(mutex);
         while (true) {
-            wake.wait(lock, [&] { return stopping || !jobs.empty(); });
-            if (jobs.empty() || discard)
+            wake.wait(lock, [&] { return stopping || !jobs[0].empty() || !jobs[1].empty(); });
+            if ((jobs[0].empty() && jobs[1].empty()) || discard)
                 return;
-            Job job = std::move(jobs.front());
-            jobs.pop_front();
+            auto& next = jobs[0].empty() ? jobs[1] : jobs[0];
+            Job job = std::move(next.front());
+            next.pop_front();
             lock.unlock();
             job.work();
             lock.lock();
@@ -212,7 +216,7 @@ bool AssetWriter::enqueue(bool video, std::function<void()> work, Admission admi
             return false;
         ++m_queue->pending[video];
         m_queue->videoBytes += bytes;
-        m_queue->jobs.push_back({ video, bytes, std::move(work) });
+        m_queue->jobs[video].push_back({ video, bytes, std::move(work) });
     }
     m_queue->wake.notify_one();
     return true;
@@ -257,6 +261,13 @@ void AssetWriter::holdVideoEncodingForTesting(bool hold)
         state.held = hold;
     }
     state.released.notify_all();
+}
+
+bool AssetWriter::videoEncodingWaitsForTesting()
+{
+    auto& state = videoEncodingHold();
+    std::lock_guard lock(state.mutex);
+    return state.waiting > 0;
 }
 
 void AssetWriter::setRefusalPatternForTesting(std::function<bool(std::int64_t pictureIndex)> refuse)
@@ -526,7 +537,9 @@ void AssetWriter::encodeVideo(const QImage& picture, const std::shared_ptr<const
     {
         auto& hold = videoEncodingHold();
         std::unique_lock lock(hold.mutex);
+        ++hold.waiting;
         hold.released.wait(lock, [&] { return !hold.held; });
+        --hold.waiting;
     }
     const int failAfter = writerVideoFailureAfter.load();
     if (failAfter >= 0 && input.pictures >= failAfter)

@@ -121,6 +121,8 @@ public:
     // While held, every writer's video encoder waits before each picture: a busy machine's encoder, whose
     // real-time queue fills and refuses pictures.
     static void holdVideoEncodingForTesting(bool hold);
+    // Whether a picture waits at that hold (its writer's queue then takes nothing more from it).
+    static bool videoEncodingWaitsForTesting();
     // While set, the real-time video input of every writer that writes a file refuses the pictures for which it
     // answers true, as a busy encoder's full queue does: `appendVideo` returns false. Pictures are numbered from 0
     // in the order they are offered to that writer; an empty function turns it off.

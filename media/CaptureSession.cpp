@@ -3,6 +3,7 @@
 #include "media/CaptureDeviceDiscovery.h"
 #include "media/CaptureInputDevice.h"
 #include "media/FFmpegPointers.h"
+#include "media/PictureYuv.h"
 
 extern "C" {
 #include <libavutil/dict.h>
@@ -289,6 +290,12 @@ bool CaptureSession::setVideoOutput(VideoOutput output, DropHandler dropped)
     return true;
 }
 
+void CaptureSession::setPreviewSize(std::function<QSize()> size)
+{
+    std::lock_guard lock(m_mutex);
+    m_previewSize = std::move(size);
+}
+
 bool CaptureSession::setAudioOutput(AudioOutput output)
 {
     std::lock_guard lock(m_mutex);
@@ -460,7 +467,7 @@ CaptureSession::StartErrors CaptureSession::startRunning()
             if (lost && loss)
                 loss(CaptureMediaType::video);
         });
-        video.deliverer = std::thread([this, &video] {
+        video.deliverer = std::thread([this, &video, previewSize = m_previewSize] {
             nameThread(m_label);
             ScaleContextPointer scaler;
             std::int64_t droppedReported = 0;
@@ -484,17 +491,22 @@ CaptureSession::StartErrors CaptureSession::startRunning()
                     if (m_dropHandler)
                         m_dropHandler(droppedReported);
                 }
-                scaler.reset(sws_getCachedContext(scaler.release(), frame->width, frame->height,
-                    AVPixelFormat(frame->format), frame->width, frame->height, AV_PIX_FMT_BGRA, SWS_POINT, nullptr,
-                    nullptr, nullptr));
-                if (!scaler)
+                // A camera that does not say which matrix its colours use has BT.601's, as the USB video class
+                // has it.
+                if (frame->colorspace == AVCOL_SPC_UNSPECIFIED)
+                    frame->colorspace = AVCOL_SPC_SMPTE170M;
+                // The display's copy no larger than the previews show it; the recording encodes the decoded picture.
+                const QSize bounds = previewSize ? previewSize() : QSize();
+                QImage image = decodedToBgra(*frame, displaySize(QSize(frame->width, frame->height), bounds), scaler);
+                if (image.isNull())
                     continue;
-                // ARGB32 is B, G, R, A in memory on little-endian machines.
-                QImage image(frame->width, frame->height, QImage::Format_ARGB32);
-                uint8_t* planes[4] = { image.bits(), nullptr, nullptr, nullptr };
-                int strides[4] = { int(image.bytesPerLine()), 0, 0, 0 };
-                sws_scale(scaler.get(), frame->data, frame->linesize, 0, frame->height, planes, strides);
-                m_videoOutput(CaptureVideoSample { std::move(image), time, video.frameDuration, sequence });
+                CaptureVideoSample sample { std::move(image), time, video.frameDuration, sequence };
+                AVFrame* held = frame.release();
+                sample.decoded = std::shared_ptr<const AVFrame>(held, [](const AVFrame* owned) {
+                    auto* freed = const_cast<AVFrame*>(owned);
+                    av_frame_free(&freed);
+                });
+                m_videoOutput(sample);
             }
         });
     }

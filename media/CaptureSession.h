@@ -4,6 +4,8 @@
 #include "media/CaptureSample.h"
 #include "media/MediaError.h"
 
+#include <QSize>
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -15,7 +17,8 @@
 class CaptureInputDevice;
 
 // A running capture of at most one video and one audio device on libavdevice. Pictures are decoded (raw or
-// MJPEG), converted to ARGB32 and handed to the video output on the session's delivering thread; while the output
+// MJPEG) and handed to the video output on the session's delivering thread, as decoded and as an ARGB32 display's
+// copy no larger than the previews show them (`setPreviewSize`); while the output
 // is busy, at most two pictures wait, and one arriving beyond them drops the oldest, so a slow consumer loses
 // frames instead of building a backlog. Sound blocks go to the audio output on the audio
 // reader's thread, none dropped. Every sample is stamped with the steady clock at its arrival.
@@ -50,6 +53,9 @@ public:
     // False when an output of that kind is already set.
     bool setVideoOutput(VideoOutput output, DropHandler dropped = {});
     bool setAudioOutput(AudioOutput output);
+    // The largest size the pictures are shown at, asked for each picture (empty, or none set: their own). Taken at
+    // the start.
+    void setPreviewSize(std::function<QSize()> size);
     void removeAllOutputs();
     bool hasVideoOutput() const;
     bool hasAudioOutput() const;
@@ -81,6 +87,7 @@ private:
     DropHandler m_dropHandler;
     AudioOutput m_audioOutput;
     LossHandler m_lossHandler;
+    std::function<QSize()> m_previewSize;
     std::unique_ptr<VideoStream> m_video;
     std::unique_ptr<AudioStream> m_audio;
     std::atomic<bool> m_running { false };

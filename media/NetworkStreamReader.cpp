@@ -38,23 +38,6 @@ struct AvioFreer {
     }
 };
 
-// The J formats are the full-range forms of the planar ones; the scaler takes the range apart from the layout.
-AVPixelFormat scalerSourceFormat(AVPixelFormat format, bool& fullRange)
-{
-    fullRange = true;
-    switch (format) {
-    case AV_PIX_FMT_YUVJ420P:
-        return AV_PIX_FMT_YUV420P;
-    case AV_PIX_FMT_YUVJ422P:
-        return AV_PIX_FMT_YUV422P;
-    case AV_PIX_FMT_YUVJ444P:
-        return AV_PIX_FMT_YUV444P;
-    default:
-        fullRange = false;
-        return format;
-    }
-}
-
 // FFmpeg names the address it fails to reach; what follows the scheme up to the next blank is left out.
 void logWithoutAddresses(void* context, int level, const char* format, va_list arguments)
 {
@@ -373,39 +356,15 @@ NetworkStreamReader::Picture NetworkStreamReader::decodeVideo(
         av_frame_unref(frame);
         return picture;
     }
-    bool fullRange = false;
-    const AVPixelFormat source = scalerSourceFormat(AVPixelFormat(frame->format), fullRange);
-    fullRange = fullRange || frame->color_range == AVCOL_RANGE_JPEG;
-    QSize size(frame->width, frame->height);
-    // Colours of another matrix than the recording's are encoded from this copy (see `decodedIsBt709`): whole.
-    if (decodedIsBt709(*frame) && bounds.isValid() && !bounds.isEmpty()
-        && (size.width() > bounds.width() || size.height() > bounds.height()))
-        size = size.scaled(bounds, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
-    const bool scaled = size != QSize(frame->width, frame->height);
-    context.scaler.reset(sws_getCachedContext(context.scaler.release(), frame->width, frame->height, source,
-        size.width(), size.height(), AV_PIX_FMT_BGRA, scaled ? SWS_BILINEAR : SWS_GAUSS, nullptr, nullptr, nullptr));
-    if (!context.scaler) {
-        av_frame_unref(frame);
-        return picture;
-    }
-    const int* coefficients = sws_getCoefficients(
-        frame->colorspace == AVCOL_SPC_BT470BG || frame->colorspace == AVCOL_SPC_SMPTE170M ? SWS_CS_ITU601
-                                                                                           : SWS_CS_ITU709);
-    sws_setColorspaceDetails(
-        context.scaler.get(), coefficients, fullRange ? 1 : 0, coefficients, 1, 0, 1 << 16, 1 << 16);
-    // ARGB32 is B, G, R, A in memory on little-endian machines.
-    QImage image(size, QImage::Format_ARGB32);
-    uint8_t* planes[4] = { image.bits(), nullptr, nullptr, nullptr };
-    int strides[4] = { int(image.bytesPerLine()), 0, 0, 0 };
-    const int rows = sws_scale(context.scaler.get(), frame->data, frame->linesize, 0, frame->height, planes, strides);
-    const int height = size.height();
+    // The display's copy, no larger than the viewers show it; the file encodes the decoded picture.
+    QImage image = decodedToBgra(*frame, displaySize(QSize(frame->width, frame->height), bounds), context.scaler);
     if (AVFrame* reference = av_frame_clone(frame))
         picture.decoded = std::shared_ptr<const AVFrame>(reference, [](const AVFrame* held) {
             auto* owned = const_cast<AVFrame*>(held);
             av_frame_free(&owned);
         });
     av_frame_unref(frame);
-    if (rows != height)
+    if (image.isNull())
         return picture;
     picture.kind = Picture::Kind::picture;
     picture.image = std::move(image);

@@ -99,6 +99,19 @@ inline void chroma(int r, int g, int b, std::uint8_t& u, std::uint8_t& v)
     convert(pixels, bytesPerLine, width, height, planes, strides);
 }
 
+// The JPEG formats are their plain kin in full range.
+void pictureYuvPlainFormat(AVPixelFormat& format, bool& fullRange)
+{
+    const std::pair<AVPixelFormat, AVPixelFormat> jpeg[] = { { AV_PIX_FMT_YUVJ420P, AV_PIX_FMT_YUV420P },
+        { AV_PIX_FMT_YUVJ422P, AV_PIX_FMT_YUV422P }, { AV_PIX_FMT_YUVJ444P, AV_PIX_FMT_YUV444P } };
+    for (const auto& [full, plain] : jpeg) {
+        if (format == full) {
+            format = plain;
+            fullRange = true;
+        }
+    }
+}
+
 } // namespace
 
 void convertBgraToYuv420Bt709(const std::uint8_t* pixels, int bytesPerLine, int width, int height,
@@ -135,6 +148,36 @@ bool writePictureToFrame(const QImage& picture, AVFrame& frame, ScaleContextPoin
     return true;
 }
 
+QSize displaySize(QSize source, QSize bounds)
+{
+    if (!bounds.isValid() || bounds.isEmpty() || (source.width() <= bounds.width() && source.height() <= bounds.height()))
+        return source;
+    return source.scaled(bounds, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+}
+
+QImage decodedToBgra(const AVFrame& decoded, QSize size, ScaleContextPointer& scaler)
+{
+    if (size.isEmpty())
+        size = QSize(decoded.width, decoded.height);
+    auto format = AVPixelFormat(decoded.format);
+    bool fullRange = decoded.color_range == AVCOL_RANGE_JPEG;
+    pictureYuvPlainFormat(format, fullRange);
+    const bool scaled = size != QSize(decoded.width, decoded.height);
+    scaler.reset(sws_getCachedContext(scaler.release(), decoded.width, decoded.height, format, size.width(),
+        size.height(), AV_PIX_FMT_BGRA, scaled ? SWS_BILINEAR : SWS_GAUSS, nullptr, nullptr, nullptr));
+    if (!scaler)
+        return {};
+    const int* coefficients = sws_getCoefficients(decodedIsBt709(decoded) ? SWS_CS_ITU709 : SWS_CS_ITU601);
+    sws_setColorspaceDetails(scaler.get(), coefficients, fullRange ? 1 : 0, coefficients, 1, 0, 1 << 16, 1 << 16);
+    // ARGB32 is B, G, R, A in memory on little-endian machines.
+    QImage image(size, QImage::Format_ARGB32);
+    uint8_t* planes[4] = { image.bits(), nullptr, nullptr, nullptr };
+    int strides[4] = { int(image.bytesPerLine()), 0, 0, 0 };
+    if (sws_scale(scaler.get(), decoded.data, decoded.linesize, 0, decoded.height, planes, strides) != size.height())
+        return {};
+    return image;
+}
+
 bool decodedIsBt709(const AVFrame& decoded)
 {
     return decoded.colorspace != AVCOL_SPC_BT470BG && decoded.colorspace != AVCOL_SPC_SMPTE170M;
@@ -142,17 +185,14 @@ bool decodedIsBt709(const AVFrame& decoded)
 
 bool writeDecodedToFrame(const AVFrame& decoded, AVFrame& frame, ScaleContextPointer& scaler)
 {
+    if (!decodedIsBt709(decoded)) {
+        // The encoder's matrix is BT.709: other colours are brought to it through RGB.
+        const QImage picture = decodedToBgra(decoded, QSize(frame.width, frame.height), scaler);
+        return !picture.isNull() && writePictureToFrame(picture, frame, scaler);
+    }
     auto format = AVPixelFormat(decoded.format);
     bool fullRange = decoded.color_range == AVCOL_RANGE_JPEG;
-    // The JPEG formats are their plain kin in full range.
-    const std::pair<AVPixelFormat, AVPixelFormat> jpeg[] = { { AV_PIX_FMT_YUVJ420P, AV_PIX_FMT_YUV420P },
-        { AV_PIX_FMT_YUVJ422P, AV_PIX_FMT_YUV422P }, { AV_PIX_FMT_YUVJ444P, AV_PIX_FMT_YUV444P } };
-    for (const auto& [full, plain] : jpeg) {
-        if (format == full) {
-            format = plain;
-            fullRange = true;
-        }
-    }
+    pictureYuvPlainFormat(format, fullRange);
     if (format == frame.format && decoded.width == frame.width && decoded.height == frame.height) {
         av_image_copy(frame.data, frame.linesize, const_cast<const std::uint8_t**>(decoded.data), decoded.linesize,
             format, frame.width, frame.height);

@@ -2,6 +2,8 @@
 
 #include "media/FFmpegPointers.h"
 
+#include <QSize>
+
 #include <cstdint>
 
 class QImage;
@@ -21,8 +23,15 @@ bool writePictureToFrame(const QImage& picture, AVFrame& frame, ScaleContextPoin
 
 // A decoded picture (any format FFmpeg decodes to, either range) into an encoder's frame, limited range: copied
 // plane by plane when it is the frame's format and size, else scaled and converted by libswscale with `scaler`,
-// kept between calls. Its colours are taken as BT.709, the encoder's: see `decodedIsBt709`. False when no scaler
-// can be made for it.
+// kept between calls. BT.709 colours (see `decodedIsBt709`) keep their values; others (BT.601) go through a
+// 32-bit picture of the frame's size, converted with their own matrix. False when no scaler can be made for it.
 bool writeDecodedToFrame(const AVFrame& decoded, AVFrame& frame, ScaleContextPointer& scaler);
 // Whether a decoded picture's colours are BT.709 (or untagged, taken as such).
 bool decodedIsBt709(const AVFrame& decoded);
+
+// A decoded picture as a 32-bit picture (QImage::Format_ARGB32) of `size` (its own when empty), in its own
+// matrix and range; `scaler` is kept between calls. Null when no scaler can be made for it.
+QImage decodedToBgra(const AVFrame& decoded, QSize size, ScaleContextPointer& scaler);
+// The size of a display's copy of a `source`-sized picture shown within `bounds`: no larger than they are, its
+// shape kept; the source's own when the bounds are empty.
+QSize displaySize(QSize source, QSize bounds);

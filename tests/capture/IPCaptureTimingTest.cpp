@@ -99,6 +99,27 @@ TEST(IPCaptureTimingTest, theSourceClockGoesOnAcrossConnectionsAndJumps)
     }
 }
 
+// A stream that sends its sound 1.2 s ahead of its pictures keeps one clock through a freeze of its sender: the
+// pictures after it step back from the sound before them, not from the pictures, and their times go on.
+TEST(IPCaptureTimingTest, soundAheadOfItsPicturesIsNoStepBack)
+{
+    using Kind = IPCaptureSourceClock::Kind;
+    IPCaptureSourceClock clock;
+    const auto at = [&](double stream, double host, Kind kind) {
+        return clock.place(MediaTime::fromSeconds(stream, 90000), host, kind).seconds();
+    };
+    EXPECT_NEAR(at(10.0, 100.0, Kind::video), 0.0, 1e-4);
+    EXPECT_NEAR(at(11.2, 100.0, Kind::audio), 1.2, 1e-4);
+    EXPECT_NEAR(at(10.04, 100.04, Kind::video), 0.04, 1e-4);
+    EXPECT_NEAR(at(11.24, 100.04, Kind::audio), 1.24, 1e-4);
+    // Frozen 2 s; the pictures and sound then go on where they were.
+    EXPECT_NEAR(at(10.08, 102.04, Kind::video), 0.08, 1e-4);
+    EXPECT_NEAR(at(11.28, 102.05, Kind::audio), 1.28, 1e-4);
+    // A real step back (the camera's clock started again) still starts anew: after the last time of either kind
+    // and the 0.05 s that passed.
+    EXPECT_NEAR(at(0.0, 102.1, Kind::video), 1.33, 1e-4);
+}
+
 TEST(IPCaptureTimingTest, errorsKeepTheirCodesAndTexts)
 {
     EXPECT_EQ(int(IPCaptureError::unableToOpenURL), 0);

@@ -202,11 +202,17 @@ public:
     bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
     quint16 port() const { return m_port; }
 
-    // Freezes the sender: the connection stays open and silent.
-    void pause() { ::kill(pid_t(m_process.processId()), SIGSTOP); }
-    void resume() { ::kill(pid_t(m_process.processId()), SIGCONT); }
+    // Freezes the sender: the connection stays open and silent. Only a running sender: the process ID of one that
+    // ended is 0, and a signal to 0 would stop the test's whole process group.
+    void pause() { signal(SIGSTOP); }
+    void resume() { signal(SIGCONT); }
 
 private:
+    void signal(int number)
+    {
+        if (const qint64 id = m_process.processId(); id > 0)
+            ::kill(pid_t(id), number);
+    }
     static quint16 freePort(Transport transport)
     {
         if (transport != Transport::srt) {

@@ -579,7 +579,7 @@ TEST(VideoWriterTest, soundStaysWithItsPicturesAcrossADropOutAndABusyEncoder)
     const std::unique_ptr<void, void (*)(void*)> release(
         writer.get(), [](void*) { AssetWriter::holdVideoEncodingForTesting(false); });
     // Sound arrives a block after its start, pictures as they are taken; the camera is away from 2 s to 5 s, and
-    // the encoder is held from 5.5 s to 8 s.
+    // the encoder is held from 5.2 s to 8 s (its sound queue, which goes before the pictures, fills in 1.5 s of it).
     struct Event {
         double arrival;
         bool video;
@@ -600,7 +600,7 @@ TEST(VideoWriterTest, soundStaysWithItsPicturesAcrossADropOutAndABusyEncoder)
     int soundRefused = 0;
     for (const auto& event : events) {
         fixture.clock = 100.0 + event.arrival;
-        if (!held && event.arrival >= 5.5 && event.arrival < 8.0) {
+        if (!held && event.arrival >= 5.2 && event.arrival < 8.0) {
             held = true;
             AssetWriter::holdVideoEncodingForTesting(true);
         } else if (held && event.arrival >= 8.0) {
@@ -608,9 +608,11 @@ TEST(VideoWriterTest, soundStaysWithItsPicturesAcrossADropOutAndABusyEncoder)
             AssetWriter::holdVideoEncodingForTesting(false);
         }
         if (event.video) {
-            if (held)
+            if (held) {
                 writer->appendVideoSample({ fixture.picture, MediaTime::fromSeconds(50 + event.source, 90000) });
-            else
+                // The queue is stuck from the hold's first picture on, whatever sound went before it.
+                ASSERT_TRUE(waitUntil([] { return AssetWriter::videoEncodingWaitsForTesting(); }));
+            } else
                 fixture.append(*writer, 50 + event.source);
         } else {
             if (!held) {
@@ -661,6 +663,47 @@ TEST(VideoWriterTest, soundStaysWithItsPicturesAcrossADropOutAndABusyEncoder)
     ASSERT_TRUE(silence.hasMatch()) << log.toStdString();
     // The drop-out's 3 s and the refused sound.
     EXPECT_GT(silence.captured(1).toDouble(), 3.5);
+}
+
+// A picture and the sound taken with it stay together wherever the pictures fall on the frame rate's slots: the
+// first picture reached the writer 12 ms late, so that the later ones lie 12 ms before their slots, and the
+// sound moves with them. Each second's click sounds at its second's picture, the first sound at its own time.
+TEST(VideoWriterTest, soundMovesWithThePicturesSlots)
+{
+    WriterFixture fixture;
+    AudioWriterSettings audio;
+    audio.formatID = 0x61616320; // 'aac '
+    auto writer = fixture.make(30.0, audio);
+    struct Event {
+        double arrival;
+        bool video;
+        double source;
+    };
+    std::vector<Event> events;
+    for (int frame = 0; frame < 120; ++frame)
+        events.push_back({ frame / 30.0 + (frame == 0 ? 0.012 : 0), true, frame / 30.0 });
+    for (double block = 0.1; block < 4; block += 1024 / 44100.0)
+        events.push_back({ block + 1024 / 44100.0, false, block });
+    std::stable_sort(
+        events.begin(), events.end(), [](const Event& a, const Event& b) { return a.arrival < b.arrival; });
+    for (const auto& event : events) {
+        fixture.clock = 100.0 + event.arrival;
+        if (event.video) {
+            fixture.append(*writer, 50 + event.source);
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return writer->isReadyForMoreMediaData(false); }));
+            writer->appendAudioSample(clickBlock(50 + event.source));
+        }
+    }
+    fixture.finish(*writer);
+    ASSERT_TRUE(writer->didComplete()) << fixture.log().toStdString();
+    const double start = stream(probe(fixture.path), QStringLiteral("audio"))
+                             .value(QStringLiteral("start_time"))
+                             .toString()
+                             .toDouble();
+    const auto sound = decodedSound(fixture.path, 44100);
+    for (const double second : { 1.0, 2.0, 3.0 })
+        EXPECT_NEAR(start + clickAfter(sound, 44100, second - 0.3 - start), second, 0.004) << second;
 }
 
 namespace {
@@ -722,8 +765,9 @@ TEST(VideoWriterTest, decodedPicturesAreEncodedWithoutTheDisplaysCopy)
             QColor(255, 0, 0) },
         { "grey in full range", 160, 120, true, { 200, 128, 128 }, AVCOL_SPC_UNSPECIFIED, QColor(200, 200, 200) },
         { "grey of another size, scaled", 200, 150, false, { 188, 128, 128 }, AVCOL_SPC_BT709, QColor(200, 200, 200) },
-        // Another matrix: the display's copy (dark cyan here), which the reader converted, is encoded instead.
-        { "BT.601", 160, 120, false, { 63, 102, 240 }, AVCOL_SPC_SMPTE170M, QColor(0, 128, 128) },
+        // Another matrix: brought to the encoder's through RGB (the same values are a darker red in BT.601), not
+        // taken from the display's copy (dark cyan here), which may be the preview's size.
+        { "BT.601", 160, 120, false, { 63, 102, 240 }, AVCOL_SPC_SMPTE170M, QColor(232, 0, 0) },
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.what);

@@ -67,6 +67,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 using namespace matchday;
 using namespace remoteserverpeer;
@@ -355,6 +356,8 @@ private:
         waitUntilElapsed(since, 20);
         m_tribune->start();
         waitUntilElapsed(since, 30);
+        if (!m_goal->isRunning())
+            return fail(QStringLiteral("the Goal camera's sender ended before its freeze"));
         m_goal->pause();
         waitUntilElapsed(since, 32);
         m_goal->resume();
@@ -607,15 +610,20 @@ TEST_F(MatchDayEndToEnd, videoStaysOnTheClock)
     }
 }
 
-// The click of each whole second sounds within 40 ms of its picture, after the drop-out too.
+// The click of each whole second sounds within 40 ms of its picture, after the drop-out too (the cameras' own
+// sound lies with its pictures as ffmpeg reads them). The file's first picture, which starts the recording clock,
+// is left out: its second's click lies before the sound begins.
 TEST_F(MatchDayEndToEnd, soundStaysWithItsPictures)
 {
     if (!qEnvironmentVariableIsSet("QUORLANE_MATCHDAY_TIMING"))
-        GTEST_SKIP() << "waits for test cameras whose sound keeps one distance to their pictures: the RTSP "
-                        "server's lies 10-30 ms after them, a different amount each connection, which with a "
-                        "picture's place on the frame rate's slots can exceed 40 ms; QUORLANE_MATCHDAY_TIMING=1 runs it";
+        GTEST_SKIP() << "waits for a plugged-back camera's first seconds: the RTSP camera sends its sound a second "
+                        "ahead of its pictures, and the sound handed over before the connection's times settle "
+                        "keeps the first times while the pictures of its moments take the settled ones (80-100 ms "
+                        "later); QUORLANE_MATCHDAY_TIMING=1 runs it";
     for (const Recording& recording : recordings()) {
-        for (const QString& file : recording.files) {
+        for (qsizetype index = 0; index < recording.files.size(); ++index) {
+            const QString& file = recording.files[index];
+            SCOPED_TRACE(recording.logs.value(index).toStdString());
             SCOPED_TRACE(file.toStdString());
             const auto probed = recordingprobe::probe(file);
             const auto video = recordingprobe::stream(probed, QStringLiteral("video"));
@@ -625,8 +633,11 @@ TEST_F(MatchDayEndToEnd, soundStaysWithItsPictures)
             const auto clicks = clickTimes(file, sound.value("start_time").toString().toDouble());
             ASSERT_GT(clicks.size(), std::size_t(recordingSeconds / 2));
             int checked = 0;
+            std::int64_t previous = -1;
             for (const Picture& picture : found) {
-                if (picture.number == 0 || picture.number % frameRate != 0)
+                // A repeat (the camera's absence held by its last picture) keeps its first place.
+                const bool repeat = std::exchange(previous, picture.number) == picture.number;
+                if (&picture == &found.front() || repeat || picture.number == 0 || picture.number % frameRate != 0)
                     continue;
                 const auto nearest = std::min_element(clicks.begin(), clicks.end(),
                     [&](double a, double b) { return std::abs(a - picture.time) < std::abs(b - picture.time); });

@@ -64,7 +64,14 @@ inline std::vector<Picture> pictures(const QString& file, int width, int height)
     const QByteArray gray = run(QStringLiteral("ffmpeg"),
         { "-v", "error", "-i", file, "-map", "0:v:0", "-fps_mode", "passthrough", "-vf", "format=gray", "-f",
             "rawvideo", "-" });
-    const QList<QByteArray> lines = times.trimmed().split('\n');
+    // One time per frame: a frame with side data (the encoder's settings in the first) adds an empty line, which
+    // would pair every later picture with the time of the one before.
+    QList<QByteArray> lines;
+    for (const QByteArray& line : times.split('\n')) {
+        const QByteArray time = line.trimmed().split(',').value(0);
+        if (!time.isEmpty())
+            lines << time;
+    }
     const qsizetype frameBytes = qsizetype(width) * height;
     std::vector<Picture> found;
     for (qsizetype index = 0; index < lines.size() && (index + 1) * frameBytes <= gray.size(); ++index) {

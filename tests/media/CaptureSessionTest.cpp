@@ -1,12 +1,16 @@
 #include "media/CaptureDeviceDiscovery.h"
 #include "media/CaptureInputDevice.h"
 #include "media/CaptureSession.h"
+#include "media/FFmpegPointers.h"
 #include "tests/common/TestSupport.h"
+
+#include <QImage>
 
 #include <gtest/gtest.h>
 
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -104,4 +108,64 @@ TEST(CaptureSessionTest, frameDurationsFollowTheActiveFormat)
     CaptureDeviceFormat other = ntsc;
     other.width = 640;
     EXPECT_FALSE(device.setActiveFormat(other));
+}
+
+// A USB camera's pictures reach the previews at the size they are shown, followed as that changes, while the
+// recording gets the decoded picture whole; without a preview size the display's copy is the camera's size. The
+// colours of a camera that names no matrix are taken as BT.601, in the copy and for the recording alike.
+TEST(CaptureSessionTest, theDisplaysCopyIsMadeAtThePreviewsSize)
+{
+    CaptureSession session("capture-test");
+    // Red made by libavfilter in BT.601 values, untagged.
+    ASSERT_TRUE(session.addInput(std::make_shared<CaptureInputDevice>(CaptureDeviceDiscovery::filterGraphCamera(
+        QStringLiteral("Red"), QStringLiteral("color=red:size=160x120:rate=30,format=yuv420p"), 160, 120, 30))));
+    std::mutex mutex;
+    QSize shown(80, 50);
+    struct Seen {
+        QSize image;
+        QSize decoded;
+        AVColorSpace colorspace = AVCOL_SPC_UNSPECIFIED;
+        QRgb middle = 0;
+    };
+    std::vector<Seen> seen;
+    session.setPreviewSize([&] {
+        std::lock_guard lock(mutex);
+        return shown;
+    });
+    ASSERT_TRUE(session.setVideoOutput([&](const CaptureVideoSample& sample) {
+        Seen one { sample.image.size() };
+        if (sample.decoded) {
+            one.decoded = QSize(sample.decoded->width, sample.decoded->height);
+            one.colorspace = sample.decoded->colorspace;
+        }
+        if (!sample.image.isNull())
+            one.middle = sample.image.pixel(sample.image.width() / 2, sample.image.height() / 2);
+        std::lock_guard lock(mutex);
+        seen.push_back(one);
+    }));
+    ASSERT_FALSE(session.startRunning().video);
+    const auto count = [&] {
+        std::lock_guard lock(mutex);
+        return seen.size();
+    };
+    ASSERT_TRUE(waitUntil([&] { return count() >= 3; }, 30000));
+    {
+        std::lock_guard lock(mutex);
+        shown = QSize();
+    }
+    const std::size_t before = count();
+    ASSERT_TRUE(waitUntil([&] { return count() >= before + 3; }, 30000));
+    session.stopRunning();
+
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(seen.front().image, QSize(66, 50));
+    EXPECT_EQ(seen.back().image, QSize(160, 120));
+    for (const Seen& one : seen) {
+        EXPECT_TRUE(one.image == QSize(66, 50) || one.image == QSize(160, 120)) << one.image.width();
+        EXPECT_EQ(one.decoded, QSize(160, 120));
+        EXPECT_EQ(one.colorspace, AVCOL_SPC_SMPTE170M);
+        EXPECT_NEAR(qRed(one.middle), 255, 6);
+        EXPECT_LE(qGreen(one.middle), 6);
+        EXPECT_LE(qBlue(one.middle), 6);
+    }
 }
