@@ -7,6 +7,7 @@
 #include "platform/RegularFile.h"
 #include "platform/SerialQueue.h"
 #include "platform/UserDefaultsFile.h"
+#include "platform/UserDefaultsValues.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -17,9 +18,6 @@
 #include <QtGlobal>
 
 #include <atomic>
-#include <charconv>
-#include <cmath>
-#include <limits>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -59,206 +57,6 @@ QSettings::Format storeFormat()
     static const QSettings::Format format
         = QSettings::registerFormat(QStringLiteral("defaults"), readStore, writeStore, Qt::CaseSensitive);
     return format;
-}
-
-std::optional<QVariant> normalised(const QVariant& value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::QString:
-    case QMetaType::QByteArray:
-    case QMetaType::QDateTime:
-        return value;
-    case QMetaType::LongLong:
-        return value;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        return QVariant(qint64(value.toLongLong()));
-    case QMetaType::ULongLong: {
-        const quint64 number = value.toULongLong();
-        if (number > quint64(std::numeric_limits<qint64>::max()))
-            return QVariant(double(number));
-        return QVariant(qint64(number));
-    }
-    case QMetaType::QStringList: {
-        QVariantList list;
-        for (const QString& text : value.toStringList())
-            list.append(text);
-        return QVariant(list);
-    }
-    case QMetaType::QVariantList: {
-        QVariantList list;
-        for (const QVariant& element : value.toList()) {
-            auto normal = normalised(element);
-            if (!normal)
-                return std::nullopt;
-            list.append(*normal);
-        }
-        return QVariant(list);
-    }
-    case QMetaType::QVariantMap:
-    case QMetaType::QVariantHash: {
-        QVariantMap map;
-        const QVariantMap source = value.toMap();
-        for (auto it = source.begin(); it != source.end(); ++it) {
-            auto normal = normalised(it.value());
-            if (!normal)
-                return std::nullopt;
-            map.insert(it.key(), *normal);
-        }
-        return QVariant(map);
-    }
-    default:
-        return std::nullopt;
-    }
-}
-
-// Equal in type and value: a set of 1 over true, or of 1.0 over 1, is a change.
-bool samePropertyList(const QVariant& a, const QVariant& b)
-{
-    if (a.isValid() != b.isValid())
-        return false;
-    if (!a.isValid())
-        return true;
-    if (a.metaType() != b.metaType())
-        return false;
-    switch (a.typeId()) {
-    case QMetaType::QVariantList: {
-        const QVariantList left = a.toList();
-        const QVariantList right = b.toList();
-        if (left.size() != right.size())
-            return false;
-        for (qsizetype i = 0; i < left.size(); ++i) {
-            if (!samePropertyList(left[i], right[i]))
-                return false;
-        }
-        return true;
-    }
-    case QMetaType::QVariantMap: {
-        const QVariantMap left = a.toMap();
-        const QVariantMap right = b.toMap();
-        if (left.size() != right.size())
-            return false;
-        for (auto it = left.begin(), other = right.begin(); it != left.end(); ++it, ++other) {
-            if (it.key() != other.key() || !samePropertyList(it.value(), other.value()))
-                return false;
-        }
-        return true;
-    }
-    case QMetaType::QDateTime:
-        return a.toDateTime() == b.toDateTime() && a.toDateTime().timeSpec() == b.toDateTime().timeSpec();
-    default:
-        return a == b;
-    }
-}
-
-// A string is true when, after blanks, a sign and leading zeros, it starts with Y, y, T, t or 1-9.
-bool boolFromString(const QString& text)
-{
-    qsizetype i = 0;
-    while (i < text.size() && text[i].isSpace())
-        ++i;
-    if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
-        ++i;
-    while (i < text.size() && text[i] == u'0')
-        ++i;
-    if (i == text.size())
-        return false;
-    const QChar c = text[i];
-    return c == u'Y' || c == u'y' || c == u'T' || c == u't' || (c >= u'1' && c <= u'9');
-}
-
-// The leading integer of a string, clamped to the range; 0 when it starts with none.
-qint64 integerFromString(const QString& text)
-{
-    qsizetype i = 0;
-    while (i < text.size() && text[i].isSpace())
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
-        negative = text[i] == u'-';
-        ++i;
-    }
-    quint64 magnitude = 0;
-    bool overflow = false;
-    constexpr quint64 limit = quint64(std::numeric_limits<qint64>::max()) + 1;
-    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
-        if (overflow)
-            continue;
-        magnitude = magnitude * 10 + quint64(text[i].unicode() - u'0');
-        if (magnitude > limit)
-            overflow = true;
-    }
-    if (negative)
-        return overflow || magnitude >= limit ? std::numeric_limits<qint64>::min() : -qint64(magnitude);
-    return overflow || magnitude >= limit ? std::numeric_limits<qint64>::max() : qint64(magnitude);
-}
-
-// The leading decimal number of a string; 0 when it starts with none.
-double doubleFromString(const QString& text)
-{
-    const QByteArray latin = text.trimmed().toLatin1();
-    qsizetype end = 0;
-    const auto digitsFrom = [&](qsizetype at) {
-        qsizetype n = at;
-        while (n < latin.size() && latin[n] >= '0' && latin[n] <= '9')
-            ++n;
-        return n;
-    };
-    if (end < latin.size() && (latin[end] == '+' || latin[end] == '-'))
-        ++end;
-    const qsizetype integerEnd = digitsFrom(end);
-    qsizetype mantissaEnd = integerEnd;
-    bool anyDigits = integerEnd > end;
-    if (mantissaEnd < latin.size() && latin[mantissaEnd] == '.') {
-        const qsizetype fractionEnd = digitsFrom(mantissaEnd + 1);
-        anyDigits = anyDigits || fractionEnd > mantissaEnd + 1;
-        mantissaEnd = fractionEnd;
-    }
-    if (!anyDigits)
-        return 0.0;
-    end = mantissaEnd;
-    if (end < latin.size() && (latin[end] == 'e' || latin[end] == 'E')) {
-        qsizetype exponent = end + 1;
-        if (exponent < latin.size() && (latin[exponent] == '+' || latin[exponent] == '-'))
-            ++exponent;
-        const qsizetype exponentEnd = digitsFrom(exponent);
-        if (exponentEnd > exponent)
-            end = exponentEnd;
-    }
-    bool ok = false;
-    const double number = QString::fromLatin1(latin.left(end)).toDouble(&ok);
-    if (ok)
-        return number;
-    // Out of range: keep the sign, as strtod does.
-    return latin.startsWith('-') ? -HUGE_VAL : HUGE_VAL;
-}
-
-template <typename Number> QString shortestText(Number number)
-{
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
-    return QString::fromLatin1(buffer, result.ptr - buffer);
-}
-
-qint64 clampedInteger(double number)
-{
-    if (std::isnan(number))
-        return 0;
-    if (number >= 9223372036854775807.0)
-        return std::numeric_limits<qint64>::max();
-    if (number <= -9223372036854775808.0)
-        return std::numeric_limits<qint64>::min();
-    return qint64(number);
 }
 
 struct StandardSlot {
@@ -328,7 +126,7 @@ struct UserDefaults::Private : std::enable_shared_from_this<UserDefaults::Privat
             auto values = UserDefaultsFile::read(*bytes);
             if (values) {
                 for (auto it = values->constBegin(); it != values->constEnd(); ++it) {
-                    if (auto value = normalised(it.value()))
+                    if (auto value = UserDefaultsValues::normalised(it.value()))
                         stored.insert(it.key(), *value);
                 }
                 return;
@@ -528,14 +326,14 @@ void UserDefaults::registerDefaults(const QVariantMap& defaults)
     {
         std::lock_guard lock(d->mutex);
         for (auto it = defaults.begin(); it != defaults.end(); ++it) {
-            auto value = normalised(it.value());
+            auto value = UserDefaultsValues::normalised(it.value());
             if (!value) {
                 qWarning("UserDefaults: default for %s is not a property list", qUtf8Printable(it.key()));
                 continue;
             }
             const QVariant before = d->effective(it.key());
             d->registered.insert(it.key(), *value);
-            if (!d->stored.contains(it.key()) && !samePropertyList(before, *value))
+            if (!d->stored.contains(it.key()) && !UserDefaultsValues::samePropertyList(before, *value))
                 changes.push_back({ it.key(), *value });
         }
     }
@@ -566,7 +364,7 @@ bool UserDefaults::boolForKey(const QString& key) const
     case QMetaType::Float:
         return value.toDouble() != 0.0;
     case QMetaType::QString:
-        return boolFromString(value.toString());
+        return UserDefaultsValues::boolFromString(value.toString());
     default:
         return false;
     }
@@ -582,9 +380,9 @@ qint64 UserDefaults::integerForKey(const QString& key) const
         return value.toLongLong();
     case QMetaType::Double:
     case QMetaType::Float:
-        return clampedInteger(value.toDouble());
+        return UserDefaultsValues::clampedInteger(value.toDouble());
     case QMetaType::QString:
-        return integerFromString(value.toString());
+        return UserDefaultsValues::integerFromString(value.toString());
     default:
         return 0;
     }
@@ -603,7 +401,7 @@ double UserDefaults::doubleForKey(const QString& key) const
     case QMetaType::Float:
         return double(value.toFloat());
     case QMetaType::QString:
-        return doubleFromString(value.toString());
+        return UserDefaultsValues::doubleFromString(value.toString());
     default:
         return 0.0;
     }
@@ -628,9 +426,9 @@ std::optional<QString> UserDefaults::stringForKey(const QString& key) const
     case QMetaType::LongLong:
         return QString::number(value.toLongLong());
     case QMetaType::Double:
-        return shortestText(value.toDouble());
+        return UserDefaultsValues::shortestText(value.toDouble());
     case QMetaType::Float:
-        return shortestText(value.toFloat());
+        return UserDefaultsValues::shortestText(value.toFloat());
     default:
         return std::nullopt;
     }
@@ -678,7 +476,7 @@ bool UserDefaults::set(const QString& key, const QVariant& value)
         qWarning("UserDefaults: a value needs a key");
         return false;
     }
-    auto normal = normalised(value);
+    auto normal = UserDefaultsValues::normalised(value);
     if (!normal) {
         qWarning("UserDefaults: value for %s is not a property list", qUtf8Printable(key));
         return false;
@@ -688,11 +486,11 @@ bool UserDefaults::set(const QString& key, const QVariant& value)
         std::lock_guard lock(d->mutex);
         const QVariant before = d->effective(key);
         auto it = d->stored.constFind(key);
-        if (it != d->stored.constEnd() && samePropertyList(it.value(), *normal))
+        if (it != d->stored.constEnd() && UserDefaultsValues::samePropertyList(it.value(), *normal))
             return true;
         d->stored.insert(key, *normal);
         d->scheduleSave();
-        if (!samePropertyList(before, *normal))
+        if (!UserDefaultsValues::samePropertyList(before, *normal))
             changes.push_back({ key, *normal });
     }
     d->notify(changes);
@@ -710,7 +508,7 @@ void UserDefaults::removeObject(const QString& key)
         d->stored.remove(key);
         d->scheduleSave();
         const QVariant after = d->effective(key);
-        if (!samePropertyList(before, after))
+        if (!UserDefaultsValues::samePropertyList(before, after))
             changes.push_back({ key, after });
     }
     d->notify(changes);
@@ -728,7 +526,7 @@ void UserDefaults::removePersistentDomain()
         d->scheduleSave();
         for (auto it = before.constBegin(); it != before.constEnd(); ++it) {
             const QVariant after = d->registered.value(it.key());
-            if (!samePropertyList(it.value(), after))
+            if (!UserDefaultsValues::samePropertyList(it.value(), after))
                 changes.push_back({ it.key(), after });
         }
     }
@@ -771,5 +569,5 @@ void UserDefaults::removeObserver(ObservationToken token)
 
 bool UserDefaults::isPropertyList(const QVariant& value)
 {
-    return value.isValid() && normalised(value).has_value();
+    return value.isValid() && UserDefaultsValues::normalised(value).has_value();
 }
