@@ -13,10 +13,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
+#include <QSet>
 #include <QSettings>
 #include <QStringList>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <mutex>
@@ -82,9 +84,18 @@ struct UserDefaults::Private : std::enable_shared_from_this<UserDefaults::Privat
         QVariant value;
     };
 
+    // Defaults made at the first read of one of their keys (registerDeferredDefaults).
+    struct DeferredDefaults {
+        QSet<QString> keys;
+        std::function<QVariantMap()> make;
+    };
+
     QString filePath;
     mutable std::recursive_mutex mutex;
-    QVariantMap registered;
+    // Both change when a deferred default is first read, which a const read may do.
+    mutable QVariantMap registered;
+    // A key is in at most one of these, the latest registration of it; an observed key in none.
+    mutable std::vector<DeferredDefaults> deferred;
     QVariantMap stored;
     bool dirty = false;
     // Set when the file on disk could not be read and stays as it is.
@@ -104,7 +115,49 @@ struct UserDefaults::Private : std::enable_shared_from_this<UserDefaults::Privat
         auto it = stored.constFind(key);
         if (it != stored.constEnd())
             return it.value();
+        return registeredValue(key);
+    }
+
+    // Called with the mutex held, as the helpers below.
+    QVariant registeredValue(const QString& key) const
+    {
+        if (!deferred.empty())
+            makeDeferred(&key);
         return registered.value(key);
+    }
+
+    // Makes the deferred defaults that hold `key`, or all of them when it is null.
+    void makeDeferred(const QString* key) const
+    {
+        for (;;) {
+            auto it = std::find_if(deferred.begin(), deferred.end(),
+                [key](const DeferredDefaults& entry) { return !key || entry.keys.contains(*key); });
+            if (it == deferred.end())
+                return;
+            // Out of the list first: the maker may read the store.
+            const DeferredDefaults made = std::move(*it);
+            deferred.erase(it);
+            const QVariantMap values = made.make();
+            for (const QString& name : made.keys) {
+                std::optional<QVariant> value;
+                if (auto found = values.constFind(name); found != values.constEnd())
+                    value = UserDefaultsValues::normalised(*found);
+                if (value)
+                    registered.insert(name, *value);
+                else
+                    qWarning("UserDefaults: the deferred default for %s is no property list", qUtf8Printable(name));
+            }
+            if (key)
+                return;
+        }
+    }
+
+    // A newer registration of `keys` replaces the deferred one.
+    void forgetDeferred(const QSet<QString>& keys)
+    {
+        for (DeferredDefaults& entry : deferred)
+            entry.keys.subtract(keys);
+        std::erase_if(deferred, [](const DeferredDefaults& entry) { return entry.keys.isEmpty(); });
     }
 
     void load()
@@ -325,6 +378,10 @@ void UserDefaults::registerDefaults(const QVariantMap& defaults)
     std::vector<Private::Change> changes;
     {
         std::lock_guard lock(d->mutex);
+        if (!d->deferred.empty()) {
+            const QStringList keys = defaults.keys();
+            d->forgetDeferred(QSet<QString>(keys.begin(), keys.end()));
+        }
         for (auto it = defaults.begin(); it != defaults.end(); ++it) {
             auto value = UserDefaultsValues::normalised(it.value());
             if (!value) {
@@ -340,9 +397,35 @@ void UserDefaults::registerDefaults(const QVariantMap& defaults)
     d->notify(changes);
 }
 
+void UserDefaults::registerDeferredDefaults(const QStringList& keys, std::function<QVariantMap()> make)
+{
+    const QSet<QString> names(keys.begin(), keys.end());
+    {
+        std::lock_guard lock(d->mutex);
+        const bool observed = std::any_of(d->observers.begin(), d->observers.end(),
+            [&names](const auto& entry) { return names.contains(entry.second.key); });
+        if (!observed) {
+            d->forgetDeferred(names);
+            d->deferred.push_back({ names, std::move(make) });
+            return;
+        }
+    }
+    // Made now, so that whoever watches one of them hears of its new value.
+    const QVariantMap made = make();
+    QVariantMap named;
+    for (const QString& name : names) {
+        if (auto found = made.constFind(name); found != made.constEnd())
+            named.insert(name, *found);
+        else
+            qWarning("UserDefaults: the deferred default for %s is no property list", qUtf8Printable(name));
+    }
+    registerDefaults(named);
+}
+
 QVariantMap UserDefaults::registeredDefaults() const
 {
     std::lock_guard lock(d->mutex);
+    d->makeDeferred(nullptr);
     return d->registered;
 }
 
@@ -525,7 +608,7 @@ void UserDefaults::removePersistentDomain()
         d->stored.clear();
         d->scheduleSave();
         for (auto it = before.constBegin(); it != before.constEnd(); ++it) {
-            const QVariant after = d->registered.value(it.key());
+            const QVariant after = d->registeredValue(it.key());
             if (!UserDefaultsValues::samePropertyList(it.value(), after))
                 changes.push_back({ it.key(), after });
         }
@@ -542,6 +625,7 @@ bool UserDefaults::hasStoredValue(const QString& key) const
 QVariantMap UserDefaults::dictionaryRepresentation() const
 {
     std::lock_guard lock(d->mutex);
+    d->makeDeferred(nullptr);
     QVariantMap merged = d->registered;
     for (auto it = d->stored.constBegin(); it != d->stored.constEnd(); ++it)
         merged.insert(it.key(), it.value());
@@ -556,6 +640,9 @@ bool UserDefaults::synchronize()
 UserDefaults::ObservationToken UserDefaults::observe(const QString& key, Observer observer)
 {
     std::lock_guard lock(d->mutex);
+    // Its value is made now, so that a change of it can be told.
+    if (!d->deferred.empty())
+        d->makeDeferred(&key);
     const std::uint64_t id = d->nextObserverId++;
     d->observers.emplace(id, Private::Registration { key, std::move(observer) });
     return ObservationToken { id };

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
@@ -50,6 +51,10 @@ public:
 
     // Adds to (and for equal keys replaces in) the registration domain.
     void registerDefaults(const QVariantMap& defaults);
+    // The same for defaults that are costly to make (archives): `make` gives the values of `keys` when one of them
+    // is first read, observed or listed, under the store's lock (it must not wait for another thread's use of the
+    // store). A later registration of a key replaces it here too.
+    void registerDeferredDefaults(const QStringList& keys, std::function<QVariantMap()> make);
     QVariantMap registeredDefaults() const;
 
     // The stored value, else the registered one; invalid when neither exists.

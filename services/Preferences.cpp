@@ -22,6 +22,7 @@ namespace {
 
 struct Tables {
     QDateTime builtAt;
+    // Archived defaults as PreferencesDefaults::Archived: packed only when first needed (packedDefaults).
     QHash<QString, QVariant> defaults;
     QHash<QString, QVariant> builtIn;
 };
@@ -45,6 +46,20 @@ const Tables& tables()
     return instance;
 }
 
+// The table with every archived default packed: made on first use, so the start does not load the archiver's
+// library.
+const QHash<QString, QVariant>& packedDefaults()
+{
+    static const QHash<QString, QVariant> packed = [] {
+        QHash<QString, QVariant> all = tables().defaults;
+        for (QVariant& value : all)
+            value = PreferencesDefaults::packed(value);
+        return all;
+    }();
+    return packed;
+}
+
+// The entry of the table (an archived default unpacked, as PreferencesDefaults::Archived).
 std::optional<QVariant> registeredDefault(const QString& name)
 {
     const Tables& all = tables();
@@ -208,7 +223,7 @@ QVariant readByKind(const QString& name, const QVariant& registered, const QVari
     const std::optional<QVariant>& preset)
 {
     UserDefaults& store = UserDefaults::standard();
-    const int kind = registered.typeId();
+    const int kind = PreferencesDefaults::isArchived(registered) ? QMetaType::QByteArray : registered.typeId();
     if (preset) {
         if (kind == QMetaType::QByteArray)
             return readArchived(*preset, defaultValue);
@@ -268,7 +283,7 @@ void store(const QString& name, const QVariant& value)
 
 const QHash<QString, QVariant>& Preferences::defaults()
 {
-    return tables().defaults;
+    return packedDefaults();
 }
 
 const QHash<QString, QVariant>& Preferences::builtInDefaults()
@@ -305,15 +320,27 @@ QSet<QString> Preferences::archivedClasses()
 void Preferences::registerDefaults()
 {
     QVariantMap all;
-    for (auto entry = defaults().constBegin(); entry != defaults().constEnd(); ++entry) {
+    QStringList archived;
+    for (auto entry = tables().defaults.constBegin(); entry != tables().defaults.constEnd(); ++entry) {
         // The token never has a value in the plain file, not even a registered one.
-        if (!isTokenKey(entry.key()))
+        if (isTokenKey(entry.key()))
+            continue;
+        if (PreferencesDefaults::isArchived(entry.value()))
+            archived.append(entry.key());
+        else
             all.insert(entry.key(), entry.value());
     }
     for (auto entry = builtInDefaults().constBegin(); entry != builtInDefaults().constEnd(); ++entry)
         all.insert(entry.key(), entry.value());
     UserDefaults& store = UserDefaults::standard();
     store.registerDefaults(all);
+    // Packed when one of them is first read.
+    store.registerDeferredDefaults(archived, [archived] {
+        QVariantMap values;
+        for (const QString& key : archived)
+            values.insert(key, packedDefaults().value(key));
+        return values;
+    });
     registeredStore.store(store.instanceId(), std::memory_order_release);
 }
 
@@ -325,7 +352,7 @@ QVariant Preferences::get(const QString& name, const QVariant& defaultValue)
     ensureRegistered();
     std::optional<QVariant> preset;
     if (VisualTesting::isEnabled())
-        preset = VisualTesting::shared().presetValue(name, *registered);
+        preset = VisualTesting::shared().presetValue(name, PreferencesDefaults::packed(*registered));
     return readByKind(name, *registered, defaultValue, preset);
 }
 

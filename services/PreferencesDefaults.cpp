@@ -36,11 +36,9 @@ QColor defaultClearColor()
     return QColor::fromRgbF(0, 0, 0, 0);
 }
 
-QByteArray defaultArchived(const QVariant& object)
+QVariant defaultArchived(const QVariant& object)
 {
-    auto data = KeyedArchiver::archivedData(object);
-    Q_ASSERT(data.hasValue());
-    return data.valueOr(QByteArray());
+    return QVariant::fromValue(PreferencesDefaults::Archived { object });
 }
 
 QVariant defaultArchivedHotKey(const HotKey& hotKey)
@@ -49,6 +47,20 @@ QVariant defaultArchivedHotKey(const HotKey& hotKey)
 }
 
 } // namespace
+
+bool PreferencesDefaults::isArchived(const QVariant& value)
+{
+    return value.metaType() == QMetaType::fromType<Archived>();
+}
+
+QVariant PreferencesDefaults::packed(const QVariant& value)
+{
+    if (!isArchived(value))
+        return value;
+    auto data = KeyedArchiver::archivedData(value.value<Archived>().object);
+    Q_ASSERT(data.hasValue());
+    return data.valueOr(QByteArray());
+}
 
 QHash<QString, QVariant> PreferencesDefaults::table(const QDateTime& builtAt)
 {

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -49,6 +50,74 @@ TEST_F(UserDefaultsTest, registeredDefaultsAnswerUntilSetAndAreNeverWritten)
     }
     UserDefaults reopened(path());
     EXPECT_EQ(reopened.dictionaryRepresentation(), (QVariantMap { { "crashCounter", qint64(3) } }));
+}
+
+TEST_F(UserDefaultsTest, deferredDefaultsAreMadeOnceWhenOneOfTheirKeysIsFirstRead)
+{
+    UserDefaults defaults(path());
+    defaults.set("hotKey", QByteArray("stored"));
+    defaults.registerDefaults({ { "skin", "Dark" } });
+    std::atomic<int> made { 0 };
+    defaults.registerDeferredDefaults({ "colour", "hotKey" }, [&] {
+        ++made;
+        // The maker may read the store it is made for.
+        EXPECT_EQ(defaults.stringForKey("skin"), "Dark");
+        return QVariantMap { { "colour", QByteArray("orange") }, { "hotKey", QByteArray("tab") }, { "other", 1 } };
+    });
+    EXPECT_EQ(defaults.stringForKey("skin"), "Dark");
+    EXPECT_EQ(defaults.dataForKey("hotKey"), QByteArray("stored"));
+    EXPECT_EQ(made, 0) << "made although no read needed it";
+
+    std::vector<std::thread> readers;
+    for (int i = 0; i < 4; ++i)
+        readers.emplace_back([&] { EXPECT_EQ(defaults.dataForKey("colour"), QByteArray("orange")); });
+    for (std::thread& reader : readers)
+        reader.join();
+    EXPECT_EQ(made, 1);
+    // Only the keys it was registered for.
+    EXPECT_EQ(defaults.registeredDefaults(),
+        (QVariantMap { { "skin", "Dark" }, { "colour", QByteArray("orange") }, { "hotKey", QByteArray("tab") } }));
+    defaults.removeObject("hotKey");
+    EXPECT_EQ(defaults.dataForKey("hotKey"), QByteArray("tab"));
+    EXPECT_EQ(made, 1);
+    ASSERT_TRUE(defaults.synchronize());
+    EXPECT_TRUE(UserDefaults(path()).dictionaryRepresentation().isEmpty()) << "registered values were written";
+}
+
+TEST_F(UserDefaultsTest, theLatestRegistrationOfAKeyWinsAndObserversHearOfDeferredOnes)
+{
+    UserDefaults defaults(path());
+    int made = 0;
+    auto maker = [&made](QVariantMap values) {
+        return [&made, values] {
+            ++made;
+            return values;
+        };
+    };
+    // A plain registration after a deferred one replaces it; one before it is replaced.
+    defaults.registerDefaults({ { "before", "plain" } });
+    defaults.registerDeferredDefaults({ "before", "after" }, maker({ { "before", "made" }, { "after", "made" } }));
+    defaults.registerDefaults({ { "after", "plain" } });
+    EXPECT_EQ(defaults.stringForKey("after"), "plain");
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(defaults.stringForKey("before"), "made");
+    // A deferred registration whose keys were all registered again is never made.
+    defaults.registerDeferredDefaults({ "gone" }, maker({ { "gone", "made" } }));
+    defaults.registerDeferredDefaults({ "gone" }, maker({ { "gone", "again" } }));
+    EXPECT_EQ(defaults.stringForKey("gone"), "again");
+    EXPECT_EQ(made, 2);
+
+    // Observed before or after its registration, a key's deferred default is made then, so changes can be told.
+    std::vector<QVariant> heard;
+    defaults.observe("early", [&heard](const QVariant& value) { heard.push_back(value); });
+    defaults.registerDeferredDefaults({ "early" }, maker({ { "early", "made" } }));
+    EXPECT_EQ(made, 3);
+    defaults.registerDeferredDefaults({ "late" }, maker({ { "late", "made" } }));
+    defaults.observe("late", [&heard](const QVariant& value) { heard.push_back(value); });
+    EXPECT_EQ(made, 4);
+    defaults.set("late", "mine");
+    defaults.removeObject("late");
+    EXPECT_EQ(heard, (std::vector<QVariant> { "made", "mine", "made" }));
 }
 
 TEST_F(UserDefaultsTest, convertsLikeThePlatform)

@@ -46,6 +46,20 @@ TEST_F(PreferencesTest, tableHoldsEveryKeyOnce)
     EXPECT_EQ(store->registeredDefaults().size(), 258 - 1 + Preferences::builtInDefaults().size());
 }
 
+// Archived defaults are registered unpacked and packed at their first read: what the store then answers is the
+// archive as it was always registered, byte for byte.
+TEST_F(PreferencesTest, archivedDefaultsReadAsTheArchivesTheyStandFor)
+{
+    EXPECT_EQ(store->dataForKey(P::DrawingTool::Line::DrawingToolLineColorV2),
+        KeyedArchiver::archivedData(QColor::fromRgbF(1, 0.5, 0, 1)).value());
+    EXPECT_EQ(store->dataForKey(P::Capture::ipCaptureConnections), KeyedArchiver::archivedData(QVariantList {}).value());
+    const QVariantMap registered = store->registeredDefaults();
+    for (auto entry = Preferences::defaults().constBegin(); entry != Preferences::defaults().constEnd(); ++entry) {
+        if (entry.key() != QLatin1String(P::Hesk::HeskToken))
+            EXPECT_EQ(registered.value(entry.key()), entry.value()) << entry.key().toStdString();
+    }
+}
+
 TEST_F(PreferencesTest, freshAccountReadsTheDefaultsWithTheirKinds)
 {
     const std::vector<DefaultCase> cases = {

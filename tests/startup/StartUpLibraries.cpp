@@ -16,7 +16,9 @@
 #include "tests/common/TestSupport.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -51,10 +53,13 @@ QStringList mappedLazyLibraries()
     QFile maps(QStringLiteral("/proc/self/maps"));
     if (!maps.open(QIODevice::ReadOnly))
         return { QStringLiteral("(no /proc/self/maps)") };
-    const QByteArray text = maps.readAll();
+    const QString text = QString::fromUtf8(maps.readAll());
     QStringList mapped;
     for (const char* name : startUpLazyLibraries()) {
-        if (text.contains(QByteArray("/") + name + ".so"))
+        // Some names carry their API version before ".so" (libplist-2.0.so.3).
+        const QRegularExpression file(
+            QStringLiteral("/%1(-[0-9.]+)?\\.so").arg(QRegularExpression::escape(QString::fromLatin1(name))));
+        if (text.contains(file))
             mapped.append(QString::fromLatin1(name));
     }
     return mapped;
@@ -114,6 +119,13 @@ int main(int argc, char** argv)
             return false;
         }),
             "the start's first log line is in the database once it opens");
+
+        // The archived defaults are packed at their first read, with the archiver's library.
+        check(Preferences::getColor(PreferenceIdentifier::DrawingTool::Line::DrawingToolLineColorV2, QColor())
+                == QColor::fromRgbF(1, 0.5, 0, 1),
+            "an archived default reads as its colour");
+        check(mappedLazyLibraries().contains(QStringLiteral("libplist")),
+            "libplist is loaded once an archived default is read");
 
         // The lazily bound libraries work once used: the media layer reads a video through them.
         const std::optional<QString> video = Bundle::pathForResource(QStringLiteral("black"), QStringLiteral("mov"));
