@@ -39,7 +39,13 @@ find_package(Qt6Keychain QUIET)
 if(NOT Qt6Keychain_FOUND)
   quorlane_missing("QtKeychain for Qt 6" qtkeychain-qt6-dev)
 endif()
-target_link_libraries(quorlane_deps INTERFACE qt6keychain)
+if(QUORLANE_LAZY_CXX_LIBRARIES)
+  # Opened when a secret is first read or written, which the first window never does.
+  quorlane_lazy_imported(qt6keychain qt6keychain lazy)
+  target_link_libraries(quorlane_deps INTERFACE ${lazy})
+else()
+  target_link_libraries(quorlane_deps INTERFACE qt6keychain)
+endif()
 
 # pkg-config modules: module name, Debian package. FFmpeg is the media layer's alone (quorlane_ffmpeg).
 add_library(quorlane_ffmpeg INTERFACE)

@@ -12,7 +12,9 @@ void runJob(QKeychain::Job& job)
 {
     job.setAutoDelete(false);
     QEventLoop loop;
-    QObject::connect(&job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
+    // By name: the member-pointer form refers to the job's meta-object, data of a library bound at its first call
+    // (cmake/LazyLibraries.cmake).
+    QObject::connect(&job, SIGNAL(finished(QKeychain::Job*)), &loop, SLOT(quit()));
     job.start();
     loop.exec();
 }

@@ -134,8 +134,9 @@ TEST_F(Installed, PackageHoldsTheApplicationItsResourcesAndDesktopFiles)
     const ProcessRun control
         = run(QStringLiteral("dpkg-deb"), { QStringLiteral("-f"), deb, QStringLiteral("Depends") });
     // The libraries the application opens at run time are dependencies as much as those it links.
-    for (const char* package : { "libavdevice", "libavformat", "libavcodec", "libavfilter", "libswscale",
-             "libopencv-dnn", "libqt6pdf", "libqt6multimedia", "libqt6charts", "libqt6svg", "libzip", "libssl", "libcurl" })
+    for (const char* package :
+        { "libavdevice", "libavformat", "libavcodec", "libavfilter", "libswscale", "libopencv-dnn", "libqt6pdf",
+            "libqt6multimedia", "libqt6charts", "libqt6svg", "libqt6keychain1", "libzip", "libssl", "libcurl" })
         EXPECT_TRUE(control.output.contains(QString::fromLatin1(package)))
             << package << ": " << control.output.toStdString();
 

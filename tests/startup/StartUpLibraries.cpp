@@ -42,7 +42,8 @@ std::vector<const char*> startUpLazyLibraries()
 #ifdef QUORLANE_LAZY_CXX_LIBRARIES
     names.insert(names.end(),
         { "libopencv_core", "libopencv_imgproc", "libopencv_dnn", "libopencv_tracking", "libopencv_saliency",
-            "libQt6Pdf", "libQt6PdfWidgets", "libQt6Multimedia", "libQt6Svg", "libQt6Charts", "libquorlane-charts" });
+            "libQt6Pdf", "libQt6PdfWidgets", "libQt6Multimedia", "libQt6Svg", "libQt6Charts", "libquorlane-charts",
+            "libqt6keychain" });
 #endif
     return names;
 }
