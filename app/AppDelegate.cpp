@@ -48,6 +48,7 @@
 #include "scheme/ui/VariableWindowController.h"
 #include "services/AnalyticsManager.h"
 #include "services/Appearance.h"
+#include "services/ApplicationIcon.h"
 #include "services/AvailableVersion.h"
 #include "services/CoreDataController.h"
 #include "services/CrashHandler.h"
@@ -116,12 +117,11 @@ AppDelegate::AppDelegate()
     // First, so that it is the shared controller of the process.
     logStep(QStringLiteral("init() :: QorlDocumentController"));
     new QorlDocumentController(this);
-    logStep(QStringLiteral("init() :: Appearance"));
-    Appearance::shared();
+    // Before anything reads a setting (the skin first): a read before it would register the table itself.
     logStep(QStringLiteral("init() :: Preferences.defaults"));
     Preferences::registerDefaults();
-    // Reads the setting now that its default is registered.
-    Appearance::shared().applySkin();
+    logStep(QStringLiteral("init() :: Appearance"));
+    Appearance::shared();
     // The cloud client reads its default zone from the settings.
     setTransferQueue(TransferQueue::cloudUpload, &HeskApi::shared().serialUploadGroup());
     setTransferQueue(TransferQueue::cloudDownload, &HeskApi::shared().serialDownloadGroup());
@@ -178,9 +178,7 @@ bool AppDelegate::applicationWillFinishLaunching()
         logStep(QStringLiteral("general conditions declined"));
         return false;
     }
-    // Cameras and microphones this user may not open are told in the log at once; the vitals watch memory from
-    // here on.
-    HardwareAuthorisation().request();
+    // The vitals watch memory from here on.
     SystemVitals::shared();
     offerUpdateAtLaunch();
     if (controller)
@@ -208,6 +206,16 @@ void AppDelegate::applicationDidFinishLaunching()
     // First: it renews the launch marker and offers the crash files of the previous run.
     CrashHandler::registerLaunch();
     AnalyticsManager::shared().track(AnalyticsManager::Event::applicationLaunched());
+}
+
+void AppDelegate::afterFirstWindow()
+{
+    // Nothing on the first window needs the database: it opens once that window is on the screen.
+    CoreDataController::shared();
+    // The cameras and microphones this user may not open are told in the log (it lists the devices).
+    HardwareAuthorisation().request();
+    // Its SVG loads the icon engine plugin and Qt SVG; every window shown before takes it now.
+    QApplication::setWindowIcon(applicationIcon());
     // The tray stands in for the dock's menu; a desktop without one has none.
     if (QSystemTrayIcon::isSystemTrayAvailable() && !m_trayIcon) {
         m_trayIcon = new QSystemTrayIcon(QIcon(QPixmap::fromImage(DockProgress::applicationIcon())), this);
@@ -368,12 +376,11 @@ bool AppDelegate::eventFilter(QObject* watched, QEvent* event)
         applicationShouldTerminate();
         return true;
     }
-    if (!m_databaseOpeningQueued && event->type() == QEvent::Expose) {
+    if (!m_afterFirstWindowQueued && event->type() == QEvent::Expose) {
         auto* window = qobject_cast<QWindow*>(watched);
         if (window && window->isVisible()) {
-            // Nothing on the first window needs the database: it opens once that window is on the screen.
-            m_databaseOpeningQueued = true;
-            QTimer::singleShot(0, this, [] { CoreDataController::shared(); });
+            m_afterFirstWindowQueued = true;
+            QTimer::singleShot(0, this, [this] { afterFirstWindow(); });
         }
     }
     if (event->type() == QEvent::ThemeChange && !m_themeChangeQueued) {

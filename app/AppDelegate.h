@@ -136,6 +136,9 @@ private:
     void reply(bool terminate);
     void applySkin();
     void removeSkinObservation();
+    // The turn after the first window shows: what that window does not need (the database, the window icon, the
+    // tray).
+    void afterFirstWindow();
 
     std::unique_ptr<KeyMonitor> m_keyMonitor;
     std::unique_ptr<ApplicationShortcuts> m_applicationShortcuts;
@@ -151,5 +154,5 @@ private:
     UserDefaults::ObservationToken m_skinObservation;
     std::function<void(bool)> m_reply;
     bool m_themeChangeQueued = false;
-    bool m_databaseOpeningQueued = false;
+    bool m_afterFirstWindowQueued = false;
 };

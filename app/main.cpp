@@ -15,7 +15,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationVersion(QStringLiteral(QUORLANE_VERSION));
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QString::fromLatin1(applicationDesktopId));
-    QApplication::setWindowIcon(applicationIcon());
+    // The window icon follows the first window (AppDelegate).
 
     Bundle::registerMainInfo({ { QStringLiteral("CFBundleShortVersionString"), QStringLiteral(QUORLANE_VERSION) },
         { QStringLiteral("CFBundleVersion"), QStringLiteral(QUORLANE_BUILD_NUMBER) } });

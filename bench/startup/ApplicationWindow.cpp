@@ -4,6 +4,7 @@
 #include "app/AppDelegate.h"
 #include "app/ui/GeneralConditionsViewController.h"
 #include "bench/startup/FirstWindowExit.h"
+#include "services/ApplicationIcon.h"
 #include "services/Bundle.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
@@ -22,6 +23,7 @@ int main(int argc, char* argv[])
             qint64(GeneralConditionsViewController::currentVersion));
         return 0;
     }
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(applicationDesktopId));
     FirstWindowExit exit;
     app.installEventFilter(&exit);
     Bundle::registerMainInfo({ { QStringLiteral("CFBundleShortVersionString"), QStringLiteral("0") },

@@ -141,8 +141,8 @@ TEST_F(Launch, componentsStartInOrderAndTheSplashFollowsTheConditions)
     const QStringList order = {
         "init() :: KeyMonitor",
         "init() :: QorlDocumentController",
-        "init() :: Appearance",
         "init() :: Preferences.defaults",
+        "init() :: Appearance",
         "init() :: CoreDataController",
         "SplashWindowController :: windowDidLoad()",
         "applicationWillFinishLaunching(_:)",

@@ -37,8 +37,8 @@ std::vector<const char*> startUpLazyLibraries()
 {
     std::vector<const char*> names { "libavdevice", "libavformat", "libavcodec", "libavfilter", "libavutil",
         "libswscale", "libswresample", "libzip", "libcrypto", "libplist", "libavahi-client", "libudev", "liburing",
-        // The database opens once the first window is on the screen.
-        "libsqlite3" };
+        // The database opens once the first window is on the screen, and the window icon's SVG engine is loaded.
+        "libsqlite3", "libqsvgicon" };
 #ifdef QUORLANE_LAZY_CXX_LIBRARIES
     names.insert(names.end(),
         { "libopencv_core", "libopencv_imgproc", "libopencv_dnn", "libopencv_tracking", "libopencv_saliency",
@@ -112,6 +112,7 @@ int main(int argc, char** argv)
         check(!DeviceLibrary::isLoaded(), "nothing asked for capture devices at start");
         // The turn after the first window, the database opens and takes the lines logged before.
         check(mappedLazyLibraries().contains(QStringLiteral("libsqlite3")), "the database opens after the first window");
+        check(!QGuiApplication::windowIcon().isNull(), "the window icon is set once the first window is shown");
         check(waitUntil([] {
             for (const QorlLogging& entry : QorlLogging::fetch(QStringLiteral("internal"))) {
                 if (entry.message == QLatin1String("AppDelegate :: init() :: KeyMonitor"))
