@@ -388,6 +388,11 @@ void UserDefaults::registerDefaults(const QVariantMap& defaults)
                 qWarning("UserDefaults: default for %s is not a property list", qUtf8Printable(it.key()));
                 continue;
             }
+            // In key order: the end is the place while the domain holds no later key.
+            if (d->observers.empty()) {
+                d->registered.insert(d->registered.constEnd(), it.key(), *value);
+                continue;
+            }
             const QVariant before = d->effective(it.key());
             d->registered.insert(it.key(), *value);
             if (!d->stored.contains(it.key()) && !UserDefaultsValues::samePropertyList(before, *value))

@@ -94,6 +94,11 @@ TEST_F(UserDefaultsTest, theLatestRegistrationOfAKeyWinsAndObserversHearOfDeferr
             return values;
         };
     };
+    // A plain registration replaces an earlier one of the same key, in any key order.
+    defaults.registerDefaults({ { "b", "first" }, { "c", "first" } });
+    defaults.registerDefaults({ { "a", "second" }, { "b", "second" }, { "d", "second" } });
+    EXPECT_EQ(defaults.registeredDefaults(),
+        (QVariantMap { { "a", "second" }, { "b", "second" }, { "c", "first" }, { "d", "second" } }));
     // A plain registration after a deferred one replaces it; one before it is replaced.
     defaults.registerDefaults({ { "before", "plain" } });
     defaults.registerDeferredDefaults({ "before", "after" }, maker({ { "before", "made" }, { "after", "made" } }));
