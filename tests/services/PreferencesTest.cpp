@@ -52,7 +52,8 @@ TEST_F(PreferencesTest, archivedDefaultsReadAsTheArchivesTheyStandFor)
 {
     EXPECT_EQ(store->dataForKey(P::DrawingTool::Line::DrawingToolLineColorV2),
         KeyedArchiver::archivedData(QColor::fromRgbF(1, 0.5, 0, 1)).value());
-    EXPECT_EQ(store->dataForKey(P::Capture::ipCaptureConnections), KeyedArchiver::archivedData(QVariantList {}).value());
+    EXPECT_EQ(
+        store->dataForKey(P::Capture::ipCaptureConnections), KeyedArchiver::archivedData(QVariantList {}).value());
     const QVariantMap registered = store->registeredDefaults();
     for (auto entry = Preferences::defaults().constBegin(); entry != Preferences::defaults().constEnd(); ++entry) {
         if (entry.key() != QLatin1String(P::Hesk::HeskToken))
