@@ -1,10 +1,14 @@
 // The web server's live stream, on loopback:
 // - held requests: 100 playlist requests held on one angle, from the next part to the last answer read whole (to its
 //   Content-Length), against one held request, in the same run (goal: at most 3x). The clients are players: each
-//   keeps its connection and makes its next blocking reload on it (before 2026-12-29 every request came on a new
-//   connection that the server ended after its answer, which no player does; that figure is kept beside the goal
-//   as closing_*). Beside it, where the hundred's time goes: the part's append, the first reply, the spacing of the
-//   rest and the client's own reading. The client waits on epoll and reads a ready socket once a pass;
+//   keeps its connection and makes its next blocking reload on it (the figure for clients that open a connection
+//   per request, which the server ends after its answer, is kept beside the goal as closing_*). The hundred stand
+//   for a hundred tablets, each on a device of its own: their reading runs on a thread of its own on cores outside
+//   the server's (QUORLANE_BENCH_CLIENT_CORES, a taskset list such as "4,5", or else every online core the process
+//   was not pinned to), the one's the same way, so that the server's cores do only the server's work; with no
+//   such cores the clients share the server's, and the output says so (clients_on_server_cores). Beside it, where
+//   the hundred's time goes: the part's append, the first reply, the spacing of the rest and the client's own
+//   reading. The client waits on epoll and reads a ready socket once a pass;
 // - parts by range: a 40 KB part asked for by 8 concurrent clients for 3 s, requests a second, against
 //   `python3 -m http.server` (threading) serving the same file to the same clients, in the same run (goal: at
 //   least as many); every request on a connection of its own ("Connection: close") on both sides.
@@ -26,6 +30,8 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/epoll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -35,6 +41,9 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -181,37 +190,76 @@ struct HeldClients {
     int ready;
 };
 
-HeldRound heldRound(LiveServer& server, HeldClients& clients)
+// The cores the clients run on: QUORLANE_BENCH_CLIENT_CORES (a taskset list), else every online core outside this
+// process's affinity, which taskset gave the server. Read before any thread changes its own.
+cpu_set_t heldClientCores()
 {
-    const std::int64_t next = server.store->totalMediaSequenceCount() + 1;
-    const std::string request = server.request(QStringLiteral("index.m3u8?_HLS_msn=%1").arg(next),
-        clients.keepAlive ? std::string() : "Connection: close\r\n");
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    cpu_set_t server;
+    CPU_ZERO(&server);
+    ::sched_getaffinity(0, sizeof server, &server);
+    if (const char* list = std::getenv("QUORLANE_BENCH_CLIENT_CORES")) {
+        std::string text(list);
+        std::replace(text.begin(), text.end(), ',', ' ');
+        std::istringstream ranges(text);
+        for (std::string range; ranges >> range;) {
+            const auto dash = range.find('-');
+            const int first = std::atoi(range.substr(0, dash).c_str());
+            const int last = dash == std::string::npos ? first : std::atoi(range.substr(dash + 1).c_str());
+            for (int cpu = first; cpu <= last && cpu >= 0 && cpu < CPU_SETSIZE; ++cpu)
+                CPU_SET(cpu, &cores);
+        }
+    } else {
+        for (int cpu = 0; cpu < std::min<long>(::sysconf(_SC_NPROCESSORS_ONLN), CPU_SETSIZE); ++cpu) {
+            if (!CPU_ISSET(cpu, &server))
+                CPU_SET(cpu, &cores);
+        }
+    }
+    // Cores given that the server runs on too do not count as the clients' own.
+    cpu_set_t shared;
+    CPU_AND(&shared, &cores, &server);
+    if (CPU_COUNT(&shared) > 0)
+        CPU_ZERO(&cores);
+    return cores;
+}
+
+// What the client thread saw of a round.
+struct HeldReading {
     std::size_t asked = 0;
+    Clock::time_point first {};
+    Clock::time_point last {};
+    double reading = 0;
+    double polls = 0;
+    bool cutShort = false;
+    bool pinned = false;
+};
+
+// The client's side of a round on a thread of its own on `cores` (the server's when it cannot go there): asks
+// (`asked` is set once the requests are sent), then reads every reply whole or to the deadline.
+void heldClient(const cpu_set_t& cores, const std::string& request, std::uint16_t port, HeldClients& clients,
+    std::atomic<std::ptrdiff_t>& asked, HeldReading& seen)
+{
+    seen.pinned = CPU_COUNT(&cores) > 0 && ::pthread_setaffinity_np(::pthread_self(), sizeof cores, &cores) == 0;
     for (std::size_t index = 0; index < clients.sockets.size(); ++index) {
         int& socket = clients.sockets[index];
         if (socket < 0) {
-            socket = connectToLoopback(server.port);
-            // The client reads as lean as an HTTP client would on the same two cores as the server: epoll's ready
-            // list (not a scan of every socket each pass), one read a ready socket a pass.
+            socket = connectToLoopback(port);
+            // The client reads as lean as an HTTP client would: epoll's ready list (not a scan of every socket
+            // each pass), one read a ready socket a pass.
             epoll_event watched { EPOLLIN | EPOLLRDHUP, { .u64 = index } };
             if (socket >= 0)
                 ::epoll_ctl(clients.ready, EPOLL_CTL_ADD, socket, &watched);
         }
         if (socket >= 0 && sendAll(socket, request))
-            ++asked;
+            ++seen.asked;
         else
             clients.drop(socket);
     }
+    asked = std::ptrdiff_t(seen.asked);
     std::vector<Reply> replies(clients.sockets.size());
     const auto deadline = Clock::now() + std::chrono::seconds(20);
-    while (server.live->heldRequestCount() < asked && Clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    HeldRound round;
-    const auto start = Clock::now();
-    server.store->appendSegment(QByteArray(40 * 1024, 'p'), 1.0);
-    round.handedOn = millisecondsSince(start);
-    std::size_t waiting = asked;
-    bool cutShort = false;
+    std::size_t waiting = seen.asked;
     std::vector<epoll_event> events(clients.sockets.size());
     char buffer[65536];
     while (waiting > 0 && Clock::now() < deadline) {
@@ -230,32 +278,62 @@ HeldRound heldRound(LiveServer& server, HeldClients& clients)
                 const bool before = reply.whole;
                 reply.take(buffer, std::size_t(read));
                 if (reply.whole && !before) {
-                    round.answered = millisecondsSince(start);
-                    if (waiting == asked)
-                        round.first = round.answered;
+                    seen.last = Clock::now();
+                    if (waiting == seen.asked)
+                        seen.first = seen.last;
                     --waiting;
                 }
             } else if (read == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
                 // Ended before its reply was whole: answered only at the round's end.
                 if (!reply.whole) {
                     --waiting;
-                    cutShort = true;
+                    seen.cutShort = true;
                 }
                 clients.drop(socket);
             }
         }
-        round.reading += millisecondsSince(pass);
-        ++round.polls;
+        seen.reading += millisecondsSince(pass);
+        ++seen.polls;
     }
-    if (waiting > 0 || cutShort)
-        round.answered = millisecondsSince(start); // a reply cut short counts as answered only at its end
+    if (waiting > 0 || seen.cutShort) {
+        seen.cutShort = true;
+        seen.last = Clock::now(); // a reply cut short counts as answered only at its end
+    }
     // A closing client's connection ends after its answer (closed after the clock stops, as their clients would
-    // be on devices of their own, not on the server's two cores); a player's stays for its next request unless
-    // the answer said it closes.
+    // be on devices of their own); a player's stays for its next request unless the answer said it closes.
     for (std::size_t index = 0; index < clients.sockets.size(); ++index) {
         if (!clients.keepAlive || replies[index].closes)
             clients.drop(clients.sockets[index]);
     }
+}
+
+// One round: the clients ask on their thread, the part is appended here (the recording's thread, on the server's
+// cores) once every request is held.
+HeldRound heldRound(LiveServer& server, HeldClients& clients, const cpu_set_t& clientCores, bool& pinned)
+{
+    const std::int64_t next = server.store->totalMediaSequenceCount() + 1;
+    const std::string request = server.request(QStringLiteral("index.m3u8?_HLS_msn=%1").arg(next),
+        clients.keepAlive ? std::string() : "Connection: close\r\n");
+    std::atomic<std::ptrdiff_t> asked { -1 };
+    HeldReading seen;
+    std::thread client(heldClient, std::cref(clientCores), std::cref(request), server.port, std::ref(clients),
+        std::ref(asked), std::ref(seen));
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    while ((asked < 0 || server.live->heldRequestCount() < std::size_t(asked.load())) && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    HeldRound round;
+    const auto start = Clock::now();
+    server.store->appendSegment(QByteArray(40 * 1024, 'p'), 1.0);
+    round.handedOn = millisecondsSince(start);
+    client.join();
+    const auto since = [&](Clock::time_point at) {
+        return std::chrono::duration<double, std::milli>(at - start).count();
+    };
+    round.answered = seen.asked > 0 || seen.cutShort ? since(seen.last) : 0;
+    round.first = seen.asked > 0 ? since(seen.first) : 0;
+    round.reading = seen.reading;
+    round.polls = seen.polls;
+    pinned = pinned && seen.pinned;
     return round;
 }
 
@@ -269,6 +347,8 @@ void BM_HeldPlaylistRequests(benchmark::State& state)
                 values.push_back(round.*field);
             return median(values);
         };
+        const cpu_set_t clientCores = heldClientCores();
+        bool pinned = true;
         // Players, and clients that open a connection per request, each one against a hundred, in turns.
         for (const bool keepAlive : { true, false }) {
             HeldClients single(1, keepAlive);
@@ -276,8 +356,8 @@ void BM_HeldPlaylistRequests(benchmark::State& state)
             std::vector<HeldRound> one;
             std::vector<HeldRound> hundred;
             for (int round = 0; round < 15; ++round) {
-                one.push_back(heldRound(server, single));
-                hundred.push_back(heldRound(server, many));
+                one.push_back(heldRound(server, single, clientCores, pinned));
+                hundred.push_back(heldRound(server, many, clientCores, pinned));
             }
             const double ratio = p50(hundred, &HeldRound::answered) / std::max(p50(one, &HeldRound::answered), 1e-3);
             if (!keepAlive) {
@@ -287,7 +367,7 @@ void BM_HeldPlaylistRequests(benchmark::State& state)
                 continue;
             }
             // Where the hundred's time goes: the part's append, the first reply, the spacing of the rest, and
-            // the client's own reading on the same cores.
+            // the client's own reading.
             state.counters["hundred_handed_on_p50_ms"] = p50(hundred, &HeldRound::handedOn);
             state.counters["hundred_first_p50_ms"] = p50(hundred, &HeldRound::first);
             std::vector<double> spacing;
@@ -304,6 +384,9 @@ void BM_HeldPlaylistRequests(benchmark::State& state)
             state.counters["ratio"] = ratio;
             reportGoal(state, "Live stream: 100 held playlist requests", "one held request", ratio, 3);
         }
+        state.counters["clients_on_server_cores"] = pinned ? 0 : 1;
+        if (!pinned)
+            std::fprintf(stderr, "Held playlist requests: no cores outside the server's, the clients ran on its cores\n");
     }
 }
 BENCHMARK(BM_HeldPlaylistRequests)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
