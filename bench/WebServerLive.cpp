@@ -8,7 +8,9 @@
 //   was not pinned to), the one's the same way, so that the server's cores do only the server's work; with no
 //   such cores the clients share the server's, and the output says so (clients_on_server_cores). Beside it, where
 //   the hundred's time goes: the part's append, the first reply, the spacing of the rest and the client's own
-//   reading. The client waits on epoll and reads a ready socket once a pass;
+//   reading; and the kernel's share (kernel_*): the same answer written by a bare sender, a plain send each from
+//   a thread on each of the server's cores, to one and to a hundred kept-alive connections of the same clients.
+//   The client waits on epoll and reads a ready socket once a pass;
 // - parts by range: a 40 KB part asked for by 8 concurrent clients for 3 s, requests a second, against
 //   `python3 -m http.server` (threading) serving the same file to the same clients, in the same run (goal: at
 //   least as many); every request on a connection of its own ("Connection: close") on both sides.
@@ -30,6 +32,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <pthread.h>
 #include <sched.h>
 #include <sys/epoll.h>
@@ -43,6 +46,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -307,23 +311,23 @@ void heldClient(const cpu_set_t& cores, const std::string& request, std::uint16_
     }
 }
 
-// One round: the clients ask on their thread, the part is appended here (the recording's thread, on the server's
-// cores) once every request is held.
-HeldRound heldRound(LiveServer& server, HeldClients& clients, const cpu_set_t& clientCores, bool& pinned)
+// The server's side of a round, on this thread once the clients sent their `asked` requests: returns once it has
+// handed its answers on, with the time it started.
+using HeldServerSide = std::function<Clock::time_point(std::size_t asked)>;
+
+// One round: the clients ask on their thread, the server's side answers here, on the server's cores.
+HeldRound heldRound(std::uint16_t port, const std::string& request, HeldClients& clients, const cpu_set_t& clientCores,
+    bool& pinned, const HeldServerSide& answer)
 {
-    const std::int64_t next = server.store->totalMediaSequenceCount() + 1;
-    const std::string request = server.request(QStringLiteral("index.m3u8?_HLS_msn=%1").arg(next),
-        clients.keepAlive ? std::string() : "Connection: close\r\n");
     std::atomic<std::ptrdiff_t> asked { -1 };
     HeldReading seen;
-    std::thread client(heldClient, std::cref(clientCores), std::cref(request), server.port, std::ref(clients),
+    std::thread client(heldClient, std::cref(clientCores), std::cref(request), port, std::ref(clients),
         std::ref(asked), std::ref(seen));
     const auto deadline = Clock::now() + std::chrono::seconds(20);
-    while ((asked < 0 || server.live->heldRequestCount() < std::size_t(asked.load())) && Clock::now() < deadline)
+    while (asked < 0 && Clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     HeldRound round;
-    const auto start = Clock::now();
-    server.store->appendSegment(QByteArray(40 * 1024, 'p'), 1.0);
+    const auto start = answer(std::size_t(std::max<std::ptrdiff_t>(asked.load(), 0)));
     round.handedOn = millisecondsSince(start);
     client.join();
     const auto since = [&](Clock::time_point at) {
@@ -335,6 +339,117 @@ HeldRound heldRound(LiveServer& server, HeldClients& clients, const cpu_set_t& c
     round.polls = seen.polls;
     pinned = pinned && seen.pinned;
     return round;
+}
+
+// A round of the web server: the part is appended here (the recording's thread) once every request is held.
+HeldRound heldServerRound(LiveServer& server, HeldClients& clients, const cpu_set_t& clientCores, bool& pinned)
+{
+    const std::int64_t next = server.store->totalMediaSequenceCount() + 1;
+    const std::string request = server.request(QStringLiteral("index.m3u8?_HLS_msn=%1").arg(next),
+        clients.keepAlive ? std::string() : "Connection: close\r\n");
+    return heldRound(server.port, request, clients, clientCores, pinned, [&](std::size_t asked) {
+        const auto deadline = Clock::now() + std::chrono::seconds(20);
+        while (server.live->heldRequestCount() < asked && Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        const auto start = Clock::now();
+        server.store->appendSegment(QByteArray(40 * 1024, 'p'), 1.0);
+        return start;
+    });
+}
+
+// What the kernel's loopback costs alone: a bare sender that writes a given answer to each of its kept-alive
+// connections, with a plain send each from this thread and one more for each further core of the server's, and
+// reads nothing of their requests.
+struct BareSender {
+    int listening = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    std::vector<int> peers;
+    std::uint16_t port = 0;
+
+    BareSender()
+    {
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        ::bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(listening, 256);
+        ::getsockname(listening, reinterpret_cast<sockaddr*>(&address), &length);
+        port = ntohs(address.sin_port);
+        const timeval patience { 5, 0 };
+        ::setsockopt(listening, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+    }
+    ~BareSender()
+    {
+        for (const int peer : peers)
+            ::close(peer);
+        ::close(listening);
+    }
+    BareSender(const BareSender&) = delete;
+    BareSender& operator=(const BareSender&) = delete;
+};
+
+HeldRound bareRound(BareSender& sender, const std::string& answer, HeldClients& clients, const cpu_set_t& clientCores,
+    bool& pinned)
+{
+    return heldRound(sender.port, "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", clients, clientCores, pinned,
+        [&](std::size_t asked) {
+            while (sender.peers.size() < asked) {
+                const int peer = ::accept4(sender.listening, nullptr, nullptr, SOCK_CLOEXEC);
+                if (peer < 0)
+                    break;
+                const int on = 1;
+                ::setsockopt(peer, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+                sender.peers.push_back(peer);
+            }
+            // A share of the connections for each of the server's cores, the helpers started (and waiting
+            // awake) before the clock starts.
+            cpu_set_t cores;
+            CPU_ZERO(&cores);
+            ::sched_getaffinity(0, sizeof cores, &cores);
+            const std::size_t shares = std::size_t(std::max(1, CPU_COUNT(&cores)));
+            const auto sendShare = [&](std::size_t share) {
+                for (std::size_t index = share; index < sender.peers.size(); index += shares)
+                    sendAll(sender.peers[index], answer);
+            };
+            std::atomic<bool> go { false };
+            std::atomic<std::size_t> waiting { 0 };
+            std::vector<std::thread> helpers;
+            for (std::size_t share = 1; share < shares && sender.peers.size() > 1; ++share) {
+                helpers.emplace_back([&, share] {
+                    ++waiting;
+                    while (!go)
+                        std::this_thread::yield();
+                    sendShare(share);
+                });
+            }
+            while (waiting < helpers.size())
+                std::this_thread::yield();
+            const auto start = Clock::now();
+            go = true;
+            sendShare(0);
+            for (std::thread& helper : helpers)
+                helper.join();
+            return start;
+        });
+}
+
+// The server's answer to a player's playlist request now, as the bare sender sends it: the current playlist
+// (asked for with "Connection: close" to read it whole) without that field.
+std::string currentAnswer(const LiveServer& server)
+{
+    const int socket = connectToLoopback(server.port);
+    std::string bytes;
+    if (socket >= 0 && sendAll(socket, server.request(QStringLiteral("index.m3u8"), "Connection: close\r\n"))) {
+        char buffer[65536];
+        for (ssize_t got; (got = ::recv(socket, buffer, sizeof buffer, 0)) > 0;)
+            bytes.append(buffer, std::size_t(got));
+    }
+    if (socket >= 0)
+        ::close(socket);
+    const std::string field = "Connection: close\r\n";
+    if (const auto at = bytes.find(field); at != std::string::npos)
+        bytes.erase(at, field.size());
+    return bytes;
 }
 
 void BM_HeldPlaylistRequests(benchmark::State& state)
@@ -355,9 +470,21 @@ void BM_HeldPlaylistRequests(benchmark::State& state)
             HeldClients many(100, keepAlive);
             std::vector<HeldRound> one;
             std::vector<HeldRound> hundred;
+            // The players' answers sent bare, in the same turns.
+            BareSender bareSingle;
+            BareSender bareMany;
+            HeldClients bareSingleClients(1, true);
+            HeldClients bareManyClients(100, true);
+            std::vector<HeldRound> bareOne;
+            std::vector<HeldRound> bareHundred;
             for (int round = 0; round < 15; ++round) {
-                one.push_back(heldRound(server, single, clientCores, pinned));
-                hundred.push_back(heldRound(server, many, clientCores, pinned));
+                one.push_back(heldServerRound(server, single, clientCores, pinned));
+                hundred.push_back(heldServerRound(server, many, clientCores, pinned));
+                if (!keepAlive)
+                    continue;
+                const std::string answer = currentAnswer(server);
+                bareOne.push_back(bareRound(bareSingle, answer, bareSingleClients, clientCores, pinned));
+                bareHundred.push_back(bareRound(bareMany, answer, bareManyClients, clientCores, pinned));
             }
             const double ratio = p50(hundred, &HeldRound::answered) / std::max(p50(one, &HeldRound::answered), 1e-3);
             if (!keepAlive) {
@@ -382,6 +509,15 @@ void BM_HeldPlaylistRequests(benchmark::State& state)
             state.counters["one_handed_on_p50_ms"] = p50(one, &HeldRound::handedOn);
             state.counters["hundred_p50_ms"] = p50(hundred, &HeldRound::answered);
             state.counters["ratio"] = ratio;
+            // The kernel's share: the same answers written bare to as many kept-alive connections of the same
+            // clients from the server's cores; what the hundred add to the one there, against what they add to it
+            // here.
+            const double bareOneMs = p50(bareOne, &HeldRound::answered);
+            const double bareHundredMs = p50(bareHundred, &HeldRound::answered);
+            state.counters["kernel_one_p50_ms"] = bareOneMs;
+            state.counters["kernel_hundred_p50_ms"] = bareHundredMs;
+            state.counters["kernel_share_of_the_hundreds_added_time"] = (bareHundredMs - bareOneMs)
+                / std::max(p50(hundred, &HeldRound::answered) - p50(one, &HeldRound::answered), 1e-3);
             reportGoal(state, "Live stream: 100 held playlist requests", "one held request", ratio, 3);
         }
         state.counters["clients_on_server_cores"] = pinned ? 0 : 1;
