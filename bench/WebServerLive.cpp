@@ -107,6 +107,20 @@ bool sendAll(int socket, const std::string& bytes)
     return true;
 }
 
+// A socket bound to a free port of 127.0.0.1, which goes to `port`.
+int boundToLoopback(std::uint16_t& port)
+{
+    const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length);
+    port = ntohs(address.sin_port);
+    return socket;
+}
+
 // One request on a connection of its own, read to the server's close (or 5 s of silence); the bytes read.
 std::size_t fetch(std::uint16_t port, const std::string& request)
 {
@@ -361,20 +375,13 @@ HeldRound heldServerRound(LiveServer& server, HeldClients& clients, const cpu_se
 // connections, with a plain send each from this thread and one more for each further core of the server's, and
 // reads nothing of their requests.
 struct BareSender {
-    int listening = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    std::vector<int> peers;
     std::uint16_t port = 0;
+    int listening = boundToLoopback(port);
+    std::vector<int> peers;
 
     BareSender()
     {
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        ::bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address);
         ::listen(listening, 256);
-        ::getsockname(listening, reinterpret_cast<sockaddr*>(&address), &length);
-        port = ntohs(address.sin_port);
         const timeval patience { 5, 0 };
         ::setsockopt(listening, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
     }
@@ -557,15 +564,8 @@ void BM_PartByRange(benchmark::State& state)
     QFile::copy(QDir(server.store->url()).filePath(QString::number(part.start) + QStringLiteral(".mp4")),
         served.filePath(QStringLiteral("part.mp4")));
     // A free port for the baseline: bind 0, read it, let it go.
-    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-    const std::uint16_t baselinePort = ntohs(address.sin_port);
-    ::close(probe);
+    std::uint16_t baselinePort = 0;
+    ::close(boundToLoopback(baselinePort));
     QProcess python;
     python.setWorkingDirectory(served.path());
     // Nobody reads its request log: into a pipe it would fill the pipe and stall the server after some hundred
