@@ -477,7 +477,7 @@ void BM_HeldPlaylistRequests(benchmark::State& state)
             HeldClients many(100, keepAlive);
             std::vector<HeldRound> one;
             std::vector<HeldRound> hundred;
-            // The players' answers sent bare, in the same turns.
+            // The players' last answer sent bare, in the same turns.
             BareSender bareSingle;
             BareSender bareMany;
             HeldClients bareSingleClients(1, true);
@@ -487,9 +487,11 @@ void BM_HeldPlaylistRequests(benchmark::State& state)
             for (int round = 0; round < 15; ++round) {
                 one.push_back(heldServerRound(server, single, clientCores, pinned));
                 hundred.push_back(heldServerRound(server, many, clientCores, pinned));
-                if (!keepAlive)
-                    continue;
-                const std::string answer = currentAnswer(server);
+            }
+            // After the server's rounds, not between them: a held request answered after a hundred bare answers
+            // took a fifth to a third longer.
+            const std::string answer = keepAlive ? currentAnswer(server) : std::string();
+            for (int round = 0; round < 15 && keepAlive; ++round) {
                 bareOne.push_back(bareRound(bareSingle, answer, bareSingleClients, clientCores, pinned));
                 bareHundred.push_back(bareRound(bareMany, answer, bareManyClients, clientCores, pinned));
             }
