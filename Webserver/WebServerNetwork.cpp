@@ -281,11 +281,16 @@ private:
                     }
                     writeNow(state, mine, &readLater);
                 }
-                for (const auto& connection : readLater) {
-                    std::lock_guard hold(connection->m_lock);
-                    if (!connection->m_closed)
-                        connection->readNextLocked();
-                }
+                if (readLater.empty())
+                    return;
+                // On an I/O thread, in one hand-over: the part's thread goes back to the recording.
+                asio::post(state->io, [readLater = std::move(readLater)] {
+                    for (const auto& connection : readLater) {
+                        std::lock_guard hold(connection->m_lock);
+                        if (!connection->m_closed)
+                            connection->readNextLocked();
+                    }
+                });
             }
         };
 
