@@ -237,9 +237,9 @@ private:
     // (the recording's) prepares them one after the other, and once there are two, the other I/O threads take
     // them in turn while it goes on; when the round ends it writes what is left with them. So the first peers
     // take in their answers while the last are still being made, and no answer waits for a thread to wake up
-    // (the part's thread is running already). A thread makes its connections ready for their next requests only
-    // once it has no more answers to write: each costs handlers and wake-ups on the I/O threads, which would take
-    // turns with the writes on the same cores.
+    // (the part's thread is running already). A thread has its connections made ready for their next requests
+    // only once it has no more answers to write, in one hand-over to an I/O thread: each costs handlers and
+    // wake-ups on the I/O threads, which would take turns with the writes on the same cores.
     struct RoundWrites final : AnswerRound::Batch {
         // Answers a thread takes at a time: the ring sends them in one call, and the threads' shares stay even.
         static constexpr std::size_t takenAtOnce = 4;
