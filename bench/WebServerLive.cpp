@@ -9,8 +9,9 @@
 //   such cores the clients share the server's, and the output says so (clients_on_server_cores). Beside it, where
 //   the hundred's time goes: the part's append, the first reply, the spacing of the rest and the client's own
 //   reading; and the kernel's share (kernel_*): the same answer written by a bare sender, a plain send each from
-//   a thread on each of the server's cores, to one and to a hundred kept-alive connections of the same clients.
-//   The client waits on epoll and reads a ready socket once a pass;
+//   a thread on each of the server's cores, to one and to a hundred kept-alive connections of the same clients,
+//   and the ratio the goal would have if the server added nothing to that (kernel_floor_ratio). The client waits
+//   on epoll and reads a ready socket once a pass;
 // - parts by range: a 40 KB part asked for by 8 concurrent clients for 3 s, requests a second, against
 //   `python3 -m http.server` (threading) serving the same file to the same clients, in the same run (goal: at
 //   least as many); every request on a connection of its own ("Connection: close") on both sides.
@@ -527,6 +528,9 @@ void BM_HeldPlaylistRequests(benchmark::State& state)
             state.counters["kernel_hundred_p50_ms"] = bareHundredMs;
             state.counters["kernel_share_of_the_hundreds_added_time"] = (bareHundredMs - bareOneMs)
                 / std::max(p50(hundred, &HeldRound::answered) - p50(one, &HeldRound::answered), 1e-3);
+            // The ratio if the server added nothing to the kernel's sends: the one, and what a hundred add bare.
+            const double oneMs = std::max(p50(one, &HeldRound::answered), 1e-3);
+            state.counters["kernel_floor_ratio"] = (oneMs + bareHundredMs - bareOneMs) / oneMs;
             reportGoal(state, "Live stream: 100 held playlist requests", "one held request", ratio, 3);
         }
         state.counters["clients_on_server_cores"] = pinned ? 0 : 1;
