@@ -281,7 +281,8 @@ private:
                     }
                     writeNow(state, mine, &readLater);
                 }
-                if (readLater.empty())
+                // A stopped server's threads take no more work (and its connections are closed).
+                if (readLater.empty() || state->stopped)
                     return;
                 // On an I/O thread, in one hand-over: the part's thread goes back to the recording.
                 asio::post(state->io, [readLater = std::move(readLater)] {
