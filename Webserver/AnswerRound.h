@@ -5,12 +5,13 @@
 #include <utility>
 #include <vector>
 
-// The answers one thread gives in a row, written together when the round ends: a new part answers every held
-// playlist request it satisfies in one round, so that the network can hand all of them to the kernel at once
-// instead of a pair of system calls an answer. Rounds nest; the outermost one writes.
+// The answers one thread gives in a row, collected by their owner (a server's network), which may start writing
+// them as they come and writes the rest when the round ends: a new part answers every held playlist request it
+// satisfies in one round, so that the network can share the writes among its threads and hand several answers to
+// the kernel at once instead of a pair of system calls an answer. Rounds nest; the outermost one ends the writes.
 class AnswerRound {
 public:
-    // What one owner (a server's network) collects in a round and writes at its end.
+    // What one owner (a server's network) collects in a round; `write` at its end, on the round's thread.
     class Batch {
     public:
         virtual ~Batch() = default;

@@ -90,7 +90,7 @@ void HLSLive::segmentAdded(std::int64_t totalMediaSequenceCount)
         std::lock_guard lock(m_lock);
         take(totalMediaSequenceCount, answers);
     }
-    // The part's answers reach the kernel together, not a pair of system calls each.
+    // The part's answers go out as they are given, shared among the network's threads.
     AnswerRound round;
     answers.give();
 }

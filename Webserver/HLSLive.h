@@ -20,9 +20,9 @@ class StreamStores;
 
 // The live state of one recorded angle: the playlist requests of companion apps held until the part they ask
 // for exists (low-latency HLS blocking reloads). The part store reports each new part, which answers the held
-// requests it satisfies, newest first, within the same call, as one round (AnswerRound) that the network writes
-// together. Held requests are bounded: a number more than
-// `msnLead` past the newest part is refused, and the web server removes a request it gives up on.
+// requests it satisfies, newest first, within the same call, as one round (AnswerRound) whose answers the network
+// writes as they are given. Held requests are bounded: a number more than `msnLead` past the newest part is
+// refused, and the web server removes a request it gives up on.
 //
 // Any thread; the held requests are guarded by a lock. Answers are given after it is released, in the order they
 // were taken, so a callback may write to its connection under that connection's lock (one lock order: this

@@ -8,7 +8,7 @@
 
 struct io_uring_sqe;
 
-// Writes the answers of one round to their sockets: each entry's bytes, then the end of the sending side of each
+// Writes answers of a round (some or all of them) to their sockets: each entry's bytes, then the end of the sending side of each
 // socket that took them whole and `ends` (a kept-alive connection's stays open). With the kernel's io_uring a
 // round's sends are one system call; without it (an older kernel, a sandbox that forbids it) a call a socket.
 // Never waits for a socket: what one does not take now is the caller's to write later. The caller keeps the

@@ -43,9 +43,10 @@ struct WebServerNetwork::State {
 namespace {
 
 // The socket, the timers and the answer's state are used under the connection's lock, so that an answer is
-// written by the thread that has it, and a part answering a hundred held requests hands them all to one I/O thread
-// in one post (RoundWrites), with no hand-over to a hundred strands. The strand still orders the connection's own handlers. The lock is
-// never held while the handler runs: the handler's streams take their own locks before this one.
+// written by the thread that has it, and a part answering a hundred held requests writes them from its own thread
+// and the I/O threads (RoundWrites), with no hand-over to a hundred strands. The strand still orders the
+// connection's own handlers. The lock is never held while the handler runs: the handler's streams take their own
+// locks before this one.
 class Connection final : public HTTPConnection, public std::enable_shared_from_this<Connection> {
 public:
     Connection(std::shared_ptr<WebServerNetwork::State> state, tcp::socket socket)
@@ -89,12 +90,12 @@ public:
         m_keepAlive = keepAlive;
         m_out = std::move(bytes);
         if (round) {
-            // Written with the round's other answers when it ends; answered already, so the held wait's end
-            // leaves it alone.
+            // Written with the round's other answers, from the moment the round has two; answered already, so the
+            // held wait's end leaves it alone.
             auto& writes = static_cast<RoundWrites&>(round->batch(m_state.get(), [&] {
                 return std::make_unique<RoundWrites>(m_state);
             }));
-            writes.connections.push_back(shared_from_this());
+            writes.give(shared_from_this());
             return;
         }
         // An answer fits the socket's send buffer nearly always: written and ended here, without a round
@@ -112,9 +113,9 @@ public:
     }
 
     // What the socket took of the answer: whole and ended, the linger follows, whole and kept alive, the next
-    // request is read; part or none, the rest is written when the socket takes it, then the connection ends or
-    // reads on.
-    void sentLocked(const SocketBatch::Entry& entry)
+    // request is read (made ready by the caller later when it gives `readLater`); part or none, the rest is
+    // written when the socket takes it, then the connection ends or reads on.
+    void sentLocked(const SocketBatch::Entry& entry, std::vector<std::shared_ptr<Connection>>* readLater = nullptr)
     {
         if (entry.sent < 0 && entry.sent != -EAGAIN && entry.sent != -EWOULDBLOCK) {
             closeLocked();
@@ -122,7 +123,9 @@ public:
         }
         const std::size_t written = entry.sent < 0 ? 0 : std::size_t(entry.sent);
         if (written == entry.size) {
-            if (m_keepAlive)
+            if (m_keepAlive && readLater)
+                readLater->push_back(shared_from_this());
+            else if (m_keepAlive)
                 readNextLocked();
             else
                 lingerLocked();
@@ -230,39 +233,105 @@ public:
     }
 
 private:
-    // The answers one round gave to connections of this server. Written by the I/O threads, a share each: the
-    // part's thread (the recording's) goes on at once, and the first peers take in their answers while the last
-    // are written.
+    // The answers one round gave to connections of this server, written as they are given: the part's thread
+    // (the recording's) prepares them one after the other, and once there are two, the other I/O threads take
+    // them in turn while it goes on; when the round ends it writes what is left with them. So the first peers
+    // take in their answers while the last are still being made, and no answer waits for a thread to wake up
+    // (the part's thread is running already). A thread has its connections made ready for their next requests
+    // only once it has no more answers to write, in one hand-over to an I/O thread: each costs handlers and
+    // wake-ups on the I/O threads, which would take turns with the writes on the same cores.
     struct RoundWrites final : AnswerRound::Batch {
+        // Answers a thread takes at a time: the ring sends them in one call, and the threads' shares stay even.
+        static constexpr std::size_t takenAtOnce = 4;
+        static constexpr std::size_t answersPerHelper = 16;
+
+        struct Given {
+            explicit Given(std::shared_ptr<WebServerNetwork::State> state)
+                : state(std::move(state))
+            {
+            }
+            std::shared_ptr<WebServerNetwork::State> state;
+            std::mutex lock;
+            std::vector<std::shared_ptr<Connection>> connections;
+            std::size_t taken = 0;
+            // The round has given all its answers.
+            bool complete = false;
+
+            // Until every answer given is written. A helper that finds none for now while the round goes on
+            // waits for the next (a round gives its answers in one pass, without I/O) rather than leave it to
+            // the part's thread.
+            void writeAll()
+            {
+                std::vector<std::shared_ptr<Connection>> readLater;
+                std::vector<std::shared_ptr<Connection>> mine;
+                for (;;) {
+                    {
+                        std::unique_lock hold(lock);
+                        const std::size_t count = std::min(takenAtOnce, connections.size() - taken);
+                        if (count == 0 && complete)
+                            break;
+                        if (count == 0) {
+                            hold.unlock();
+                            std::this_thread::yield();
+                            continue;
+                        }
+                        const auto first = connections.begin() + std::ptrdiff_t(taken);
+                        mine.assign(first, first + std::ptrdiff_t(count));
+                        taken += count;
+                    }
+                    writeNow(state, mine, &readLater);
+                }
+                // A stopped server's threads take no more work (and its connections are closed).
+                if (readLater.empty() || state->stopped)
+                    return;
+                // On an I/O thread, in one hand-over: the part's thread goes back to the recording.
+                asio::post(state->io, [readLater = std::move(readLater)] {
+                    for (const auto& connection : readLater) {
+                        std::lock_guard hold(connection->m_lock);
+                        if (!connection->m_closed)
+                            connection->readNextLocked();
+                    }
+                });
+            }
+        };
+
         explicit RoundWrites(std::shared_ptr<WebServerNetwork::State> state)
-            : state(std::move(state))
+            : m_given(std::make_shared<Given>(std::move(state)))
         {
+        }
+        void give(std::shared_ptr<Connection> connection)
+        {
+            std::size_t count = 0;
+            {
+                std::lock_guard hold(m_given->lock);
+                m_given->connections.push_back(std::move(connection));
+                count = m_given->connections.size();
+            }
+            // One answer is written by this thread at the round's end: a hand-over would only delay it. From the
+            // second on, another I/O thread joins for every `answersPerHelper` given, as long as there are idle
+            // ones: a few answers wake no more threads than they can use. A stopped server's threads take no
+            // more work.
+            if (count < 2 || (count - 2) % answersPerHelper != 0 || m_given->state->stopped)
+                return;
+            if (m_helpers + 1 >= m_given->state->threadCount)
+                return;
+            ++m_helpers;
+            asio::post(m_given->state->io, [given = m_given] { given->writeAll(); });
         }
         void write() override
         {
-            // One answer is written here: a hand-over would only delay it. A stopped server's threads take no
-            // more work; its connections are closed.
-            if (connections.size() == 1 || state->stopped) {
-                writeNow();
-                return;
+            {
+                std::lock_guard hold(m_given->lock);
+                m_given->complete = true;
             }
-            // A share for each I/O thread: the kernel's work of a send (on loopback the peer's receiving too) is
-            // most of an answer's cost, and the threads' cores do it side by side.
-            const std::size_t shares = state->threadCount;
-            const std::size_t each = (connections.size() + shares - 1) / shares;
-            for (std::size_t first = 0; first < connections.size(); first += each) {
-                auto writes = std::make_shared<RoundWrites>(state);
-                const auto begin = connections.begin() + std::ptrdiff_t(first);
-                writes->connections.assign(begin, begin + std::ptrdiff_t(std::min(each, connections.size() - first)));
-                asio::post(state->io, [writes] { writes->writeNow(); });
-            }
-            connections.clear();
+            m_given->writeAll();
         }
-        void writeNow()
+        // Every connection's lock is held until the kernel has its answer, so that no socket closes (and its
+        // number goes to another) meanwhile. No thread takes two connections' locks otherwise, and a connection is
+        // answered in one round only.
+        static void writeNow(const std::shared_ptr<WebServerNetwork::State>& state,
+            const std::vector<std::shared_ptr<Connection>>& connections, std::vector<std::shared_ptr<Connection>>* readLater)
         {
-            // Every connection's lock is held until the kernel has its answer, so that no socket closes (and its
-            // number goes to another) meanwhile. No thread takes two connections' locks otherwise, and a
-            // connection is answered in one round only.
             std::vector<std::unique_lock<std::mutex>> locks;
             std::vector<Connection*> open;
             std::vector<SocketBatch::Entry> entries;
@@ -276,10 +345,13 @@ private:
             }
             state->batch.sendAndShutDown(entries);
             for (std::size_t index = 0; index < open.size(); ++index)
-                open[index]->sentLocked(entries[index]);
+                open[index]->sentLocked(entries[index], readLater);
         }
-        std::shared_ptr<WebServerNetwork::State> state;
-        std::vector<std::shared_ptr<Connection>> connections;
+
+    private:
+        std::shared_ptr<Given> m_given;
+        // I/O threads asked to help; only the round's thread gives.
+        std::size_t m_helpers = 0;
     };
 
     // A kept-alive answer is out: the held wait it may have had ends (as answered), and the strand, which owns the

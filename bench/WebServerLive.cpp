@@ -1,10 +1,17 @@
 // The web server's live stream, on loopback:
 // - held requests: 100 playlist requests held on one angle, from the next part to the last answer read whole (to its
 //   Content-Length), against one held request, in the same run (goal: at most 3x). The clients are players: each
-//   keeps its connection and makes its next blocking reload on it (before 2026-12-29 every request came on a new
-//   connection that the server ended after its answer, which no player does; that figure is kept beside the goal
-//   as closing_*). Beside it, where the hundred's time goes: the part's append, the first reply, the spacing of the
-//   rest and the client's own reading. The client waits on epoll and reads a ready socket once a pass;
+//   keeps its connection and makes its next blocking reload on it (the figure for clients that open a connection
+//   per request, which the server ends after its answer, is kept beside the goal as closing_*). The hundred stand
+//   for a hundred tablets, each on a device of its own: their reading runs on a thread of its own on cores outside
+//   the server's (QUORLANE_BENCH_CLIENT_CORES, a taskset list such as "4,5", or else every online core the process
+//   was not pinned to), the one's the same way, so that the server's cores do only the server's work; with no
+//   such cores the clients share the server's, and the output says so (clients_on_server_cores). Beside it, where
+//   the hundred's time goes: the part's append, the first reply, the spacing of the rest and the client's own
+//   reading; and the kernel's share (kernel_*): the same answer written by a bare sender, a plain send each from
+//   a thread on each of the server's cores, to one and to a hundred kept-alive connections of the same clients,
+//   and the ratio the goal would have if the server added nothing to that (kernel_floor_ratio). The client waits
+//   on epoll and reads a ready socket once a pass;
 // - parts by range: a 40 KB part asked for by 8 concurrent clients for 3 s, requests a second, against
 //   `python3 -m http.server` (threading) serving the same file to the same clients, in the same run (goal: at
 //   least as many); every request on a connection of its own ("Connection: close") on both sides.
@@ -26,6 +33,9 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/epoll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -35,6 +45,10 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -92,6 +106,20 @@ bool sendAll(int socket, const std::string& bytes)
         sent += std::size_t(written);
     }
     return true;
+}
+
+// A socket bound to a free port of 127.0.0.1, which goes to `port`.
+int boundToLoopback(std::uint16_t& port)
+{
+    const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length);
+    port = ntohs(address.sin_port);
+    return socket;
 }
 
 // One request on a connection of its own, read to the server's close (or 5 s of silence); the bytes read.
@@ -181,37 +209,76 @@ struct HeldClients {
     int ready;
 };
 
-HeldRound heldRound(LiveServer& server, HeldClients& clients)
+// The cores the clients run on: QUORLANE_BENCH_CLIENT_CORES (a taskset list), else every online core outside this
+// process's affinity, which taskset gave the server. Read before any thread changes its own.
+cpu_set_t heldClientCores()
 {
-    const std::int64_t next = server.store->totalMediaSequenceCount() + 1;
-    const std::string request = server.request(QStringLiteral("index.m3u8?_HLS_msn=%1").arg(next),
-        clients.keepAlive ? std::string() : "Connection: close\r\n");
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    cpu_set_t server;
+    CPU_ZERO(&server);
+    ::sched_getaffinity(0, sizeof server, &server);
+    if (const char* list = std::getenv("QUORLANE_BENCH_CLIENT_CORES")) {
+        std::string text(list);
+        std::replace(text.begin(), text.end(), ',', ' ');
+        std::istringstream ranges(text);
+        for (std::string range; ranges >> range;) {
+            const auto dash = range.find('-');
+            const int first = std::atoi(range.substr(0, dash).c_str());
+            const int last = dash == std::string::npos ? first : std::atoi(range.substr(dash + 1).c_str());
+            for (int cpu = first; cpu <= last && cpu >= 0 && cpu < CPU_SETSIZE; ++cpu)
+                CPU_SET(cpu, &cores);
+        }
+    } else {
+        for (int cpu = 0; cpu < std::min<long>(::sysconf(_SC_NPROCESSORS_ONLN), CPU_SETSIZE); ++cpu) {
+            if (!CPU_ISSET(cpu, &server))
+                CPU_SET(cpu, &cores);
+        }
+    }
+    // Cores given that the server runs on too do not count as the clients' own.
+    cpu_set_t shared;
+    CPU_AND(&shared, &cores, &server);
+    if (CPU_COUNT(&shared) > 0)
+        CPU_ZERO(&cores);
+    return cores;
+}
+
+// What the client thread saw of a round.
+struct HeldReading {
     std::size_t asked = 0;
+    Clock::time_point first {};
+    Clock::time_point last {};
+    double reading = 0;
+    double polls = 0;
+    bool cutShort = false;
+    bool pinned = false;
+};
+
+// The client's side of a round on a thread of its own on `cores` (the server's when it cannot go there): asks
+// (`asked` is set once the requests are sent), then reads every reply whole or to the deadline.
+void heldClient(const cpu_set_t& cores, const std::string& request, std::uint16_t port, HeldClients& clients,
+    std::atomic<std::ptrdiff_t>& asked, HeldReading& seen)
+{
+    seen.pinned = CPU_COUNT(&cores) > 0 && ::pthread_setaffinity_np(::pthread_self(), sizeof cores, &cores) == 0;
     for (std::size_t index = 0; index < clients.sockets.size(); ++index) {
         int& socket = clients.sockets[index];
         if (socket < 0) {
-            socket = connectToLoopback(server.port);
-            // The client reads as lean as an HTTP client would on the same two cores as the server: epoll's ready
-            // list (not a scan of every socket each pass), one read a ready socket a pass.
+            socket = connectToLoopback(port);
+            // The client reads as lean as an HTTP client would: epoll's ready list (not a scan of every socket
+            // each pass), one read a ready socket a pass.
             epoll_event watched { EPOLLIN | EPOLLRDHUP, { .u64 = index } };
             if (socket >= 0)
                 ::epoll_ctl(clients.ready, EPOLL_CTL_ADD, socket, &watched);
         }
         if (socket >= 0 && sendAll(socket, request))
-            ++asked;
+            ++seen.asked;
         else
             clients.drop(socket);
     }
+    asked = std::ptrdiff_t(seen.asked);
     std::vector<Reply> replies(clients.sockets.size());
     const auto deadline = Clock::now() + std::chrono::seconds(20);
-    while (server.live->heldRequestCount() < asked && Clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    HeldRound round;
-    const auto start = Clock::now();
-    server.store->appendSegment(QByteArray(40 * 1024, 'p'), 1.0);
-    round.handedOn = millisecondsSince(start);
-    std::size_t waiting = asked;
-    bool cutShort = false;
+    std::size_t waiting = seen.asked;
     std::vector<epoll_event> events(clients.sockets.size());
     char buffer[65536];
     while (waiting > 0 && Clock::now() < deadline) {
@@ -230,33 +297,167 @@ HeldRound heldRound(LiveServer& server, HeldClients& clients)
                 const bool before = reply.whole;
                 reply.take(buffer, std::size_t(read));
                 if (reply.whole && !before) {
-                    round.answered = millisecondsSince(start);
-                    if (waiting == asked)
-                        round.first = round.answered;
+                    seen.last = Clock::now();
+                    if (waiting == seen.asked)
+                        seen.first = seen.last;
                     --waiting;
                 }
             } else if (read == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
                 // Ended before its reply was whole: answered only at the round's end.
                 if (!reply.whole) {
                     --waiting;
-                    cutShort = true;
+                    seen.cutShort = true;
                 }
                 clients.drop(socket);
             }
         }
-        round.reading += millisecondsSince(pass);
-        ++round.polls;
+        seen.reading += millisecondsSince(pass);
+        ++seen.polls;
     }
-    if (waiting > 0 || cutShort)
-        round.answered = millisecondsSince(start); // a reply cut short counts as answered only at its end
+    if (waiting > 0 || seen.cutShort) {
+        seen.cutShort = true;
+        seen.last = Clock::now(); // a reply cut short counts as answered only at its end
+    }
     // A closing client's connection ends after its answer (closed after the clock stops, as their clients would
-    // be on devices of their own, not on the server's two cores); a player's stays for its next request unless
-    // the answer said it closes.
+    // be on devices of their own); a player's stays for its next request unless the answer said it closes.
     for (std::size_t index = 0; index < clients.sockets.size(); ++index) {
         if (!clients.keepAlive || replies[index].closes)
             clients.drop(clients.sockets[index]);
     }
+}
+
+// The server's side of a round, on this thread once the clients sent their `asked` requests: returns once it has
+// handed its answers on, with the time it started.
+using HeldServerSide = std::function<Clock::time_point(std::size_t asked)>;
+
+// One round: the clients ask on their thread, the server's side answers here, on the server's cores.
+HeldRound heldRound(std::uint16_t port, const std::string& request, HeldClients& clients, const cpu_set_t& clientCores,
+    bool& pinned, const HeldServerSide& answer)
+{
+    std::atomic<std::ptrdiff_t> asked { -1 };
+    HeldReading seen;
+    std::thread client(heldClient, std::cref(clientCores), std::cref(request), port, std::ref(clients),
+        std::ref(asked), std::ref(seen));
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (asked < 0 && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    HeldRound round;
+    const auto start = answer(std::size_t(std::max<std::ptrdiff_t>(asked.load(), 0)));
+    round.handedOn = millisecondsSince(start);
+    client.join();
+    const auto since = [&](Clock::time_point at) {
+        return std::chrono::duration<double, std::milli>(at - start).count();
+    };
+    round.answered = seen.asked > 0 || seen.cutShort ? since(seen.last) : 0;
+    round.first = seen.asked > 0 ? since(seen.first) : 0;
+    round.reading = seen.reading;
+    round.polls = seen.polls;
+    pinned = pinned && seen.pinned;
     return round;
+}
+
+// A round of the web server: the part is appended here (the recording's thread) once every request is held.
+HeldRound heldServerRound(LiveServer& server, HeldClients& clients, const cpu_set_t& clientCores, bool& pinned)
+{
+    const std::int64_t next = server.store->totalMediaSequenceCount() + 1;
+    const std::string request = server.request(QStringLiteral("index.m3u8?_HLS_msn=%1").arg(next),
+        clients.keepAlive ? std::string() : "Connection: close\r\n");
+    return heldRound(server.port, request, clients, clientCores, pinned, [&](std::size_t asked) {
+        const auto deadline = Clock::now() + std::chrono::seconds(20);
+        while (server.live->heldRequestCount() < asked && Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        const auto start = Clock::now();
+        server.store->appendSegment(QByteArray(40 * 1024, 'p'), 1.0);
+        return start;
+    });
+}
+
+// What the kernel's loopback costs alone: a bare sender that writes a given answer to each of its kept-alive
+// connections, with a plain send each from this thread and one more for each further core of the server's, and
+// reads nothing of their requests.
+struct BareSender {
+    std::uint16_t port = 0;
+    int listening = boundToLoopback(port);
+    std::vector<int> peers;
+
+    BareSender()
+    {
+        ::listen(listening, 256);
+        const timeval patience { 5, 0 };
+        ::setsockopt(listening, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+    }
+    ~BareSender()
+    {
+        for (const int peer : peers)
+            ::close(peer);
+        ::close(listening);
+    }
+    BareSender(const BareSender&) = delete;
+    BareSender& operator=(const BareSender&) = delete;
+};
+
+HeldRound bareRound(BareSender& sender, const std::string& answer, HeldClients& clients, const cpu_set_t& clientCores,
+    bool& pinned)
+{
+    return heldRound(sender.port, "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", clients, clientCores, pinned,
+        [&](std::size_t asked) {
+            while (sender.peers.size() < asked) {
+                const int peer = ::accept4(sender.listening, nullptr, nullptr, SOCK_CLOEXEC);
+                if (peer < 0)
+                    break;
+                const int on = 1;
+                ::setsockopt(peer, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+                sender.peers.push_back(peer);
+            }
+            // A share of the connections for each of the server's cores, the helpers started (and waiting
+            // awake) before the clock starts.
+            cpu_set_t cores;
+            CPU_ZERO(&cores);
+            ::sched_getaffinity(0, sizeof cores, &cores);
+            const std::size_t shares = std::size_t(std::max(1, CPU_COUNT(&cores)));
+            const auto sendShare = [&](std::size_t share) {
+                for (std::size_t index = share; index < sender.peers.size(); index += shares)
+                    sendAll(sender.peers[index], answer);
+            };
+            std::atomic<bool> go { false };
+            std::atomic<std::size_t> waiting { 0 };
+            std::vector<std::thread> helpers;
+            for (std::size_t share = 1; share < shares && sender.peers.size() > 1; ++share) {
+                helpers.emplace_back([&, share] {
+                    ++waiting;
+                    while (!go)
+                        std::this_thread::yield();
+                    sendShare(share);
+                });
+            }
+            while (waiting < helpers.size())
+                std::this_thread::yield();
+            const auto start = Clock::now();
+            go = true;
+            sendShare(0);
+            for (std::thread& helper : helpers)
+                helper.join();
+            return start;
+        });
+}
+
+// The server's answer to a player's playlist request now, as the bare sender sends it: the current playlist
+// (asked for with "Connection: close" to read it whole) without that field.
+std::string currentAnswer(const LiveServer& server)
+{
+    const int socket = connectToLoopback(server.port);
+    std::string bytes;
+    if (socket >= 0 && sendAll(socket, server.request(QStringLiteral("index.m3u8"), "Connection: close\r\n"))) {
+        char buffer[65536];
+        for (ssize_t got; (got = ::recv(socket, buffer, sizeof buffer, 0)) > 0;)
+            bytes.append(buffer, std::size_t(got));
+    }
+    if (socket >= 0)
+        ::close(socket);
+    const std::string field = "Connection: close\r\n";
+    if (const auto at = bytes.find(field); at != std::string::npos)
+        bytes.erase(at, field.size());
+    return bytes;
 }
 
 void BM_HeldPlaylistRequests(benchmark::State& state)
@@ -269,15 +470,31 @@ void BM_HeldPlaylistRequests(benchmark::State& state)
                 values.push_back(round.*field);
             return median(values);
         };
+        const cpu_set_t clientCores = heldClientCores();
+        bool pinned = true;
         // Players, and clients that open a connection per request, each one against a hundred, in turns.
         for (const bool keepAlive : { true, false }) {
             HeldClients single(1, keepAlive);
             HeldClients many(100, keepAlive);
             std::vector<HeldRound> one;
             std::vector<HeldRound> hundred;
+            // The players' last answer sent bare, in the same turns.
+            BareSender bareSingle;
+            BareSender bareMany;
+            HeldClients bareSingleClients(1, true);
+            HeldClients bareManyClients(100, true);
+            std::vector<HeldRound> bareOne;
+            std::vector<HeldRound> bareHundred;
             for (int round = 0; round < 15; ++round) {
-                one.push_back(heldRound(server, single));
-                hundred.push_back(heldRound(server, many));
+                one.push_back(heldServerRound(server, single, clientCores, pinned));
+                hundred.push_back(heldServerRound(server, many, clientCores, pinned));
+            }
+            // After the server's rounds, not between them: a held request answered after a hundred bare answers
+            // took a fifth to a third longer.
+            const std::string answer = keepAlive ? currentAnswer(server) : std::string();
+            for (int round = 0; round < 15 && keepAlive; ++round) {
+                bareOne.push_back(bareRound(bareSingle, answer, bareSingleClients, clientCores, pinned));
+                bareHundred.push_back(bareRound(bareMany, answer, bareManyClients, clientCores, pinned));
             }
             const double ratio = p50(hundred, &HeldRound::answered) / std::max(p50(one, &HeldRound::answered), 1e-3);
             if (!keepAlive) {
@@ -287,7 +504,7 @@ void BM_HeldPlaylistRequests(benchmark::State& state)
                 continue;
             }
             // Where the hundred's time goes: the part's append, the first reply, the spacing of the rest, and
-            // the client's own reading on the same cores.
+            // the client's own reading.
             state.counters["hundred_handed_on_p50_ms"] = p50(hundred, &HeldRound::handedOn);
             state.counters["hundred_first_p50_ms"] = p50(hundred, &HeldRound::first);
             std::vector<double> spacing;
@@ -302,8 +519,23 @@ void BM_HeldPlaylistRequests(benchmark::State& state)
             state.counters["one_handed_on_p50_ms"] = p50(one, &HeldRound::handedOn);
             state.counters["hundred_p50_ms"] = p50(hundred, &HeldRound::answered);
             state.counters["ratio"] = ratio;
+            // The kernel's share: the same answers written bare to as many kept-alive connections of the same
+            // clients from the server's cores; what the hundred add to the one there, against what they add to it
+            // here.
+            const double bareOneMs = p50(bareOne, &HeldRound::answered);
+            const double bareHundredMs = p50(bareHundred, &HeldRound::answered);
+            state.counters["kernel_one_p50_ms"] = bareOneMs;
+            state.counters["kernel_hundred_p50_ms"] = bareHundredMs;
+            state.counters["kernel_share_of_the_hundreds_added_time"] = (bareHundredMs - bareOneMs)
+                / std::max(p50(hundred, &HeldRound::answered) - p50(one, &HeldRound::answered), 1e-3);
+            // The ratio if the server added nothing to the kernel's sends: the one, and what a hundred add bare.
+            const double oneMs = std::max(p50(one, &HeldRound::answered), 1e-3);
+            state.counters["kernel_floor_ratio"] = (oneMs + bareHundredMs - bareOneMs) / oneMs;
             reportGoal(state, "Live stream: 100 held playlist requests", "one held request", ratio, 3);
         }
+        state.counters["clients_on_server_cores"] = pinned ? 0 : 1;
+        if (!pinned)
+            std::fprintf(stderr, "Held playlist requests: no cores outside the server's, the clients ran on its cores\n");
     }
 }
 BENCHMARK(BM_HeldPlaylistRequests)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
@@ -338,15 +570,8 @@ void BM_PartByRange(benchmark::State& state)
     QFile::copy(QDir(server.store->url()).filePath(QString::number(part.start) + QStringLiteral(".mp4")),
         served.filePath(QStringLiteral("part.mp4")));
     // A free port for the baseline: bind 0, read it, let it go.
-    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-    const std::uint16_t baselinePort = ntohs(address.sin_port);
-    ::close(probe);
+    std::uint16_t baselinePort = 0;
+    ::close(boundToLoopback(baselinePort));
     QProcess python;
     python.setWorkingDirectory(served.path());
     // Nobody reads its request log: into a pipe it would fill the pipe and stall the server after some hundred

@@ -159,6 +159,39 @@ TEST(WebServerLive, playersReloadOnTheirKeptAliveConnection)
     }
 }
 
+// A part answers many held players at once, its thread and the server's threads writing side by side: each gets
+// its one answer, keeps its connection, and has its next reload read there and answered by the next part.
+TEST(WebServerLive, manyPlayersAnsweredByOnePartEachReloadOnTheirConnection)
+{
+    ServerFixture fixture;
+    fixture.addParts(2);
+    const auto playlist
+        = [&](int msn) { return fixture.get(fixture.livePath(QStringLiteral("index.m3u8?_HLS_msn=%1").arg(msn))); };
+    constexpr std::size_t count = 40;
+    std::vector<std::unique_ptr<RawClient>> players;
+    for (std::size_t index = 0; index < count; ++index)
+        players.push_back(std::make_unique<RawClient>(fixture.port, playlist(3)));
+    for (int msn : { 3, 4 }) {
+        SCOPED_TRACE(msn);
+        if (msn > 3) {
+            for (auto& player : players)
+                player->send(playlist(msn));
+        }
+        ASSERT_TRUE(waitUntil([&] { return fixture.live->heldRequestCount() == count; }))
+            << fixture.live->heldRequestCount();
+        fixture.addParts(1);
+        for (std::size_t index = 0; index < count; ++index) {
+            SCOPED_TRACE(index);
+            const Reply reply = players[index]->reply();
+            EXPECT_EQ(reply.status, 200);
+            EXPECT_TRUE(reply.body.endsWith(QStringLiteral("movie-%1.mp4\r\n").arg(msn).toUtf8()));
+            EXPECT_EQ(players[index]->raw().count("HTTP/1.1 "), 1);
+            EXPECT_TRUE(players[index]->connected());
+        }
+    }
+    EXPECT_EQ(fixture.server->connectionCount(), count);
+}
+
 // A held request ends with 404 when the stream ends or its time is up, and with its connection when the peer
 // leaves: no part ever comes for it, and nothing of it is kept.
 TEST(WebServerLive, heldRequestsEndWhenTheStreamEndsOrTheirTimeIsUp)
