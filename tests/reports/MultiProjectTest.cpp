@@ -2,6 +2,10 @@
 // switch of timeline, the reload after the same project was saved in its own window, and names in placeholder form.
 
 #include "reports/MultiProject.h"
+#include "project/MultiProjectReportDocument.h"
+#include "reports/ui/MultiProjectReportsInspectorViewController.h"
+#include "reports/ui/MultiProjectReportsMainViewController.h"
+#include "reports/ui/MultiProjectReportsMenuViewController.h"
 #include "platform/NotificationName.h"
 #include "reports/MultiProjectEvent.h"
 #include "reports/MultiProjectHighlight.h"
@@ -18,6 +22,7 @@
 #include <functional>
 #include <QTemporaryDir>
 #include <QThreadPool>
+#include <QTreeWidget>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -470,4 +475,54 @@ TEST_F(MultiProjectLoad, ALoadOvertakenByAnotherOrByACloseIsNotTaken)
     settle();
     EXPECT_FALSE(closed->doneLoading());
     EXPECT_EQ(closed->document(), nullptr);
+}
+
+// The report window's project list fills a project's row again at each of its loads: the timeline rows stay (with
+// their selection) while the list is the same, the current one marked, and are made again when the list changed.
+TEST_F(MultiProjectLoad, TheProjectListRefillsARowInPlaceUntilItsTimelinesChange)
+{
+    const QString package = path("Match.Qorlproject");
+    savedProject(package).reset();
+    const auto source = loaded(package, std::nullopt, false);
+    MultiProjectReportDocument document;
+    document.appendProject(source);
+    MultiProjectReportsMenuViewController list;
+    list.setDocument(&document);
+    QTreeWidget* outline = list.outlineView();
+    ASSERT_EQ(outline->topLevelItemCount(), 1);
+    QTreeWidgetItem* projectRow = outline->topLevelItem(0);
+    ASSERT_EQ(projectRow->childCount(), 2);
+    QTreeWidgetItem* extra = projectRow->child(0);
+    QTreeWidgetItem* current = projectRow->child(1);
+    EXPECT_EQ(extra->text(0), QStringLiteral("a-extra"));
+    EXPECT_EQ(current->text(0), QStringLiteral("timeline"));
+    const qint64 marked = current->icon(0).cacheKey();
+    EXPECT_NE(extra->icon(0).cacheKey(), marked);
+    extra->setSelected(true);
+
+    std::optional<bool> switched;
+    source->setCurrentTimeline(QStringLiteral("a-extra"), [&](bool ok) { switched = ok; });
+    ASSERT_TRUE(waitUntil([&] { return switched.has_value(); }, 60000));
+    ASSERT_TRUE(*switched);
+    list.reloadItem(source.get());
+    ASSERT_EQ(projectRow->childCount(), 2);
+    ASSERT_EQ(projectRow->child(0), extra) << "the same timelines: the same rows";
+    EXPECT_TRUE(extra->isSelected());
+    EXPECT_EQ(extra->icon(0).cacheKey(), marked) << "the mark moved with the current timeline";
+    EXPECT_NE(current->icon(0).cacheKey(), marked);
+
+    // Another timeline file and a load: the rows are made again.
+    QFile more(package + QStringLiteral("/b-more.json"));
+    ASSERT_TRUE(QFile::copy(package + QStringLiteral("/timeline.json"), more.fileName()));
+    source->reload(false);
+    ASSERT_TRUE(waitUntil([&] { return source->doneLoading() && source->document()->timelineFiles().size() == 3; },
+        60000));
+    list.reloadItem(source.get());
+    ASSERT_EQ(projectRow->childCount(), 3);
+    QStringList names;
+    for (int index = 0; index < projectRow->childCount(); ++index)
+        names << projectRow->child(index)->text(0);
+    EXPECT_EQ(names, QStringList({ "a-extra", "b-more", "timeline" }));
+    list.setDocument(nullptr);
+    document.close();
 }
