@@ -18,7 +18,10 @@
 #include "tests/project/ProjectPackageSupport.h"
 #include "video/Angles.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QJsonArray>
+#include <QLineEdit>
 #include <functional>
 #include <QTemporaryDir>
 #include <QThreadPool>
@@ -525,4 +528,40 @@ TEST_F(MultiProjectLoad, TheProjectListRefillsARowInPlaceUntilItsTimelinesChange
     EXPECT_EQ(names, QStringList({ "a-extra", "b-more", "timeline" }));
     list.setDocument(nullptr);
     document.close();
+}
+
+// The inspector is shown again at every load of the report's projects: what it shows follows the project, and
+// controls whose content did not change are not filled again (the timeline pop-up keeps its items and list).
+TEST_F(MultiProjectLoad, TheInspectorShownAgainSetsOnlyWhatChanged)
+{
+    const QString package = path("Match.Qorlproject");
+    savedProject(package).reset();
+    const auto source = loaded(package, std::nullopt, false);
+    MultiProjectReportsInspectorViewController inspector;
+    QComboBox* timelines = inspector.activateTimelineButton();
+    inspector.showProject(source);
+    ASSERT_EQ(timelines->count(), 2);
+    EXPECT_EQ(timelines->currentText(), QStringLiteral("timeline"));
+    EXPECT_EQ(inspector.projectLocation()->text(), package);
+    EXPECT_EQ(inspector.useThisProjectButton()->checkState(), Qt::Checked);
+    EXPECT_TRUE(timelines->isEnabled());
+
+    int resets = 0;
+    QObject::connect(timelines->model(), &QAbstractItemModel::modelReset, [&] { ++resets; });
+    QObject::connect(timelines->model(), &QAbstractItemModel::rowsRemoved, [&] { ++resets; });
+    std::optional<bool> switched;
+    source->setCurrentTimeline(QStringLiteral("a-extra"), [&](bool ok) { switched = ok; });
+    ASSERT_TRUE(waitUntil([&] { return switched.has_value(); }, 60000));
+    source->setEnabled(false);
+    inspector.showProject(source);
+    EXPECT_EQ(resets, 0) << "the same timelines: the pop-up is not filled again";
+    EXPECT_EQ(timelines->currentText(), QStringLiteral("a-extra"));
+    EXPECT_EQ(inspector.useThisProjectButton()->checkState(), Qt::Unchecked);
+
+    inspector.showProject(nullptr);
+    EXPECT_EQ(timelines->count(), 0);
+    EXPECT_TRUE(inspector.projectLocation()->text().isEmpty());
+    EXPECT_FALSE(timelines->isEnabled());
+    EXPECT_FALSE(inspector.useThisProjectButton()->isEnabled());
+    EXPECT_EQ(inspector.useThisProjectButton()->checkState(), Qt::Unchecked);
 }
