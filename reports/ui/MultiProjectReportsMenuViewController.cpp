@@ -64,6 +64,9 @@ void multiProjectListSetIcon(QTreeWidgetItem& item, const QIcon& icon)
 
 const QColor multiProjectOrange(255, 149, 0);
 
+// A frame: the project list is filled again at most this often while loads end.
+constexpr qint64 fillFrameMs = 16;
+
 } // namespace
 
 MultiProjectReportsMenuViewController::MultiProjectReportsMenuViewController(QWidget* parent)
@@ -115,6 +118,9 @@ MultiProjectReportsMenuViewController::MultiProjectReportsMenuViewController(QWi
     connect(m_outlineView, &QTreeWidget::itemSelectionChanged, this, [this] { selectionDidChange(); });
     connect(m_outlineView, &QTreeWidget::itemDoubleClicked, this,
         [this](QTreeWidgetItem* item, int) { doubleClick(item); });
+    m_fillTimer = new QTimer(this);
+    m_fillTimer->setSingleShot(true);
+    connect(m_fillTimer, &QTimer::timeout, this, [this] { fillPendingItems(); });
     reloadData();
 }
 
@@ -202,6 +208,8 @@ void MultiProjectReportsMenuViewController::reloadData()
         if (!item->isExpanded() && item->childCount() > 0)
             collapsed.insert(key);
     }
+    m_pendingItems.clear();
+    m_fillTimer->stop();
     const QSignalBlocker quiet(m_outlineView);
     m_outlineView->clear();
     if (!m_document || m_document->projects().empty()) {
@@ -223,9 +231,30 @@ void MultiProjectReportsMenuViewController::reloadItem(const MultiProject* proje
 {
     if (!project)
         return;
+    // A row whose timelines appear lays the whole list out and paints it again: the loads of a report's projects,
+    // which end a few milliseconds apart, are shown together once a frame.
+    m_pendingItems.insert(reinterpret_cast<quintptr>(project));
+    if (m_fillTimer->isActive())
+        return;
+    const qint64 since = m_sinceFill.isValid() ? m_sinceFill.elapsed() : fillFrameMs;
+    if (since >= fillFrameMs) {
+        fillPendingItems();
+        return;
+    }
+    m_fillTimer->start(int(fillFrameMs - since));
+}
+
+void MultiProjectReportsMenuViewController::fillPendingItems()
+{
+    m_fillTimer->stop();
+    m_sinceFill.start();
+    const QSet<quintptr> pending = std::exchange(m_pendingItems, {});
     for (int index = 0; index < m_outlineView->topLevelItemCount(); ++index) {
         QTreeWidgetItem* item = m_outlineView->topLevelItem(index);
-        if (item->data(0, projectRole).value<quintptr>() != reinterpret_cast<quintptr>(project))
+        if (!pending.contains(item->data(0, projectRole).value<quintptr>()))
+            continue;
+        const auto project = projectOf(item);
+        if (!project)
             continue;
         const bool expanded = item->isExpanded() || item->childCount() == 0;
         const QSignalBlocker quiet(m_outlineView);
@@ -310,7 +339,8 @@ void MultiProjectReportsMenuViewController::useHideProject()
     // No undo step; the document is edited so that autosave keeps the switch.
     if (m_document)
         m_document->projectSettingsChanged();
-    reloadItem(project.get());
+    m_pendingItems.insert(reinterpret_cast<quintptr>(project.get()));
+    fillPendingItems();
     if (m_inspector)
         m_inspector->showProject(m_inspector->currentMultiProject());
 }

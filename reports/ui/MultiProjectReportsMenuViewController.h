@@ -4,7 +4,9 @@
 
 #include "project/MultiProjectReportDocument.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 
 #include <memory>
@@ -14,6 +16,7 @@ class MultiProjectReportDocument;
 class MultiProjectReportsInspectorViewController;
 class MultiProjectReportsMainViewController;
 class MultiProjectReportsMenuView;
+class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QToolButton;
@@ -44,6 +47,7 @@ public:
     // The rows again from the document (the selection and the open rows kept).
     void reloadData();
     // The project's row again, with its timelines.
+    // Fills the project's row again; while its loads follow closely on each other, at most once a frame.
     void reloadItem(const MultiProject* project);
 
     // The add panel: several project packages; the chosen ones go to addProjectFiles.
@@ -68,6 +72,8 @@ protected:
 
 private:
     void fillProjectItem(QTreeWidgetItem& item, const MultiProject& project) const;
+    void fillItem(const MultiProject* project);
+    void fillPendingItems();
     void selectionDidChange();
     void reloadSelectedReport();
     void showLoading();
@@ -80,4 +86,8 @@ private:
     QToolButton* m_addButton = nullptr;
     QToolButton* m_removeButton = nullptr;
     QToolButton* m_hideButton = nullptr;
+    // Rows to fill again at the end of the frame, and when the list was filled last.
+    QSet<quintptr> m_pendingItems;
+    QTimer* m_fillTimer = nullptr;
+    QElapsedTimer m_sinceFill;
 };

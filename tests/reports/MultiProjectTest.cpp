@@ -482,18 +482,24 @@ TEST_F(MultiProjectLoad, ALoadOvertakenByAnotherOrByACloseIsNotTaken)
 
 // The report window's project list fills a project's row again at each of its loads: the timeline rows stay (with
 // their selection) while the list is the same, the current one marked, and are made again when the list changed.
+// Loads that end within a frame are shown together at its end, none left out.
 TEST_F(MultiProjectLoad, TheProjectListRefillsARowInPlaceUntilItsTimelinesChange)
 {
     const QString package = path("Match.Qorlproject");
+    const QString second = path("Second.Qorlproject");
     savedProject(package).reset();
+    savedProject(second).reset();
     const auto source = loaded(package, std::nullopt, false);
+    const auto other = loaded(second, std::nullopt, false);
     MultiProjectReportDocument document;
     document.appendProject(source);
+    document.appendProject(other);
     MultiProjectReportsMenuViewController list;
     list.setDocument(&document);
     QTreeWidget* outline = list.outlineView();
-    ASSERT_EQ(outline->topLevelItemCount(), 1);
+    ASSERT_EQ(outline->topLevelItemCount(), 2);
     QTreeWidgetItem* projectRow = outline->topLevelItem(0);
+    QTreeWidgetItem* otherRow = outline->topLevelItem(1);
     ASSERT_EQ(projectRow->childCount(), 2);
     QTreeWidgetItem* extra = projectRow->child(0);
     QTreeWidgetItem* current = projectRow->child(1);
@@ -508,20 +514,30 @@ TEST_F(MultiProjectLoad, TheProjectListRefillsARowInPlaceUntilItsTimelinesChange
     ASSERT_TRUE(waitUntil([&] { return switched.has_value(); }, 60000));
     ASSERT_TRUE(*switched);
     list.reloadItem(source.get());
+    ASSERT_TRUE(waitUntil([&] { return extra->icon(0).cacheKey() == marked; })) << "the mark moves";
     ASSERT_EQ(projectRow->childCount(), 2);
     ASSERT_EQ(projectRow->child(0), extra) << "the same timelines: the same rows";
     EXPECT_TRUE(extra->isSelected());
-    EXPECT_EQ(extra->icon(0).cacheKey(), marked) << "the mark moved with the current timeline";
     EXPECT_NE(current->icon(0).cacheKey(), marked);
 
+    // Two rows changed one right after the other: both are shown.
+    const qint64 shown = projectRow->icon(0).cacheKey();
+    EXPECT_EQ(otherRow->icon(0).cacheKey(), shown);
+    source->setEnabled(false);
+    other->setEnabled(false);
+    list.reloadItem(source.get());
+    list.reloadItem(other.get());
+    EXPECT_TRUE(waitUntil([&] {
+        return projectRow->icon(0).cacheKey() != shown && otherRow->icon(0).cacheKey() != shown;
+    })) << "hidden: both rows say so";
+
     // Another timeline file and a load: the rows are made again.
-    QFile more(package + QStringLiteral("/b-more.json"));
-    ASSERT_TRUE(QFile::copy(package + QStringLiteral("/timeline.json"), more.fileName()));
+    ASSERT_TRUE(QFile::copy(package + QStringLiteral("/timeline.json"), package + QStringLiteral("/b-more.json")));
     source->reload(false);
     ASSERT_TRUE(waitUntil([&] { return source->doneLoading() && source->document()->timelineFiles().size() == 3; },
         60000));
     list.reloadItem(source.get());
-    ASSERT_EQ(projectRow->childCount(), 3);
+    ASSERT_TRUE(waitUntil([&] { return projectRow->childCount() == 3; }));
     QStringList names;
     for (int index = 0; index < projectRow->childCount(); ++index)
         names << projectRow->child(index)->text(0);
