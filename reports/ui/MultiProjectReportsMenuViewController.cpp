@@ -7,6 +7,7 @@
 #include "reports/ui/MultiProjectReportsInspectorViewController.h"
 #include "reports/ui/MultiProjectReportsMainViewController.h"
 #include "reports/ui/MultiProjectReportsMenuView.h"
+#include "reports/ui/OncePerFrame.h"
 #include "services/Functions.h"
 #include "services/ImageExtensions.h"
 
@@ -64,8 +65,6 @@ void multiProjectListSetIcon(QTreeWidgetItem& item, const QIcon& icon)
 
 const QColor multiProjectOrange(255, 149, 0);
 
-// A frame: the project list is filled again at most this often while loads end.
-constexpr qint64 fillFrameMs = 16;
 
 } // namespace
 
@@ -118,9 +117,7 @@ MultiProjectReportsMenuViewController::MultiProjectReportsMenuViewController(QWi
     connect(m_outlineView, &QTreeWidget::itemSelectionChanged, this, [this] { selectionDidChange(); });
     connect(m_outlineView, &QTreeWidget::itemDoubleClicked, this,
         [this](QTreeWidgetItem* item, int) { doubleClick(item); });
-    m_fillTimer = new QTimer(this);
-    m_fillTimer->setSingleShot(true);
-    connect(m_fillTimer, &QTimer::timeout, this, [this] { fillPendingItems(); });
+    m_fill = std::make_unique<OncePerFrame>(this, [this] { fillPendingItems(); });
     reloadData();
 }
 
@@ -209,7 +206,7 @@ void MultiProjectReportsMenuViewController::reloadData()
             collapsed.insert(key);
     }
     m_pendingItems.clear();
-    m_fillTimer->stop();
+    m_fill->cancel();
     const QSignalBlocker quiet(m_outlineView);
     m_outlineView->clear();
     if (!m_document || m_document->projects().empty()) {
@@ -234,20 +231,11 @@ void MultiProjectReportsMenuViewController::reloadItem(const MultiProject* proje
     // A row whose timelines appear lays the whole list out and paints it again: the loads of a report's projects,
     // which end a few milliseconds apart, are shown together once a frame.
     m_pendingItems.insert(reinterpret_cast<quintptr>(project));
-    if (m_fillTimer->isActive())
-        return;
-    const qint64 since = m_sinceFill.isValid() ? m_sinceFill.elapsed() : fillFrameMs;
-    if (since >= fillFrameMs) {
-        fillPendingItems();
-        return;
-    }
-    m_fillTimer->start(int(fillFrameMs - since));
+    m_fill->request();
 }
 
 void MultiProjectReportsMenuViewController::fillPendingItems()
 {
-    m_fillTimer->stop();
-    m_sinceFill.start();
     const QSet<quintptr> pending = std::exchange(m_pendingItems, {});
     for (int index = 0; index < m_outlineView->topLevelItemCount(); ++index) {
         QTreeWidgetItem* item = m_outlineView->topLevelItem(index);
@@ -340,7 +328,7 @@ void MultiProjectReportsMenuViewController::useHideProject()
     if (m_document)
         m_document->projectSettingsChanged();
     m_pendingItems.insert(reinterpret_cast<quintptr>(project.get()));
-    fillPendingItems();
+    m_fill->runNow();
     if (m_inspector)
         m_inspector->showProject(m_inspector->currentMultiProject());
 }

@@ -4,7 +4,6 @@
 
 #include "project/MultiProjectReportDocument.h"
 
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QSet>
 #include <QStringList>
@@ -16,7 +15,7 @@ class MultiProjectReportDocument;
 class MultiProjectReportsInspectorViewController;
 class MultiProjectReportsMainViewController;
 class MultiProjectReportsMenuView;
-class QTimer;
+class OncePerFrame;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QToolButton;
@@ -86,8 +85,7 @@ private:
     QToolButton* m_addButton = nullptr;
     QToolButton* m_removeButton = nullptr;
     QToolButton* m_hideButton = nullptr;
-    // Rows to fill again at the end of the frame, and when the list was filled last.
+    // Rows to fill again at the end of the frame.
     QSet<quintptr> m_pendingItems;
-    QTimer* m_fillTimer = nullptr;
-    QElapsedTimer m_sinceFill;
+    std::unique_ptr<OncePerFrame> m_fill;
 };
