@@ -65,7 +65,6 @@ void multiProjectListSetIcon(QTreeWidgetItem& item, const QIcon& icon)
 
 const QColor multiProjectOrange(255, 149, 0);
 
-
 } // namespace
 
 MultiProjectReportsMenuViewController::MultiProjectReportsMenuViewController(QWidget* parent)

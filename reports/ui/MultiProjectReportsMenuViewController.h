@@ -45,8 +45,8 @@ public:
 
     // The rows again from the document (the selection and the open rows kept).
     void reloadData();
-    // The project's row again, with its timelines.
-    // Fills the project's row again; while its loads follow closely on each other, at most once a frame.
+    // The project's row again, with its timelines; while its loads follow closely on each other, at most once a
+    // frame.
     void reloadItem(const MultiProject* project);
 
     // The add panel: several project packages; the chosen ones go to addProjectFiles.
@@ -71,7 +71,6 @@ protected:
 
 private:
     void fillProjectItem(QTreeWidgetItem& item, const MultiProject& project) const;
-    void fillItem(const MultiProject* project);
     void fillPendingItems();
     void selectionDidChange();
     void reloadSelectedReport();
