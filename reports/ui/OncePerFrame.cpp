@@ -2,6 +2,8 @@
 
 #include <QTimer>
 
+#include <utility>
+
 OncePerFrame::OncePerFrame(QObject* owner, std::function<void()> run)
     : m_timer(new QTimer(owner))
     , m_run(std::move(run))
