@@ -29,19 +29,46 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <vector>
 
 // A multi-project report of ten projects of 10,000 highlights each and three reports opened with its window, until
 // its first report is drawn over all ten, against loading the same ten packages as report sources (what
 // bench_MultiProjectLoad times) in the same run, after one untimed round of each; the two take turns going first. Counters: both medians, their
-// ratio, and the longest turn of the main loop while the document opens.
+// ratio, the longest turn of the main loop while the document opens, and the processor time each side took (of the
+// main thread, of the whole process).
 namespace {
 
 constexpr int multiReportProjects = 10;
 constexpr int multiReportRows = 10;
 constexpr int multiReportHighlightsPerRow = 1000;
 constexpr int multiReportReports = 3;
+
+// Processor time of every thread of the process.
+double multiReportProcessCpuMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// What one side took: until done, and the processor time of the main thread and of the whole process meanwhile.
+struct MultiReportRun {
+    double wallMs = 0;
+    double mainCpuMs = 0;
+    double processCpuMs = 0;
+};
+
+struct MultiReportClock {
+    std::chrono::steady_clock::time_point begin = std::chrono::steady_clock::now();
+    double main = ThreadSchedStat::threadCpuMs();
+    double process = multiReportProcessCpuMs();
+    MultiReportRun read() const
+    {
+        return { millisecondsSince(begin), ThreadSchedStat::threadCpuMs() - main, multiReportProcessCpuMs() - process };
+    }
+};
 
 void multiReportWaitWhile(const std::function<bool()>& busy)
 {
@@ -136,9 +163,9 @@ MultiReportFiles& multiReportFiles()
 }
 
 // The baseline: the packages loaded as the sources of a report, all started at once.
-double multiReportSourcesOnly(const std::vector<QString>& paths)
+MultiReportRun multiReportSourcesOnly(const std::vector<QString>& paths)
 {
-    const auto begin = std::chrono::steady_clock::now();
+    const MultiReportClock clock;
     std::vector<std::shared_ptr<MultiProject>> projects;
     for (const QString& path : paths) {
         projects.push_back(std::make_shared<MultiProject>(path));
@@ -147,7 +174,7 @@ double multiReportSourcesOnly(const std::vector<QString>& paths)
     multiReportWaitWhile([&] {
         return std::any_of(projects.begin(), projects.end(), [](const auto& project) { return !project->doneLoading(); });
     });
-    const double total = millisecondsSince(begin);
+    const MultiReportRun total = clock.read();
     projects.clear();
     QCoreApplication::processEvents();
     return total;
@@ -167,10 +194,10 @@ std::optional<std::size_t> multiReportShownCount(const MultiProjectReportDocumen
 }
 
 // Opens the document until its first report is drawn over every project, closes it; the time to drawn.
-double multiReportOpenOnce(const MultiReportFiles& files, LoopWatch& watch)
+MultiReportRun multiReportOpenOnce(const MultiReportFiles& files, LoopWatch& watch)
 {
     const std::size_t expected = std::size_t(multiReportProjects) * multiReportHighlightsPerRow;
-    const auto begin = std::chrono::steady_clock::now();
+    const MultiReportClock clock;
     watch.start();
     std::shared_ptr<MultiProjectReportDocument> document;
     DocumentController::shared().openDocument(
@@ -183,7 +210,7 @@ double multiReportOpenOnce(const MultiReportFiles& files, LoopWatch& watch)
     // Drawn: the turn that paints the canvas.
     QCoreApplication::processEvents();
     watch.stop();
-    const double total = millisecondsSince(begin);
+    const MultiReportRun total = clock.read();
     document->close();
     document.reset();
     QCoreApplication::processEvents();
@@ -193,8 +220,8 @@ double multiReportOpenOnce(const MultiReportFiles& files, LoopWatch& watch)
 void BM_MultiProjectReportOpen(benchmark::State& state)
 {
     MultiReportFiles& files = multiReportFiles();
-    std::vector<double> opened;
-    std::vector<double> baseline;
+    std::vector<MultiReportRun> opened;
+    std::vector<MultiReportRun> baseline;
     LoopWatch::Turn longestTurn;
     LoopWatch watch;
     // One round of each first, untimed: the process's first window and first reads pay once for what no later
@@ -218,13 +245,26 @@ void BM_MultiProjectReportOpen(benchmark::State& state)
     }
     state.counters["projects"] = multiReportProjects;
     state.counters["reports"] = multiReportReports;
-    state.counters["opened_ms"] = median(opened);
-    state.counters["sources_only_ms"] = median(baseline);
+    const auto medianOf = [](const std::vector<MultiReportRun>& runs, double MultiReportRun::*field) {
+        std::vector<double> values;
+        for (const MultiReportRun& run : runs)
+            values.push_back(run.*field);
+        return median(values);
+    };
+    const double openedMs = medianOf(opened, &MultiReportRun::wallMs);
+    const double baselineMs = medianOf(baseline, &MultiReportRun::wallMs);
+    state.counters["opened_ms"] = openedMs;
+    state.counters["sources_only_ms"] = baselineMs;
+    // The work behind the two, less moved by other programs on the same cores than the times are.
+    state.counters["opened_main_cpu_ms"] = medianOf(opened, &MultiReportRun::mainCpuMs);
+    state.counters["sources_only_main_cpu_ms"] = medianOf(baseline, &MultiReportRun::mainCpuMs);
+    state.counters["opened_cpu_ms"] = medianOf(opened, &MultiReportRun::processCpuMs);
+    state.counters["sources_only_cpu_ms"] = medianOf(baseline, &MultiReportRun::processCpuMs);
     state.counters["longest_turn_ms"] = longestTurn.wallMs;
     state.counters["longest_turn_own_ms"] = longestTurn.cpuMs;
     reportGoal(state, "longest main-thread turn while opening / 50 ms", "50 ms", longestTurn.wallMs / 50.0, 1.0);
     reportGoal(state, "first report drawn / the projects loaded as sources", "bench_MultiProjectLoad's sources",
-        median(opened) / median(baseline), 1.3);
+        openedMs / baselineMs, 1.3);
 }
 BENCHMARK(BM_MultiProjectReportOpen)->Unit(benchmark::kMillisecond)->Iterations(6);
 

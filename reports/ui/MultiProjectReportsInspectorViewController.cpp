@@ -28,6 +28,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <initializer_list>
+
 MultiProjectReportsInspectorViewController::MultiProjectReportsInspectorViewController(QWidget* parent)
     : QorlViewController(parent)
 {
@@ -87,30 +89,37 @@ void MultiProjectReportsInspectorViewController::showProject(const std::shared_p
 {
     m_currentMultiProject = project;
     m_filling = true;
-    m_activateTimeline->clear();
-    if (!project) {
-        m_useThisProject->setEnabled(false);
-        m_useThisProject->setCheckState(Qt::Unchecked);
-        m_activateTimeline->setEnabled(false);
-        m_variablesTableView->setEnabled(false);
-        m_projectLocation->setEnabled(false);
-        m_chooseLocation->setEnabled(false);
-        m_projectLocation->clear();
-        m_projectWarning->hide();
-    } else {
-        m_useThisProject->setEnabled(true);
-        m_useThisProject->setCheckState(project->isEnabled() ? Qt::Checked : Qt::Unchecked);
-        m_activateTimeline->setEnabled(true);
+    QStringList timelines;
+    QString location;
+    bool found = true;
+    if (project) {
         if (const auto* loaded = project->document())
-            m_activateTimeline->addItems(loaded->timelineFiles());
-        m_activateTimeline->setCurrentIndex(m_activateTimeline->findText(project->currentTimeline()));
-        m_variablesTableView->setEnabled(true);
-        m_projectLocation->setEnabled(true);
-        m_chooseLocation->setEnabled(true);
-        const bool loaded = project->projectExists() && project->document();
-        m_projectLocation->setText(loaded ? project->url() : QString());
-        m_projectWarning->setVisible(!loaded);
+            timelines = loaded->timelineFiles();
+        found = project->projectExists() && project->document();
+        if (found)
+            location = project->url();
     }
+    // Shown again at every load of the report's projects: only what changed is set, as a control set again lays
+    // the panel out anew and with it the window around it.
+    QStringList listed;
+    for (int index = 0; index < m_activateTimeline->count(); ++index)
+        listed << m_activateTimeline->itemText(index);
+    if (listed != timelines) {
+        m_activateTimeline->clear();
+        m_activateTimeline->addItems(timelines);
+    }
+    const int current = project ? timelines.indexOf(project->currentTimeline()) : -1;
+    if (m_activateTimeline->currentIndex() != current)
+        m_activateTimeline->setCurrentIndex(current);
+    const Qt::CheckState checked = project && project->isEnabled() ? Qt::Checked : Qt::Unchecked;
+    if (m_useThisProject->checkState() != checked)
+        m_useThisProject->setCheckState(checked);
+    for (QWidget* control : std::initializer_list<QWidget*> { m_useThisProject, m_activateTimeline,
+             m_variablesTableView, m_projectLocation, m_chooseLocation })
+        control->setEnabled(bool(project));
+    if (m_projectLocation->text() != location)
+        m_projectLocation->setText(location);
+    m_projectWarning->setVisible(!found);
     m_filling = false;
     reloadVariables();
 }

@@ -7,6 +7,7 @@
 #include "reports/ui/MultiProjectReportsInspectorViewController.h"
 #include "reports/ui/MultiProjectReportsMainViewController.h"
 #include "reports/ui/MultiProjectReportsMenuView.h"
+#include "reports/ui/OncePerFrame.h"
 #include "services/Functions.h"
 #include "services/ImageExtensions.h"
 
@@ -14,6 +15,7 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -25,17 +27,41 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
+// Made once per symbol and tint: every load's progress fills its row again.
 QIcon multiProjectListIcon(const char* name, const std::optional<QColor>& tint = std::nullopt)
 {
+    static QHash<QString, QIcon> made;
+    const QString key = QString::fromLatin1(name) + QLatin1Char('/') + (tint ? tint->name(QColor::HexArgb) : QString());
+    const auto found = made.constFind(key);
+    if (found != made.constEnd())
+        return *found;
     QImage image = bundledSymbolImage(QString::fromLatin1(name), 32);
-    if (image.isNull())
-        return {};
-    if (tint)
-        image = tinted(image, *tint);
-    return QIcon(QPixmap::fromImage(image));
+    QIcon icon;
+    if (!image.isNull()) {
+        if (tint)
+            image = tinted(image, *tint);
+        icon = QIcon(QPixmap::fromImage(image));
+    }
+    made.insert(key, icon);
+    return icon;
+}
+
+// Set only when it changed: a row's text or icon set again repaints it, and children taken and made again lay
+// out the whole list.
+void multiProjectListSetText(QTreeWidgetItem& item, const QString& text)
+{
+    if (item.text(0) != text)
+        item.setText(0, text);
+}
+
+void multiProjectListSetIcon(QTreeWidgetItem& item, const QIcon& icon)
+{
+    if (item.icon(0).cacheKey() != icon.cacheKey())
+        item.setIcon(0, icon);
 }
 
 const QColor multiProjectOrange(255, 149, 0);
@@ -57,6 +83,8 @@ MultiProjectReportsMenuViewController::MultiProjectReportsMenuViewController(QWi
     m_outlineView->setHeaderHidden(true);
     m_outlineView->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_outlineView->setIconSize(QSize(16, 16));
+    // One line and one icon a row: the list is laid out without asking every row its height.
+    m_outlineView->setUniformRowHeights(true);
     // Drops go to the view around it.
     m_outlineView->setAcceptDrops(false);
     m_outlineView->viewport()->setAcceptDrops(false);
@@ -89,6 +117,7 @@ MultiProjectReportsMenuViewController::MultiProjectReportsMenuViewController(QWi
     connect(m_outlineView, &QTreeWidget::itemSelectionChanged, this, [this] { selectionDidChange(); });
     connect(m_outlineView, &QTreeWidget::itemDoubleClicked, this,
         [this](QTreeWidgetItem* item, int) { doubleClick(item); });
+    m_fill = std::make_unique<OncePerFrame>(this, [this] { fillPendingItems(); });
     reloadData();
 }
 
@@ -126,29 +155,40 @@ void MultiProjectReportsMenuViewController::fillProjectItem(QTreeWidgetItem& ite
 {
     const QString name = QFileInfo(QDir::cleanPath(project.url())).completeBaseName();
     item.setData(0, projectRole, QVariant::fromValue(reinterpret_cast<quintptr>(&project)));
-    item.setToolTip(0, project.url());
+    if (item.toolTip(0) != project.url())
+        item.setToolTip(0, project.url());
     if (!project.doneLoading()) {
-        item.setText(0, name + QStringLiteral(" ") + localized("Loading...", "Loading"));
-        item.setIcon(0, multiProjectListIcon("exclamationmark.triangle.fill", multiProjectOrange));
+        multiProjectListSetText(item, name + QStringLiteral(" ") + localized("Loading...", "Loading"));
+        multiProjectListSetIcon(item, multiProjectListIcon("exclamationmark.triangle.fill", multiProjectOrange));
     } else if (!project.projectExists()) {
-        item.setText(0, name);
-        item.setIcon(0, multiProjectListIcon("exclamationmark.triangle.fill", QColor(Qt::red)));
+        multiProjectListSetText(item, name);
+        multiProjectListSetIcon(item, multiProjectListIcon("exclamationmark.triangle.fill", QColor(Qt::red)));
     } else {
-        item.setText(0, name);
-        item.setIcon(0,
+        multiProjectListSetText(item, name);
+        multiProjectListSetIcon(item,
             project.isEnabled() ? multiProjectListIcon("archivebox")
                                 : multiProjectListIcon("eye.slash", multiProjectOrange));
     }
-    qDeleteAll(item.takeChildren());
     const auto* loaded = project.document();
-    if (!loaded)
-        return;
-    for (const QString& timeline : loaded->timelineFiles()) {
-        auto* child = new QTreeWidgetItem(&item);
-        child->setText(0, timeline);
-        child->setData(0, timelineRole, timeline);
-        const bool current = timeline == project.currentTimeline();
-        child->setIcon(0,
+    const QStringList timelines = loaded ? loaded->timelineFiles() : QStringList();
+    bool sameChildren = item.childCount() == timelines.size();
+    for (int index = 0; sameChildren && index < timelines.size(); ++index)
+        sameChildren = item.child(index)->data(0, timelineRole).toString() == timelines[index];
+    if (!sameChildren) {
+        qDeleteAll(item.takeChildren());
+        QList<QTreeWidgetItem*> children;
+        for (const QString& timeline : timelines) {
+            auto* child = new QTreeWidgetItem;
+            child->setText(0, timeline);
+            child->setData(0, timelineRole, timeline);
+            children.append(child);
+        }
+        item.addChildren(children);
+    }
+    for (int index = 0; index < item.childCount(); ++index) {
+        QTreeWidgetItem& child = *item.child(index);
+        const bool current = child.data(0, timelineRole).toString() == project.currentTimeline();
+        multiProjectListSetIcon(child,
             current ? multiProjectListIcon("bolt.square", QColor(52, 199, 89)) : multiProjectListIcon("bolt.square"));
     }
 }
@@ -165,6 +205,8 @@ void MultiProjectReportsMenuViewController::reloadData()
         if (!item->isExpanded() && item->childCount() > 0)
             collapsed.insert(key);
     }
+    m_pendingItems.clear();
+    m_fill->cancel();
     const QSignalBlocker quiet(m_outlineView);
     m_outlineView->clear();
     if (!m_document || m_document->projects().empty()) {
@@ -186,9 +228,21 @@ void MultiProjectReportsMenuViewController::reloadItem(const MultiProject* proje
 {
     if (!project)
         return;
+    // A row whose timelines appear lays the whole list out and paints it again: the loads of a report's projects,
+    // which end a few milliseconds apart, are shown together once a frame.
+    m_pendingItems.insert(reinterpret_cast<quintptr>(project));
+    m_fill->request();
+}
+
+void MultiProjectReportsMenuViewController::fillPendingItems()
+{
+    const QSet<quintptr> pending = std::exchange(m_pendingItems, {});
     for (int index = 0; index < m_outlineView->topLevelItemCount(); ++index) {
         QTreeWidgetItem* item = m_outlineView->topLevelItem(index);
-        if (item->data(0, projectRole).value<quintptr>() != reinterpret_cast<quintptr>(project))
+        if (!pending.contains(item->data(0, projectRole).value<quintptr>()))
+            continue;
+        const auto project = projectOf(item);
+        if (!project)
             continue;
         const bool expanded = item->isExpanded() || item->childCount() == 0;
         const QSignalBlocker quiet(m_outlineView);
@@ -273,7 +327,8 @@ void MultiProjectReportsMenuViewController::useHideProject()
     // No undo step; the document is edited so that autosave keeps the switch.
     if (m_document)
         m_document->projectSettingsChanged();
-    reloadItem(project.get());
+    m_pendingItems.insert(reinterpret_cast<quintptr>(project.get()));
+    m_fill->runNow();
     if (m_inspector)
         m_inspector->showProject(m_inspector->currentMultiProject());
 }

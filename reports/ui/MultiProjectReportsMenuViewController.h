@@ -5,6 +5,7 @@
 #include "project/MultiProjectReportDocument.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 
 #include <memory>
@@ -14,6 +15,7 @@ class MultiProjectReportDocument;
 class MultiProjectReportsInspectorViewController;
 class MultiProjectReportsMainViewController;
 class MultiProjectReportsMenuView;
+class OncePerFrame;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QToolButton;
@@ -43,7 +45,8 @@ public:
 
     // The rows again from the document (the selection and the open rows kept).
     void reloadData();
-    // The project's row again, with its timelines.
+    // The project's row again, with its timelines; while its loads follow closely on each other, at most once a
+    // frame.
     void reloadItem(const MultiProject* project);
 
     // The add panel: several project packages; the chosen ones go to addProjectFiles.
@@ -68,6 +71,7 @@ protected:
 
 private:
     void fillProjectItem(QTreeWidgetItem& item, const MultiProject& project) const;
+    void fillPendingItems();
     void selectionDidChange();
     void reloadSelectedReport();
     void showLoading();
@@ -80,4 +84,7 @@ private:
     QToolButton* m_addButton = nullptr;
     QToolButton* m_removeButton = nullptr;
     QToolButton* m_hideButton = nullptr;
+    // Rows to fill again at the end of the frame.
+    QSet<quintptr> m_pendingItems;
+    std::unique_ptr<OncePerFrame> m_fill;
 };

@@ -2,6 +2,10 @@
 // switch of timeline, the reload after the same project was saved in its own window, and names in placeholder form.
 
 #include "reports/MultiProject.h"
+#include "project/MultiProjectReportDocument.h"
+#include "reports/ui/MultiProjectReportsInspectorViewController.h"
+#include "reports/ui/MultiProjectReportsMainViewController.h"
+#include "reports/ui/MultiProjectReportsMenuViewController.h"
 #include "platform/NotificationName.h"
 #include "reports/MultiProjectEvent.h"
 #include "reports/MultiProjectHighlight.h"
@@ -14,10 +18,14 @@
 #include "tests/project/ProjectPackageSupport.h"
 #include "video/Angles.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QJsonArray>
+#include <QLineEdit>
 #include <functional>
 #include <QTemporaryDir>
 #include <QThreadPool>
+#include <QTreeWidget>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -470,4 +478,106 @@ TEST_F(MultiProjectLoad, ALoadOvertakenByAnotherOrByACloseIsNotTaken)
     settle();
     EXPECT_FALSE(closed->doneLoading());
     EXPECT_EQ(closed->document(), nullptr);
+}
+
+// The report window's project list fills a project's row again at each of its loads: the timeline rows stay (with
+// their selection) while the list is the same, the current one marked, and are made again when the list changed.
+// Loads that end within a frame are shown together at its end, none left out.
+TEST_F(MultiProjectLoad, TheProjectListRefillsARowInPlaceUntilItsTimelinesChange)
+{
+    const QString package = path("Match.Qorlproject");
+    const QString second = path("Second.Qorlproject");
+    savedProject(package).reset();
+    savedProject(second).reset();
+    const auto source = loaded(package, std::nullopt, false);
+    const auto other = loaded(second, std::nullopt, false);
+    MultiProjectReportDocument document;
+    document.appendProject(source);
+    document.appendProject(other);
+    MultiProjectReportsMenuViewController list;
+    list.setDocument(&document);
+    QTreeWidget* outline = list.outlineView();
+    ASSERT_EQ(outline->topLevelItemCount(), 2);
+    QTreeWidgetItem* projectRow = outline->topLevelItem(0);
+    QTreeWidgetItem* otherRow = outline->topLevelItem(1);
+    ASSERT_EQ(projectRow->childCount(), 2);
+    QTreeWidgetItem* extra = projectRow->child(0);
+    QTreeWidgetItem* current = projectRow->child(1);
+    EXPECT_EQ(extra->text(0), QStringLiteral("a-extra"));
+    EXPECT_EQ(current->text(0), QStringLiteral("timeline"));
+    const qint64 marked = current->icon(0).cacheKey();
+    EXPECT_NE(extra->icon(0).cacheKey(), marked);
+    extra->setSelected(true);
+
+    std::optional<bool> switched;
+    source->setCurrentTimeline(QStringLiteral("a-extra"), [&](bool ok) { switched = ok; });
+    ASSERT_TRUE(waitUntil([&] { return switched.has_value(); }, 60000));
+    ASSERT_TRUE(*switched);
+    list.reloadItem(source.get());
+    ASSERT_TRUE(waitUntil([&] { return extra->icon(0).cacheKey() == marked; })) << "the mark moves";
+    ASSERT_EQ(projectRow->childCount(), 2);
+    ASSERT_EQ(projectRow->child(0), extra) << "the same timelines: the same rows";
+    EXPECT_TRUE(extra->isSelected());
+    EXPECT_NE(current->icon(0).cacheKey(), marked);
+
+    // Two rows changed one right after the other: both are shown.
+    const qint64 shown = projectRow->icon(0).cacheKey();
+    EXPECT_EQ(otherRow->icon(0).cacheKey(), shown);
+    source->setEnabled(false);
+    other->setEnabled(false);
+    list.reloadItem(source.get());
+    list.reloadItem(other.get());
+    EXPECT_TRUE(waitUntil([&] {
+        return projectRow->icon(0).cacheKey() != shown && otherRow->icon(0).cacheKey() != shown;
+    })) << "hidden: both rows say so";
+
+    // Another timeline file and a load: the rows are made again.
+    ASSERT_TRUE(QFile::copy(package + QStringLiteral("/timeline.json"), package + QStringLiteral("/b-more.json")));
+    source->reload(false);
+    ASSERT_TRUE(waitUntil([&] { return source->doneLoading() && source->document()->timelineFiles().size() == 3; },
+        60000));
+    list.reloadItem(source.get());
+    ASSERT_TRUE(waitUntil([&] { return projectRow->childCount() == 3; }));
+    QStringList names;
+    for (int index = 0; index < projectRow->childCount(); ++index)
+        names << projectRow->child(index)->text(0);
+    EXPECT_EQ(names, QStringList({ "a-extra", "b-more", "timeline" }));
+    list.setDocument(nullptr);
+    document.close();
+}
+
+// The inspector is shown again at every load of the report's projects: what it shows follows the project, and
+// controls whose content did not change are not filled again (the timeline pop-up keeps its items and list).
+TEST_F(MultiProjectLoad, TheInspectorShownAgainSetsOnlyWhatChanged)
+{
+    const QString package = path("Match.Qorlproject");
+    savedProject(package).reset();
+    const auto source = loaded(package, std::nullopt, false);
+    MultiProjectReportsInspectorViewController inspector;
+    QComboBox* timelines = inspector.activateTimelineButton();
+    inspector.showProject(source);
+    ASSERT_EQ(timelines->count(), 2);
+    EXPECT_EQ(timelines->currentText(), QStringLiteral("timeline"));
+    EXPECT_EQ(inspector.projectLocation()->text(), package);
+    EXPECT_EQ(inspector.useThisProjectButton()->checkState(), Qt::Checked);
+    EXPECT_TRUE(timelines->isEnabled());
+
+    int resets = 0;
+    QObject::connect(timelines->model(), &QAbstractItemModel::modelReset, [&] { ++resets; });
+    QObject::connect(timelines->model(), &QAbstractItemModel::rowsRemoved, [&] { ++resets; });
+    std::optional<bool> switched;
+    source->setCurrentTimeline(QStringLiteral("a-extra"), [&](bool ok) { switched = ok; });
+    ASSERT_TRUE(waitUntil([&] { return switched.has_value(); }, 60000));
+    source->setEnabled(false);
+    inspector.showProject(source);
+    EXPECT_EQ(resets, 0) << "the same timelines: the pop-up is not filled again";
+    EXPECT_EQ(timelines->currentText(), QStringLiteral("a-extra"));
+    EXPECT_EQ(inspector.useThisProjectButton()->checkState(), Qt::Unchecked);
+
+    inspector.showProject(nullptr);
+    EXPECT_EQ(timelines->count(), 0);
+    EXPECT_TRUE(inspector.projectLocation()->text().isEmpty());
+    EXPECT_FALSE(timelines->isEnabled());
+    EXPECT_FALSE(inspector.useThisProjectButton()->isEnabled());
+    EXPECT_EQ(inspector.useThisProjectButton()->checkState(), Qt::Unchecked);
 }
