@@ -5,6 +5,7 @@
 #include "timeline/ui/TimelineCache.h"
 #include "timeline/ui/TimelineViewPass.h"
 
+#include <QPaintDevice>
 #include <QPainter>
 #include <QStaticText>
 
@@ -277,8 +278,17 @@ void TimelineView::paintBar(Pass& pass, int number, const QColor& fill, const QC
         const QColor textPen = selected ? QColor(Qt::darkGray) : pass.textColor;
         const QPointF at(x + 1, y + barInset);
         if (textWidth <= width - 1) {
-            if (layer) {
-                // Drawn as text over the layer once it is painted, as a bar laid later would cover it.
+            const int column = static_cast<int>(std::floor(at.x()));
+            // Shown again at the same zoom, the number's pixels are laid from a kept picture of them, on top as its
+            // text would be; else drawn as text over the layer once it is painted, as a bar laid later would cover it.
+            const TimelineBandLayer::Source* picture = layer && !m_isZooming
+                ? TimelineCache::shared().numberPicture(
+                      number, at.x() - column, textPen, painter.font(), painter.device()->logicalDpiY())
+                : nullptr;
+            if (picture) {
+                layer->blendOnTop(
+                    *picture, column - TimelineCache::numberMargin, static_cast<int>(at.y()), 0, picture->width);
+            } else if (layer) {
                 pass.numbers.push_back({ number, at, textPen });
                 pass.numbersRight = std::max(pass.numbersRight, std::ceil(at.x() + textWidth) + 1);
             } else {
