@@ -419,7 +419,9 @@ void TimelineView::drawCrowdedRow(Pass& pass, const Row& row, const TimelineRowI
             // alone, without a look at their highlights.
             if (pass.span && !row.selected) {
                 const double narrowest = roundedBarWidth / pass.pixelsPerSecond;
-                double spanEnd = double(pass.span->right) / pass.pixelsPerSecond;
+                // Multiplied, not divided: a run of thousands of bars would wait on a division for each one.
+                const double secondsPerPixel = 1 / pass.pixelsPerSecond;
+                double spanEnd = double(pass.span->right) * secondsPerPixel;
                 std::size_t next = i + 1;
                 for (; next < placed.end && placed.starts[next] < spanEnd; ++next) {
                     if ((selected != placed.selected.end() && *selected == next)
@@ -430,7 +432,7 @@ void TimelineView::drawCrowdedRow(Pass& pass, const Row& row, const TimelineRowI
                         if (x > pass.spanLimitRight)
                             break;
                         pass.span->right = std::max(pass.span->right, static_cast<int>(std::ceil(x)));
-                        spanEnd = double(pass.span->right) / pass.pixelsPerSecond;
+                        spanEnd = double(pass.span->right) * secondsPerPixel;
                     }
                 }
                 i = next - 1;
