@@ -19,7 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <map>
+#include <string>
 #include <random>
 #include <memory>
 #include <vector>
@@ -28,8 +28,8 @@
 // of zoom levels from the whole match down to one minute at 10,000, 50,000 and 200,000 highlights, and a resize
 // drag of one highlight. Reports p50, p99 and the worst of single paints. Also what the hover popover finds under
 // the pointer against the hit test of a click at the same places. Every highlight has two events (every fourth
-// timed) and every fifth a comment. Goals: the whole match at 200,000 at most 1.3 times that at 50,000, and every
-// zoom at 50,000 within 3 times the fastest.
+// timed) and every fifth a comment. Goals, measured by BM_PaintZoomsInTurns: the whole match at 200,000 at most 1.3
+// times that at 50,000, and every zoom at 50,000 within 3 times the fastest.
 namespace {
 
 constexpr double matchLength = 90 * 60;
@@ -93,53 +93,98 @@ struct Pane {
     std::unique_ptr<TimelineViewController> pane;
 };
 
-// The p50 of each paint measured, by highlights and minutes in view, for the goals.
-std::map<std::pair<int, int>, double>& paintMedians()
+// Paints the visible part of the pane, the whole match's rows; with `milliseconds`, timed.
+void renderVisible(Pane& pane, QImage& image, std::vector<double>* milliseconds = nullptr)
 {
-    static std::map<std::pair<int, int>, double> medians;
-    return medians;
+    const QRect visible = pane.visibleRect();
+    if (image.size() != visible.size())
+        image = QImage(visible.size(), QImage::Format_ARGB32_Premultiplied);
+    const auto begin = std::chrono::steady_clock::now();
+    pane.view()->render(&image, QPoint(), QRegion(visible));
+    if (milliseconds)
+        milliseconds->push_back(millisecondsSince(begin));
 }
 
 void paintVisible(benchmark::State& state, int highlights, double zoom)
 {
     Pane pane(highlights);
     pane.zoomTo(zoom, matchLength / 2);
-    const QRect visible = pane.visibleRect();
-    if (visible.height() < rowCount * 30)
+    if (pane.visibleRect().height() < rowCount * 30)
         state.SkipWithError("not every row is in view");
-    QImage image(visible.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage image;
     std::vector<double> milliseconds;
-    for (auto _ : state) {
-        const auto begin = std::chrono::steady_clock::now();
-        pane.view()->render(&image, QPoint(), QRegion(visible));
-        milliseconds.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
-    }
+    for (auto _ : state)
+        renderVisible(pane, image, &milliseconds);
     reportPercentiles(state, milliseconds);
 }
 
-// Arguments: highlights, then the minutes in view (90 is the whole match, zoom 1).
+// One zoom, for a profile of it. Arguments: highlights, then the minutes in view (90 is the whole match, zoom 1).
 void BM_PaintMinutesInView(benchmark::State& state)
 {
     const double minutes = double(state.range(1));
     paintVisible(state, static_cast<int>(state.range(0)), matchLength / (minutes * 60));
     state.counters["rows_painted"] = rowCount;
-    auto& medians = paintMedians();
-    medians[{ int(state.range(0)), int(state.range(1)) }] = state.counters["p50_ms"];
-    // Once the sweep is done: the whole match at 200,000 against 50,000, and the slowest zoom at 50,000 against
-    // its fastest.
-    if (state.range(0) == 200000 && state.range(1) == 1 && medians.count({ 200000, 90 }) && medians.count({ 50000, 90 })) {
-        reportGoal(state, "Timeline paint, whole match: 200,000 highlights", "the same at 50,000",
-            medians[{ 200000, 90 }] / medians[{ 50000, 90 }], 1.3);
-        double best = 1e300, worst = 0;
-        for (const auto& [key, median] : medians) {
-            if (key.first == 50000) {
-                best = std::min(best, median);
-                worst = std::max(worst, median);
-            }
+}
+
+// The goals' figures: every zoom at 50,000 highlights and the whole match at 200,000, measured in turns in one
+// process, so that no zoom pays for the process's first paints or meets a quieter machine than the others. Each
+// turn sets the zoom, paints once untimed (what a zoom's first paint builds, the rows' placed times, is not what a
+// pan pays) and times a few paints; the order of the turns moves round and reverses from one iteration to the next,
+// so that every zoom comes after every other. p50 of each as a counter, "m<minutes>" at 50,000 and "whole_200000".
+void BM_PaintZoomsInTurns(benchmark::State& state)
+{
+    constexpr int paintsPerTurn = 4;
+    const std::vector<int> minutesInView { 90, 45, 20, 10, 5, 2, 1 };
+    Pane fifty(50000);
+    Pane twoHundred(200000);
+    struct Turn {
+        Pane* pane;
+        int minutes;
+        std::vector<double> milliseconds;
+    };
+    std::vector<Turn> turns;
+    for (const int minutes : minutesInView)
+        turns.push_back({ &fifty, minutes, {} });
+    turns.push_back({ &twoHundred, 90, {} });
+    for (const Turn& turn : turns) {
+        turn.pane->zoomTo(matchLength / (turn.minutes * 60.0), matchLength / 2);
+        if (turn.pane->visibleRect().height() < rowCount * 30) {
+            state.SkipWithError("not every row is in view");
+            return;
         }
-        reportGoal(state, "Timeline paint at 50,000: slowest zoom", "the fastest zoom", worst / best, 3);
     }
+    QImage image;
+    std::size_t round = 0;
+    for (auto _ : state) {
+        for (std::size_t step = 0; step < turns.size(); ++step) {
+            const std::size_t at = (round + step) % turns.size();
+            Turn& turn = turns[round % 2 == 0 ? at : turns.size() - 1 - at];
+            turn.pane->zoomTo(matchLength / (turn.minutes * 60.0), matchLength / 2);
+            renderVisible(*turn.pane, image);
+            for (int paint = 0; paint < paintsPerTurn; ++paint)
+                renderVisible(*turn.pane, image, &turn.milliseconds);
+        }
+        ++round;
+    }
+    double best = 1e300;
+    double worst = 0;
+    for (const Turn& turn : turns) {
+        const double p50 = median(turn.milliseconds);
+        if (turn.pane == &fifty) {
+            state.counters["m" + std::to_string(turn.minutes)] = p50;
+            best = std::min(best, p50);
+            worst = std::max(worst, p50);
+        } else {
+            state.counters["whole_200000"] = p50;
+        }
+    }
+    const double whole50000 = median(turns.front().milliseconds);
+    const double whole200000 = median(turns.back().milliseconds);
+    reportGoal(state, "Timeline paint, whole match: 200,000 highlights", "the same at 50,000",
+        whole200000 / whole50000, 1.3);
+    reportGoal(state, "Timeline paint at 50,000: slowest zoom", "the fastest zoom", worst / best, 3);
+    // reportGoal's counters hold the last goal; the first one's ratio stays readable.
+    state.counters["whole_ratio"] = whole200000 / whole50000;
 }
 
 // One step of a resize drag of the end of a highlight among 10,000, with the repaint it asks for (the window
@@ -220,5 +265,6 @@ void BM_HoverLookupAgainstClickHitTest(benchmark::State& state)
 BENCHMARK(BM_PaintMinutesInView)
     ->ArgsProduct({ { 10000, 50000, 200000 }, { 90, 45, 20, 10, 5, 2, 1 } })
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintZoomsInTurns)->Unit(benchmark::kMillisecond)->Iterations(40);
 BENCHMARK(BM_ResizeDragStep)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HoverLookupAgainstClickHitTest)->Unit(benchmark::kMillisecond)->Iterations(3);

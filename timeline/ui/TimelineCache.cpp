@@ -206,6 +206,54 @@ const TimelineCache::Image& TimelineCache::numberImage(int number, int digits, c
     return *found;
 }
 
+const TimelineBandLayer::Source* TimelineCache::numberPicture(
+    int number, double fraction, const QColor& color, const QFont& font, int dpi)
+{
+    // Pictures of about a thousand bytes, for the numbers of the bars in view: a window full of them is a few
+    // thousand. More start over rather than grow without end.
+    constexpr qsizetype maximumPictures = 8192;
+    if (font != m_numberPictureFont || dpi != m_numberPictureDpi) {
+        dropNumberPictures();
+        m_numberPictureFont = font;
+        m_numberPictureDpi = dpi;
+    }
+    const NumberPictureKey key { number, color.rgba(), fraction };
+    auto found = m_numberPictures.find(key);
+    if (found != m_numberPictures.end())
+        return &*found;
+    // Once is not enough: while zooming, or at a zoom shown once, drawing the picture costs more than the text.
+    if (!m_numbersSeenOnce.contains(key)) {
+        if (m_numbersSeenOnce.size() >= 4 * maximumPictures)
+            m_numbersSeenOnce.clear();
+        m_numbersSeenOnce.insert(key);
+        return nullptr;
+    }
+    m_numbersSeenOnce.remove(key);
+    if (m_numberPictures.size() >= maximumPictures)
+        dropNumberPictures();
+    const QStaticText& text = numberText(number);
+    // Room on either side for ink outside the text's box.
+    QImage image(static_cast<int>(std::ceil(text.size().width())) + 2 * numberMargin + 1,
+        static_cast<int>(std::ceil(text.size().height())) + 2, QImage::Format_ARGB32_Premultiplied);
+    // Text sized as on the device the bar is painted on.
+    const int dotsPerMeter = static_cast<int>(std::lround(dpi / 0.0254));
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    image.fill(Qt::transparent);
+    QPainter paint(&image);
+    paint.setFont(font);
+    paint.setPen(color);
+    paint.drawStaticText(QPointF(numberMargin + fraction, 0), text);
+    paint.end();
+    return &*m_numberPictures.insert(key, TimelineBandLayer::Source::of(image));
+}
+
+void TimelineCache::dropNumberPictures()
+{
+    m_droppedNumberPictures = std::exchange(m_numberPictures, {});
+    m_numbersSeenOnce.clear();
+}
+
 void TimelineCache::dropNumberImages()
 {
     m_droppedNumberImages = std::exchange(m_numberImages, {});

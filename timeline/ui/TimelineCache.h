@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QHash>
 #include <QImage>
+#include <QSet>
 #include <QStaticText>
 
 #include <array>
@@ -78,8 +79,35 @@ public:
     // since), long enough for a band layer to lay them on top when its window is painted.
     const Image& numberImage(int number, int digits, const QColor& color, const QFont& font, int quarter);
 
+    // A whole number as drawn with that colour and font, its text's left edge `fraction` of a pixel (0 to 1) into
+    // the picture's column `numberMargin`, on a device of `dpi` dots an inch: the pixels drawStaticText of
+    // numberText(number) gives there, for laying where the number fits its bar. Drawn on the second request for the
+    // same number, colour and fraction (a bar shown again at the same zoom), null before: a zoom's first paint, or a
+    // number seen once, draws the text as it would anyway. Valid until the next call; the pixels stay where they
+    // are until the kept pictures were dropped twice (a font changed twice, or thousands made since).
+    static constexpr int numberMargin = 2;
+    const TimelineBandLayer::Source* numberPicture(
+        int number, double fraction, const QColor& color, const QFont& font, int dpi);
+
 private:
     QHash<int, QStaticText> m_numbers;
+    struct NumberPictureKey {
+        int number = 0;
+        QRgb color = 0;
+        double fraction = 0;
+        bool operator==(const NumberPictureKey&) const = default;
+        friend size_t qHash(const NumberPictureKey& key, size_t seed = 0)
+        {
+            return qHashMulti(seed, key.number, key.color, key.fraction);
+        }
+    };
+    // Whole numbers' pictures, and the numbers asked for once since the pictures were last dropped.
+    QHash<NumberPictureKey, TimelineBandLayer::Source> m_numberPictures;
+    QHash<NumberPictureKey, TimelineBandLayer::Source> m_droppedNumberPictures;
+    QSet<NumberPictureKey> m_numbersSeenOnce;
+    QFont m_numberPictureFont;
+    int m_numberPictureDpi = 0;
+    void dropNumberPictures();
     std::vector<float> m_numberWidths;
     // The pieces asked for last: a band asks for the same ones for each of its bars.
     QPair<QRgb, QRgb> m_lastPiecesKey;

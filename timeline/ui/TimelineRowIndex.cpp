@@ -54,8 +54,23 @@ TimelineRowIndex::Entry& TimelineRowIndex::entryFor(const std::shared_ptr<Row>& 
     if (!current) {
         entry.row = row;
         build(entry, *row);
+    } else if (entry.visibleCounted != HighlightDisplayFlag::changes()) {
+        countVisible(entry, *row);
     }
     return entry;
+}
+
+void TimelineRowIndex::countVisible(Entry& entry, const Row& row)
+{
+    // Read before the flags: a change while they are read moves the count past it.
+    entry.visibleCounted = HighlightDisplayFlag::changes();
+    const auto& list = row.highlights();
+    entry.visibleBefore.resize(list.size());
+    std::uint32_t visible = 0;
+    for (std::uint32_t i = 0; i < list.size(); ++i) {
+        entry.visibleBefore[i] = visible;
+        visible += list[i]->isVisible ? 1 : 0;
+    }
 }
 
 void TimelineRowIndex::build(Entry& entry, const Row& row)
@@ -67,18 +82,15 @@ void TimelineRowIndex::build(Entry& entry, const Row& row)
     entry.ends.clear();
     entry.positions.clear();
     entry.unplaced.clear();
-    entry.visibleBefore.resize(list.size());
     entry.listSorted = true;
     entry.flagsRead = false;
+    countVisible(entry, row);
 
-    std::uint32_t visible = 0;
     std::vector<std::uint32_t> placed;
     placed.reserve(list.size());
     double lastStart = -std::numeric_limits<double>::infinity();
     for (std::uint32_t i = 0; i < list.size(); ++i) {
         const Highlight& highlight = *list[i];
-        entry.visibleBefore[i] = visible;
-        visible += highlight.isVisible ? 1 : 0;
         if (!std::isfinite(highlight.start()) || !std::isfinite(highlight.end())) {
             entry.unplaced.push_back(i);
             continue;

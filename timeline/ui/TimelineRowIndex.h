@@ -69,8 +69,10 @@ private:
         std::vector<double> endsSoFar;
         std::vector<double> blockLatestEnd;
         std::vector<std::uint32_t> unplaced;
-        // Visible highlights before each list position.
+        // Visible highlights before each list position, counted at the display flags' count `visibleCounted`: a
+        // highlight hidden or shown since, announced or not, numbers the bars after it anew.
         std::vector<std::uint32_t> visibleBefore;
+        std::uint64_t visibleCounted = 0;
         // What the highlights' display flags were at the flags' count `flagsSeen` (HighlightDisplayFlag).
         std::uint64_t flagsSeen = 0;
         bool flagsRead = false;
@@ -82,6 +84,7 @@ private:
     void changed(const TimelineChange& change);
     Entry& entryFor(const std::shared_ptr<Row>& row);
     static void build(Entry& entry, const Row& row);
+    static void countVisible(Entry& entry, const Row& row);
 
     std::weak_ptr<Timeline> m_timeline;
     int m_observer = -1;

@@ -5,6 +5,7 @@
 #include "timeline/ui/TimelineCache.h"
 #include "timeline/ui/TimelineViewPass.h"
 
+#include <QPaintDevice>
 #include <QPainter>
 #include <QStaticText>
 
@@ -277,8 +278,17 @@ void TimelineView::paintBar(Pass& pass, int number, const QColor& fill, const QC
         const QColor textPen = selected ? QColor(Qt::darkGray) : pass.textColor;
         const QPointF at(x + 1, y + barInset);
         if (textWidth <= width - 1) {
-            if (layer) {
-                // Drawn as text over the layer once it is painted, as a bar laid later would cover it.
+            const int column = static_cast<int>(std::floor(at.x()));
+            // Shown again at the same zoom, the number's pixels are laid from a kept picture of them, on top as its
+            // text would be; else drawn as text over the layer once it is painted, as a bar laid later would cover it.
+            const TimelineBandLayer::Source* picture = layer && !m_isZooming
+                ? TimelineCache::shared().numberPicture(
+                      number, at.x() - column, textPen, painter.font(), painter.device()->logicalDpiY())
+                : nullptr;
+            if (picture) {
+                layer->blendOnTop(
+                    *picture, column - TimelineCache::numberMargin, static_cast<int>(at.y()), 0, picture->width);
+            } else if (layer) {
                 pass.numbers.push_back({ number, at, textPen });
                 pass.numbersRight = std::max(pass.numbersRight, std::ceil(at.x() + textWidth) + 1);
             } else {
@@ -409,7 +419,9 @@ void TimelineView::drawCrowdedRow(Pass& pass, const Row& row, const TimelineRowI
             // alone, without a look at their highlights.
             if (pass.span && !row.selected) {
                 const double narrowest = roundedBarWidth / pass.pixelsPerSecond;
-                double spanEnd = double(pass.span->right) / pass.pixelsPerSecond;
+                // Multiplied, not divided: a run of thousands of bars would wait on a division for each one.
+                const double secondsPerPixel = 1 / pass.pixelsPerSecond;
+                double spanEnd = double(pass.span->right) * secondsPerPixel;
                 std::size_t next = i + 1;
                 for (; next < placed.end && placed.starts[next] < spanEnd; ++next) {
                     if ((selected != placed.selected.end() && *selected == next)
@@ -420,7 +432,7 @@ void TimelineView::drawCrowdedRow(Pass& pass, const Row& row, const TimelineRowI
                         if (x > pass.spanLimitRight)
                             break;
                         pass.span->right = std::max(pass.span->right, static_cast<int>(std::ceil(x)));
-                        spanEnd = double(pass.span->right) / pass.pixelsPerSecond;
+                        spanEnd = double(pass.span->right) * secondsPerPixel;
                     }
                 }
                 i = next - 1;

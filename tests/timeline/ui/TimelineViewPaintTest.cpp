@@ -395,3 +395,56 @@ TEST_F(TimelineViewPainting, ACrowdedWholeMatchFillsAtMostOncePerColumnAndClicks
     EXPECT_NEAR(selected.front()->start(), 300, 1) << "a highlight under the pointer's pixel column";
     EXPECT_EQ(at(render(), 300), QColor(Qt::lightGray));
 }
+
+// A number shown again at the same zoom is laid from a kept picture of its text: pixel for pixel what drawing the
+// text gives, at any fraction of a pixel, and never a picture of another number, colour or place once the row's
+// colour, the zoom or the numbering changed.
+TEST_F(TimelineViewPainting, NumbersLaidFromKeptPicturesAreTheirTextAfterEveryChange)
+{
+    TimelineCache& cache = TimelineCache::shared();
+    const QFont font = view()->font();
+    ASSERT_EQ(cache.numberPicture(4711, 0.3, Qt::black, font, 96), nullptr) << "drawn on the first request";
+    ASSERT_NE(cache.numberPicture(4711, 0.3, Qt::black, font, 96), nullptr);
+    EXPECT_EQ(cache.numberPicture(4711, 0.3, Qt::white, font, 96), nullptr) << "another colour is another picture";
+
+    const std::vector<std::shared_ptr<Row>> rows { row(QStringLiteral("Light"), QColor(230, 230, 120)),
+        row(QStringLiteral("Dark"), QColor(20, 40, 120)) };
+    // 120 bars a row, wide enough for numbers of one to three digits, their left edges at many fractions of a pixel.
+    for (const auto& band : rows) {
+        for (int i = 0; i < 120; ++i)
+            highlight(band, i * 4.7 + (i % 7) * 0.0137, i * 4.7 + (i % 7) * 0.0137 + 3);
+    }
+    // The canvas painted twice (the second time from pictures) against the bars without numbers and the numbers
+    // drawn as text over them.
+    const auto expectNumbersAsText = [&](const char* after) {
+        SCOPED_TRACE(after);
+        render();
+        const QImage numbered = render();
+        Preferences::set(QStringLiteral("timelineShowHighlightIndex"), false);
+        view()->reloadAppearance();
+        QImage expected = render();
+        Preferences::remove(QStringLiteral("timelineShowHighlightIndex"));
+        view()->reloadAppearance();
+        QPainter painter(&expected);
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            painter.setPen(TimelineCache::textColor(rows[r]->textColorCache()));
+            int number = 0;
+            for (const auto& bar : rows[r]->highlights()) {
+                if (!bar->isVisible)
+                    continue;
+                painter.drawStaticText(
+                    QPointF(xOf(bar->start()) + 1, 2 + 30.0 * double(r)), cache.numberText(++number));
+            }
+        }
+        painter.end();
+        EXPECT_EQ(differingPixels(expected, numbered), 0);
+    };
+    document->setZoom(20);
+    expectNumbersAsText("first paints");
+    rows[0]->setColor(QColor(30, 20, 60));
+    expectNumbersAsText("a dark colour for the light row");
+    document->setZoom(23.3);
+    expectNumbersAsText("another zoom");
+    rows[1]->highlights()[2]->isVisible = false;
+    expectNumbersAsText("a bar hidden before the others");
+}
