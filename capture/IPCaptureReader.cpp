@@ -294,10 +294,15 @@ void IPCaptureReader::decodeVideo()
     const auto delegate = currentDelegate();
     const QSize bounds = delegate ? delegate->previewPictureSize() : QSize();
     const auto picture = m_stream->decodeVideo([this](std::int64_t pts) {
+        // A picture without a time is timed by its neighbours, not taken for a step back.
+        if (pts == NetworkStreamReader::noTime)
+            return true;
         const auto verdict = m_timing.check(pts);
         if (verdict == IPCaptureTiming::Verdict::acceptAsNewStart) {
             log(QStringLiteral("PTS is 100 behind, assume something went wrong and reset the PTS"));
             m_sourceClock.startAnew();
+            m_pictureTimes.startAnew();
+            m_heldPicture.reset();
             m_audioStart.reset();
         }
         return verdict != IPCaptureTiming::Verdict::drop;
@@ -314,18 +319,34 @@ void IPCaptureReader::decodeVideo()
     const std::int64_t number = ++m_frameCount;
     if (picture.kind != Kind::picture || !delegate)
         return;
+    CaptureVideoSample sample;
+    sample.image = picture.image;
+    sample.decoded = picture.decoded;
+    sample.duration = IPCaptureTiming::pictureDuration(videoAvgFrameRate());
+    sample.sequence = number;
+    const double host = hostSeconds();
+    // A picture left out for a slow delegate still tells the one held its time.
+    const auto timed = m_pictureTimes.next(picture.time, sample.duration);
+    if (timed.releaseHeld && m_heldPicture) {
+        auto held = std::move(*m_heldPicture);
+        m_heldPicture.reset();
+        deliverPicture(std::move(held.sample), timed.heldTime, held.host, delegate);
+    }
     if (m_pendingPictures.load() >= maximumPendingPictures) {
         delegate->networkFrameDropped();
         return;
     }
-    const double rate = videoAvgFrameRate();
-    CaptureVideoSample sample;
-    sample.image = picture.image;
-    sample.decoded = picture.decoded;
-    sample.time
-        = m_sourceClock.place(picture.time, std::chrono::duration<double>(m_clock->now().time_since_epoch()).count());
-    sample.duration = IPCaptureTiming::pictureDuration(rate);
-    sample.sequence = number;
+    if (timed.holdThis) {
+        m_heldPicture = HeldPicture { std::move(sample), host };
+        return;
+    }
+    deliverPicture(std::move(sample), timed.time, host, delegate);
+}
+
+void IPCaptureReader::deliverPicture(CaptureVideoSample sample, const MediaTime& streamTime, double host,
+    const std::shared_ptr<IPCaptureDelegate>& delegate)
+{
+    sample.time = m_sourceClock.place(streamTime, host);
     ++m_pendingPictures;
     m_videoQueue.async([this, target = std::weak_ptr<IPCaptureDelegate>(delegate), sample = std::move(sample)] {
         if (auto receiver = target.lock()) {
@@ -334,6 +355,11 @@ void IPCaptureReader::decodeVideo()
         }
         --m_pendingPictures;
     });
+}
+
+double IPCaptureReader::hostSeconds() const
+{
+    return std::chrono::duration<double>(m_clock->now().time_since_epoch()).count();
 }
 
 void IPCaptureReader::decodeAudio()
@@ -348,10 +374,7 @@ void IPCaptureReader::decodeAudio()
     if (!sound.blocks.empty()) {
         constexpr int rate = NetworkStreamReader::soundSampleRate;
         const MediaTime placed
-            = m_sourceClock
-                  .place(sound.time, std::chrono::duration<double>(m_clock->now().time_since_epoch()).count(),
-                      IPCaptureSourceClock::Kind::audio)
-                  .convertScale(rate);
+            = m_sourceClock.place(sound.time, hostSeconds(), IPCaptureSourceClock::Kind::audio).convertScale(rate);
         // Laid end to end, unless the stream's own times have left that by more than a quarter block (sound
         // the stream lost or repeated, a new start): a block's slip would stay with the rest of the connection.
         if (!m_audioStart
@@ -451,7 +474,9 @@ void IPCaptureReader::attemptReconnect()
     // times go on the camera's clock after the time it was away.
     m_timing.resetPts();
     m_previousAudioPts = 0;
-    m_sourceClock.startAnew(std::chrono::duration<double>(m_clock->now().time_since_epoch()).count());
+    m_sourceClock.startAnew(hostSeconds());
+    m_pictureTimes.startAnew();
+    m_heldPicture.reset();
     m_audioStart.reset();
     try {
         open();

@@ -76,6 +76,9 @@ private:
     // One turn of the read loop; false ends the loop.
     bool readOnePacket();
     void decodeVideo();
+    void deliverPicture(CaptureVideoSample sample, const MediaTime& streamTime, double host,
+        const std::shared_ptr<IPCaptureDelegate>& delegate);
+    double hostSeconds() const;
     void decodeAudio();
     void closeStream(bool notify);
     void fireStopCallback();
@@ -106,6 +109,13 @@ private:
     std::unique_ptr<NetworkStreamReader> m_stream;
     IPCaptureTiming m_timing;
     IPCaptureSourceClock m_sourceClock;
+    IPCapturePictureTimes m_pictureTimes;
+    // A connection's first picture without a time, until the next one tells it.
+    struct HeldPicture {
+        CaptureVideoSample sample;
+        double host = 0;
+    };
+    std::optional<HeldPicture> m_heldPicture;
     std::int64_t m_frameCount = 0;
     // The sound of a connection is laid end to end from its first block's time, counted in frames.
     std::optional<MediaTime> m_audioStart;

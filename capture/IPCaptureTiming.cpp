@@ -45,15 +45,51 @@ MediaTime IPCaptureTiming::pictureDuration(double rate)
     return MediaTime::fromSeconds(1 / rate, 90000);
 }
 
+IPCapturePictureTimes::Answer IPCapturePictureTimes::next(const MediaTime& time, const MediaTime& pictureDuration)
+{
+    Answer answer;
+    if (time.isNumeric()) {
+        if (m_holding) {
+            answer.releaseHeld = true;
+            answer.heldTime = time - pictureDuration;
+            m_holding = false;
+        }
+        answer.time = time;
+        m_last = time;
+        m_untimed = false;
+        return answer;
+    }
+    if (m_last) {
+        m_last = *m_last + pictureDuration;
+        answer.time = *m_last;
+    } else if (m_holding) {
+        // Two in a row without a time: a stream without times.
+        answer.releaseHeld = true;
+        m_holding = false;
+        m_untimed = true;
+    } else if (!m_untimed) {
+        answer.holdThis = true;
+        m_holding = true;
+    }
+    return answer;
+}
+
+MediaTime IPCaptureSourceClock::offsetFor(const MediaTime& given) const
+{
+    return m_move && given > m_move->after ? *m_offset + m_move->by : *m_offset;
+}
+
 MediaTime IPCaptureSourceClock::place(const MediaTime& streamTime, double host, Kind kind)
 {
     const MediaTime given = streamTime.isNumeric() ? streamTime : MediaTime::fromSeconds(host, 90000);
     const double passed = m_last ? host - m_lastHost : 0;
     auto& lastOfKind = m_lastOf[kind == Kind::audio];
     if (m_offset) {
-        const double step = (given + *m_offset - lastOfKind.value_or(*m_last)).seconds();
-        if (step < -maximumStepBack || step > passed + maximumLead)
+        const double step = (given + offsetFor(given) - lastOfKind.value_or(*m_last)).seconds();
+        if (step < -maximumStepBack || step > passed + maximumLead) {
             m_offset.reset();
+            m_move.reset();
+        }
     }
     if (!m_offset) {
         const double away = m_last ? std::min(host, m_connectedAt.value_or(host)) - m_lastHost : 0;
@@ -63,17 +99,20 @@ MediaTime IPCaptureSourceClock::place(const MediaTime& streamTime, double host, 
         const MediaTime start
             = m_last ? *m_last + MediaTime::fromSeconds(std::max(away, 0.0), 1000000) : MediaTime::zero();
         m_offset = start - given;
+        m_latestGiven = given;
     } else if (m_settle) {
-        // How late this one is against a first picture taken when the connection was asked for.
+        // How late this one is against a first time taken when the connection opened.
         const double late = host - (m_settle->connectedAt + (given - m_settle->firstGiven).seconds());
         m_settle->leastLate = std::min(m_settle->leastLate, late);
         if (host >= m_settle->until) {
             if (m_settle->leastLate > settleSlack)
-                *m_offset = *m_offset + MediaTime::fromSeconds(m_settle->leastLate, 1000000);
+                m_move = Move { *m_latestGiven, MediaTime::fromSeconds(m_settle->leastLate, 1000000) };
             m_settle.reset();
         }
     }
-    const MediaTime placed = (given + *m_offset).convertScale(given.timescale());
+    if (!m_latestGiven || given > *m_latestGiven)
+        m_latestGiven = given;
+    const MediaTime placed = (given + offsetFor(given)).convertScale(given.timescale());
     if (!m_last || placed > *m_last)
         m_last = placed;
     if (!lastOfKind || placed > *lastOfKind)

@@ -33,6 +33,28 @@ private:
     std::int64_t m_previousPts = 0;
 };
 
+// The stream times of a connection's pictures where some have none: an RTSP connection's first picture comes out
+// of the decoder before its packets carry times. Such a picture takes the time one picture before the next one,
+// so it is held until that one comes; after a timed picture it takes the time one picture after; in a stream
+// without times at all (two in a row without) every picture is timed by the host clock, as an invalid time says.
+class IPCapturePictureTimes {
+public:
+    struct Answer {
+        bool holdThis = false; // keep this picture until the next one says its time
+        bool releaseHeld = false; // hand over the picture held, at `heldTime`, before this one
+        MediaTime heldTime;
+        MediaTime time; // this picture's (invalid: the host clock's)
+    };
+    Answer next(const MediaTime& time, const MediaTime& pictureDuration);
+    // A new connection, or the stream's clock started again: a picture held is no longer told its time.
+    void startAnew() { *this = IPCapturePictureTimes(); }
+
+private:
+    std::optional<MediaTime> m_last;
+    bool m_holding = false;
+    bool m_untimed = false;
+};
+
 // One clock for a camera's pictures and sound across its connections: each connection's stream times, moved so
 // that the connection goes on where the one before ended plus the time the camera was away. A stream whose clock
 // jumps back, or far beyond the time that passed, goes on the same way; a camera without times is timed by the
@@ -41,22 +63,31 @@ class IPCaptureSourceClock {
 public:
     // A forward jump this far beyond the host time that passed is no real gap.
     static constexpr double maximumLead = 10.0;
-    // How long a new connection's times are checked against the arrivals: a camera that only began to send once
-    // connected (plugged back, its encoder starting) delivers its first pictures later than the connection was
-    // asked for, all of them; they are then moved by the least of that lateness, where it is over `settleSlack`.
+    // How long a new connection's times are checked against the arrivals: a camera that only began to send some
+    // time after its connection was asked for delivers all its first pictures and sound later than that; its
+    // times then move by the least of that lateness, where it is over `settleSlack`. A move leaves a step in the
+    // file (the pictures before it sit that much earlier than those after), so a camera whose server takes a
+    // moment to start its stream (under a second) keeps its first times.
     static constexpr double settleSeconds = 1.0;
-    static constexpr double settleSlack = 0.1;
+    static constexpr double settleSlack = 1.0;
     // A step back this large starts the stream's clock anew.
     static constexpr double maximumStepBack = 1.0;
 
     // The next time starts a new run (a new connection, a stream that started its clock again). `connectedAt`, the
-    // host seconds when a new connection was asked for, is when its first pictures were taken: they are read
-    // (and buffered) while it opens, and arrive late in one burst.
+    // host seconds when a new connection was asked for, is where its first time goes: nothing it sends was taken
+    // before, and what it sends while it opens is read (and buffered) to learn its streams, arriving late in one
+    // burst. An anchor later than that could place a time after its arrival, which the recording clock would
+    // take back with a step.
     void startAnew(std::optional<double> connectedAt = std::nullopt)
     {
         m_offset.reset();
         m_connectedAt = connectedAt;
         m_settle.reset();
+        m_move.reset();
+        // Each kind's first time of the run is judged against the latest of either kind, not against the last
+        // of its own kind before the camera was away: the kind that comes second would seem to jump ahead.
+        m_lastOf[0].reset();
+        m_lastOf[1].reset();
     }
     // Pictures and sound of one stream: a step back is judged against the last time of the same kind, since a
     // stream may send one kind ahead of the other (by a second or more).
@@ -66,6 +97,8 @@ public:
     MediaTime place(const MediaTime& streamTime, double host, Kind kind = Kind::video);
 
 private:
+    MediaTime offsetFor(const MediaTime& given) const;
+
     std::optional<MediaTime> m_offset;
     std::optional<MediaTime> m_last;
     std::optional<MediaTime> m_lastOf[2];
@@ -80,4 +113,13 @@ private:
         double leastLate = 0;
     };
     std::optional<Settle> m_settle;
+    // The run's latest stream time of either kind, and the settled move: it applies to the stream times after the
+    // latest one handed over when it was decided, whatever their kind, so that a moment's sound and its picture
+    // keep one offset though one kind arrives ahead of the other.
+    std::optional<MediaTime> m_latestGiven;
+    struct Move {
+        MediaTime after;
+        MediaTime by;
+    };
+    std::optional<Move> m_move;
 };

@@ -19,6 +19,8 @@ extern "C" {
 
 namespace {
 
+static_assert(NetworkStreamReader::noTime == AV_NOPTS_VALUE);
+
 constexpr int memoryBufferSize = 32 * 1024;
 
 // The protocols a network source may name first, and those FFmpeg may open on its behalf.

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -51,6 +52,9 @@ public:
     static constexpr int soundSampleRate = 44100;
     // How long a blocked read or write of the source may wait, microseconds.
     static constexpr const char* socketTimeout = "10000000";
+
+    // The time `decodeVideo`'s `keep` sees for a picture that has none (FFmpeg's AV_NOPTS_VALUE).
+    static constexpr std::int64_t noTime = std::numeric_limits<std::int64_t>::min();
 
     // Polled by FFmpeg during every blocking operation, on the reading thread: true ends the operation.
     using Interrupt = std::function<bool()>;
@@ -104,7 +108,7 @@ public:
         std::shared_ptr<const AVFrame> decoded;
     };
     // Decodes the video packet just read; `keep` sees the picture's time (its PTS, else its packet's DTS, in the
-    // stream's time base) before it is converted. The 32-bit image is made at most `bounds` (its aspect kept), the
+    // stream's time base; `noTime` without one) before it is converted. The 32-bit image is made at most `bounds` (its aspect kept), the
     // decoded size where that is smaller or `bounds` is empty: only a preview needs it, the decoded picture is
     // what a recording encodes.
     Picture decodeVideo(const std::function<bool(std::int64_t pts)>& keep, QSize bounds = {});

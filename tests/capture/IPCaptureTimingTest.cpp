@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <limits>
+#include <map>
+#include <vector>
 
 TEST(IPCaptureTimingTest, picturesBehindTheLastAreDroppedOrStartAnew)
 {
@@ -127,4 +130,100 @@ TEST(IPCaptureTimingTest, errorsKeepTheirCodesAndTexts)
     EXPECT_EQ(localizedDescription(IPCaptureError::codecNotFound), QStringLiteral("Codec not found"));
     EXPECT_EQ(localizedDescription(IPCaptureError::issueRetrievingContext),
         QStringLiteral("An allocated pointer was not available"));
+}
+
+// A connection's pictures without times: its first (decoded before its packets carried times) is held and takes
+// the time one picture before the next; one after a timed picture takes the time one picture after it; a stream
+// without any times is timed by the host clock (an invalid time), with only its first picture held once.
+TEST(IPCaptureTimingTest, picturesWithoutATimeAreTimedByTheirNeighbours)
+{
+    const double none = std::nan("");
+    const MediaTime picture = MediaTime::fromSeconds(0.04, 90000);
+    const struct {
+        const char* what;
+        bool newConnection;
+        double time; // NaN: none
+        bool hold;
+        double held; // the held picture's time, NaN: none released; -1: released without a time
+        double answered; // NaN: without a time
+    } steps[] = {
+        { "a connection's first, without a time", true, none, true, none, none },
+        { "the next tells it", false, 1.0, false, 0.96, 1.0 },
+        { "one without after a timed one", false, none, false, none, 1.04 },
+        { "timed again", false, 1.08, false, none, 1.08 },
+        { "a stream without times: the first is held", true, none, true, none, none },
+        { "the second releases it, both by the host clock", false, none, false, -1, none },
+        { "and the rest go straight on", false, none, false, none, none },
+    };
+    IPCapturePictureTimes times;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.newConnection)
+            times.startAnew();
+        const auto answer
+            = times.next(std::isnan(step.time) ? MediaTime() : MediaTime::fromSeconds(step.time, 90000), picture);
+        EXPECT_EQ(answer.holdThis, step.hold);
+        EXPECT_EQ(answer.releaseHeld, !std::isnan(step.held));
+        if (step.held >= 0)
+            EXPECT_NEAR(answer.heldTime.seconds(), step.held, 1e-4);
+        else if (step.held == -1)
+            EXPECT_FALSE(answer.heldTime.isNumeric());
+        if (std::isnan(step.answered))
+            EXPECT_FALSE(answer.time.isNumeric());
+        else
+            EXPECT_NEAR(answer.time.seconds(), step.answered, 1e-4);
+    }
+}
+
+// A plugged-back camera that began to send 1.5 s after its connection was asked for, its sound 80 ms ahead of its
+// pictures or behind them: after the first second its times move by that lateness, and each moment's sound and
+// picture take the same offset, before the move and after it, whichever kind comes first. A camera that sends
+// as it opens, or half a second later, keeps its first times.
+TEST(IPCaptureTimingTest, aSettledMoveKeepsEachMomentsSoundWithItsPicture)
+{
+    using Kind = IPCaptureSourceClock::Kind;
+    const struct {
+        const char* what;
+        double soundLead; // seconds the sound arrives ahead of the pictures of its moment
+        double late; // seconds after the open that the camera's first moment arrives
+        double move;
+    } cases[] = {
+        { "sound 80 ms ahead", 0.08, 1.5, 1.5 },
+        { "sound 80 ms behind", -0.08, 1.5, 1.5 },
+        { "a server starting its stream", 0.08, 0.5, 0.0 },
+        { "on time", -0.08, 0.02, 0.0 },
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        IPCaptureSourceClock clock;
+        // Away for 20 s: the new connection's first picture lies far ahead of the last one, and must not be
+        // taken for a jump of the stream's clock after the sound that came before it.
+        clock.place(MediaTime::fromSeconds(100.0, 90000), 0.0);
+        const double connectedAt = 20.0;
+        clock.startAnew(connectedAt);
+        // Every 20 ms of the stream a picture and a sound block, in the order of their arrival.
+        struct Arrival {
+            double host;
+            double stream;
+            Kind kind;
+        };
+        std::vector<Arrival> arrivals;
+        for (int moment = 0; moment < 150; ++moment) {
+            const double stream = 0.02 * moment;
+            const double pictureAt = connectedAt + row.late + stream + std::max(row.soundLead, 0.0);
+            arrivals.push_back({ pictureAt, stream, Kind::video });
+            arrivals.push_back({ pictureAt - row.soundLead, stream, Kind::audio });
+        }
+        std::stable_sort(arrivals.begin(), arrivals.end(), [](const Arrival& a, const Arrival& b) { return a.host < b.host; });
+        std::map<std::pair<int, int>, double> offsets; // (moment, kind) → placed − stream
+        for (const auto& arrival : arrivals) {
+            const double placed = clock.place(MediaTime::fromSeconds(arrival.stream, 90000), arrival.host, arrival.kind).seconds();
+            offsets[{ int(std::lround(arrival.stream / 0.02)), int(arrival.kind) }] = placed - arrival.stream;
+        }
+        const double first = offsets.at({ 0, int(Kind::video) });
+        for (int moment = 0; moment < 150; ++moment)
+            EXPECT_NEAR(offsets.at({ moment, int(Kind::audio) }), offsets.at({ moment, int(Kind::video) }), 1e-4)
+                << "moment " << moment;
+        EXPECT_NEAR(offsets.at({ 149, int(Kind::video) }) - first, row.move, 0.005);
+    }
 }

@@ -616,10 +616,10 @@ TEST_F(MatchDayEndToEnd, videoStaysOnTheClock)
 TEST_F(MatchDayEndToEnd, soundStaysWithItsPictures)
 {
     if (!qEnvironmentVariableIsSet("QUORLANE_MATCHDAY_TIMING"))
-        GTEST_SKIP() << "waits for a plugged-back camera's first seconds: the RTSP camera sends its sound a second "
-                        "ahead of its pictures, and the sound handed over before the connection's times settle "
-                        "keeps the first times while the pictures of its moments take the settled ones (80-100 ms "
-                        "later); QUORLANE_MATCHDAY_TIMING=1 runs it";
+        GTEST_SKIP() << "waits for a plugged-back camera's first seconds: the burst of sound and pictures read while "
+                        "its connection opened can land up to a second over what came before it (cut and dropped), "
+                        "or be refused by the busy encoder, and a click of those seconds moves or goes; "
+                        "QUORLANE_MATCHDAY_TIMING=1 runs it";
     for (const Recording& recording : recordings()) {
         for (qsizetype index = 0; index < recording.files.size(); ++index) {
             const QString& file = recording.files[index];
