@@ -8,40 +8,52 @@
 #include "timeline/TimelineRevision.h"
 
 #include <atomic>
+#include <cstdint>
+#include <span>
+#include <vector>
 
 namespace {
 
 std::atomic<std::uint64_t> made { 0 };
 
-// A timeline highlight takes its row's name and colour, read once per row.
-ReportHighlightRecord timelineRecord(const std::shared_ptr<Highlight>& highlight, const Row& row)
+// A timeline highlight takes its row's name and colour, read once per row; its events go at the end of `events`,
+// where the record is pointed at them once the row's list is complete.
+ReportHighlightRecord timelineRecord(const std::shared_ptr<Highlight>& highlight, const Row& row,
+    std::vector<ReportHighlightRecord::Event>& events)
 {
-    ReportHighlightRecord record { highlight, HighlightProtocol::Kind::highlight, highlight->start(), highlight->end(),
-        row.name(), row.color(), {}, 0, highlight.get() };
-    record.events.reserve(highlight->events().size());
     for (const auto& event : highlight->events())
-        record.events.push_back({ event->name(), event->time(), event->name() });
-    return record;
+        events.push_back({ event->name(), event->time(), event->name() });
+    return { highlight, HighlightProtocol::Kind::highlight, highlight->start(), highlight->end(), row.name(),
+        row.color(), {}, 0, highlight.get() };
 }
 
 // The project's own event names stay beside their placeholder forms. The placeholder forms of a row's names are
 // made once per name: `name` is the row's (a wrapped highlight is named after its row), `eventNames` keeps the
 // events' as they come.
 ReportHighlightRecord wrappedRecord(std::shared_ptr<HighlightProtocol> wrapped, const ReportHighlightRecord& own,
-    const QHash<QString, QString>& variables, const QString& name, QHash<QString, QString>& eventNames)
+    const QHash<QString, QString>& variables, const QString& name, QHash<QString, QString>& eventNames,
+    std::vector<ReportHighlightRecord::Event>& events)
 {
     // The wrapper answers its highlight's times and colour.
     const HighlightProtocol::Kind kind = wrapped ? wrapped->highlightKind() : HighlightProtocol::Kind::other;
-    ReportHighlightRecord record { std::move(wrapped), kind, own.start, own.end, name, own.color, {}, own.project,
-        own.identity };
-    record.events.reserve(own.events.size());
     for (const auto& event : own.events) {
         auto placeholder = eventNames.constFind(event.name);
         if (placeholder == eventNames.constEnd())
             placeholder = eventNames.insert(event.name, ReportSourceSnapshot::placeholderName(event.name, variables));
-        record.events.push_back({ *placeholder, event.time, event.name });
+        events.push_back({ *placeholder, event.time, event.name });
     }
-    return record;
+    return { std::move(wrapped), kind, own.start, own.end, name, own.color, {}, own.project, own.identity };
+}
+
+// Points each record at its part of `events`, `counts[i]` events for `records[i]`, in order.
+void pointRecordsAtEvents(std::vector<ReportHighlightRecord>& records,
+    const std::vector<ReportHighlightRecord::Event>& events, const std::vector<std::uint32_t>& counts)
+{
+    std::size_t next = 0;
+    for (std::size_t index = 0; index < records.size(); ++index) {
+        records[index].events = std::span(events).subspan(next, counts[index]);
+        next += counts[index];
+    }
 }
 
 std::shared_ptr<ReportRowRecords> makeRecords(const Row& row, const ReportProject* project, int projectNumber,
@@ -50,21 +62,34 @@ std::shared_ptr<ReportRowRecords> makeRecords(const Row& row, const ReportProjec
     auto records = std::make_shared<ReportRowRecords>();
     records->rowName = row.name();
     const auto& highlights = row.highlights();
-    records->own.reserve(highlights.size());
+    std::size_t eventCount = 0;
+    std::vector<std::uint32_t> counts;
+    counts.reserve(highlights.size());
     for (const auto& highlight : highlights) {
-        records->own.push_back(timelineRecord(highlight, row));
+        counts.push_back(std::uint32_t(highlight->events().size()));
+        eventCount += counts.back();
+    }
+    records->own.reserve(highlights.size());
+    records->ownEvents.reserve(eventCount);
+    for (const auto& highlight : highlights) {
+        records->own.push_back(timelineRecord(highlight, row, records->ownEvents));
         records->own.back().project = projectNumber;
     }
+    pointRecordsAtEvents(records->own, records->ownEvents, counts);
     if (project) {
         records->wrapped.reserve(highlights.size());
+        records->wrappedEvents.reserve(eventCount);
         const QString name = ReportSourceSnapshot::placeholderName(row.name(), variables);
         QHash<QString, QString> eventNames;
         for (std::size_t index = 0; index < highlights.size(); ++index)
-            records->wrapped.push_back(
-                wrappedRecord(project->wrap(highlights[index]), records->own[index], variables, name, eventNames));
+            records->wrapped.push_back(wrappedRecord(project->wrap(highlights[index]), records->own[index], variables,
+                name, eventNames, records->wrappedEvents));
+        pointRecordsAtEvents(records->wrapped, records->wrappedEvents, counts);
     }
     made.fetch_add(records->own.size() + records->wrapped.size(), std::memory_order_relaxed);
     // The vectors are complete: their addresses hold from here on.
+    records->ownList.reserve(records->own.size());
+    records->wrappedList.reserve(records->wrapped.size());
     for (std::size_t index = 0; index < records->own.size(); ++index) {
         records->ownList.push_back(&records->own[index]);
         if (project) {

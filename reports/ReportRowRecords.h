@@ -27,6 +27,9 @@ struct ReportRowRecords {
     std::vector<ReportHighlightRecord> wrapped;
     ReportHighlightList ownList;
     ReportHighlightList wrappedList;
+    // The events of every record of `own` and of `wrapped`, one list for each: a record's events are its part.
+    std::vector<ReportHighlightRecord::Event> ownEvents;
+    std::vector<ReportHighlightRecord::Event> wrappedEvents;
 };
 
 // The records of the rows of one data source, kept between snapshots (ReportTimeline::snapshot): a row whose

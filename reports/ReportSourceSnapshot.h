@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <vector>
 
 struct ReportRowRecords;
@@ -35,7 +36,8 @@ struct ReportHighlightRecord {
     double end = 0;
     QString name;
     QColor color;
-    std::vector<Event> events;
+    // Held by whoever holds the record (a row's records keep every event of the row in one list).
+    std::span<const Event> events;
     // The contributing project of a multi-project source's highlight (its ReportProject::recordNumber), else 0.
     int project = 0;
     // With the kind, what makes two records the same highlight: the timeline highlight or playlist item, for a
@@ -129,8 +131,9 @@ private:
     Kind m_kind = Kind::empty;
     ReportRowDemand m_demand = ReportRowDemand::everyRow();
     mutable std::atomic<bool> m_readBeyond { false };
-    // A playlist's items.
+    // A playlist's items, and their events.
     std::deque<ReportHighlightRecord> m_records;
+    std::deque<std::vector<ReportHighlightRecord::Event>> m_recordEvents;
     std::vector<Project> m_projects;
     std::optional<double> m_windowStart;
     std::optional<double> m_windowEnd;

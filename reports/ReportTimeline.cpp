@@ -37,14 +37,15 @@ std::vector<std::shared_ptr<PlaylistHighlight>> playlistItems(const Playlist& pl
     return items;
 }
 
-ReportHighlightRecord playlistRecord(const std::shared_ptr<PlaylistHighlight>& item)
+// Its events go into `events`, which the record points into.
+ReportHighlightRecord playlistRecord(
+    const std::shared_ptr<PlaylistHighlight>& item, std::vector<ReportHighlightRecord::Event>& events)
 {
-    ReportHighlightRecord record { item, HighlightProtocol::Kind::playlistHighlight, item->start(), item->end(),
-        item->name(), item->color(), {}, 0, item.get() };
-    record.events.reserve(item->events().size());
+    events.reserve(item->events().size());
     for (const auto& event : item->events())
-        record.events.push_back({ event->name, event->time, event->name });
-    return record;
+        events.push_back({ event->name, event->time, event->name });
+    return { item, HighlightProtocol::Kind::playlistHighlight, item->start(), item->end(), item->name(),
+        item->color(), events, 0, item.get() };
 }
 
 // The visible rows in display order.
@@ -199,7 +200,8 @@ std::shared_ptr<const ReportSourceSnapshot> ReportTimeline::snapshot(const Repor
         ReportSourceSnapshot::Project project;
         QHash<QString, ReportHighlightList> byName;
         for (const auto& item : playlistItems(*playlist, true)) {
-            const ReportHighlightRecord& record = snapshot->m_records.emplace_back(playlistRecord(item));
+            const ReportHighlightRecord& record = snapshot->m_records.emplace_back(
+                playlistRecord(item, snapshot->m_recordEvents.emplace_back()));
             byName[record.name].push_back(&record);
             if (item->type == PlaylistHighlightItemType::Highlight) {
                 snapshot->m_all.push_back(&record);
