@@ -248,8 +248,9 @@ void ProjectCombiner::copyVideos(std::shared_ptr<ProjectDocument> source)
                 failed = true;
                 break;
             }
-            // Probed here rather than on the main thread, where opening the copy then finds the probe remembered.
-            MediaAsset::load(copy);
+            // Probed here rather than on the main thread, where opening the copy then finds the probe remembered
+            // (and reports a failed one).
+            static_cast<void>(MediaAsset::load(copy));
             copies.append(copy);
         }
         runOnMain([self, source = std::move(source), copies, failed]() mutable {
