@@ -31,6 +31,7 @@
 #include <chrono>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // A multi-project report of ten projects of 10,000 highlights each and three reports opened with its window, until
@@ -58,6 +59,8 @@ struct MultiReportRun {
     double wallMs = 0;
     double mainCpuMs = 0;
     double processCpuMs = 0;
+    // From the last project loaded to drawn (none for the baseline).
+    double tailMs = 0;
 };
 
 struct MultiReportClock {
@@ -204,13 +207,17 @@ MultiReportRun multiReportOpenOnce(const MultiReportFiles& files, LoopWatch& wat
         files.document, true, [&](std::shared_ptr<Document> made, bool, const std::optional<Error>&) {
             document = std::dynamic_pointer_cast<MultiProjectReportDocument>(made);
         });
+    std::optional<std::chrono::steady_clock::time_point> loaded;
     multiReportWaitWhile([&] {
+        if (!loaded && document && document->allProjectsLoaded())
+            loaded = std::chrono::steady_clock::now();
         return !document || !document->allProjectsLoaded() || multiReportShownCount(*document) != expected;
     });
     // Drawn: the turn that paints the canvas.
     QCoreApplication::processEvents();
     watch.stop();
-    const MultiReportRun total = clock.read();
+    MultiReportRun total = clock.read();
+    total.tailMs = loaded ? millisecondsSince(*loaded) : 0;
     document->close();
     document.reset();
     QCoreApplication::processEvents();
@@ -260,6 +267,8 @@ void BM_MultiProjectReportOpen(benchmark::State& state)
     state.counters["sources_only_main_cpu_ms"] = medianOf(baseline, &MultiReportRun::mainCpuMs);
     state.counters["opened_cpu_ms"] = medianOf(opened, &MultiReportRun::processCpuMs);
     state.counters["sources_only_cpu_ms"] = medianOf(baseline, &MultiReportRun::processCpuMs);
+    // What is left once the last project has loaded: reading its rows, the report's results and their drawing.
+    state.counters["opened_tail_ms"] = medianOf(opened, &MultiReportRun::tailMs);
     state.counters["longest_turn_ms"] = longestTurn.wallMs;
     state.counters["longest_turn_own_ms"] = longestTurn.cpuMs;
     reportGoal(state, "longest main-thread turn while opening / 50 ms", "50 ms", longestTurn.wallMs / 50.0, 1.0);

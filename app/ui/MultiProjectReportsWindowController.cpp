@@ -277,7 +277,7 @@ void MultiProjectReportsWindowController::projectFinishedLoading(const void* obj
     }
     setSubtitle(QString());
     m_main->hideLoading();
-    m_main->reloadSelectedReport();
+    m_main->showLoadedProjects();
     if (std::any_of(projects.begin(), projects.end(), [](const auto& each) { return !each->document(); }))
         askForMissingProjects();
 }

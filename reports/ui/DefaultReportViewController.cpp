@@ -177,6 +177,15 @@ std::shared_ptr<Report> DefaultReportViewController::readReportFile(const QStrin
     return report;
 }
 
+bool DefaultReportViewController::fileReadsAsParsed(const QString& path) const
+{
+    const auto kept = m_parsedReports.constFind(path);
+    if (kept == m_parsedReports.constEnd())
+        return false;
+    const auto bytes = ReportFile::readBytes(path);
+    return bytes && *bytes == kept->bytes;
+}
+
 bool DefaultReportViewController::openReport(const QString& path)
 {
     if (selectedReport() && *selectedReport() == path)

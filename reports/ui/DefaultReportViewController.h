@@ -87,6 +87,8 @@ protected:
     // The report in the file, plain or in the read-only form; null once an alert over the panel's window said why
     // it could not be read.
     std::shared_ptr<Report> readReportFile(const QString& path);
+    // Whether the file holds what readReportFile last parsed of it.
+    bool fileReadsAsParsed(const QString& path) const;
 
 private:
     void reportSaved(const void* document);

@@ -173,8 +173,16 @@ void MultiProjectReportsMainViewController::readNextProject()
         readLoadedProjects();
         return;
     }
-    if (std::exchange(m_reloadWhenRead, false))
+    switch (std::exchange(m_whenRead, WhenRead::nothing)) {
+    case WhenRead::reload:
         reloadSelectedReport();
+        break;
+    case WhenRead::compute:
+        computeShownReport();
+        break;
+    case WhenRead::nothing:
+        break;
+    }
 }
 
 void MultiProjectReportsMainViewController::appendReport(const QString&)
@@ -230,12 +238,37 @@ void MultiProjectReportsMainViewController::reloadSelectedReport()
     projectsSource();
     // Computed once the loaded projects are read in.
     if (readingProjects()) {
-        m_reloadWhenRead = true;
+        m_whenRead = WhenRead::reload;
         readLoadedProjects();
         return;
     }
     if (const auto shown = selectedReport())
         loadReport(*shown);
+}
+
+void MultiProjectReportsMainViewController::showLoadedProjects()
+{
+    projectsSource();
+    if (readingProjects()) {
+        if (m_whenRead == WhenRead::nothing)
+            m_whenRead = WhenRead::compute;
+        readLoadedProjects();
+        return;
+    }
+    computeShownReport();
+}
+
+void MultiProjectReportsMainViewController::computeShownReport()
+{
+    // Building the report again from its file and laying the canvas out anew would draw the same items.
+    ReportAnalyserView* canvas = reportView();
+    const auto report = canvas ? canvas->report() : nullptr;
+    const auto shown = selectedReport();
+    if (shown && report && m_source && report->timeline() == m_source && fileReadsAsParsed(*shown)) {
+        report->generateResults();
+        return;
+    }
+    reloadSelectedReport();
 }
 
 void MultiProjectReportsMainViewController::documentWillClose()

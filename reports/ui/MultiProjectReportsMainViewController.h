@@ -36,6 +36,9 @@ public:
     void closeAllReports() override;
     // The selected report computed again over the projects as they are now.
     void reloadSelectedReport();
+    // Every project has loaded: the shown report, read while they loaded, is computed over them in place (its file
+    // is read and the report drawn anew only when the file changed since).
+    void showLoadedProjects();
     // The data set over the document's projects, kept while the list holds the same projects: what it read of
     // their rows serves the next computation. A project counts in it once its rows were read in a turn of their
     // own (readLoadedProjects).
@@ -70,9 +73,12 @@ private:
     struct CountedProject;
     void readNextProject();
     void releaseShownReport();
+    void computeShownReport();
 
     std::shared_ptr<ReportTimeline> m_source;
     std::vector<std::shared_ptr<CountedProject>> m_counted;
     bool m_readQueued = false;
-    bool m_reloadWhenRead = false;
+    // What the shown report waits for while loaded projects are read: computed in place, or read again.
+    enum class WhenRead { nothing, compute, reload };
+    WhenRead m_whenRead = WhenRead::nothing;
 };

@@ -106,11 +106,11 @@ struct MultiProjectReports : ::testing::Test {
     }
 
     // A report whose one label counts the highlights of "[Team] attack".
-    QString attackReport(const QString& name = QStringLiteral("Attacks"))
+    QString attackReport(const QString& name = QStringLiteral("Attacks"), QPointF at = QPointF(20, 20))
     {
         auto label = emptyLabel();
         label->setStringValueResult(true);
-        label->setPosition(QPointF(20, 20));
+        label->setPosition(at);
         label->setSize(QSizeF(200, 60));
         const auto start = addBlock(label, VPType::Timeline);
         const auto rows = addBlock(label, VPType::Highlights, named(QStringLiteral("[Team] attack")));

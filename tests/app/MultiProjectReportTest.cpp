@@ -107,6 +107,34 @@ TEST_F(MultiProjectReports, AnOpenedFileCountsItsProjectsAsTheyLoadAndFollowsThe
     EXPECT_TRUE(countIs(*again, 6));
 }
 
+// The report shown while the projects load is computed over them in place once they are in; its file is read
+// again only when it changed meanwhile.
+TEST_F(MultiProjectReports, TheReportShownWhileLoadingIsComputedInPlaceUnlessItsFileChanged)
+{
+    const QString reds = matchPackage("Reds", "Reds", 3);
+    const QString blues = matchPackage("Blues", "Blues", 2);
+    const QString report = attackReport();
+    const QString file = reportFile("Season", { reds, blues }, { report });
+    for (const bool rewritten : { false, true }) {
+        SCOPED_TRACE(rewritten ? "file rewritten while loading" : "file unchanged");
+        const auto document = open(file);
+        ASSERT_TRUE(document);
+        ReportAnalyserView* canvas = windowOf(*document)->mainViewController()->reportView();
+        const std::shared_ptr<Report> first = canvas->report();
+        ASSERT_TRUE(first);
+        ASSERT_FALSE(document->allProjectsLoaded());
+        // The same count with the label elsewhere: only a new read shows it there.
+        if (rewritten)
+            attackReport(QStringLiteral("Attacks"), QPointF(300, 20));
+        ASSERT_TRUE(waitUntil([&] { return document->allProjectsLoaded(); }));
+        EXPECT_TRUE(countIs(*document, 5));
+        EXPECT_EQ(canvas->report() == first, !rewritten);
+        EXPECT_EQ(canvas->report()->reportItems().front()->position(), rewritten ? QPointF(300, 20) : QPointF(20, 20));
+        document->close();
+        spinEventLoop(20);
+    }
+}
+
 TEST_F(MultiProjectReports, TheProjectListAddsRemovesAndPlaysAcrossProjects)
 {
     const QString reds = matchPackage("Reds", "Reds", 2);
