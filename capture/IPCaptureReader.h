@@ -18,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <variant>
 #include <vector>
 
 class NetworkStreamReader;
@@ -78,6 +79,10 @@ private:
     void decodeVideo();
     void deliverPicture(CaptureVideoSample sample, const MediaTime& streamTime, double host,
         const std::shared_ptr<IPCaptureDelegate>& delegate);
+    void sendPicture(CaptureVideoSample sample, const std::shared_ptr<IPCaptureDelegate>& delegate);
+    void sendSound(CaptureAudioSample sample, const std::shared_ptr<IPCaptureDelegate>& delegate);
+    // Hands over what was held while a new connection's lateness was judged, moved as it was judged.
+    void releaseHeld(const std::shared_ptr<IPCaptureDelegate>& delegate);
     double hostSeconds() const;
     void decodeAudio();
     void closeStream(bool notify);
@@ -116,6 +121,9 @@ private:
         double host = 0;
     };
     std::optional<HeldPicture> m_heldPicture;
+    // A new connection's pictures and sound, in their order, while its lateness is judged (`settling`).
+    std::vector<std::variant<CaptureVideoSample, CaptureAudioSample>> m_settlingHeld;
+    int m_settlingPictures = 0;
     std::int64_t m_frameCount = 0;
     // The sound of a connection is laid end to end from its first block's time, counted in frames.
     std::optional<MediaTime> m_audioStart;
