@@ -26,8 +26,9 @@ class NetworkStreamReader;
 // The reader of one network camera. Made open (streams listed), it reads and decodes on a thread of its own once
 // started and hands pictures and sound to its delegate from two serial queues, in decoding order. A stream silent
 // for `timeout` seconds, or a failed read, is reported as lost; it then reconnects every five seconds until it
-// succeeds or is stopped. A stop ends a blocking read at once. The address may hold a password: it never reaches
-// a log, which names the connection's unique ID instead.
+// succeeds or is stopped; a reconnection's first pictures and sound are held (a few seconds at most) until its
+// lateness is judged, and handed over together on one clock. A stop ends a blocking read at once. The address may
+// hold a password: it never reaches a log, which names the connection's unique ID instead.
 class IPCaptureReader final : public IPCapture, public std::enable_shared_from_this<IPCaptureReader> {
 public:
     static constexpr auto reconnectDelay = std::chrono::seconds(5);
