@@ -615,11 +615,6 @@ TEST_F(MatchDayEndToEnd, videoStaysOnTheClock)
 // are left out: their second's click lies before the sound begins.
 TEST_F(MatchDayEndToEnd, soundStaysWithItsPictures)
 {
-    if (!qEnvironmentVariableIsSet("QUORLANE_MATCHDAY_TIMING"))
-        GTEST_SKIP() << "waits for a plugged-back camera's first seconds: the burst of sound and pictures read while "
-                        "its connection opened can land up to a second over what came before it (cut and dropped), "
-                        "or be refused by the busy encoder, and a click of those seconds moves or goes; "
-                        "QUORLANE_MATCHDAY_TIMING=1 runs it";
     for (const Recording& recording : recordings()) {
         for (qsizetype index = 0; index < recording.files.size(); ++index) {
             const QString& file = recording.files[index];
