@@ -9,6 +9,7 @@
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <thread>
@@ -16,8 +17,11 @@
 namespace {
 
 // Pictures and sound blocks waiting for a slow delegate; beyond these a picture is dropped and a block left out,
-// so that a peer sending faster than we deliver cannot grow the queues.
-constexpr int maximumPendingPictures = 30;
+// so that a peer sending faster than we deliver cannot grow the queues. Pictures: two seconds of them, the burst a
+// reconnection delivers (what was read while its connection opened), at least 30 and at most 120.
+constexpr double pendingPictureSeconds = 2.0;
+constexpr int minimumPendingPictures = 30;
+constexpr int maximumPendingPictures = 120;
 constexpr int maximumPendingSoundBlocks = 200;
 
 // The shortest text that reads back as the same number, whole numbers with ".0".
@@ -300,6 +304,8 @@ void IPCaptureReader::decodeVideo()
         const auto verdict = m_timing.check(pts);
         if (verdict == IPCaptureTiming::Verdict::acceptAsNewStart) {
             log(QStringLiteral("PTS is 100 behind, assume something went wrong and reset the PTS"));
+            if (const auto delegate = currentDelegate())
+                releaseHeld(delegate);
             m_sourceClock.startAnew();
             m_pictureTimes.startAnew();
             m_heldPicture.reset();
@@ -332,7 +338,9 @@ void IPCaptureReader::decodeVideo()
         m_heldPicture.reset();
         deliverPicture(std::move(held.sample), timed.heldTime, held.host, delegate);
     }
-    if (m_pendingPictures.load() >= maximumPendingPictures) {
+    const int pendingLimit = std::clamp(int(std::ceil(pendingPictureSeconds * videoAvgFrameRate())),
+        minimumPendingPictures, maximumPendingPictures);
+    if (m_pendingPictures.load() >= pendingLimit) {
         delegate->networkFrameDropped();
         return;
     }
@@ -346,7 +354,41 @@ void IPCaptureReader::decodeVideo()
 void IPCaptureReader::deliverPicture(CaptureVideoSample sample, const MediaTime& streamTime, double host,
     const std::shared_ptr<IPCaptureDelegate>& delegate)
 {
+    const bool wasSettling = m_sourceClock.settling();
     sample.time = m_sourceClock.place(streamTime, host);
+    if (m_sourceClock.settling()) {
+        m_settlingHeld.emplace_back(std::move(sample));
+        // The hold is bounded: a full one judges with what it saw.
+        if (++m_settlingPictures >= maximumPendingPictures) {
+            m_sourceClock.settleNow();
+            releaseHeld(delegate);
+        }
+        return;
+    }
+    if (wasSettling)
+        releaseHeld(delegate);
+    sendPicture(std::move(sample), delegate);
+}
+
+void IPCaptureReader::releaseHeld(const std::shared_ptr<IPCaptureDelegate>& delegate)
+{
+    const MediaTime move = m_sourceClock.settledMove();
+    auto held = std::exchange(m_settlingHeld, {});
+    m_settlingPictures = 0;
+    for (auto& entry : held) {
+        if (auto* picture = std::get_if<CaptureVideoSample>(&entry)) {
+            picture->time = (picture->time + move).convertScale(picture->time.timescale());
+            sendPicture(std::move(*picture), delegate);
+        } else {
+            auto& sound = std::get<CaptureAudioSample>(entry);
+            sound.time = (sound.time + move).convertScale(sound.time.timescale());
+            sendSound(std::move(sound), delegate);
+        }
+    }
+}
+
+void IPCaptureReader::sendPicture(CaptureVideoSample sample, const std::shared_ptr<IPCaptureDelegate>& delegate)
+{
     ++m_pendingPictures;
     m_videoQueue.async([this, target = std::weak_ptr<IPCaptureDelegate>(delegate), sample = std::move(sample)] {
         if (auto receiver = target.lock()) {
@@ -371,6 +413,7 @@ void IPCaptureReader::decodeAudio()
         m_previousAudioPts = *sound.pts;
     }
     const auto delegate = currentDelegate();
+    const bool wasSettling = m_sourceClock.settling();
     if (!sound.blocks.empty()) {
         constexpr int rate = NetworkStreamReader::soundSampleRate;
         const MediaTime placed
@@ -384,25 +427,36 @@ void IPCaptureReader::decodeAudio()
             m_audioCount = 0;
         }
     }
+    const bool settling = m_sourceClock.settling();
+    if (wasSettling && !settling && delegate)
+        releaseHeld(delegate);
     for (auto& block : sound.blocks) {
         CaptureAudioSample sample;
         sample.time = *m_audioStart + MediaTime(m_audioCount, NetworkStreamReader::soundSampleRate);
         m_audioCount += NetworkStreamReader::soundBlockFrames;
-        if (!delegate || m_pendingSoundBlocks.load() >= maximumPendingSoundBlocks)
+        if (!delegate || (!settling && m_pendingSoundBlocks.load() >= maximumPendingSoundBlocks))
             continue;
         sample.sampleRate = NetworkStreamReader::soundSampleRate;
         sample.channels = sound.channels;
         sample.format = CaptureAudioSample::SampleFormat::int16;
         sample.data = std::move(block);
-        ++m_pendingSoundBlocks;
-        m_audioQueue.async([this, target = std::weak_ptr<IPCaptureDelegate>(delegate), sample = std::move(sample)] {
-            if (auto receiver = target.lock()) {
-                receiver->ipCaptureAudio(sample);
-                releaseOffQueue(std::move(receiver));
-            }
-            --m_pendingSoundBlocks;
-        });
+        if (settling)
+            m_settlingHeld.emplace_back(std::move(sample));
+        else
+            sendSound(std::move(sample), delegate);
     }
+}
+
+void IPCaptureReader::sendSound(CaptureAudioSample sample, const std::shared_ptr<IPCaptureDelegate>& delegate)
+{
+    ++m_pendingSoundBlocks;
+    m_audioQueue.async([this, target = std::weak_ptr<IPCaptureDelegate>(delegate), sample = std::move(sample)] {
+        if (auto receiver = target.lock()) {
+            receiver->ipCaptureAudio(sample);
+            releaseOffQueue(std::move(receiver));
+        }
+        --m_pendingSoundBlocks;
+    });
 }
 
 void IPCaptureReader::closeStream(bool notify)
@@ -474,6 +528,11 @@ void IPCaptureReader::attemptReconnect()
     // times go on the camera's clock after the time it was away.
     m_timing.resetPts();
     m_previousAudioPts = 0;
+    // What the connection that dropped out held is handed over as it was placed.
+    if (const auto delegate = currentDelegate())
+        releaseHeld(delegate);
+    m_settlingHeld.clear();
+    m_settlingPictures = 0;
     m_sourceClock.startAnew(hostSeconds());
     m_pictureTimes.startAnew();
     m_heldPicture.reset();

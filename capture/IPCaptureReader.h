@@ -18,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <variant>
 #include <vector>
 
 class NetworkStreamReader;
@@ -25,8 +26,9 @@ class NetworkStreamReader;
 // The reader of one network camera. Made open (streams listed), it reads and decodes on a thread of its own once
 // started and hands pictures and sound to its delegate from two serial queues, in decoding order. A stream silent
 // for `timeout` seconds, or a failed read, is reported as lost; it then reconnects every five seconds until it
-// succeeds or is stopped. A stop ends a blocking read at once. The address may hold a password: it never reaches
-// a log, which names the connection's unique ID instead.
+// succeeds or is stopped; a reconnection's first pictures and sound are held (a few seconds at most) until its
+// lateness is judged, and handed over together on one clock. A stop ends a blocking read at once. The address may
+// hold a password: it never reaches a log, which names the connection's unique ID instead.
 class IPCaptureReader final : public IPCapture, public std::enable_shared_from_this<IPCaptureReader> {
 public:
     static constexpr auto reconnectDelay = std::chrono::seconds(5);
@@ -78,6 +80,10 @@ private:
     void decodeVideo();
     void deliverPicture(CaptureVideoSample sample, const MediaTime& streamTime, double host,
         const std::shared_ptr<IPCaptureDelegate>& delegate);
+    void sendPicture(CaptureVideoSample sample, const std::shared_ptr<IPCaptureDelegate>& delegate);
+    void sendSound(CaptureAudioSample sample, const std::shared_ptr<IPCaptureDelegate>& delegate);
+    // Hands over what was held while a new connection's lateness was judged, moved as it was judged.
+    void releaseHeld(const std::shared_ptr<IPCaptureDelegate>& delegate);
     double hostSeconds() const;
     void decodeAudio();
     void closeStream(bool notify);
@@ -116,6 +122,9 @@ private:
         double host = 0;
     };
     std::optional<HeldPicture> m_heldPicture;
+    // A new connection's pictures and sound, in their order, while its lateness is judged (`settling`).
+    std::vector<std::variant<CaptureVideoSample, CaptureAudioSample>> m_settlingHeld;
+    int m_settlingPictures = 0;
     std::int64_t m_frameCount = 0;
     // The sound of a connection is laid end to end from its first block's time, counted in frames.
     std::optional<MediaTime> m_audioStart;

@@ -76,7 +76,16 @@ IPCapturePictureTimes::Answer IPCapturePictureTimes::next(const MediaTime& time,
 
 MediaTime IPCaptureSourceClock::offsetFor(const MediaTime& given) const
 {
-    return m_move && given > m_move->after ? *m_offset + m_move->by : *m_offset;
+    return m_move ? *m_offset + *m_move : *m_offset;
+}
+
+void IPCaptureSourceClock::settleNow()
+{
+    if (!m_settle)
+        return;
+    if (m_settle->leastLate > settleSlack)
+        m_move = MediaTime::fromSeconds(m_settle->leastLate, 1000000);
+    m_settle.reset();
 }
 
 MediaTime IPCaptureSourceClock::place(const MediaTime& streamTime, double host, Kind kind)
@@ -94,24 +103,23 @@ MediaTime IPCaptureSourceClock::place(const MediaTime& streamTime, double host, 
     if (!m_offset) {
         const double away = m_last ? std::min(host, m_connectedAt.value_or(host)) - m_lastHost : 0;
         if (m_last && m_connectedAt && *m_connectedAt < host)
-            m_settle = Settle { *m_connectedAt, given, host + settleSeconds, host - *m_connectedAt };
+            m_settle = Settle { *m_connectedAt, given, host + settleSeconds, host - *m_connectedAt, host,
+                host - *m_connectedAt, host + settleLongest };
         m_connectedAt.reset();
         const MediaTime start
             = m_last ? *m_last + MediaTime::fromSeconds(std::max(away, 0.0), 1000000) : MediaTime::zero();
         m_offset = start - given;
-        m_latestGiven = given;
     } else if (m_settle) {
         // How late this one is against a first time taken when the connection opened.
         const double late = host - (m_settle->connectedAt + (given - m_settle->firstGiven).seconds());
-        m_settle->leastLate = std::min(m_settle->leastLate, late);
-        if (host >= m_settle->until) {
-            if (m_settle->leastLate > settleSlack)
-                m_move = Move { *m_latestGiven, MediaTime::fromSeconds(m_settle->leastLate, 1000000) };
-            m_settle.reset();
+        if (late < m_settle->lateAtFall - settleFall) {
+            m_settle->lateAtFall = late;
+            m_settle->lastFall = host;
         }
+        m_settle->leastLate = std::min(m_settle->leastLate, late);
+        if ((host >= m_settle->until && host >= m_settle->lastFall + settleQuiet) || host >= m_settle->longest)
+            settleNow();
     }
-    if (!m_latestGiven || given > *m_latestGiven)
-        m_latestGiven = given;
     const MediaTime placed = (given + offsetFor(given)).convertScale(given.timescale());
     if (!m_last || placed > *m_last)
         m_last = placed;

@@ -65,11 +65,16 @@ public:
     static constexpr double maximumLead = 10.0;
     // How long a new connection's times are checked against the arrivals: a camera that only began to send some
     // time after its connection was asked for delivers all its first pictures and sound later than that; its
-    // times then move by the least of that lateness, where it is over `settleSlack`. A move leaves a step in the
-    // file (the pictures before it sit that much earlier than those after), so a camera whose server takes a
-    // moment to start its stream (under a second) keeps its first times.
+    // times then move by the least of that lateness, where it is over `settleSlack` (a camera whose server takes
+    // a moment to start its stream, under a second, keeps its first times).
     static constexpr double settleSeconds = 1.0;
     static constexpr double settleSlack = 1.0;
+    // The burst read while the connection opened is decoded first, every sample of it less late than the one
+    // before: the lateness is judged only once it has held within `settleFall` for `settleQuiet` seconds (a
+    // loaded machine decodes a burst for longer than `settleSeconds`), or after `settleLongest` seconds at most.
+    static constexpr double settleFall = 0.05;
+    static constexpr double settleQuiet = 0.5;
+    static constexpr double settleLongest = 5.0;
     // A step back this large starts the stream's clock anew.
     static constexpr double maximumStepBack = 1.0;
 
@@ -95,6 +100,13 @@ public:
     // `streamTime` on the stream's clock (invalid: none), `host` seconds of the host clock at its arrival; the
     // answer keeps the stream time's scale.
     MediaTime place(const MediaTime& streamTime, double host, Kind kind = Kind::video);
+    // While a new connection's lateness is judged, its times may still move: the reader holds what it placed
+    // until then and moves it by `settledMove`, so that the whole run keeps one offset (no step in the file).
+    bool settling() const { return m_settle.has_value(); }
+    // Judges now with what was seen (the reader's hold is full).
+    void settleNow();
+    // How far the run's times moved when its lateness was judged (zero: not at all).
+    MediaTime settledMove() const { return m_move.value_or(MediaTime::zero()); }
 
 private:
     MediaTime offsetFor(const MediaTime& given) const;
@@ -111,15 +123,13 @@ private:
         MediaTime firstGiven;
         double until = 0;
         double leastLate = 0;
+        double lastFall = 0; // when the lateness last fell by over `settleFall`, and to what
+        double lateAtFall = 0;
+        double longest = 0;
     };
     std::optional<Settle> m_settle;
-    // The run's latest stream time of either kind, and the settled move: it applies to the stream times after the
-    // latest one handed over when it was decided, whatever their kind, so that a moment's sound and its picture
-    // keep one offset though one kind arrives ahead of the other.
-    std::optional<MediaTime> m_latestGiven;
-    struct Move {
-        MediaTime after;
-        MediaTime by;
-    };
-    std::optional<Move> m_move;
+    // The settled move: it applies to the whole run, whatever the kind (what was placed before it is moved by
+    // the reader's hold), so that a moment's sound and its picture keep one offset though one kind arrives ahead
+    // of the other.
+    std::optional<MediaTime> m_move;
 };

@@ -13,8 +13,15 @@ double RecordingClock::place(Kind kind, double source, double arrival)
     if (!map.offset) {
         map.offset = arrival - source;
         map.windowStart = arrival;
+        map.lastArrival = arrival;
         return arrival;
     }
+    if (const double away = arrival - map.lastArrival; away >= absence) {
+        map.newRunAfter = away;
+        map.windowStart = arrival;
+        map.lateness = std::numeric_limits<double>::infinity();
+    }
+    map.lastArrival = std::max(map.lastArrival, arrival);
     double placed = source + *map.offset;
     const double late = arrival - placed;
     if (late < 0) {
@@ -23,10 +30,16 @@ double RecordingClock::place(Kind kind, double source, double arrival)
     }
     map.lateness = std::min(map.lateness, std::max(late, 0.0));
     if (arrival - map.windowStart >= window) {
-        if (map.lateness > jump)
-            *map.offset += map.lateness;
+        const double beyond = map.lateness - map.keptLateness;
+        if (map.newRunAfter && map.lateness < *map.newRunAfter / 2)
+            map.keptLateness = map.lateness;
+        else if (beyond > jump)
+            *map.offset += beyond;
+        else if (beyond < 0)
+            map.keptLateness = map.lateness; // it arrives sooner than the run began to
         else
-            *map.offset += std::min(map.lateness, slew);
+            *map.offset += std::min(beyond, slew);
+        map.newRunAfter.reset();
         map.windowStart = arrival;
         map.lateness = std::numeric_limits<double>::infinity();
     }

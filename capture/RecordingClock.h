@@ -10,6 +10,12 @@
 // A picture that is late for a while (a stalled network, a busy decoder) keeps its own time. Sound shares the
 // pictures' mapping when its clock is theirs (its first offset within a second of theirs), so the two stay
 // together however either is moved. One thread at a time.
+//
+// A source back after an absence (a network camera plugged back) has placed its times after the gap itself, and
+// they may sit a little early against their arrivals (its stream began a moment after its connection was asked
+// for): the lateness of the new run's first window is its own, kept without a step; later windows are judged
+// against it. A source whose times went on by less than half the time away (a clock that stopped while the
+// source was away) still jumps.
 class RecordingClock {
 public:
     enum class Kind { video, audio };
@@ -21,6 +27,8 @@ public:
     static constexpr double slew = 0.005;
     // Sound whose first offset lies this close to the pictures' runs on their clock.
     static constexpr double sameClock = 1.0;
+    // Seconds without an arrival after which the next one starts a new run of the source.
+    static constexpr double absence = 5.0;
 
     // Seconds of the host clock for a sample at `source` seconds of its source's clock that reached the writer at
     // `arrival` seconds of the host clock; never later than the arrival.
@@ -32,6 +40,11 @@ private:
         std::optional<double> offset;
         double windowStart = 0;
         double lateness = std::numeric_limits<double>::infinity();
+        // The lateness the current run keeps as its own, and the last arrival.
+        double keptLateness = 0;
+        double lastArrival = 0;
+        // Set in a new run's first window: the time away before it.
+        std::optional<double> newRunAfter;
     };
     Mapping& mapping(Kind kind) { return kind == Kind::audio && !m_audioSharesVideo ? m_audio : m_video; }
 

@@ -103,7 +103,10 @@ constexpr int realTimeVideoDepth = 16;
 constexpr int realTimeVideoMinimumDepth = 8;
 constexpr double realTimeDecodedSeconds = 2.0;
 constexpr qsizetype realTimeVideoBytes = qsizetype(128) << 20;
-constexpr int realTimeAudioDepth = 64;
+// Seconds of sound the audio input may have waiting in real time: a camera plugged back delivers the 1–2 s of sound
+// read while its connection opened in one burst, while the encoder may be busy with a picture; a queue shorter than
+// that would write a second of it as silence. Counted in time, not blocks, since blocks differ in length.
+constexpr double realTimeSoundSeconds = 4.0;
 // Key frames a full video queue still takes, beyond its depth: a busy encoder then loses ordinary pictures, never
 // a second's key frame, unless it stays busy for this many seconds.
 constexpr int realTimeKeyReserve = 3;
@@ -132,6 +135,7 @@ struct AssetWriter::RealTimeQueue {
     struct Job {
         bool video = false;
         qsizetype bytes = 0; // what a picture holds while it waits
+        double soundSeconds = 0; // what a sound lasts
         std::function<void()> work;
     };
     // Sound goes first: it is cheap to encode, and waiting behind a burst of pictures (a camera catching up) it
@@ -139,6 +143,7 @@ struct AssetWriter::RealTimeQueue {
     std::deque<Job> jobs[2]; // audio, video
     int pending[2] = { 0, 0 }; // audio, video
     qsizetype videoBytes = 0;
+    double soundSeconds = 0;
     // The bytes the waiting pictures may hold, and a 32-bit picture of the movie's size.
     qsizetype videoBudget = 0;
     qsizetype pictureBytes = 0;
@@ -161,6 +166,7 @@ struct AssetWriter::RealTimeQueue {
             lock.lock();
             --pending[job.video];
             videoBytes -= job.bytes;
+            soundSeconds -= job.soundSeconds;
         }
     }
 };
@@ -201,7 +207,8 @@ AssetWriter::~AssetWriter()
     stopRealTimeQueue(true);
 }
 
-bool AssetWriter::enqueue(bool video, std::function<void()> work, Admission admission, qsizetype bytes)
+bool AssetWriter::enqueue(
+    bool video, std::function<void()> work, Admission admission, qsizetype bytes, double soundSeconds)
 {
     {
         std::lock_guard lock(m_queue->mutex);
@@ -210,13 +217,16 @@ bool AssetWriter::enqueue(bool video, std::function<void()> work, Admission admi
         else if (bytes <= 0)
             bytes = m_queue->pictureBytes;
         const qsizetype reserve = admission == Admission::keyReserve ? realTimeKeyReserve * m_queue->pictureBytes : 0;
+        if (video)
+            soundSeconds = 0;
         const bool full = video ? m_queue->videoBytes + bytes > m_queue->videoBudget + reserve
-                                : m_queue->pending[video] >= realTimeAudioDepth;
+                                : m_queue->soundSeconds + soundSeconds > realTimeSoundSeconds;
         if (m_queue->stopping || (admission != Admission::beyondDepth && full))
             return false;
         ++m_queue->pending[video];
         m_queue->videoBytes += bytes;
-        m_queue->jobs[video].push_back({ video, bytes, std::move(work) });
+        m_queue->soundSeconds += soundSeconds;
+        m_queue->jobs[video].push_back({ video, bytes, soundSeconds, std::move(work) });
     }
     m_queue->wake.notify_one();
     return true;
@@ -245,7 +255,7 @@ bool AssetWriter::isReadyForMoreMediaData(bool video) const
     std::lock_guard lock(m_queue->mutex);
     return !m_queue->stopping
         && (video ? m_queue->videoBytes + m_queue->pictureBytes <= m_queue->videoBudget
-                  : m_queue->pending[video] < realTimeAudioDepth);
+                  : m_queue->soundSeconds < realTimeSoundSeconds);
 }
 
 void AssetWriter::setVideoFailureAfterForTesting(int pictures)
@@ -599,15 +609,21 @@ bool AssetWriter::appendAudio(
         encodeAudio(samples, presentationTime, trimAtStart, sampleRate);
         return true;
     }
-    return enqueue(false, [this, samples, presentationTime, trimAtStart, sampleRate] {
-        if (!isWriting())
-            return;
-        try {
-            encodeAudio(samples, presentationTime, trimAtStart, sampleRate);
-        } catch (const AssetWriterAppendError& error) {
-            fail(MediaError(MediaErrorCode::EncodingFailed, m_path, QString::fromStdString(error.what())));
-        }
-    });
+    const int rate = sampleRate > 0 ? sampleRate : m_audio->context->sample_rate;
+    const double seconds
+        = double(samples.size()) / double(std::max(m_audio->channels, 1)) / double(std::max(rate, 1));
+    return enqueue(
+        false,
+        [this, samples, presentationTime, trimAtStart, sampleRate] {
+            if (!isWriting())
+                return;
+            try {
+                encodeAudio(samples, presentationTime, trimAtStart, sampleRate);
+            } catch (const AssetWriterAppendError& error) {
+                fail(MediaError(MediaErrorCode::EncodingFailed, m_path, QString::fromStdString(error.what())));
+            }
+        },
+        Admission::queue, 0, seconds);
 }
 
 void AssetWriter::encodeAudio(

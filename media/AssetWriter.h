@@ -140,7 +140,9 @@ private:
     // waits (0: a 32-bit picture of the movie's size).
     // Where a real-time append may go when the queue is full: nowhere, into the key frames' reserve, or beyond.
     enum class Admission { queue, keyReserve, beyondDepth };
-    bool enqueue(bool video, std::function<void()> work, Admission admission = Admission::queue, qsizetype bytes = 0);
+    // A sound lasts `soundSeconds`: the audio queue holds a few seconds of sound, however its blocks are cut.
+    bool enqueue(bool video, std::function<void()> work, Admission admission = Admission::queue, qsizetype bytes = 0,
+        double soundSeconds = 0);
     bool appendVideoQueued(const QImage& picture, std::shared_ptr<const AVFrame> decoded,
         const MediaTime& presentationTime, bool forceKeyFrame, Admission admission);
     // The same for a decoded picture, which must be there.

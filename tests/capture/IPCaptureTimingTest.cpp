@@ -176,9 +176,10 @@ TEST(IPCaptureTimingTest, picturesWithoutATimeAreTimedByTheirNeighbours)
 }
 
 // A plugged-back camera that began to send 1.5 s after its connection was asked for, its sound 80 ms ahead of its
-// pictures or behind them: after the first second its times move by that lateness, and each moment's sound and
-// picture take the same offset, before the move and after it, whichever kind comes first. A camera that sends
-// as it opens, or half a second later, keeps its first times.
+// pictures or behind them: after the first second its times move by that lateness, the whole run (what was placed
+// while it was judged is moved by the reader's hold), so each moment's sound and picture take the same offset,
+// whichever kind comes first, and the run has no step. A camera that sends as it opens, or half a second later,
+// keeps its first times.
 TEST(IPCaptureTimingTest, aSettledMoveKeepsEachMomentsSoundWithItsPicture)
 {
     using Kind = IPCaptureSourceClock::Kind;
@@ -216,14 +217,52 @@ TEST(IPCaptureTimingTest, aSettledMoveKeepsEachMomentsSoundWithItsPicture)
         }
         std::stable_sort(arrivals.begin(), arrivals.end(), [](const Arrival& a, const Arrival& b) { return a.host < b.host; });
         std::map<std::pair<int, int>, double> offsets; // (moment, kind) → placed − stream
+        std::vector<std::pair<int, int>> held;
         for (const auto& arrival : arrivals) {
             const double placed = clock.place(MediaTime::fromSeconds(arrival.stream, 90000), arrival.host, arrival.kind).seconds();
-            offsets[{ int(std::lround(arrival.stream / 0.02)), int(arrival.kind) }] = placed - arrival.stream;
+            const std::pair<int, int> key { int(std::lround(arrival.stream / 0.02)), int(arrival.kind) };
+            offsets[key] = placed - arrival.stream;
+            if (clock.settling()) {
+                held.push_back(key);
+            } else {
+                for (const auto& waiting : std::exchange(held, {}))
+                    offsets[waiting] += clock.settledMove().seconds();
+            }
         }
-        const double first = offsets.at({ 0, int(Kind::video) });
-        for (int moment = 0; moment < 150; ++moment)
-            EXPECT_NEAR(offsets.at({ moment, int(Kind::audio) }), offsets.at({ moment, int(Kind::video) }), 1e-4)
-                << "moment " << moment;
-        EXPECT_NEAR(offsets.at({ 149, int(Kind::video) }) - first, row.move, 0.005);
+        EXPECT_TRUE(held.empty());
+        // Placed after the 20 s away (the first connection started at zero), then moved.
+        for (int moment = 0; moment < 150; ++moment) {
+            EXPECT_NEAR(offsets.at({ moment, int(Kind::audio) }), 20 + row.move, 0.005) << "moment " << moment;
+            EXPECT_NEAR(offsets.at({ moment, int(Kind::video) }), 20 + row.move, 0.005) << "moment " << moment;
+        }
     }
+}
+
+// A plugged-back camera whose stream began 1.2 s after its connection was asked for, and whose 2 s read while the
+// connection opened a loaded machine decodes at twice the real rate, catching up only 2 s later: the lateness is
+// judged once it stops falling, so the run moves by the camera's 1.2 s, not by a burst's lateness (which would
+// place the live pictures after their arrival, to be taken back over the burst).
+TEST(IPCaptureTimingTest, aSlowlyDecodedBurstIsJudgedOnceItIsOver)
+{
+    IPCaptureSourceClock clock;
+    clock.place(MediaTime::fromSeconds(100.0, 90000), 0.0);
+    clock.startAnew(20.0);
+    const auto arrival = [](double stream) { return std::max(23.2 + stream / 2, 21.2 + stream + 0.02); };
+    std::vector<double> held;
+    std::vector<double> offsets;
+    for (int picture = 0; picture < 300; ++picture) {
+        const double stream = picture / 30.0;
+        const double placed = clock.place(MediaTime::fromSeconds(stream, 90000), arrival(stream)).seconds();
+        if (clock.settling()) {
+            held.push_back(placed - stream);
+            continue;
+        }
+        for (const double waiting : std::exchange(held, {}))
+            offsets.push_back(waiting + clock.settledMove().seconds());
+        offsets.push_back(placed - stream);
+    }
+    ASSERT_EQ(offsets.size(), 300u);
+    EXPECT_NEAR(clock.settledMove().seconds(), 1.22, 0.02);
+    for (const double offset : offsets)
+        EXPECT_NEAR(offset, 21.22, 0.02);
 }

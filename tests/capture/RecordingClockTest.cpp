@@ -59,6 +59,38 @@ TEST(RecordingClockTest, picturesKeepTheirOwnTimesAgainstTheirArrival)
     }
 }
 
+// A source back after 10 s away. A network camera puts its new run after the gap itself, from when its connection
+// was asked for, and its stream began a moment later: the run keeps its times, without a step five seconds in or a
+// creep of the offset window by window. A source whose clock stopped while it was away still jumps to its arrivals.
+TEST(RecordingClockTest, aRunAfterAnAbsenceKeepsTheTimesItsSourceGaveIt)
+{
+    const struct {
+        const char* what;
+        double resumedSource; // source seconds of the run's first picture, which arrives at 1020 + early
+        double early; // how much earlier than its arrivals the run's times sit
+        bool keepsItsTimes;
+    } cases[] = {
+        { "times 1.2 s early", 20, 1.2, true },
+        { "times 0.5 s early", 20, 0.5, true },
+        { "a clock that stopped while away", 10, 10, false },
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        RecordingClock clock;
+        worstDistance(
+            clock, 0, 10, [](double s) { return s + 1000; }, [](double s) { return s + 1000; });
+        const auto arrival = [&](double s) { return s - row.resumedSource + 1020 + row.early; };
+        const auto kept = [&](double s) { return s + 1000; };
+        const double until = row.resumedSource + 25;
+        if (row.keepsItsTimes) {
+            EXPECT_LT(worstDistance(clock, row.resumedSource, until, arrival, kept), 1e-9);
+        } else {
+            worstDistance(clock, row.resumedSource, row.resumedSource + RecordingClock::window + 0.1, arrival, arrival);
+            EXPECT_LT(worstDistance(clock, row.resumedSource + 6, until, arrival, arrival), 1e-9);
+        }
+    }
+}
+
 // Sound on the pictures' clock shares their mapping; sound on a clock of its own keeps its own.
 TEST(RecordingClockTest, soundSharesThePicturesClockOnlyWhenItIsTheirs)
 {

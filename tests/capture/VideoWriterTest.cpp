@@ -68,6 +68,14 @@ struct WriterFixture {
         return VideoWriter::create(path, rate, video, audio, events, options);
     }
 
+    // With stereo AAC sound at 44.1 kHz.
+    std::shared_ptr<VideoWriter> makeWithSound(double rate)
+    {
+        AudioWriterSettings audio;
+        audio.formatID = 0x61616320; // 'aac '
+        return make(rate, audio);
+    }
+
     // A frame from the source at `seconds` of its clock, once the encoder takes more.
     bool append(VideoWriter& writer, double seconds)
     {
@@ -556,6 +564,12 @@ CaptureAudioSample clickBlock(double seconds)
     return block;
 }
 
+// Where the file's sound starts: with the encoder's priming, before zero.
+double soundStartTime(const QString& path)
+{
+    return stream(probe(path), QStringLiteral("audio")).value(QStringLiteral("start_time")).toString().toDouble();
+}
+
 // Where the decoded sound is loud first after `from` seconds; -1 nowhere.
 double clickAfter(const std::vector<qint16>& sound, int rate, double from)
 {
@@ -573,13 +587,11 @@ double clickAfter(const std::vector<qint16>& sound, int rate, double from)
 TEST(VideoWriterTest, soundStaysWithItsPicturesAcrossADropOutAndABusyEncoder)
 {
     WriterFixture fixture;
-    AudioWriterSettings audio;
-    audio.formatID = 0x61616320; // 'aac '
-    auto writer = fixture.make(30.0, audio);
+    auto writer = fixture.makeWithSound(30.0);
     const std::unique_ptr<void, void (*)(void*)> release(
         writer.get(), [](void*) { AssetWriter::holdVideoEncodingForTesting(false); });
     // Sound arrives a block after its start, pictures as they are taken; the camera is away from 2 s to 5 s, and
-    // the encoder is held from 5.2 s to 8 s (its sound queue, which goes before the pictures, fills in 1.5 s of it).
+    // the encoder is held from 5.2 s to 10.5 s (its sound queue, which goes before the pictures, fills in 4 s of it).
     struct Event {
         double arrival;
         bool video;
@@ -593,17 +605,17 @@ TEST(VideoWriterTest, soundStaysWithItsPicturesAcrossADropOutAndABusyEncoder)
             events.push_back({ block + 1024 / 44100.0, false, block });
     };
     add(0, 2);
-    add(5, 9);
+    add(5, 12);
     std::stable_sort(
         events.begin(), events.end(), [](const Event& a, const Event& b) { return a.arrival < b.arrival; });
     bool held = false;
     int soundRefused = 0;
     for (const auto& event : events) {
         fixture.clock = 100.0 + event.arrival;
-        if (!held && event.arrival >= 5.2 && event.arrival < 8.0) {
+        if (!held && event.arrival >= 5.2 && event.arrival < 10.5) {
             held = true;
             AssetWriter::holdVideoEncodingForTesting(true);
-        } else if (held && event.arrival >= 8.0) {
+        } else if (held && event.arrival >= 10.5) {
             held = false;
             AssetWriter::holdVideoEncodingForTesting(false);
         }
@@ -622,7 +634,7 @@ TEST(VideoWriterTest, soundStaysWithItsPicturesAcrossADropOutAndABusyEncoder)
         }
     }
     EXPECT_GT(soundRefused, 0);
-    writer->endAt(109.0);
+    writer->endAt(112.0);
     fixture.finish(*writer);
     ASSERT_TRUE(writer->didComplete()) << fixture.log().toStdString();
 
@@ -643,18 +655,15 @@ TEST(VideoWriterTest, soundStaysWithItsPicturesAcrossADropOutAndABusyEncoder)
     EXPECT_NEAR(afterGap->time, 5.0, 1 / 30.0);
     EXPECT_TRUE(afterGap->key);
     // The decoded sound starts with the encoder's priming, before zero.
-    const double start = stream(probe(fixture.path), QStringLiteral("audio"))
-                             .value(QStringLiteral("start_time"))
-                             .toString()
-                             .toDouble();
+    const double start = soundStartTime(fixture.path);
     EXPECT_LE(start, 0.0);
     const auto sound = decodedSound(fixture.path, 44100);
-    EXPECT_NEAR(start + double(sound.size()) / 44100, 9.0, 0.05);
-    // The click at 7 s was refused with the sound around it: silence there.
-    for (const double second : { 1.0, 5.0, 6.0, 8.0 }) {
+    EXPECT_NEAR(start + double(sound.size()) / 44100, 12.0, 0.05);
+    // The click at 10 s was refused with the sound around it: silence there.
+    for (const double second : { 1.0, 5.0, 6.0, 7.0, 8.0, 11.0 }) {
         EXPECT_NEAR(start + clickAfter(sound, 44100, second - 0.3 - start), second, 0.01) << second;
     }
-    EXPECT_GT(start + clickAfter(sound, 44100, 6.5 - start), 7.5);
+    EXPECT_GT(start + clickAfter(sound, 44100, 9.5 - start), 10.5);
     const QString log = fixture.log();
     EXPECT_TRUE(log.contains(QStringLiteral(": Wrote silence to keep the clock: "))) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("\nSound refused by the busy encoder, written as silence: ")))
@@ -665,15 +674,58 @@ TEST(VideoWriterTest, soundStaysWithItsPicturesAcrossADropOutAndABusyEncoder)
     EXPECT_GT(silence.captured(1).toDouble(), 3.5);
 }
 
+// A camera plugged back delivers the two seconds read while its connection opened at once, while the encoder is
+// busy with a picture: the sound queue holds all of that sound, and its clicks are written, none as silence.
+TEST(VideoWriterTest, aBurstOfTwoSecondsKeepsItsSound)
+{
+    WriterFixture fixture;
+    auto writer = fixture.makeWithSound(30.0);
+    const std::unique_ptr<void, void (*)(void*)> release(
+        writer.get(), [](void*) { AssetWriter::holdVideoEncodingForTesting(false); });
+    constexpr double block = 1024 / 44100.0;
+    // Source seconds 0 to 1 live, 1 to 3 in one burst at 3 s, 3 to 4 live again.
+    const auto deliver = [&](double from, double to, bool live) {
+        double sound = from;
+        for (int frame = int(std::ceil(from * 30 - 1e-9)); frame < int(to * 30 - 1e-9); ++frame) {
+            const double at = frame / 30.0;
+            if (live) {
+                fixture.clock = 100.0 + at;
+                fixture.append(*writer, 50 + at);
+            } else {
+                writer->appendVideoSample({ fixture.picture, MediaTime::fromSeconds(50 + at, 90000) });
+                ASSERT_TRUE(waitUntil([] { return AssetWriter::videoEncodingWaitsForTesting(); }));
+            }
+            for (; sound < std::min(at + 1 / 30.0, to); sound += block) {
+                if (live) {
+                    fixture.clock = 100.0 + sound + block;
+                    ASSERT_TRUE(waitUntil([&] { return writer->isReadyForMoreMediaData(false); }));
+                }
+                EXPECT_TRUE(writer->appendAudioSample(clickBlock(50 + sound))) << "sound at " << sound;
+            }
+        }
+    };
+    deliver(0, 1, true);
+    fixture.clock = 103.0;
+    AssetWriter::holdVideoEncodingForTesting(true);
+    deliver(1, 3, false);
+    AssetWriter::holdVideoEncodingForTesting(false);
+    deliver(3, 4, true);
+    fixture.finish(*writer);
+    ASSERT_TRUE(writer->didComplete()) << fixture.log().toStdString();
+    const double start = soundStartTime(fixture.path);
+    const auto sound = decodedSound(fixture.path, 44100);
+    for (const double second : { 1.0, 2.0, 3.0 })
+        EXPECT_NEAR(start + clickAfter(sound, 44100, second - 0.3 - start), second, 0.01) << second;
+    EXPECT_FALSE(fixture.log().contains(QStringLiteral("Sound refused by the busy encoder"))) << fixture.log().toStdString();
+}
+
 // A picture and the sound taken with it stay together wherever the pictures fall on the frame rate's slots: the
 // first picture reached the writer 12 ms late, so that the later ones lie 12 ms before their slots, and the
 // sound moves with them. Each second's click sounds at its second's picture, the first sound at its own time.
 TEST(VideoWriterTest, soundMovesWithThePicturesSlots)
 {
     WriterFixture fixture;
-    AudioWriterSettings audio;
-    audio.formatID = 0x61616320; // 'aac '
-    auto writer = fixture.make(30.0, audio);
+    auto writer = fixture.makeWithSound(30.0);
     struct Event {
         double arrival;
         bool video;
@@ -697,10 +749,7 @@ TEST(VideoWriterTest, soundMovesWithThePicturesSlots)
     }
     fixture.finish(*writer);
     ASSERT_TRUE(writer->didComplete()) << fixture.log().toStdString();
-    const double start = stream(probe(fixture.path), QStringLiteral("audio"))
-                             .value(QStringLiteral("start_time"))
-                             .toString()
-                             .toDouble();
+    const double start = soundStartTime(fixture.path);
     const auto sound = decodedSound(fixture.path, 44100);
     for (const double second : { 1.0, 2.0, 3.0 })
         EXPECT_NEAR(start + clickAfter(sound, 44100, second - 0.3 - start), second, 0.004) << second;

@@ -611,15 +611,10 @@ TEST_F(MatchDayEndToEnd, videoStaysOnTheClock)
 }
 
 // The click of each whole second sounds within 40 ms of its picture, after the drop-out too (the cameras' own
-// sound lies with its pictures as ffmpeg reads them). The file's first picture, which starts the recording clock,
-// is left out: its second's click lies before the sound begins.
+// sound lies with its pictures as ffmpeg reads them). The file's first pictures, which start the recording clock,
+// are left out: their second's click lies before the sound begins.
 TEST_F(MatchDayEndToEnd, soundStaysWithItsPictures)
 {
-    if (!qEnvironmentVariableIsSet("QUORLANE_MATCHDAY_TIMING"))
-        GTEST_SKIP() << "waits for a plugged-back camera's first seconds: the burst of sound and pictures read while "
-                        "its connection opened can land up to a second over what came before it (cut and dropped), "
-                        "or be refused by the busy encoder, and a click of those seconds moves or goes; "
-                        "QUORLANE_MATCHDAY_TIMING=1 runs it";
     for (const Recording& recording : recordings()) {
         for (qsizetype index = 0; index < recording.files.size(); ++index) {
             const QString& file = recording.files[index];
@@ -637,7 +632,8 @@ TEST_F(MatchDayEndToEnd, soundStaysWithItsPictures)
             for (const Picture& picture : found) {
                 // A repeat (the camera's absence held by its last picture) keeps its first place.
                 const bool repeat = std::exchange(previous, picture.number) == picture.number;
-                if (&picture == &found.front() || repeat || picture.number == 0 || picture.number % frameRate != 0)
+                // The first tenth of a second goes before the first sound block reaches the writer.
+                if (picture.time < 0.1 || repeat || picture.number == 0 || picture.number % frameRate != 0)
                     continue;
                 const auto nearest = std::min_element(clicks.begin(), clicks.end(),
                     [&](double a, double b) { return std::abs(a - picture.time) < std::abs(b - picture.time); });
