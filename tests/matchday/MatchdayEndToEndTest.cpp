@@ -547,9 +547,9 @@ TEST_F(MatchDayEndToEnd, theLayoutMenuIsAsWideAsItsTitles)
 TEST_F(MatchDayEndToEnd, everyFileHasAKeyFrameEverySecond)
 {
     for (const Recording& recording : recordings()) {
-        for (qsizetype index = 0; index < recording.files.size(); ++index) {
+        for (std::size_t index = 0; index < recording.files.size(); ++index) {
             const QString& file = recording.files[index];
-            SCOPED_TRACE(recording.logs.value(index).toStdString());
+            SCOPED_TRACE(recording.logs.value(qsizetype(index)).toStdString());
             const auto keys = keyFrameTimes(file);
             const auto video = recordingprobe::packets(file, QStringLiteral("v:0"));
             ASSERT_GT(keys.size(), std::size_t(recordingSeconds / 2)) << file.toStdString();
@@ -616,9 +616,9 @@ TEST_F(MatchDayEndToEnd, videoStaysOnTheClock)
 TEST_F(MatchDayEndToEnd, soundStaysWithItsPictures)
 {
     for (const Recording& recording : recordings()) {
-        for (qsizetype index = 0; index < recording.files.size(); ++index) {
+        for (std::size_t index = 0; index < recording.files.size(); ++index) {
             const QString& file = recording.files[index];
-            SCOPED_TRACE(recording.logs.value(index).toStdString());
+            SCOPED_TRACE(recording.logs.value(qsizetype(index)).toStdString());
             SCOPED_TRACE(file.toStdString());
             const auto probed = recordingprobe::probe(file);
             const auto video = recordingprobe::stream(probed, QStringLiteral("video"));
