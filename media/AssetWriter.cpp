@@ -1,4 +1,5 @@
 #include "media/AssetWriter.h"
+#include "media/AssetWriterTestHooks.h"
 
 #include "media/EvenPictureSide.h"
 #include "media/ExportOutput.h"
@@ -20,40 +21,6 @@ extern "C" {
 #include <thread>
 
 namespace {
-
-std::atomic<int> writerVideoFailureAfter { -1 };
-
-// A held video encoder: pictures wait, before their encoding, until the hold ends.
-struct VideoEncodingHold {
-    std::mutex mutex;
-    std::condition_variable released;
-    bool held = false;
-    int waiting = 0; // pictures waiting at the hold
-};
-
-VideoEncodingHold& videoEncodingHold()
-{
-    static VideoEncodingHold hold;
-    return hold;
-}
-
-struct RefusalPattern {
-    std::mutex mutex;
-    std::function<bool(std::int64_t)> refuse;
-};
-
-RefusalPattern& refusalPattern()
-{
-    static RefusalPattern pattern;
-    return pattern;
-}
-
-bool refusedForTesting(std::int64_t pictureIndex)
-{
-    auto& pattern = refusalPattern();
-    std::lock_guard lock(pattern.mutex);
-    return pattern.refuse && pattern.refuse(pictureIndex);
-}
 
 constexpr std::uint32_t writerFourCC(char a, char b, char c, char d)
 {
@@ -256,35 +223,6 @@ bool AssetWriter::isReadyForMoreMediaData(bool video) const
     return !m_queue->stopping
         && (video ? m_queue->videoBytes + m_queue->pictureBytes <= m_queue->videoBudget
                   : m_queue->soundSeconds < realTimeSoundSeconds);
-}
-
-void AssetWriter::setVideoFailureAfterForTesting(int pictures)
-{
-    writerVideoFailureAfter = pictures;
-}
-
-void AssetWriter::holdVideoEncodingForTesting(bool hold)
-{
-    auto& state = videoEncodingHold();
-    {
-        std::lock_guard lock(state.mutex);
-        state.held = hold;
-    }
-    state.released.notify_all();
-}
-
-bool AssetWriter::videoEncodingWaitsForTesting()
-{
-    auto& state = videoEncodingHold();
-    std::lock_guard lock(state.mutex);
-    return state.waiting > 0;
-}
-
-void AssetWriter::setRefusalPatternForTesting(std::function<bool(std::int64_t pictureIndex)> refuse)
-{
-    auto& pattern = refusalPattern();
-    std::lock_guard lock(pattern.mutex);
-    pattern.refuse = std::move(refuse);
 }
 
 std::optional<MediaError> AssetWriter::error() const
@@ -520,7 +458,7 @@ bool AssetWriter::appendVideoQueued(const QImage& picture, std::shared_ptr<const
         return true;
     }
     // The pattern refuses as a full queue does: a key frame then goes into the reserve.
-    if (admission == Admission::queue && !m_segments && refusedForTesting(m_offeredPictures++))
+    if (admission == Admission::queue && !m_segments && assetwritertesthooks::refused(m_offeredPictures++))
         return false;
     if (admission == Admission::keyReserve && !m_segments)
         ++m_offeredPictures;
@@ -544,14 +482,8 @@ void AssetWriter::encodeVideo(const QImage& picture, const std::shared_ptr<const
     const MediaTime& presentationTime, bool forceKeyFrame)
 {
     Input& input = *m_video;
-    {
-        auto& hold = videoEncodingHold();
-        std::unique_lock lock(hold.mutex);
-        ++hold.waiting;
-        hold.released.wait(lock, [&] { return !hold.held; });
-        --hold.waiting;
-    }
-    const int failAfter = writerVideoFailureAfter.load();
+    assetwritertesthooks::waitWhileVideoEncodingHeld();
+    const int failAfter = assetwritertesthooks::videoFailureAfter();
     if (failAfter >= 0 && input.pictures >= failAfter)
         throw AssetWriterAppendError("The video encoder refused a picture");
     if (picture.isNull() && !decoded)
