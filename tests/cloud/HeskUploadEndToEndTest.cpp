@@ -329,6 +329,8 @@ TEST_F(HeskUploadEndToEndTest, anUploadedProjectDownloadsBackThroughTheBrowserAn
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0]->name(), "Attack");
     EXPECT_EQ(rows[0]->highlights().size(), 1u);
+    // The playlists are read off the main thread beside the timeline, and may come after it.
+    waitUntil([&] { return !opened.document->playlistsAreLoading(); });
     ASSERT_EQ(opened.document->playlists().size(), 1u);
     EXPECT_EQ(opened.document->playlists()[0]->name(), "Best of");
     EXPECT_GT(opened.document->angles()->duration(), 3.0);
