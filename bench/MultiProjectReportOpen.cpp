@@ -36,9 +36,9 @@
 
 // A multi-project report of ten projects of 10,000 highlights each and three reports opened with its window, until
 // its first report is drawn over all ten, against loading the same ten packages as report sources (what
-// bench_MultiProjectLoad times) in the same run, after one untimed round of each; the two take turns going first. Counters: both medians, their
-// ratio, the longest turn of the main loop while the document opens, and the processor time each side took (of the
-// main thread, of the whole process).
+// bench_MultiProjectLoad times, its main loop watched as there) in the same run, after one untimed round of each; the
+// two take turns going first. Counters: both medians, their ratio, the longest turn of the main loop while the
+// document opens, and the processor time each side took (of the main thread, of the whole process).
 namespace {
 
 constexpr int multiReportProjects = 10;
@@ -165,10 +165,12 @@ MultiReportFiles& multiReportFiles()
     return made;
 }
 
-// The baseline: the packages loaded as the sources of a report, all started at once.
-MultiReportRun multiReportSourcesOnly(const std::vector<QString>& paths)
+// The baseline: the packages loaded as the sources of a report, all started at once, with the main loop watched as
+// bench_MultiProjectLoad watches it (and as the document's open is watched here).
+MultiReportRun multiReportSourcesOnly(const std::vector<QString>& paths, LoopWatch& watch)
 {
     const MultiReportClock clock;
+    watch.start();
     std::vector<std::shared_ptr<MultiProject>> projects;
     for (const QString& path : paths) {
         projects.push_back(std::make_shared<MultiProject>(path));
@@ -177,6 +179,7 @@ MultiReportRun multiReportSourcesOnly(const std::vector<QString>& paths)
     multiReportWaitWhile([&] {
         return std::any_of(projects.begin(), projects.end(), [](const auto& project) { return !project->doneLoading(); });
     });
+    watch.stop();
     const MultiReportRun total = clock.read();
     projects.clear();
     QCoreApplication::processEvents();
@@ -231,22 +234,23 @@ void BM_MultiProjectReportOpen(benchmark::State& state)
     std::vector<MultiReportRun> baseline;
     LoopWatch::Turn longestTurn;
     LoopWatch watch;
+    LoopWatch baselineWatch;
     // One round of each first, untimed: the process's first window and first reads pay once for what no later
     // document does (fonts, styles, the heap's growth).
-    (void)multiReportSourcesOnly(files.packages);
+    (void)multiReportSourcesOnly(files.packages, baselineWatch);
     (void)multiReportOpenOnce(files, watch);
     bool baselineFirst = true;
     for (auto _ : state) {
         state.PauseTiming();
         if (baselineFirst)
-            baseline.push_back(multiReportSourcesOnly(files.packages));
+            baseline.push_back(multiReportSourcesOnly(files.packages, baselineWatch));
         state.ResumeTiming();
         opened.push_back(multiReportOpenOnce(files, watch));
         if (watch.longest().wallMs > longestTurn.wallMs)
             longestTurn = watch.longest();
         state.PauseTiming();
         if (!baselineFirst)
-            baseline.push_back(multiReportSourcesOnly(files.packages));
+            baseline.push_back(multiReportSourcesOnly(files.packages, baselineWatch));
         baselineFirst = !baselineFirst;
         state.ResumeTiming();
     }

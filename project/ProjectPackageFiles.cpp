@@ -41,8 +41,26 @@ ProjectPackageFiles ProjectPackageFiles::readForExternalUse(const QString& packa
     if (files.layout != Layout::read || !files.settings || !*files.settings
         || (*files.settings)->typeId() != QMetaType::QVariantMap)
         return files;
-    files.angles = StoredProjectAngles::read((*files.settings)->toMap(),
-        ProjectAngles::videosFolder(Document::fileUrlFor(package)), [](const QString&) { return true; },
-        AngleVideo::Checks::skip);
+    const QVariantMap settings = (*files.settings)->toMap();
+    files.angles = StoredProjectAngles::read(settings, ProjectAngles::videosFolder(Document::fileUrlFor(package)),
+        [](const QString&) { return true; }, AngleVideo::Checks::skip);
+    QStringList timelines = files.timelineFiles;
+    TimelineFiles::sortNames(timelines);
+    if (const auto current = currentTimelineName(timelines, settings)) {
+        files.currentTimeline = *current;
+        files.currentTimelineContents = std::make_shared<const Expected<TimelineJsonContents>>(
+            TimelineFiles::readContents(package, *current));
+    }
     return files;
+}
+
+std::optional<QString> ProjectPackageFiles::currentTimelineName(
+    const QStringList& sortedTimelines, const QVariantMap& settings)
+{
+    const QVariant lastLoaded = settings.value(QStringLiteral("lastLoadedTimeline"));
+    if (lastLoaded.typeId() == QMetaType::QString && sortedTimelines.contains(lastLoaded.toString()))
+        return lastLoaded.toString();
+    if (sortedTimelines.isEmpty())
+        return std::nullopt;
+    return sortedTimelines.front();
 }

@@ -2,10 +2,12 @@
 
 #include "platform/Expected.h"
 #include "project/StoredProjectAngles.h"
+#include "timeline/TimelineJsonFile.h"
 
 #include <QStringList>
 #include <QVariant>
 
+#include <memory>
 #include <optional>
 
 // What reading a project package takes from disk before anything of the document changes, read in one pass that
@@ -21,8 +23,15 @@ struct ProjectPackageFiles {
     // The angles the settings name with their videos' files opened, read as for a project read for a report:
     // missing files go on without a question, nothing is checked. Only from `readForExternalUse`.
     std::optional<StoredProjectAngles> angles;
+    // The timeline the project opens on (`currentTimelineName`) and its file as read and scanned, for a project
+    // read for a report: the worker goes on to it without waiting for the main thread's turn.
+    QString currentTimeline;
+    std::shared_ptr<const Expected<TimelineJsonContents>> currentTimelineContents;
 
     static ProjectPackageFiles read(const QString& package);
-    // The same and the angles, for a project read for a report.
+    // The same, the angles and the current timeline's file, for a project read for a report.
     static ProjectPackageFiles readForExternalUse(const QString& package);
+    // The timeline a project opens on: the settings' "lastLoadedTimeline" when it is one of `sortedTimelines`,
+    // else the first; none without any.
+    static std::optional<QString> currentTimelineName(const QStringList& sortedTimelines, const QVariantMap& settings);
 };

@@ -226,11 +226,7 @@ void ProjectDocument::readPackage(const QString& package, const QString& typeNam
     }
     m_variables = std::move(variables);
 
-    const QVariant lastLoaded = stored.value(QStringLiteral("lastLoadedTimeline"));
-    if (lastLoaded.typeId() == QMetaType::QString && m_timelineFiles.contains(lastLoaded.toString()))
-        m_currentTimeline = lastLoaded.toString();
-    else
-        m_currentTimeline = m_timelineFiles.value(0);
+    m_currentTimeline = ProjectPackageFiles::currentTimelineName(m_timelineFiles, stored);
     if (!m_currentTimeline) {
         close();
         end(shownReadingError(DocumentError::TimelineDoesNotExists, package, !m_isLoadingForExternalUse));
@@ -264,6 +260,9 @@ void ProjectDocument::readPackage(const QString& package, const QString& typeNam
     if (placeholderTimeline
         && PackageFiles::isAbsent(TimelineFiles::timelineFilePath(package, QString::fromLatin1(defaultTimelineName))))
         emptyTimeline = TimelineJsonFile::encode(TimelineJsonFile::exportJSON(*m_timeline, false, false));
+    // A project read for a report comes with its file read already (ProjectPackageFiles::readForExternalUse).
+    const std::shared_ptr<const Expected<TimelineJsonContents>> readAlready
+        = !placeholderTimeline && files.currentTimeline == timelineName ? files.currentTimelineContents : nullptr;
     const auto readTimeline = [package, timelineName, emptyTimeline] {
         return emptyTimeline ? TimelineJsonFile::contents(*emptyTimeline)
                              : TimelineFiles::readContents(package, timelineName);
@@ -280,24 +279,31 @@ void ProjectDocument::readPackage(const QString& package, const QString& typeNam
     // loading state meanwhile, neither drawn nor saved.
     m_timelineLoadingState->setTimelineIsLoading();
     QPointer<ProjectDocument> guarded(this);
-    startOnThreadPool([readTimeline, guarded, check, completion = std::move(completion)] {
-        auto timeline = std::make_shared<Expected<TimelineJsonContents>>(readTimeline());
-        runOnMain([guarded, timeline, check, completion] {
-            if (!guarded || guarded->isClosed()) {
-                // Closed while the file was read: nothing to tell the analyst.
-                DocumentFailure cancelled(DocumentError::Cancelled);
-                cancelled.markShown();
-                if (completion)
-                    completion(cancelled);
-                return;
-            }
-            guarded->m_timeline->setImporting(false);
-            const std::optional<Error> error = guarded->readCurrentTimeline(*timeline, check);
-            if (error)
-                guarded->m_timelineLoadingState->timelineLoadingFinished();
+    const auto takeRead = [guarded, check, completion = std::move(completion)](
+                              std::shared_ptr<const Expected<TimelineJsonContents>> timeline) {
+        if (!guarded || guarded->isClosed()) {
+            // Closed while the file was read: nothing to tell the analyst.
+            DocumentFailure cancelled(DocumentError::Cancelled);
+            cancelled.markShown();
             if (completion)
-                completion(error);
-        });
+                completion(cancelled);
+            return;
+        }
+        guarded->m_timeline->setImporting(false);
+        const std::optional<Error> error = guarded->readCurrentTimeline(*timeline, check);
+        if (error)
+            guarded->m_timelineLoadingState->timelineLoadingFinished();
+        if (completion)
+            completion(error);
+    };
+    // Taken in a later turn either way: the caller's own call ends first.
+    if (readAlready) {
+        runOnMain([takeRead, readAlready] { takeRead(readAlready); });
+        return;
+    }
+    startOnThreadPool([readTimeline, takeRead] {
+        auto timeline = std::make_shared<const Expected<TimelineJsonContents>>(readTimeline());
+        runOnMain([takeRead, timeline] { takeRead(timeline); });
     });
 }
 

@@ -8,6 +8,7 @@
 #include "platform/NotificationName.h"
 #include "project/MultiProjectReportDocument.h"
 #include "reports/MultiProject.h"
+#include "reports/ui/CoalescedRun.h"
 #include "reports/ui/MultiProjectReportsInspectorViewController.h"
 #include "reports/ui/MultiProjectReportsMainViewController.h"
 #include "reports/ui/MultiProjectReportsMenuViewController.h"
@@ -25,9 +26,17 @@
 #include <QToolBar>
 
 #include <algorithm>
+#include <utility>
+
+namespace {
+
+constexpr int progressIntervalMs = 100;
+
+} // namespace
 
 MultiProjectReportsWindowController::MultiProjectReportsWindowController(QObject* parent)
     : SkinnedWindowController(QStringLiteral("MultiProjectReports"), parent)
+    , m_progress(std::make_unique<CoalescedRun>(this, [this] { showProgress(); }, progressIntervalMs))
 {
     auto* window = new QMainWindow;
     window->setObjectName(QString::fromLatin1(InterfaceIdentifier::Scene::multiProjectReportsWindowController));
@@ -224,6 +233,7 @@ void MultiProjectReportsWindowController::documentWillClose()
 {
     m_closing = true;
     NotificationCenter::defaultCenter().removeObserver(m_loadObserver);
+    m_progress->cancel();
     m_inspector->showProject(nullptr);
     m_main->documentWillClose();
     m_menu->setDocument(nullptr);
@@ -252,7 +262,6 @@ void MultiProjectReportsWindowController::projectFinishedLoading(const void* obj
     const std::shared_ptr<MultiProject> project = *own;
     m_main->showLoading();
     m_menu->reloadItem(project.get());
-    m_inspector->showProject(m_inspector->currentMultiProject());
     if (project->doneLoading()) {
         const auto searched = std::find_if(m_searched.begin(), m_searched.end(),
             [&](const auto& weak) { return weak.lock() == project; });
@@ -264,22 +273,35 @@ void MultiProjectReportsWindowController::projectFinishedLoading(const void* obj
         }
     }
     m_main->readLoadedProjects();
-    const auto total = projects.size();
-    const auto done = std::size_t(
-        std::count_if(projects.begin(), projects.end(), [](const auto& each) { return each->doneLoading(); }));
-    if (done != total) {
-        const QString message = localized("Loading %@/%@",
-            "Loading multi projcects. args = count of done loaded, count of total projects needed loading",
-            QString::number(done), QString::number(total));
-        setSubtitle(message);
-        m_main->setLoadingMessage(message);
+    if (!m_document->allProjectsLoaded()) {
+        m_progress->request();
         return;
     }
-    setSubtitle(QString());
+    m_progress->runNow();
     m_main->hideLoading();
     m_main->showLoadedProjects();
     if (std::any_of(projects.begin(), projects.end(), [](const auto& each) { return !each->document(); }))
         askForMissingProjects();
+}
+
+void MultiProjectReportsWindowController::showProgress()
+{
+    if (!m_document || m_closing)
+        return;
+    m_inspector->showProject(m_inspector->currentMultiProject());
+    const auto& projects = m_document->projects();
+    const auto total = projects.size();
+    const auto done = std::size_t(
+        std::count_if(projects.begin(), projects.end(), [](const auto& each) { return each->doneLoading(); }));
+    if (done == total) {
+        setSubtitle(QString());
+        return;
+    }
+    const QString message = localized("Loading %@/%@",
+        "Loading multi projcects. args = count of done loaded, count of total projects needed loading",
+        QString::number(done), QString::number(total));
+    setSubtitle(message);
+    m_main->setLoadingMessage(message);
 }
 
 void MultiProjectReportsWindowController::askForMissingProjects()

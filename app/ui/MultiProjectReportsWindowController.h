@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class CoalescedRun;
 class MultiProjectReportsInspectorViewController;
 class MultiProjectReportsMainViewController;
 class MultiProjectReportsMenuViewController;
@@ -66,6 +67,8 @@ private:
     // The save panel for a document without a file; `saved` gets whether it was written.
     void saveAsPanel(std::function<void(bool saved)> saved);
     void setSubtitle(const QString& subtitle);
+    // The inspector and, while loads remain, their count.
+    void showProgress();
     void askForMissingProjects();
 
     QPointer<MultiProjectReportDocument> m_document;
@@ -77,6 +80,9 @@ private:
     ObserverToken m_loadObserver;
     // The projects a folder search looks for: when one is found there the document is edited.
     std::vector<std::weak_ptr<MultiProject>> m_searched;
+    // The count of loads that end in quick succession (a report's projects, a few milliseconds apart) is shown at
+    // most ten times a second, the last at once.
+    std::unique_ptr<CoalescedRun> m_progress;
     bool m_questionOpen = false;
     bool m_closing = false;
 };

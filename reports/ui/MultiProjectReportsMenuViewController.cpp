@@ -7,7 +7,7 @@
 #include "reports/ui/MultiProjectReportsInspectorViewController.h"
 #include "reports/ui/MultiProjectReportsMainViewController.h"
 #include "reports/ui/MultiProjectReportsMenuView.h"
-#include "reports/ui/OncePerFrame.h"
+#include "reports/ui/CoalescedRun.h"
 #include "services/Functions.h"
 #include "services/ImageExtensions.h"
 
@@ -117,7 +117,7 @@ MultiProjectReportsMenuViewController::MultiProjectReportsMenuViewController(QWi
     connect(m_outlineView, &QTreeWidget::itemSelectionChanged, this, [this] { selectionDidChange(); });
     connect(m_outlineView, &QTreeWidget::itemDoubleClicked, this,
         [this](QTreeWidgetItem* item, int) { doubleClick(item); });
-    m_fill = std::make_unique<OncePerFrame>(this, [this] { fillPendingItems(); });
+    m_fill = std::make_unique<CoalescedRun>(this, [this] { fillPendingItems(); });
     reloadData();
 }
 

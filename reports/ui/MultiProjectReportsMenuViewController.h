@@ -10,12 +10,12 @@
 
 #include <memory>
 
+class CoalescedRun;
 class MultiProject;
 class MultiProjectReportDocument;
 class MultiProjectReportsInspectorViewController;
 class MultiProjectReportsMainViewController;
 class MultiProjectReportsMenuView;
-class OncePerFrame;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QToolButton;
@@ -86,5 +86,5 @@ private:
     QToolButton* m_hideButton = nullptr;
     // Rows to fill again at the end of the frame.
     QSet<quintptr> m_pendingItems;
-    std::unique_ptr<OncePerFrame> m_fill;
+    std::unique_ptr<CoalescedRun> m_fill;
 };

@@ -37,7 +37,12 @@ TEST_F(MultiProjectReports, AnOpenedFileCountsItsProjectsAsTheyLoadAndFollowsThe
     EXPECT_TRUE(window->mainViewController()->isLoading());
     ASSERT_TRUE(waitUntil([&] { return document->allProjectsLoaded(); }));
     spinEventLoop(50);
-    EXPECT_EQ(subtitles, QStringList({ "Season — Loading 1/3", "Season — Loading 2/3", "Season" }));
+    // The count shows the first load at once, later ones at most ten times a second, and goes with the last.
+    ASSERT_GE(subtitles.size(), 2);
+    EXPECT_EQ(subtitles.front(), QStringLiteral("Season — Loading 1/3"));
+    EXPECT_EQ(subtitles.back(), QStringLiteral("Season"));
+    for (qsizetype index = 1; index + 1 < subtitles.size(); ++index)
+        EXPECT_EQ(subtitles[index], QStringLiteral("Season — Loading %1/3").arg(index + 1));
     EXPECT_FALSE(window->mainViewController()->isLoading());
     EXPECT_TRUE(alerts.isEmpty()) << alerts.join(" | ").toStdString();
     // Every project's own row counts under one placeholder name.

@@ -3,10 +3,12 @@
 #include "app/ui/SkinnedAlert.h"
 #include "platform/PropertyList.h"
 #include "platform/UndoManager.h"
+#include "project/ProjectPackageFiles.h"
 #include "project/TimelineFiles.h"
 #include "services/Bundle.h"
 #include "services/EasterEgg.h"
 #include "timeline/TimelineJsonFile.h"
+#include "timeline/TimelineJsonScan.h"
 #include "timeline/TimelineLoadingState.h"
 
 #include <QDirIterator>
@@ -241,6 +243,37 @@ TEST_F(TimelineFilesTest, switchSavesFirstAndLoadsTheOtherFile)
     EXPECT_EQ(load("Match", true), true);
     EXPECT_EQ(rowNamesOnDisk("Training"), QStringList { "Drill" });
     EXPECT_EQ(project->timeline()->storedRows().size(), 3u);
+}
+
+TEST(TimelineFileNames, theCurrentOneIsTheLastLoadedWhenItIsStillThere)
+{
+    const QStringList both { "Match", "Training" };
+    const auto settings = [](const QVariant& last) {
+        QVariantMap map;
+        if (last.isValid())
+            map.insert(QStringLiteral("lastLoadedTimeline"), last);
+        return map;
+    };
+    EXPECT_EQ(ProjectPackageFiles::currentTimelineName(both, settings("Training")), "Training");
+    EXPECT_EQ(ProjectPackageFiles::currentTimelineName(both, settings("Gone")), "Match");
+    EXPECT_EQ(ProjectPackageFiles::currentTimelineName(both, settings(3)), "Match");
+    EXPECT_EQ(ProjectPackageFiles::currentTimelineName(both, settings({})), "Match");
+    EXPECT_EQ(ProjectPackageFiles::currentTimelineName({}, settings("Match")), std::nullopt);
+}
+
+TEST_F(TimelineFilesTest, aProjectReadForAReportComesWithItsCurrentTimelineRead)
+{
+    EXPECT_EQ(load("Training"), true);
+    const ProjectPackageFiles files = ProjectPackageFiles::readForExternalUse(package);
+    EXPECT_EQ(files.currentTimeline, "Training");
+    ASSERT_TRUE(files.currentTimelineContents);
+    ASSERT_TRUE(*files.currentTimelineContents);
+    const auto& text = (*files.currentTimelineContents)->text;
+    ASSERT_TRUE(text);
+    ASSERT_EQ(text->fields.rows.size(), 1U);
+    EXPECT_EQ(text->fields.rows.front().name, "Drill");
+    // An opening of its own reads the file itself.
+    EXPECT_FALSE(ProjectPackageFiles::read(package).currentTimelineContents);
 }
 
 TEST_F(TimelineFilesTest, aFailedSwitchLeavesTheCurrentTimelineAsItWas)

@@ -7,14 +7,15 @@
 class QObject;
 class QTimer;
 
-// Shows what changes in quick succession at most once a frame: asked a frame or more after it last ran, it runs at
-// once; asked sooner, once at the end of that frame, however often it was asked meanwhile. Main thread only.
-class OncePerFrame {
+// Shows what changes in quick succession at most once an interval (a frame unless told): asked an interval or more
+// after it last ran, it runs at once; asked sooner, once at the end of that interval, however often it was asked
+// meanwhile. Main thread only.
+class CoalescedRun {
 public:
     static constexpr int frameMs = 16;
 
     // `run` is called while `owner` lives.
-    OncePerFrame(QObject* owner, std::function<void()> run);
+    CoalescedRun(QObject* owner, std::function<void()> run, int intervalMs = frameMs);
 
     void request();
     // Runs at once, in place of a run still due.
@@ -27,4 +28,5 @@ private:
     QTimer* m_timer = nullptr;
     QElapsedTimer m_sinceRun;
     std::function<void()> m_run;
+    int m_intervalMs;
 };
