@@ -165,7 +165,8 @@ void ReportAnalyserView::refreshLiveViews()
         return;
     ChartView* host = chartView();
     // Asked for at each result that arrives: only the charts are looked at, and their views build their series
-    // again only for a changed result or item.
+    // again only for a changed result or item. The canvas itself was asked to repaint with the refresh.
+    bool chartsDrawn = false;
     for (const auto& item : m_report->reportItems()) {
         if (item->type() != ReportItemType::chart)
             continue;
@@ -184,8 +185,10 @@ void ReportAnalyserView::refreshLiveViews()
             });
         }
         view->show();
+        chartsDrawn = true;
     }
-    update();
+    if (chartsDrawn)
+        update();
 }
 
 ChartView* ReportAnalyserView::chartView()
