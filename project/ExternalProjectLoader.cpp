@@ -131,8 +131,8 @@ void ExternalProjectLoader::load(const QString& path, Completion completion)
 
 void ExternalProjectLoader::loadDocument(const QString& path, DocumentCompletion completion)
 {
-    // The package's files, its videos' among them, are read on a worker: the main thread makes the document
-    // from what was read.
+    // The package's files, its videos' and its current timeline's among them, are read on a worker: the main
+    // thread makes the document from what was read.
     startOnThreadPool([path, completion = std::move(completion)]() mutable {
         auto files = std::make_shared<ProjectPackageFiles>(ProjectPackageFiles::readForExternalUse(path));
         startInTurns([path, files, completion = std::move(completion)]() mutable {
