@@ -274,7 +274,10 @@ void BM_MultiProjectReportOpen(benchmark::State& state)
     // What is left once the last project has loaded: reading its rows, the report's results and their drawing.
     state.counters["opened_tail_ms"] = medianOf(opened, &MultiReportRun::tailMs);
     state.counters["longest_turn_ms"] = longestTurn.wallMs;
+    // What the longest turn was made of: the main thread's own work, waiting for a core, sleeping.
     state.counters["longest_turn_own_ms"] = longestTurn.cpuMs;
+    state.counters["longest_turn_queued_ms"] = longestTurn.waitMs;
+    state.counters["longest_turn_slept_ms"] = longestTurn.sleptMs();
     reportGoal(state, "longest main-thread turn while opening / 50 ms", "50 ms", longestTurn.wallMs / 50.0, 1.0);
     reportGoal(state, "first report drawn / the projects loaded as sources", "bench_MultiProjectLoad's sources",
         openedMs / baselineMs, 1.3);
