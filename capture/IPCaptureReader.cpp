@@ -65,6 +65,21 @@ void releaseOffQueue(std::shared_ptr<IPCaptureDelegate> receiver)
         runOnMain([last = std::move(receiver)] {});
 }
 
+// Hands a sample to the delegate on its own queue, counted in `pending` while it waits there.
+template <typename Sample>
+void sendCounted(SerialQueue& queue, std::atomic<int>& pending, Sample sample,
+    const std::shared_ptr<IPCaptureDelegate>& delegate, void (IPCaptureDelegate::*deliver)(const Sample&))
+{
+    ++pending;
+    queue.async([&pending, target = std::weak_ptr<IPCaptureDelegate>(delegate), sample = std::move(sample), deliver] {
+        if (auto receiver = target.lock()) {
+            ((*receiver).*deliver)(sample);
+            releaseOffQueue(std::move(receiver));
+        }
+        --pending;
+    });
+}
+
 std::chrono::steady_clock::rep clockTicks(IPCaptureClock::TimePoint time)
 {
     return time.time_since_epoch().count();
@@ -389,14 +404,7 @@ void IPCaptureReader::releaseHeld(const std::shared_ptr<IPCaptureDelegate>& dele
 
 void IPCaptureReader::sendPicture(CaptureVideoSample sample, const std::shared_ptr<IPCaptureDelegate>& delegate)
 {
-    ++m_pendingPictures;
-    m_videoQueue.async([this, target = std::weak_ptr<IPCaptureDelegate>(delegate), sample = std::move(sample)] {
-        if (auto receiver = target.lock()) {
-            receiver->ipCaptureVideo(sample);
-            releaseOffQueue(std::move(receiver));
-        }
-        --m_pendingPictures;
-    });
+    sendCounted(m_videoQueue, m_pendingPictures, std::move(sample), delegate, &IPCaptureDelegate::ipCaptureVideo);
 }
 
 double IPCaptureReader::hostSeconds() const
@@ -449,14 +457,7 @@ void IPCaptureReader::decodeAudio()
 
 void IPCaptureReader::sendSound(CaptureAudioSample sample, const std::shared_ptr<IPCaptureDelegate>& delegate)
 {
-    ++m_pendingSoundBlocks;
-    m_audioQueue.async([this, target = std::weak_ptr<IPCaptureDelegate>(delegate), sample = std::move(sample)] {
-        if (auto receiver = target.lock()) {
-            receiver->ipCaptureAudio(sample);
-            releaseOffQueue(std::move(receiver));
-        }
-        --m_pendingSoundBlocks;
-    });
+    sendCounted(m_audioQueue, m_pendingSoundBlocks, std::move(sample), delegate, &IPCaptureDelegate::ipCaptureAudio);
 }
 
 void IPCaptureReader::closeStream(bool notify)

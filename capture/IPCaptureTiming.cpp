@@ -74,7 +74,7 @@ IPCapturePictureTimes::Answer IPCapturePictureTimes::next(const MediaTime& time,
     return answer;
 }
 
-MediaTime IPCaptureSourceClock::offsetFor(const MediaTime& given) const
+MediaTime IPCaptureSourceClock::offset() const
 {
     return m_move ? *m_offset + *m_move : *m_offset;
 }
@@ -94,7 +94,7 @@ MediaTime IPCaptureSourceClock::place(const MediaTime& streamTime, double host, 
     const double passed = m_last ? host - m_lastHost : 0;
     auto& lastOfKind = m_lastOf[kind == Kind::audio];
     if (m_offset) {
-        const double step = (given + offsetFor(given) - lastOfKind.value_or(*m_last)).seconds();
+        const double step = (given + offset() - lastOfKind.value_or(*m_last)).seconds();
         if (step < -maximumStepBack || step > passed + maximumLead) {
             m_offset.reset();
             m_move.reset();
@@ -120,7 +120,7 @@ MediaTime IPCaptureSourceClock::place(const MediaTime& streamTime, double host, 
         if ((host >= m_settle->until && host >= m_settle->lastFall + settleQuiet) || host >= m_settle->longest)
             settleNow();
     }
-    const MediaTime placed = (given + offsetFor(given)).convertScale(given.timescale());
+    const MediaTime placed = (given + offset()).convertScale(given.timescale());
     if (!m_last || placed > *m_last)
         m_last = placed;
     if (!lastOfKind || placed > *lastOfKind)

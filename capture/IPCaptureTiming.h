@@ -109,7 +109,8 @@ public:
     MediaTime settledMove() const { return m_move.value_or(MediaTime::zero()); }
 
 private:
-    MediaTime offsetFor(const MediaTime& given) const;
+    // The run's offset, with the move once its lateness was judged.
+    MediaTime offset() const;
 
     std::optional<MediaTime> m_offset;
     std::optional<MediaTime> m_last;

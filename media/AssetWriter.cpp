@@ -193,10 +193,22 @@ bool AssetWriter::enqueue(
         ++m_queue->pending[video];
         m_queue->videoBytes += bytes;
         m_queue->soundSeconds += soundSeconds;
-        m_queue->jobs[video].push_back({ video, bytes, soundSeconds, std::move(work) });
+        m_queue->jobs[video].push_back({ video, bytes, soundSeconds, [this, work = std::move(work)] {
+                                            if (isWriting())
+                                                encodeOrFail(work);
+                                        } });
     }
     m_queue->wake.notify_one();
     return true;
+}
+
+void AssetWriter::encodeOrFail(const std::function<void()>& work)
+{
+    try {
+        work();
+    } catch (const AssetWriterAppendError& error) {
+        fail(MediaError(MediaErrorCode::EncodingFailed, m_path, QString::fromStdString(error.what())));
+    }
 }
 
 void AssetWriter::stopRealTimeQueue(bool discard)
@@ -467,13 +479,7 @@ bool AssetWriter::appendVideoQueued(const QImage& picture, std::shared_ptr<const
     return enqueue(
         true,
         [this, picture, decoded = std::move(decoded), presentationTime, forceKeyFrame] {
-            if (!isWriting())
-                return;
-            try {
-                encodeVideo(picture, decoded, presentationTime, forceKeyFrame);
-            } catch (const AssetWriterAppendError& error) {
-                fail(MediaError(MediaErrorCode::EncodingFailed, m_path, QString::fromStdString(error.what())));
-            }
+            encodeVideo(picture, decoded, presentationTime, forceKeyFrame);
         },
         admission, bytes);
 }
@@ -521,13 +527,7 @@ bool AssetWriter::appendLastAudio(const MediaTime& end)
     return enqueue(
         false,
         [this, end] {
-            if (!isWriting())
-                return;
-            try {
-                encodeAudio({}, end, MediaTime::zero(), 0);
-            } catch (const AssetWriterAppendError& error) {
-                fail(MediaError(MediaErrorCode::EncodingFailed, m_path, QString::fromStdString(error.what())));
-            }
+            encodeAudio({}, end, MediaTime::zero(), 0);
         },
         Admission::beyondDepth);
 }
@@ -547,13 +547,7 @@ bool AssetWriter::appendAudio(
     return enqueue(
         false,
         [this, samples, presentationTime, trimAtStart, sampleRate] {
-            if (!isWriting())
-                return;
-            try {
-                encodeAudio(samples, presentationTime, trimAtStart, sampleRate);
-            } catch (const AssetWriterAppendError& error) {
-                fail(MediaError(MediaErrorCode::EncodingFailed, m_path, QString::fromStdString(error.what())));
-            }
+            encodeAudio(samples, presentationTime, trimAtStart, sampleRate);
         },
         Admission::queue, 0, seconds);
 }
@@ -689,11 +683,7 @@ void AssetWriter::markAudioFinished()
 {
     if (!m_audio || !isWriting() || m_audio->finished)
         return;
-    try {
-        writeAudioFrames(true);
-    } catch (const AssetWriterAppendError& error) {
-        fail(MediaError(MediaErrorCode::EncodingFailed, m_path, QString::fromStdString(error.what())));
-    }
+    encodeOrFail([this] { writeAudioFrames(true); });
     drain(*m_audio);
 }
 

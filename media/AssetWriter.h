@@ -136,7 +136,10 @@ private:
         const MediaTime& presentationTime, bool forceKeyFrame);
     void encodeAudio(const std::vector<float>& samples, const MediaTime& presentationTime, const MediaTime& trimAtStart,
         int sampleRate);
-    // Runs `work` on the real-time thread; false when the input's queue is full. A picture holds `bytes` while it
+    // An append's encoding; what it refuses fails the writer.
+    void encodeOrFail(const std::function<void()>& work);
+    // Runs `work` on the real-time thread while the writer still writes (encodeOrFail); false when the input's queue
+    // is full. A picture holds `bytes` while it
     // waits (0: a 32-bit picture of the movie's size).
     // Where a real-time append may go when the queue is full: nowhere, into the key frames' reserve, or beyond.
     enum class Admission { queue, keyReserve, beyondDepth };

@@ -39,6 +39,15 @@ double clickAfter(const std::vector<qint16>& sound, int rate, double from)
     return -1;
 }
 
+// Each of `seconds` has its click in the file's sound within `tolerance` seconds.
+void expectClicksAt(const QString& path, std::initializer_list<double> seconds, double tolerance)
+{
+    const double start = soundStartTime(path);
+    const auto sound = decodedSound(path, 44100);
+    for (const double second : seconds)
+        EXPECT_NEAR(start + clickAfter(sound, 44100, second - 0.3 - start), second, tolerance) << second;
+}
+
 } // namespace
 
 // Pictures and sound at real timings through a drop-out of the camera (its clock jumps by the time away, as the
@@ -172,10 +181,7 @@ TEST(VideoWriterTest, aBurstOfTwoSecondsKeepsItsSound)
     deliver(3, 4, true);
     fixture.finish(*writer);
     ASSERT_TRUE(writer->didComplete()) << fixture.log().toStdString();
-    const double start = soundStartTime(fixture.path);
-    const auto sound = decodedSound(fixture.path, 44100);
-    for (const double second : { 1.0, 2.0, 3.0 })
-        EXPECT_NEAR(start + clickAfter(sound, 44100, second - 0.3 - start), second, 0.01) << second;
+    expectClicksAt(fixture.path, { 1.0, 2.0, 3.0 }, 0.01);
     EXPECT_FALSE(fixture.log().contains(QStringLiteral("Sound refused by the busy encoder"))) << fixture.log().toStdString();
 }
 
@@ -209,8 +215,5 @@ TEST(VideoWriterTest, soundMovesWithThePicturesSlots)
     }
     fixture.finish(*writer);
     ASSERT_TRUE(writer->didComplete()) << fixture.log().toStdString();
-    const double start = soundStartTime(fixture.path);
-    const auto sound = decodedSound(fixture.path, 44100);
-    for (const double second : { 1.0, 2.0, 3.0 })
-        EXPECT_NEAR(start + clickAfter(sound, 44100, second - 0.3 - start), second, 0.004) << second;
+    expectClicksAt(fixture.path, { 1.0, 2.0, 3.0 }, 0.004);
 }
