@@ -5,6 +5,7 @@
 #include "platform/Dispatch.h"
 #include "platform/Localized.h"
 #include "platform/ModalResponse.h"
+#include "platform/ThreadPoolWork.h"
 #include "services/AvailableVersion.h"
 #include "services/Bundle.h"
 #include "services/Functions.h"
@@ -20,7 +21,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
-#include <QThreadPool>
 #include <QVBoxLayout>
 
 namespace {
@@ -131,7 +131,7 @@ void AppDelegate::reportIssue(
             sending->show();
             QPointer<AppDelegate> self(this);
             const std::optional<QString> sentName = name.isEmpty() ? std::nullopt : std::optional<QString>(name);
-            QThreadPool::globalInstance()->start([self, sending, email, sentName, issueText, stepsText] {
+            startOnThreadPool([self, sending, email, sentName, issueText, stepsText] {
                 const bool delivered = vSlack::deliverIssueReport(email, sentName, issueText, stepsText);
                 runOnMain([self, sending, delivered] {
                     if (sending)

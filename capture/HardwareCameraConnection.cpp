@@ -15,8 +15,7 @@
 #include "platform/KeyedClassRegistry.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/Localized.h"
-
-#include <QThreadPool>
+#include "platform/ThreadPoolWork.h"
 
 #include <algorithm>
 #include <cmath>
@@ -270,7 +269,7 @@ void HardwareCameraConnection::startCameraEngine(std::shared_ptr<CameraEngineDel
     }
     EngineSettings settings { name, videoFormat, videoFrameRate, audioDevice, audioFormat, audioChannels,
         selectedOutputFormat(), selectedOutputCodec() };
-    QThreadPool::globalInstance()->start(
+    startOnThreadPool(
         [self, device = std::move(device), settings = std::move(settings), delegate = std::move(delegate),
             completion = std::move(completion)] { self->restartCameraEngine(device, settings, delegate, completion); });
 }

@@ -12,10 +12,10 @@
 #include "platform/KeyedClassRegistry.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/Localized.h"
+#include "platform/ThreadPoolWork.h"
 #include "services/Logging.h"
 #include "services/SecretStore.h"
 
-#include <QThreadPool>
 #include <QUuid>
 
 #include <chrono>
@@ -288,7 +288,7 @@ void NetworkCameraConnection::probe(std::function<void(bool read)> completion)
         const auto connection = weak.lock();
         return !connection || connection->m_probeGeneration.load() != generation;
     };
-    QThreadPool::globalInstance()->start(
+    startOnThreadPool(
         [self, settings = snapshot(), replaced, completion = std::move(completion)]() mutable {
             auto streams = readStreams(std::move(settings), replaced);
             runOnMain([self, replaced, streams = std::move(streams), completion = std::move(completion)]() mutable {
@@ -361,7 +361,7 @@ void NetworkCameraConnection::updateConnection(const QString& uniqueID, const QS
 void NetworkCameraConnection::startCameraEngine(std::shared_ptr<CameraEngineDelegate> delegate, Completion completion)
 {
     const auto self = std::static_pointer_cast<NetworkCameraConnection>(shared_from_this());
-    QThreadPool::globalInstance()->start(
+    startOnThreadPool(
         [self, settings = snapshot(), delegate = std::move(delegate), completion = std::move(completion)]() mutable {
             self->buildEngine(std::move(settings), std::move(delegate), std::move(completion));
         });

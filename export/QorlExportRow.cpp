@@ -5,13 +5,13 @@
 #include "media/PlayerItem.h"
 #include "platform/Dispatch.h"
 #include "platform/DocumentError.h"
+#include "platform/ThreadPoolWork.h"
 #include "services/LocalizedString.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 #include "services/UserNotifications.h"
 
 #include <QFileInfo>
-#include <QThreadPool>
 
 namespace {
 
@@ -53,7 +53,7 @@ std::shared_ptr<QorlExportRow> QorlExportRow::enqueueAngleLayoutExport(
     auto source = std::make_shared<AngleLayoutPlayerItem>(highlights);
     std::shared_ptr<PlayerItem> item = source->makeComposition(false);
     auto row = create(url, std::move(item), source);
-    QThreadPool::globalInstance()->start([row] { row->start(); });
+    startOnThreadPool([row] { row->start(); });
     return row;
 }
 
@@ -61,7 +61,7 @@ std::shared_ptr<QorlExportRow> QorlExportRow::enqueueRowExport(
     std::shared_ptr<PlayerItem> playerItem, std::shared_ptr<Composition> composition, const QString& url)
 {
     auto row = create(url, std::move(playerItem), nullptr, std::move(composition));
-    QThreadPool::globalInstance()->start([row] { row->start(); });
+    startOnThreadPool([row] { row->start(); });
     return row;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/Dispatch.h"
 #include "platform/DocumentError.h"
 #include "platform/Localized.h"
+#include "platform/ThreadPoolWork.h"
 #include "services/Logging.h"
 #include "services/PackageFiles.h"
 #include "services/PreferenceIdentifier.h"
@@ -12,7 +13,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QThreadPool>
 
 namespace {
 
@@ -72,7 +72,7 @@ void VideoFileImport::moveOrCopyVideoIntoProject(
     const QString& source, const QString& destination, std::function<void(std::optional<DocumentFailure>)> completion)
 {
     const bool move = movesIntoProject();
-    QThreadPool::globalInstance()->start([source, destination, move, completion = std::move(completion)] {
+    startOnThreadPool([source, destination, move, completion = std::move(completion)] {
         // "<package>/videos/<file>": a videos folder that leads out of the package takes nothing.
         const bool inside
             = resolvesInside(QFileInfo(destination).absolutePath(), PackageFiles::packageOfEntry(destination));

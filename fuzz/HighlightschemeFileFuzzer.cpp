@@ -1,11 +1,11 @@
+#include "platform/ThreadPoolWork.h"
 #include "scheme/Highlightscheme.h"
 #include "scheme/HighlightschemeFile.h"
 
 #include <QCoreApplication>
-#include <QStandardPaths>
 #include <QDeadlineTimer>
 #include <QGuiApplication>
-#include <QThreadPool>
+#include <QStandardPaths>
 
 #include <cstddef>
 #include <cstdint>
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QDeadlineTimer deadline(10000);
     while (!done && !deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThreadPool::globalInstance()->waitForDone(1);
+        waitForThreadPool(1);
     }
     if (!done)
         __builtin_trap();

@@ -4,8 +4,7 @@
 #include "media/FrameStepping.h"
 #include "media/MediaProbeMemo.h"
 #include "platform/Dispatch.h"
-
-#include <QThreadPool>
+#include "platform/ThreadPoolWork.h"
 
 MediaAsset::Result MediaAsset::load(const QString& path)
 {
@@ -61,7 +60,7 @@ MediaAsset::Result MediaAsset::probe(const QString& path)
 
 void MediaAsset::loadAsync(const QString& path, std::function<void(Result)> completion)
 {
-    QThreadPool::globalInstance()->start([path, completion = std::move(completion)]() mutable {
+    startOnThreadPool([path, completion = std::move(completion)]() mutable {
         auto result = std::make_shared<Result>(load(path));
         runOnMain([result, completion = std::move(completion)] { completion(std::move(*result)); });
     });

@@ -1,5 +1,6 @@
 #include "platform/ThreadPoolWork.h"
 
+#include <QCoreApplication>
 #include <QRunnable>
 #include <QThreadPool>
 
@@ -40,18 +41,41 @@ QRunnable* handedTask(std::function<void()> work)
     return task;
 }
 
+void waitForWorkPool()
+{
+    (void)waitForThreadPool();
+}
+
+QThreadPool& workPool()
+{
+    static QThreadPool* pool = [] {
+        // As Qt does for its own pool: the work is done while the application object still stands, before it is
+        // destroyed (a pool without an application waits when the statics go).
+        if (QCoreApplication::instance())
+            qAddPostRoutine(waitForWorkPool);
+        static QThreadPool made;
+        return &made;
+    }();
+    return *pool;
+}
+
 } // namespace
 
 void startOnThreadPool(std::function<void()> work)
 {
-    QThreadPool::globalInstance()->start(handedTask(std::move(work)));
+    workPool().start(handedTask(std::move(work)));
 }
 
 bool tryStartOnThreadPool(std::function<void()> work)
 {
     QRunnable* task = handedTask(std::move(work));
-    if (QThreadPool::globalInstance()->tryStart(task))
+    if (workPool().tryStart(task))
         return true;
     delete task;
     return false;
+}
+
+bool waitForThreadPool(int msecs)
+{
+    return workPool().waitForDone(msecs);
 }

@@ -18,7 +18,11 @@ void releaseHandOff();
 // ordered as above (runOnMain is this for the application object).
 void runOnThreadOf(QObject* context, std::function<void()> work);
 
-// Starts `work` on QThreadPool::globalInstance().
+// Starts `work` on the application's thread pool, one of its own with a thread per core. Qt's global pool is left to
+// Qt: its raster engine splits a large fill over that pool and waits for the pieces on the painting thread, so a
+// paint queued behind the application's work waited for it.
 void startOnThreadPool(std::function<void()> work);
 // The same when a thread of the pool is free now; false (and nothing runs) when none is.
 bool tryStartOnThreadPool(std::function<void()> work);
+// Waits until the pool has run everything started on it, at most `msecs` (forever when negative); true when it has.
+bool waitForThreadPool(int msecs = -1);

@@ -1,6 +1,7 @@
 #include "playlist/PlaylistHighlight.h"
 
 #include "platform/Dispatch.h"
+#include "platform/ThreadPoolWork.h"
 #include "playlist/Playlist.h"
 #include "services/CoreDataController.h"
 #include "video/Angle.h"
@@ -10,7 +11,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QThreadPool>
 
 namespace {
 constexpr std::int32_t playlistTimescale = 600000;
@@ -71,7 +71,7 @@ void PlaylistHighlight::setAngleLayout(const std::shared_ptr<AngleLayout>& layou
 {
     if (standaloneAngles && playlistDocument() && layout) {
         // The stored preset of the layout travels into the package; a built-in layout matches none.
-        QThreadPool::globalInstance()->start([weak = weak_from_this(), uuid = layout->uuid] {
+        startOnThreadPool([weak = weak_from_this(), uuid = layout->uuid] {
             // The standard text form is upper-case; presets stored in lower case are found too.
             const auto database = CoreDataController::shared();
             const QString text = uuid.toString(QUuid::WithoutBraces);

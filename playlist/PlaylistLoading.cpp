@@ -5,6 +5,7 @@
 #include "platform/AlertStyle.h"
 #include "platform/Dispatch.h"
 #include "platform/Localized.h"
+#include "platform/ThreadPoolWork.h"
 #include "platform/UndoManager.h"
 #include "playlist/PlaylistHighlight.h"
 #include "playlist/PlaylistItemTree.h"
@@ -20,7 +21,6 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QThreadPool>
 
 #include <cstdio>
 
@@ -326,7 +326,7 @@ void Playlist::startBuilding(const std::shared_ptr<Playlist>& playlist, bool che
         });
         finished->set_value();
     };
-    QThreadPool::globalInstance()->start(std::move(build));
+    startOnThreadPool(std::move(build));
 }
 
 void Playlist::finishLoading(

@@ -1,11 +1,11 @@
 #include "playlist/PlaylistPictureWrites.h"
 
+#include "platform/ThreadPoolWork.h"
 #include "services/ImageExtensions.h"
 #include "services/Logging.h"
 #include "services/PackageFiles.h"
 
 #include <QDir>
-#include <QThreadPool>
 
 #include <chrono>
 
@@ -23,7 +23,7 @@ void PlaylistPictureWrites::writePNG(const QImage& image, const QString& path, c
     m_files[path].package = package;
     if (running)
         return; // the task already writing this file takes it next
-    QThreadPool::globalInstance()->start([this, path] { drain(path); });
+    startOnThreadPool([this, path] { drain(path); });
 }
 
 void PlaylistPictureWrites::drain(const QString& path)

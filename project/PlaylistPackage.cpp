@@ -7,6 +7,7 @@
 #include "platform/PackageMoveWatcher.h"
 #include "platform/PropertyList.h"
 #include "platform/SerialQueue.h"
+#include "platform/ThreadPoolWork.h"
 #include "platform/UndoManager.h"
 #include "playlist/Playlist.h"
 #include "playlist/PlaylistItemTree.h"
@@ -19,7 +20,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QPointer>
-#include <QThreadPool>
 
 namespace {
 
@@ -119,7 +119,7 @@ void PlaylistDocument::readFromUrlInBackground(const QString& path, const QStrin
     }
     const QString package = Document::fileUrl();
     QPointer<PlaylistDocument> self(this);
-    QThreadPool::globalInstance()->start([self, package, type] {
+    startOnThreadPool([self, package, type] {
         auto read = std::make_shared<Expected<ReadResult>>(readPackageFiles(package));
         runOnMain([self, package, type, read] {
             if (!self || self->isClosing())

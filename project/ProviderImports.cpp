@@ -9,6 +9,7 @@
 #include "platform/ModalResponse.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationName.h"
+#include "platform/ThreadPoolWork.h"
 #include "project/ProjectDocument.h"
 #include "project/TimelineFiles.h"
 #include "project/TimelineImports.h"
@@ -22,7 +23,6 @@
 
 #include <QJsonArray>
 #include <QPointer>
-#include <QThreadPool>
 
 namespace {
 
@@ -150,7 +150,7 @@ void runSciSportsImport(
             localized("Importing SciSports Events timeline. Please wait...", "import SciSports"));
     std::weak_ptr<ProjectWindows::ProgressWindow> weakProgress = progress;
     QPointer<ProjectDocument> guarded(&project);
-    QThreadPool::globalInstance()->start([path, settings, guarded, progress, weakProgress]() mutable {
+    startOnThreadPool([path, settings, guarded, progress, weakProgress]() mutable {
         SciSportsEvents reader(path);
         reader.teamColors = { settings.homeTeamColor, settings.awayTeamColor };
         reader.playerTeamColors = { settings.homePlayerColor, settings.awayPlayerColor };
@@ -220,7 +220,7 @@ void runOptaImport(
     OptaXMLParser::Settings chosen { settings.homeTeamColor, settings.awayTeamColor, settings.homePlayerColor,
         settings.awayPlayerColor, settings.firstHalfStart, settings.secondHalfStart };
     QPointer<ProjectDocument> guarded(&project);
-    QThreadPool::globalInstance()->start([paths, chosen, guarded, progress, weakProgress]() mutable {
+    startOnThreadPool([paths, chosen, guarded, progress, weakProgress]() mutable {
         OptaXMLParser reader(paths);
         const OptaXMLParser::Result result = reader.parse(chosen, [weakProgress](double value) {
             runOnMain([weakProgress, value] {

@@ -4,6 +4,7 @@
 #include "platform/AlertStyle.h"
 #include "platform/Dispatch.h"
 #include "platform/Localized.h"
+#include "platform/ThreadPoolWork.h"
 #include "project/ProjectAngles.h"
 #include "project/ProjectDocument.h"
 #include "project/ProjectWindows.h"
@@ -16,7 +17,6 @@
 #include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QThreadPool>
 
 #include <mutex>
 
@@ -34,7 +34,7 @@ QString currentMailProgram()
 void writeAndOffer(std::vector<SportSampleSource> sources, QString sportName, QString path)
 {
     // Writing decodes and encodes dozens of frames: off the main thread, so that the window keeps responding.
-    QThreadPool::globalInstance()->start([sources = std::move(sources), sportName, path] {
+    startOnThreadPool([sources = std::move(sources), sportName, path] {
         const Expected<int> written = SportSamplePackage::write(sources, path);
         const std::optional<QString> error
             = written ? std::nullopt : std::optional<QString>(written.error().localizedDescription());

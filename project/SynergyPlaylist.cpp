@@ -5,6 +5,7 @@
 #include "platform/Dispatch.h"
 #include "platform/Localized.h"
 #include "platform/PropertyList.h"
+#include "platform/ThreadPoolWork.h"
 #include "playlist/PlaylistPackageSettings.h"
 #include "project/FileCopy.h"
 #include "project/PackagePlacement.h"
@@ -19,7 +20,6 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QThreadPool>
 
 #include <vector>
 
@@ -99,7 +99,7 @@ void SynergyPlaylist::make(const SynergyImport& import, const QString& target,
     std::shared_ptr<std::atomic<bool>> cancel, std::function<void(double percent)> progress,
     std::function<void(const Outcome&)> finished)
 {
-    QThreadPool::globalInstance()->start([import, target, cancel, progress, finished] {
+    startOnThreadPool([import, target, cancel, progress, finished] {
         const Outcome outcome = build(import, target, *cancel, [progress](double percent) {
             runOnMain([progress, percent] {
                 if (progress)

@@ -4,6 +4,7 @@
 #include "platform/DocumentError.h"
 #include "platform/Localized.h"
 #include "platform/RegularFile.h"
+#include "platform/ThreadPoolWork.h"
 #include "platform/UndoManager.h"
 #include "platform/WeakHost.h"
 #include "scheme/HighlightButton.h"
@@ -30,7 +31,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPointer>
-#include <QThreadPool>
 #include <QtDebug>
 
 #include <cmath>
@@ -746,7 +746,7 @@ void HighlightschemeFile::load(const std::shared_ptr<Highlightscheme>& scheme, c
 
     const WeakHost<HighlightschemeHost> project(projectDocument);
     scheme->readWriteLock().write([&] {
-        QThreadPool::globalInstance()->start([scheme, dictionary, project, askIfNewer, completion = std::move(completion)] {
+        startOnThreadPool([scheme, dictionary, project, askIfNewer, completion = std::move(completion)] {
             auto parsed = std::make_shared<ParsedScheme>(parseScheme(dictionary));
             runOnMain([scheme, parsed, project, askIfNewer, completion] {
                 if (parsed->refused) {

@@ -1,8 +1,7 @@
 #include "timeline/EventViewerCache.h"
 
 #include "platform/Dispatch.h"
-
-#include <QThreadPool>
+#include "platform/ThreadPoolWork.h"
 
 #include <algorithm>
 
@@ -134,7 +133,7 @@ void EventViewerCache::startBuild(const std::shared_ptr<State>& state)
     state->building = true;
     ++state->builds;
     const std::uint64_t generation = state->generation;
-    QThreadPool::globalInstance()->start(
+    startOnThreadPool(
         [weak = std::weak_ptr<State>(state), generation,
             source = std::make_shared<EventViewerSource>(std::move(*source))]() mutable {
             std::shared_ptr<const EventViewer> model = EventViewer::build(std::move(*source));

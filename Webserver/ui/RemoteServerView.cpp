@@ -9,6 +9,7 @@
 #include "platform/Localized.h"
 #include "platform/NotificationName.h"
 #include "platform/RegularFile.h"
+#include "platform/ThreadPoolWork.h"
 #include "playlist/Playlist.h"
 #include "project/ProjectDocument.h"
 #include "remote/RemoteConnection.h"
@@ -33,7 +34,6 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTableWidget>
-#include <QThreadPool>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -402,7 +402,7 @@ void RemoteServerView::sendFile(const QString& path, std::function<void()> done)
     }
     QPointer<RemoteServerView> self(this);
     // A report can be many megabytes: read it away from the main thread, within one link frame.
-    QThreadPool::globalInstance()->start([self, path, done = std::move(done)] {
+    startOnThreadPool([self, path, done = std::move(done)] {
         constexpr std::int64_t limit = RemoteServerView::maximumDocumentBytes;
         auto bytes = RegularFile::read(path, limit);
         runOnMain([self, path, done, bytes = std::move(bytes)] {

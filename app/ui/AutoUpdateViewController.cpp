@@ -2,6 +2,7 @@
 
 #include "platform/AlertStyle.h"
 #include "platform/Localized.h"
+#include "platform/ThreadPoolWork.h"
 #include "services/AvailableVersion.h"
 #include "services/Bundle.h"
 #include "services/DebianPackageInstaller.h"
@@ -15,19 +16,18 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
-#include <QLocale>
-#include <QProgressBar>
-#include <QRegularExpression>
-#include <QStandardPaths>
-#include <QThreadPool>
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -243,7 +243,7 @@ void AutoUpdateViewController::downloadFinished(const UpdateDownload::Result& re
             + QStringLiteral(". The application expected hash: ") + offered.versionHashZIP
             + QStringLiteral(" but downloaded a file with hash: ") + result.receivedHash;
         // Silent, and off the main thread: a send waits for each endpoint in turn.
-        QThreadPool::globalInstance()->start([email, name, steps] {
+        startOnThreadPool([email, name, steps] {
             vSlack::sendIssueReport(
                 email, name, QStringLiteral("Invalid SHA256 key for downloaded update!"), steps, false);
         });

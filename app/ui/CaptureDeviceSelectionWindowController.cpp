@@ -9,19 +9,19 @@
 #include "capture/ui/CaptureDeviceSelectionMenuViewController.h"
 #include "platform/DeviceMonitor.h"
 #include "platform/Dispatch.h"
-#include "platform/ModalResponse.h"
 #include "platform/Localized.h"
+#include "platform/ModalResponse.h"
+#include "platform/ThreadPoolWork.h"
 #include "services/Functions.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 #include "widgets/HelpButton.h"
 
-#include <QEvent>
 #include <QAction>
+#include <QEvent>
 #include <QMenu>
 #include <QPointer>
 #include <QSplitter>
-#include <QThreadPool>
 #include <QVBoxLayout>
 
 CaptureDeviceSelectionWindowController::CaptureDeviceSelectionWindowController(QObject* parent)
@@ -157,7 +157,7 @@ void CaptureDeviceSelectionWindowController::addIPCameraNamed(const QString& url
                 flags->cancelled = true;
         });
     QPointer<CaptureDeviceSelectionWindowController> self(this);
-    QThreadPool::globalInstance()->start([self, flags, url, name] {
+    startOnThreadPool([self, flags, url, name] {
         auto made = NetworkCameraConnection::initWithProbe(name, url, std::nullopt);
         runOnMain([self, flags, made = std::move(made)] {
             if (!self || flags->cancelled)

@@ -1,6 +1,7 @@
 #include "app/ui/CrashHandlerViewController.h"
 
 #include "platform/Localized.h"
+#include "platform/ThreadPoolWork.h"
 #include "services/Functions.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
@@ -20,7 +21,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStringDecoder>
-#include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -192,8 +192,7 @@ void CrashHandlerViewController::send()
             Preferences::set(QString::fromLatin1(CrashFormKeys::userEmail), email);
         const QJsonArray attachments = reportAttachments(files);
         QorlLogging::purge(start);
-        QThreadPool::globalInstance()->start(
-            [description, attachments] { vSlack::sendCrashReport(description, attachments); });
+        startOnThreadPool([description, attachments] { vSlack::sendCrashReport(description, attachments); });
     });
     emit finished();
 }

@@ -9,6 +9,7 @@
 #include "platform/Dispatch.h"
 #include "platform/DocumentController.h"
 #include "platform/Localized.h"
+#include "platform/ThreadPoolWork.h"
 #include "playlist/Playlist.h"
 #include "playlist/PlaylistDocumentHost.h"
 #include "playlist/PlaylistHighlight.h"
@@ -19,8 +20,8 @@
 #include "project/ProjectWindows.h"
 #include "project/StandaloneVideoCopies.h"
 #include "services/Functions.h"
-#include "video/AngleVideo.h"
 #include "video/AngleLayout.h"
+#include "video/AngleVideo.h"
 #include "video/Angles.h"
 
 #include <QCoreApplication>
@@ -29,7 +30,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
-#include <QThreadPool>
 #include <QTimer>
 
 namespace {
@@ -138,7 +138,7 @@ bool StandalonePlaylistViewController::copyStandaloneItems(
     QPointer<StandalonePlaylistViewController> self(this);
     const std::weak_ptr<Playlist> weakList = list;
     // The items are made, their pictures and videos copied off the main thread; nobody sees them until they go in.
-    QThreadPool::globalInstance()->start([self, copy, package, target, index, weakList, highlights = record.highlights] {
+    startOnThreadPool([self, copy, package, target, index, weakList, highlights = record.highlights] {
         const auto list = weakList.lock();
         for (const QVariant& entry : highlights) {
             auto item = list ? PlaylistHighlight::importJSON(entry.toMap(), copy->source.get(), nullptr, list, {}, true)

@@ -18,6 +18,7 @@
 #include "capture/ui/VideoPreviewView.h"
 #include "media/CaptureDeviceDiscovery.h"
 #include "platform/KeyCodes.h"
+#include "platform/ThreadPoolWork.h"
 #include "platform/UserDefaults.h"
 #include "project/ProjectAngles.h"
 #include "project/ProjectDocument.h"
@@ -57,7 +58,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThreadPool>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -198,7 +198,7 @@ TEST(CaptureStartEndToEnd, fromTheStartWindowToTwoRecordedAngles)
     ASSERT_EQ(preset->cameraConnections.size(), 2u);
     outline->selectItem(CaptureDeviceSelectionMenuViewController::identity(preset->record.uuid));
     // The output changes restart previews in the background; the capture starts once they ran.
-    QThreadPool::globalInstance()->waitForDone(scaledMs(60000));
+    waitForThreadPool(scaledMs(60000));
     ASSERT_TRUE(waitUntil([&] {
         if (setup->previewConnections().size() != 2)
             return false;

@@ -1,11 +1,11 @@
 #include "capture/CaptureHandOver.h"
 #include "capture/OutputFormat.h"
 #include "capture/ui/CaptureDeviceSelectionWindow.h"
+#include "platform/ThreadPoolWork.h"
 #include "tests/captureui/CaptureSetupFixture.h"
 #include "tests/common/AlertAnswerer.h"
 
 #include <QPushButton>
-#include <QThreadPool>
 
 #include <array>
 
@@ -31,7 +31,7 @@ protected:
     // A changed output restarts its preview in the background: waits until every preview runs again.
     bool previewsRunning()
     {
-        QThreadPool::globalInstance()->waitForDone(scaledMs(60000));
+        waitForThreadPool(scaledMs(60000));
         return waitUntil([&] {
             for (const auto& connection : setup->previewConnections()) {
                 const auto engine = connection->cameraEngine();

@@ -1,9 +1,9 @@
+#include "platform/ThreadPoolWork.h"
 #include "tests/common/TestSupport.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QStandardPaths>
-#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +22,6 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
     // Pooled threads still waiting while the statics are destroyed race with their destruction.
-    QThreadPool::globalInstance()->waitForDone();
+    waitForThreadPool();
     return result;
 }

@@ -15,8 +15,8 @@
 #include "app/ui/SplashWindowController.h"
 #include "capture/CameraConnection.h"
 #include "capture/CameraEngine.h"
-#include "capture/NetworkCameraConnection.h"
 #include "capture/CapturePresetSources.h"
+#include "capture/NetworkCameraConnection.h"
 #include "capture/OutputFormat.h"
 #include "capture/RecordingLog.h"
 #include "capture/ui/CaptureDeviceSelectionMainViewController.h"
@@ -27,6 +27,7 @@
 #include "capture/ui/VideoPreviewView.h"
 #include "media/AssetWriter.h"
 #include "media/CaptureDeviceDiscovery.h"
+#include "platform/ThreadPoolWork.h"
 #include "platform/UserDefaults.h"
 #include "project/ProjectAngles.h"
 #include "project/ProjectDocument.h"
@@ -60,7 +61,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThreadPool>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -230,7 +230,7 @@ private:
         preset->record.startRemoteServer = true;
         preset->store();
         outline->selectItem(CaptureDeviceSelectionMenuViewController::identity(preset->record.uuid));
-        QThreadPool::globalInstance()->waitForDone(scaledMs(60000));
+        waitForThreadPool(scaledMs(60000));
         const bool live = waitUntil(
             [&] {
                 if (setup->previewConnections().size() != 2)

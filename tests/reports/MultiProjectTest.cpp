@@ -2,16 +2,17 @@
 // switch of timeline, the reload after the same project was saved in its own window, and names in placeholder form.
 
 #include "reports/MultiProject.h"
-#include "project/MultiProjectReportDocument.h"
-#include "reports/ui/MultiProjectReportsInspectorViewController.h"
-#include "reports/ui/MultiProjectReportsMainViewController.h"
-#include "reports/ui/MultiProjectReportsMenuViewController.h"
 #include "platform/NotificationName.h"
+#include "platform/PropertyList.h"
+#include "platform/ThreadPoolWork.h"
+#include "project/MultiProjectReportDocument.h"
+#include "project/ProjectAngles.h"
 #include "reports/MultiProjectEvent.h"
 #include "reports/MultiProjectHighlight.h"
 #include "reports/ReportTimeline.h"
-#include "platform/PropertyList.h"
-#include "project/ProjectAngles.h"
+#include "reports/ui/MultiProjectReportsInspectorViewController.h"
+#include "reports/ui/MultiProjectReportsMainViewController.h"
+#include "reports/ui/MultiProjectReportsMenuViewController.h"
 #include "scheme/HighlightVariable.h"
 #include "tests/common/AlertAnswerer.h"
 #include "tests/media/MediaFixtures.h"
@@ -22,11 +23,10 @@
 #include <QComboBox>
 #include <QJsonArray>
 #include <QLineEdit>
-#include <functional>
 #include <QTemporaryDir>
-#include <QThreadPool>
 #include <QTreeWidget>
 #include <QUrl>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -463,7 +463,7 @@ TEST_F(MultiProjectLoad, ALoadOvertakenByAnotherOrByACloseIsNotTaken)
     // Until every stage of both reads has run (workers and main thread take turns), the overtaken one included.
     const auto settle = [] {
         for (int turn = 0; turn < 20; ++turn) {
-            QThreadPool::globalInstance()->waitForDone();
+            waitForThreadPool();
             spinEventLoop(50);
         }
     };
