@@ -10,6 +10,7 @@
 #include "bench/common/LoopWatch.h"
 #include "bench/common/LoopbackServer.h"
 #include "cloud/HeskTransport.h"
+#include "platform/ThreadPoolWork.h"
 #include "services/DataExtensions.h"
 
 #include <QDir>
@@ -17,7 +18,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThreadPool>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -132,7 +132,7 @@ void BM_HeskUploadDigest(benchmark::State& state)
         QElapsedTimer clock;
         clock.start();
         std::promise<std::optional<QString>> digest;
-        QThreadPool::globalInstance()->start([&] { digest.set_value(sha256HexOfFile(path)); });
+        startOnThreadPool([&] { digest.set_value(sha256HexOfFile(path)); });
         auto result = digest.get_future();
         if (!waitForCondition(
                 [&] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 600000)) {

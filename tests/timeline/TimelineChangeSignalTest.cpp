@@ -1,9 +1,9 @@
 #include "platform/Dispatch.h"
+#include "platform/ThreadPoolWork.h"
 #include "tests/common/TestSupport.h"
 #include "tests/timeline/TimelineModelFixture.h"
 #include "timeline/TimelineChange.h"
 
-#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -126,7 +126,7 @@ TEST_F(ChangeSignal, AnEditOnAnotherThreadIsAnnouncedOnTheMainThread)
     const auto shot = row("Shot");
     seen.clear();
     std::atomic<bool> done = false;
-    QThreadPool::globalInstance()->start([&] {
+    startOnThreadPool([&] {
         timeline->didChange({ .row = shot });
         done = true;
     });
