@@ -7,18 +7,20 @@
 #include <QThread>
 #include <QTimer>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
 namespace {
-// Null once the application object is gone (or not made yet): background work that reports back while the
-// application ends (a timeline still loading when the analyst quits; the application's destructor waits for
-// the pooled threads only after the object is gone) has no main loop left to run on, so its report is
-// dropped, said once in the log. Waiting for that work before the end could deadlock with a worker that
-// asks the main thread a question.
+std::atomic<bool> mainQueueClosed = false;
+
+// Null once the application's end has begun (closeMainQueue) or without an application object: background work
+// that reports back while the application ends (a timeline still loading when the analyst quits; the end waits for
+// the pooled threads) has no main loop left to run on, so its report is dropped, said once in the log, and a
+// worker's question to the main thread returns unanswered instead of deadlocking with that wait.
 QObject* mainContext()
 {
-    auto* app = QCoreApplication::instance();
+    auto* app = mainQueueClosed.load() ? nullptr : QCoreApplication::instance();
     if (!app) {
         static std::once_flag said;
         std::call_once(said, [] { qWarning("runOnMain: no application any more; work for the main thread is dropped"); });
@@ -101,6 +103,11 @@ void runInNextTurn(std::function<void()> work)
         work();
     });
     next->start(0);
+}
+
+void closeMainQueue()
+{
+    mainQueueClosed = true;
 }
 
 void runOnMainSync(const std::function<void()>& work)

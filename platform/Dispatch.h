@@ -21,3 +21,7 @@ void runInNextTurn(std::function<void()> work);
 // Runs `work` on the main thread and waits for it. On the main thread it runs at once,
 // so it never deadlocks there.
 void runOnMainSync(const std::function<void()>& work);
+
+// The application is ending: from here on, for the rest of the process, work for the main thread is dropped (and
+// runOnMainSync returns at once), as once the application object is gone.
+void closeMainQueue();

@@ -1,5 +1,7 @@
 #include "platform/ThreadPoolWork.h"
 
+#include "platform/Dispatch.h"
+
 #include <QCoreApplication>
 #include <QRunnable>
 #include <QThreadPool>
@@ -41,18 +43,20 @@ QRunnable* handedTask(std::function<void()> work)
     return task;
 }
 
-void waitForWorkPool()
+// As Qt does for its own pool at the application object's end, with the main queue closed first: a worker asking
+// the main thread, which waits here, would never be answered.
+void endWithTheApplication()
 {
+    closeMainQueue();
     (void)waitForThreadPool();
 }
 
 QThreadPool& workPool()
 {
     static QThreadPool* pool = [] {
-        // As Qt does for its own pool: the work is done while the application object still stands, before it is
-        // destroyed (a pool without an application waits when the statics go).
+        // A pool made without an application waits when the statics go.
         if (QCoreApplication::instance())
-            qAddPostRoutine(waitForWorkPool);
+            qAddPostRoutine(endWithTheApplication);
         static QThreadPool made;
         return &made;
     }();

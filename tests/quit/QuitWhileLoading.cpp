@@ -1,8 +1,7 @@
-// The analyst quits while a project's timeline is still loading. The application object's end waits for the
-// reader, so this program has a main of its own, like the application's: it starts the application, opens the
-// project as from the command line, quits on the first turn of the event loop and checks that the application ends
-// cleanly, that the reader was done before the application object went (its report for the main loop goes with the
-// application's queue, on the main thread) and that the report never runs.
+// The analyst quits while a project's timeline is still loading. The application's end waits for the reader with
+// the main queue closed, so this program has a main of its own, like the application's: it starts the application,
+// opens the project as from the command line, quits on the first turn of the event loop and checks that the
+// application ends cleanly and that the reader's report never runs once there is no main loop.
 
 #include "app/AppDelegate.h"
 #include "app/QorlDocumentController.h"
@@ -108,10 +107,11 @@ int main(int argc, char** argv)
         QTimer::singleShot(0, [] { QCoreApplication::quit(); });
         exitCode = app.exec();
     }
+    // The application's end waited for the reader, with no main loop left to report to.
     check(loadingAtQuit, "the timeline was still loading when the application quit");
     check(exitCode == 0, "the application ends with status 0");
     check(waitForThreadPool(0), "the application's end waited for the reader");
-    check(!droppedWork, "no report of the reader came after the application had gone");
+    check(droppedWork, "the reader's report came after the main queue had closed, and was dropped");
     check(!reportedWithoutApplication, "no report of the load ran without an application");
     std::printf(programFailures() == 0 ? "quitting while a timeline loads: passed\n" : "quitting while a timeline loads: failed\n");
     return programFailures() == 0 ? 0 : 1;
