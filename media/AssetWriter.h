@@ -138,12 +138,11 @@ private:
         int sampleRate);
     // An append's encoding; what it refuses fails the writer.
     void encodeOrFail(const std::function<void()>& work);
-    // Runs `work` on the real-time thread while the writer still writes (encodeOrFail); false when the input's queue
-    // is full. A picture holds `bytes` while it
-    // waits (0: a 32-bit picture of the movie's size).
     // Where a real-time append may go when the queue is full: nowhere, into the key frames' reserve, or beyond.
     enum class Admission { queue, keyReserve, beyondDepth };
-    // A sound lasts `soundSeconds`: the audio queue holds a few seconds of sound, however its blocks are cut.
+    // Runs `work` on the real-time thread while the writer still writes (encodeOrFail); false when the input's queue
+    // is full. A picture holds `bytes` while it waits (0: a 32-bit picture of the movie's size); a sound lasts
+    // `soundSeconds`: the audio queue holds a few seconds of sound, however its blocks are cut.
     bool enqueue(bool video, std::function<void()> work, Admission admission = Admission::queue, qsizetype bytes = 0,
         double soundSeconds = 0);
     bool appendVideoQueued(const QImage& picture, std::shared_ptr<const AVFrame> decoded,

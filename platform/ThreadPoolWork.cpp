@@ -53,14 +53,12 @@ void endWithTheApplication()
 
 QThreadPool& workPool()
 {
-    static QThreadPool* pool = [] {
-        // A pool made without an application waits when the statics go.
-        if (QCoreApplication::instance())
-            qAddPostRoutine(endWithTheApplication);
-        static QThreadPool made;
-        return &made;
-    }();
-    return *pool;
+    static QThreadPool pool;
+    // A pool made without an application waits when the statics go.
+    static const bool endsWithTheApplication
+        = QCoreApplication::instance() && (qAddPostRoutine(endWithTheApplication), true);
+    (void)endsWithTheApplication;
+    return pool;
 }
 
 } // namespace

@@ -36,8 +36,3 @@ void CoalescedRun::cancel()
 {
     m_timer->stop();
 }
-
-bool CoalescedRun::isDue() const
-{
-    return m_timer->isActive();
-}

@@ -22,7 +22,6 @@ public:
     void runNow();
     // Forgets a run still due.
     void cancel();
-    bool isDue() const;
 
 private:
     QTimer* m_timer = nullptr;

@@ -4,10 +4,10 @@
 #include "platform/Localized.h"
 #include "project/MultiProjectReportDocument.h"
 #include "reports/MultiProject.h"
+#include "reports/ui/CoalescedRun.h"
 #include "reports/ui/MultiProjectReportsInspectorViewController.h"
 #include "reports/ui/MultiProjectReportsMainViewController.h"
 #include "reports/ui/MultiProjectReportsMenuView.h"
-#include "reports/ui/CoalescedRun.h"
 #include "services/Functions.h"
 #include "services/ImageExtensions.h"
 
