@@ -12,6 +12,7 @@
 #include "tests/common/TestSupport.h"
 
 #include <QFile>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -112,16 +113,24 @@ protected:
 
 } // namespace
 
+// The manual port is one the system chose and this test holds, so that the test never meets another program on
+// the default port and sees the raise past a port another program holds.
 TEST_F(RemoteServerTest, ManualPortsAreRaisedPastTheProcesssServersAndFreedOnStop)
 {
+    QTcpServer held;
+    ASSERT_TRUE(held.listen(QHostAddress::AnyIPv4, 0));
+    const int base = held.serverPort();
     Preferences::set(QStringLiteral("QorlRemoteAutoChoosePort"), false);
+    Preferences::set(QStringLiteral("QorlRemoteManualPort"), qlonglong(base));
     Preferences::set(QStringLiteral("QorlRemoteManualVideoPort"), 0);
     const auto first = start();
     const auto second = start();
     ASSERT_TRUE(first->port() && second->port());
-    EXPECT_EQ(*first->port(), 43650);
-    EXPECT_EQ(*second->port(), 43651);
-    EXPECT_EQ(RemoteServer::remoteServerPortsInUse(), (std::vector<int> { 43650, 43651 }));
+    const int firstPort = *first->port();
+    const int secondPort = *second->port();
+    EXPECT_GT(firstPort, base);
+    EXPECT_GT(secondPort, firstPort);
+    EXPECT_EQ(RemoteServer::remoteServerPortsInUse(), (std::vector<int> { firstPort, secondPort }));
     EXPECT_EQ(first->serviceName(), QStringLiteral("Quorlane|Final"));
     EXPECT_EQ(first->serviceType(), QStringLiteral("_Qorl._tcp."));
     EXPECT_EQ(web.remoteServers()->list()->size(), 2u);
@@ -129,9 +138,10 @@ TEST_F(RemoteServerTest, ManualPortsAreRaisedPastTheProcesssServersAndFreedOnSto
     first->stop();
     EXPECT_EQ(first->status(), RemoteServerStatus::inactive);
     EXPECT_FALSE(first->port());
-    EXPECT_EQ(RemoteServer::remoteServerPortsInUse(), (std::vector<int> { 43651 }));
+    EXPECT_EQ(RemoteServer::remoteServerPortsInUse(), (std::vector<int> { secondPort }));
+    // The freed port is the first one free again past the held one.
     const auto third = start();
-    EXPECT_EQ(third->port(), std::optional<quint16>(43650));
+    EXPECT_EQ(third->port(), std::optional<quint16>(quint16(firstPort)));
     second->stop();
     third->stop();
     EXPECT_TRUE(RemoteServer::remoteServerPortsInUse().empty());

@@ -89,7 +89,9 @@ TEST_P(SocketBatchModes, eachSocketGetsItsAnswerAndItsEnd)
     for (int index = 0; index < 5; ++index)
         answers.push_back("HTTP/1.1 200 OK answer " + std::to_string(index) + std::string(2600, char('a' + index)));
     answers[3] = std::string(8 * 1024 * 1024, 'x');
-    const int notASocket = ::open("/dev/null", O_WRONLY);
+    int notASocketPair[2] = { -1, -1 };
+    ASSERT_EQ(::pipe2(notASocketPair, O_CLOEXEC | O_NONBLOCK), 0);
+    const int notASocket = notASocketPair[1];
 
     std::vector<SocketBatch::Entry> entries;
     for (int index = 0; index < 5; ++index)
@@ -97,7 +99,8 @@ TEST_P(SocketBatchModes, eachSocketGetsItsAnswerAndItsEnd)
     entries[1].ends = false;
     entries.insert(entries.begin() + 2, SocketBatch::Entry { notASocket, "x", 1 });
     batch.sendAndShutDown(entries);
-    ::close(notASocket);
+    ::close(notASocketPair[0]);
+    ::close(notASocketPair[1]);
 
     EXPECT_EQ(entries[2].sent, -ENOTSOCK);
     entries.erase(entries.begin() + 2);

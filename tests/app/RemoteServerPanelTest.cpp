@@ -159,14 +159,19 @@ TEST_F(RemoteServerPanel, StartAndStopRunTheProjectsServerAndTheAddressesAreFill
 TEST_F(RemoteServerPanel, AServerThatLostItsPortNamesTheManualPortsAndLeavesTheProject)
 {
     Preferences::set(QString::fromLatin1(PreferenceIdentifier::QorlRemote::QorlRemoteAutoChoosePort), false);
-    Preferences::set(QString::fromLatin1(PreferenceIdentifier::QorlRemote::QorlRemoteManualPort), qint64(43999));
+    // A port the system chose, so that nothing of this test ever listens on a port of its own choosing.
+    QTcpServer free;
+    ASSERT_TRUE(free.listen(QHostAddress::AnyIPv4, 0));
+    const qint64 manual = free.serverPort();
+    free.close();
+    Preferences::set(QString::fromLatin1(PreferenceIdentifier::QorlRemote::QorlRemoteManualPort), manual);
     RemoteServerView* panel = openPanel();
     ASSERT_TRUE(panel);
     server->stop();
     panel->setStatus();
     ASSERT_TRUE(waitUntil([&] { return panel->statusLabel()->text().startsWith("Unable"); }));
     EXPECT_EQ(panel->statusLabel()->text(),
-        QStringLiteral("Unable to start service at manual ports 43999 and/or %1").arg(WebServer::port()));
+        QStringLiteral("Unable to start service at manual ports %1 and/or %2").arg(manual).arg(WebServer::port()));
     EXPECT_EQ(panel->statusImage()->property("statusImage"), QVariant("NSImageNameStatusUnavailable"));
     EXPECT_FALSE(document->remoteDispatch()->remoteServer());
     Preferences::set(QString::fromLatin1(PreferenceIdentifier::QorlRemote::QorlRemoteAutoChoosePort), true);

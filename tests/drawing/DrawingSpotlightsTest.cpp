@@ -325,7 +325,11 @@ TEST(DrawingSpotlightsConnector, maskEllipsesDashesAndHits)
     EXPECT_NEAR(ellipse.y(), 616.56, 1e-6);
     EXPECT_NEAR(ellipse.width(), 201.6, 1e-6);
     EXPECT_NEAR(ellipse.height(), 60.48, 1e-6);
-    EXPECT_EQ(connector->pathLayer()->lineDashPattern, (std::vector<double> { 4.8f, 9.6f }));
+    // Dash and gap of one and two line widths; computed, so compared within rounding.
+    const std::vector<double> dashes = connector->pathLayer()->lineDashPattern;
+    ASSERT_EQ(dashes.size(), 2u);
+    EXPECT_NEAR(dashes[0], 4.8, 1e-5);
+    EXPECT_NEAR(dashes[1], 9.6, 1e-5);
     // Hit anywhere along the line, also inside a spotlight's ellipse; a move does nothing.
     EXPECT_TRUE(connector->contains(QPointF(300, 648)));
     EXPECT_TRUE(connector->contains(QPointF(900, 648)));

@@ -187,7 +187,9 @@ TEST(SportsCodePackage, packagesGiveTheirTimelineFileAndOnlyRegularVideoFiles)
             QByteArray(file).endsWith("a.SCTimeline")
                 ? scRows({ QJsonObject { { "name", "A" }, { "color", "#FFFFFF" } } })
                 : QByteArray("{}")));
-    ASSERT_EQ(::symlink("/etc/hostname", QFile::encodeName(video + "/Video/cam/link.mp4").constData()), 0);
+    // A link out of the package, to a video beside it, is not taken.
+    ASSERT_TRUE(writeTestFile(folder.filePath("outside.mp4"), "{}"));
+    ASSERT_TRUE(QFile::link(folder.filePath("outside.mp4"), video + "/Video/cam/link.mp4"));
     const auto read = SportsCodePackage::read(video);
     ASSERT_TRUE(read) << read.error().toStdString();
     EXPECT_EQ(read->name, "Match");

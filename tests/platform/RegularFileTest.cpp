@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fcntl.h>
 #include <future>
+#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,7 +55,35 @@ protected:
         return ended;
     }
 
+    // Stands in for a device that never ends (a zero device): a FIFO in the test's folder that a thread keeps
+    // filling with zeros until the test ends, so that a reader that opened it and read to the end would never stop.
+    QString endless(const QString& name)
+    {
+        const QString path = fifo(name);
+        feeding = std::thread([this, path] {
+            // Read-write, so that the open never waits for a reader; non-blocking, so that the thread sees the end.
+            const int writer = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+            if (writer < 0)
+                return;
+            const char zeros[4096] {};
+            while (!stop) {
+                if (::write(writer, zeros, sizeof zeros) < 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            ::close(writer);
+        });
+        return path;
+    }
+    void TearDown() override
+    {
+        stop = true;
+        if (feeding.joinable())
+            feeding.join();
+    }
+
     QTemporaryDir folder;
+    std::atomic<bool> stop { false };
+    std::thread feeding;
 };
 
 TEST_F(RegularFileTest, ReadsOnlyRegularFilesWithinTheirLimit)
@@ -64,6 +94,7 @@ TEST_F(RegularFileTest, ReadsOnlyRegularFilesWithinTheirLimit)
         std::optional<Kind> failure;
     };
     const QString small = write("small", "0123456789");
+    const QString device = endless("zero");
     const std::vector<Case> cases {
         { "a regular file at its limit", small, std::nullopt },
         { "a link to a regular file", link("small-link", small), std::nullopt },
@@ -71,8 +102,8 @@ TEST_F(RegularFileTest, ReadsOnlyRegularFilesWithinTheirLimit)
         { "a missing file", folder.filePath("missing"), Kind::missing },
         { "a broken link", link("broken", folder.filePath("nowhere")), Kind::missing },
         { "a folder", folder.path(), Kind::notRegular },
-        { "a device", "/dev/zero", Kind::notRegular },
-        { "a link to a device", link("zero", "/dev/zero"), Kind::notRegular },
+        { "a device", device, Kind::notRegular },
+        { "a link to a device", link("zero-link", device), Kind::notRegular },
         { "a FIFO without a writer", fifo("pipe"), Kind::notRegular },
     };
     for (const auto& each : cases) {
@@ -89,7 +120,7 @@ TEST_F(RegularFileTest, ReadsOnlyRegularFilesWithinTheirLimit)
 // and the rest read until the end, which a device never reaches and a FIFO without a writer never opens for.
 TEST_F(RegularFileTest, SettingsReadersRefuseDevicesAndFifos)
 {
-    const QString zero = link("project.plist", "/dev/zero");
+    const QString zero = link("project.plist", endless("zero"));
     EXPECT_TRUE(succeedsWithinMemory(256LL << 20, [&] { return !PropertyList::readFile(zero).hasValue(); }));
     const QString pipe = fifo("pipe.plist");
     EXPECT_TRUE(endsWithoutAWriter(pipe, [&] { return PropertyList::readFile(pipe).hasValue(); }))

@@ -4,27 +4,34 @@
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationName.h"
 
+#include <QTcpServer>
+
 #include <algorithm>
 
 using namespace webhooktest;
 
+// The manual port is one the system chose and this test holds (another program's), the next one the process's
+// own: the hook goes past both, and the test never meets a program on the default port.
 TEST_F(WebHookFixture, AManualPortSkipsPortsInUseAndIsReleasedOnStop)
 {
+    QTcpServer held;
+    ASSERT_TRUE(held.listen(QHostAddress::AnyIPv4, 0));
+    const int base = held.serverPort();
     Preferences::set(QStringLiteral("WebHookAutoChoosePort"), false);
-    Preferences::set(QStringLiteral("WebHookManualPort"), qint64(32540));
+    Preferences::set(QStringLiteral("WebHookManualPort"), qint64(base));
     auto& inUse = RemoteServer::remoteServerPortsInUse();
-    inUse.push_back(32540);
-    inUse.push_back(32541);
+    inUse.push_back(base + 1);
     const auto hook = startHook();
-    EXPECT_EQ(hook->port(), std::optional<quint16>(32542));
-    EXPECT_EQ(std::count(inUse.begin(), inUse.end(), 32542), 1);
+    ASSERT_TRUE(hook->port());
+    const int port = *hook->port();
+    EXPECT_GT(port, base + 1);
+    EXPECT_EQ(std::count(inUse.begin(), inUse.end(), port), 1);
     EXPECT_EQ(hook->serviceName(), QStringLiteral("Quorlane|Final"));
-    EXPECT_TRUE(logged().contains("Starting on port 32542"));
+    EXPECT_TRUE(logged().contains(QStringLiteral("Starting on port %1").arg(port)));
     hook->stop();
     EXPECT_EQ(hook->status(), RemoteServerStatus::inactive);
-    EXPECT_EQ(std::count(inUse.begin(), inUse.end(), 32542), 0);
-    std::erase(inUse, 32540);
-    std::erase(inUse, 32541);
+    EXPECT_EQ(std::count(inUse.begin(), inUse.end(), port), 0);
+    std::erase(inUse, base + 1);
 
     // A manual port outside 1-65535 is not a port: the default is taken.
     Preferences::set(QStringLiteral("WebHookManualPort"), qint64(70000));

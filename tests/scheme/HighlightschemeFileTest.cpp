@@ -352,12 +352,12 @@ TEST(HighlightschemeFile, DamagedFilesGiveAMessage)
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().localizedDescription(), localizedDescription(DocumentError::FileDoesNotExists));
 
-    // What is not a regular file is refused at once: a FIFO without a writer would block the open, a device read
-    // for ever.
+    // What is not a regular file is refused at once, also behind a link: a FIFO without a writer would block the
+    // open, a device read for ever.
     const QString pipe = folder.filePath(QStringLiteral("pipe.Qorlhighlightscheme"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-    const QString link = folder.filePath(QStringLiteral("zero.Qorlhighlightscheme"));
-    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), link));
+    const QString link = folder.filePath(QStringLiteral("linked.Qorlhighlightscheme"));
+    ASSERT_TRUE(QFile::link(pipe, link));
     for (const QString& path : { pipe, link, folder.path() }) {
         const auto refused = HighlightschemeFile::readFile(path);
         ASSERT_FALSE(refused) << qPrintable(path);
