@@ -6,7 +6,9 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -21,6 +23,45 @@ QFont defaultTitleSlideFont()
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setWeight(QFont::ExtraLight);
     return font;
+}
+
+// The largest size in [lo, hi] for which `fits` holds, lo - 1 when it holds for none; `fits` holds below a size and
+// not above it. Steps out from the guess, doubling, until the boundary is between two sizes measured, then halves.
+template <class Fits>
+int largestFitting(int lo, int hi, int guess, const Fits& fits)
+{
+    int good = lo - 1; // the largest size known to fit
+    int bad = hi + 1; // the smallest size known not to
+    guess = std::clamp(guess, lo, hi);
+    if (fits(guess)) {
+        good = guess;
+        for (int step = 1; good < hi; step *= 2) {
+            const int probe = std::min(good + step, hi);
+            if (!fits(probe)) {
+                bad = probe;
+                break;
+            }
+            good = probe;
+        }
+    } else {
+        bad = guess;
+        for (int step = 1; bad > lo; step *= 2) {
+            const int probe = std::max(bad - step, lo);
+            if (fits(probe)) {
+                good = probe;
+                break;
+            }
+            bad = probe;
+        }
+    }
+    while (bad - good > 1) {
+        const int middle = good + (bad - good) / 2;
+        if (fits(middle))
+            good = middle;
+        else
+            bad = middle;
+    }
+    return good;
 }
 
 } // namespace
@@ -83,29 +124,35 @@ void TitleSlideTextLayer::fitText()
     }
     wrapped = false;
     const QSizeF box = outerFrame().size();
-    QFont measured;
-    auto fits = [&](int size) {
+    auto measure = [&](int size) {
         ++m_measurements;
-        measured = fontNamed(fontFamilyName, size);
-        const QSizeF text = QFontMetricsF(measured).size(Qt::TextSingleLine, string);
-        return text.width() < box.width() && text.height() < box.height();
+        return QFontMetricsF(fontNamed(fontFamilyName, size)).size(Qt::TextSingleLine, string);
     };
-    int size = firstFitSize;
-    if (!fits(size)) {
-        // Down to the largest size that fits (the smallest when none does), the size the growth below also ends at:
-        // a size above it would be cut with an ellipsis where the title fits.
-        do
-            --size;
-        while (!fits(size) && size > smallestFitSize);
+    auto inBox = [&](const QSizeF& text) { return text.width() < box.width() && text.height() < box.height(); };
+    auto fits = [&](int size) { return inBox(measure(size)); };
+    // A line grows about in proportion to its size: the first size measured predicts where it stops fitting, and a
+    // few sizes around that settle it, where trying sizes one by one asked the font system for hundreds.
+    const QSizeF first = measure(firstFitSize);
+    double scale = std::numeric_limits<double>::max();
+    if (first.width() > 0)
+        scale = std::min(scale, box.width() / first.width());
+    if (first.height() > 0)
+        scale = std::min(scale, box.height() / first.height());
+    const int guess = int(std::clamp(std::floor(firstFitSize * scale), 0.0, double(largestFitSize)));
+    int size = 0;
+    int fontPixelSize = 0;
+    if (inBox(first)) {
+        // One below the first size that does not fit, and never the largest itself.
+        const int largest = largestFitting(firstFitSize + 1, largestFitSize, guess, fits);
+        size = std::min(largest, largestFitSize - 1);
+        fontPixelSize = std::min(largest + 1, largestFitSize);
     } else {
-        int measuredSize = firstFitSize;
-        for (measuredSize = firstFitSize; measuredSize <= largestFitSize; ++measuredSize) {
-            if (!fits(measuredSize))
-                break;
-        }
-        size = std::min(measuredSize, largestFitSize) - 1;
+        // Down to the largest size that fits (the smallest when none does), the size the growth above also ends
+        // at: a size above it would be cut with an ellipsis where the title fits.
+        size = std::max(largestFitting(smallestFitSize, firstFitSize - 1, guess, fits), smallestFitSize);
+        fontPixelSize = size;
     }
-    font = measured;
+    font = fontNamed(fontFamilyName, fontPixelSize);
     fontSize = size;
 }
 

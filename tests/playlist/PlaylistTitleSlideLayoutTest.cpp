@@ -222,6 +222,57 @@ TEST(TitleSlideTextLayer, TitlesTakeTheLargestWholeSizeThatFitsBetweenTheBounds)
         QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
 }
 
+// The sizes tried one by one, up from the first or down from it, as titles were always fitted: the search that
+// measures a few sizes must end at the same size and font.
+std::pair<int, int> fittedOneByOne(const QString& family, const QString& text, const QSizeF& box)
+{
+    int last = 0;
+    auto fits = [&](int size) {
+        last = size;
+        const QSizeF measured
+            = QFontMetricsF(TitleSlideTextLayer::fontNamed(family, size)).size(Qt::TextSingleLine, text);
+        return measured.width() < box.width() && measured.height() < box.height();
+    };
+    int size = TitleSlideTextLayer::firstFitSize;
+    if (!fits(size)) {
+        do
+            --size;
+        while (!fits(size) && size > TitleSlideTextLayer::smallestFitSize);
+        return {size, last};
+    }
+    int measured = size;
+    for (; measured <= TitleSlideTextLayer::largestFitSize; ++measured) {
+        if (!fits(measured))
+            break;
+    }
+    return {std::min(measured, TitleSlideTextLayer::largestFitSize) - 1, last};
+}
+
+TEST(TitleSlideTextLayer, TheSearchPicksTheSizeAndFontOfTryingEverySize)
+{
+    const QStringList families{"SFPro-Thin", "DejaVu Serif"};
+    const QStringList titles{"", "Title", "Match day 12: home against away", "iiiiiiii", "Ærø Ñúñez – Çağlar",
+        "A long title of a match day with far more words than any box will hold"};
+    const QList<QSizeF> boxes{{0, 0}, {20, 5}, {600, 300}, {1920, 1080}, {300, 1500}, {1919.5, 140.25}, {853.3, 96}};
+    for (const QString& family : families) {
+        for (const QString& title : titles) {
+            for (const QSizeF& box : boxes) {
+                SCOPED_TRACE(QString("%1 / \"%2\" / %3 x %4").arg(family, title).arg(box.width()).arg(box.height())
+                                 .toStdString());
+                TitleSlideTextLayer layer;
+                layer.fontFamilyName = family;
+                layer.string = title;
+                layer.setOuterFrame(QRectF(QPointF(0, 0), box));
+                layer.fitText();
+                const auto [size, fontSize] = fittedOneByOne(family, title, box);
+                EXPECT_EQ(layer.fontSize, size);
+                EXPECT_EQ(layer.font, TitleSlideTextLayer::fontNamed(family, fontSize));
+                EXPECT_LE(layer.lastFitMeasurements(), 24);
+            }
+        }
+    }
+}
+
 TEST(PlaylistTitleSlideLayout, ItsDictionaryKeepsElementsInOrderAndDropsThoseThatDoNotRead)
 {
     auto style = styleWithMargins(7, 8, 9, 10);
