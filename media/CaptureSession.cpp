@@ -178,6 +178,17 @@ struct CaptureSession::VideoStream {
     std::condition_variable mailboxWake;
     std::deque<Waiting> waiting;
     bool readerDone = false;
+    // Wakes the reader from its wait for a paced frame's time, so that a stop does not wait it out.
+    std::condition_variable stopWake;
+
+    void stop()
+    {
+        {
+            std::lock_guard mailbox(mailboxMutex);
+            stopping.store(true);
+        }
+        stopWake.notify_all();
+    }
 };
 
 struct CaptureSession::AudioStream {
@@ -443,9 +454,8 @@ CaptureSession::StartErrors CaptureSession::startRunning()
                         const double due = double(frame->pts - *firstPts) * av_q2d(video.timeBase);
                         const auto dueAt = started
                             + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(due));
-                        while (!video.stopping.load() && std::chrono::steady_clock::now() < dueAt)
-                            std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
-                                dueAt - std::chrono::steady_clock::now(), std::chrono::milliseconds(20)));
+                        std::unique_lock mailbox(video.mailboxMutex);
+                        video.stopWake.wait_until(mailbox, dueAt, [&] { return video.stopping.load(); });
                     }
                     const MediaTime arrived = steadyNow();
                     std::unique_lock mailbox(video.mailboxMutex);
@@ -561,7 +571,7 @@ void CaptureSession::stopRunning()
         m_running.store(false);
     }
     if (video) {
-        video->stopping.store(true);
+        video->stop();
         if (video->reader.joinable())
             video->reader.join();
         if (video->deliverer.joinable())
