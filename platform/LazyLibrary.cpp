@@ -20,23 +20,36 @@ std::mutex lazyLibraryLock;
     std::_Exit(127);
 }
 
+void* lazyLibrarySymbol(void* handle, const QuorlaneLazyLibrary& library, unsigned index)
+{
+    const char* version = library.versions ? library.versions[index] : nullptr;
+    return version ? ::dlvsym(handle, library.names[index], version) : ::dlsym(handle, library.names[index]);
+}
+
 } // namespace
 
 extern "C" void* quorlane_lazy_resolve(QuorlaneLazyLibrary* library, unsigned index)
 {
-    std::lock_guard lock(lazyLibraryLock);
-    if (!library->handle) {
-        void* handle = ::dlopen(library->file, RTLD_LAZY | RTLD_GLOBAL);
-        if (!handle)
+    void* handle = std::atomic_ref(library->handle).load(std::memory_order_acquire);
+    if (!handle) {
+        // Opened outside the lock: a library's constructor may call a function of another lazily bound library (or
+        // of its own), which comes back here. dlopen counts its openings, so two first calls at once load it once.
+        void* opened = ::dlopen(library->file, RTLD_LAZY | RTLD_GLOBAL);
+        if (!opened)
             lazyLibraryFail(*library, "could not be loaded", ::dlerror());
-        // A function this library lacks keeps its slot at the binder, which ends the run only if it is called.
-        for (unsigned i = 0; i < library->count; ++i) {
-            if (void* function = ::dlsym(handle, library->names[i]))
-                std::atomic_ref(library->functions[i]).store(function, std::memory_order_release);
+        std::lock_guard lock(lazyLibraryLock);
+        handle = std::atomic_ref(library->handle).load(std::memory_order_relaxed);
+        if (!handle) {
+            // A function this library lacks keeps its slot at the binder, which ends the run only if it is called.
+            for (unsigned i = 0; i < library->count; ++i) {
+                if (void* function = lazyLibrarySymbol(opened, *library, i))
+                    std::atomic_ref(library->functions[i]).store(function, std::memory_order_release);
+            }
+            std::atomic_ref(library->handle).store(opened, std::memory_order_release);
+            handle = opened;
         }
-        std::atomic_ref(library->handle).store(handle, std::memory_order_release);
     }
-    void* function = ::dlsym(library->handle, library->names[index]);
+    void* function = lazyLibrarySymbol(handle, *library, index);
     if (!function)
         lazyLibraryFail(*library, "lacks a function this build calls", library->names[index]);
     return function;

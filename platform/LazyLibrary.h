@@ -14,9 +14,10 @@ struct QuorlaneLazyLibrary {
     const char* file; // given to dlopen: the soname of the library the build was made against
     const char* package; // the Debian package that installs it, for the message when it is missing
     const char* const* names;
+    const char* const* versions; // per name, the default version the build linked against, or null
     void** functions; // one slot per name, first the binder's entry
     unsigned count;
-    void* handle; // set once loaded, under the binder's lock
+    void* handle; // set once its slots are filled, under the binder's lock
 };
 
 // Loads `library` once (from any thread) and returns the function at `index`; when the library or the function

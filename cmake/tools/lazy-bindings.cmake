@@ -14,9 +14,14 @@ string(REPLACE "\n" ";" lines "${listing}")
 set(names "")
 foreach(line IN LISTS lines)
   # "name@@VERSION T value size": functions only (text, indirect); data stays unbound, and so do weak functions
-  # (inline and template code the callers compile a copy of, which a stub would replace).
-  if(line MATCHES "^([A-Za-z_][A-Za-z0-9_]*)(@@?[^ ]*)? [Ti] ")
+  # (inline and template code the callers compile a copy of, which a stub would replace). The default version
+  # ("@@") is the one this build links against: the binder asks for it by name, so that a later release of the
+  # library whose default moved on still gives this build the function it was compiled for.
+  if(line MATCHES "^([A-Za-z_][A-Za-z0-9_]*)(@@?)?([^ ]*)? [Ti] ")
     list(APPEND names ${CMAKE_MATCH_1})
+    if(CMAKE_MATCH_2 STREQUAL "@@")
+      set(version_${CMAKE_MATCH_1} "${CMAKE_MATCH_3}")
+    endif()
   endif()
 endforeach()
 list(REMOVE_DUPLICATES names)
@@ -28,11 +33,17 @@ endif()
 
 set(prefix quorlane_lazy_${ID})
 set(table "")
+set(versions "")
 set(slots "")
 set(stubs "")
 set(index 0)
 foreach(name IN LISTS names)
   string(APPEND table "    \"${name}\",\n")
+  if(DEFINED version_${name})
+    string(APPEND versions "    \"${version_${name}}\",\n")
+  else()
+    string(APPEND versions "    0,\n")
+  endif()
   string(APPEND slots "    (void*)${prefix}_entry,\n")
   math(EXPR offset "${index} * 8")
   string(APPEND stubs
@@ -51,11 +62,14 @@ HIDDEN void ${prefix}_entry(void);
 static const char* const ${prefix}_names[${count}] = {
 ${table}};
 
+static const char* const ${prefix}_versions[${count}] = {
+${versions}};
+
 HIDDEN void* ${prefix}_slots[${count}] = {
 ${slots}};
 
 HIDDEN struct QuorlaneLazyLibrary ${prefix} = {
-    \"${LOAD}\", \"${PACKAGE}\", ${prefix}_names, ${prefix}_slots, ${count}, 0 };
+    \"${LOAD}\", \"${PACKAGE}\", ${prefix}_names, ${prefix}_versions, ${prefix}_slots, ${count}, 0 };
 
 __asm__(\".text\\n\"
     \".globl ${prefix}_entry\\n.hidden ${prefix}_entry\\n.type ${prefix}_entry, @function\\n.p2align 4\\n\"

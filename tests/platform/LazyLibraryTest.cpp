@@ -9,7 +9,11 @@
 extern "C" {
 double quorlane_probe_weigh(double first, int pairs, ...);
 int quorlane_probe_absent(void);
+int quorlane_reentrant_answer(void);
+int quorlane_versioned_answer(void);
+extern void (*quorlane_lazy_constructor_hook)(void);
 extern QuorlaneLazyLibrary quorlane_lazy_probe;
+extern QuorlaneLazyLibrary quorlane_lazy_reentrant;
 }
 
 // The first calls go through the binder, from several threads at once: each must reach the function with all its
@@ -43,6 +47,25 @@ TEST(LazyLibrary, firstCallsFromSeveralThreadsKeepEveryArgument)
         EXPECT_DOUBLE_EQ(result, expected);
     EXPECT_TRUE(lazyLibraryLoaded(quorlane_lazy_probe));
     EXPECT_DOUBLE_EQ(weigh(), expected);
+}
+
+// A library whose constructor calls one of its own functions through the program's stub comes back into the
+// binder while the binder opens it: that must bind, not wait for itself.
+TEST(LazyLibrary, aConstructorThatCallsBackThroughTheBinderIsBound)
+{
+    ASSERT_FALSE(lazyLibraryLoaded(quorlane_lazy_reentrant));
+    static int answeredInConstructor = 0;
+    quorlane_lazy_constructor_hook = [] { answeredInConstructor = quorlane_reentrant_answer(); };
+    EXPECT_EQ(quorlane_reentrant_answer(), 42);
+    quorlane_lazy_constructor_hook = nullptr;
+    EXPECT_EQ(answeredInConstructor, 42);
+    EXPECT_TRUE(lazyLibraryLoaded(quorlane_lazy_reentrant));
+}
+
+// The library found at run time has a later default version of the function; the build's version is bound.
+TEST(LazyLibrary, theVersionTheBuildLinkedAgainstIsBound)
+{
+    EXPECT_EQ(quorlane_versioned_answer(), 2);
 }
 
 TEST(LazyLibraryDeathTest, aMissingLibraryEndsTheRunWithItsNameAndPackage)
