@@ -2,16 +2,17 @@
 
 #include "services/AvailableVersion.h"
 #include "services/Logging.h"
+#include "services/NetworkThread.h"
 #include "services/Preferences.h"
 #include "services/SecureEndpoint.h"
 
+#include "platform/Dispatch.h"
 #include "platform/Localized.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QPointer>
 #include <QTimer>
 
 #include <memory>
@@ -19,14 +20,6 @@
 namespace {
 
 const QString logContext = QStringLiteral("VersionCheck");
-
-QNetworkAccessManager& manager()
-{
-    static QPointer<QNetworkAccessManager> shared;
-    if (!shared)
-        shared = new QNetworkAccessManager(QCoreApplication::instance());
-    return *shared;
-}
 
 void finish(const VersionCheck::Completion& completion, VersionCheck::Result result)
 {
@@ -43,6 +36,40 @@ VersionCheck::Result oversized()
     return { VersionCheck::Outcome::refused,
         localized("The update information is larger than %@ bytes and was not read.", "version check refused",
             QString::number(AvailableVersion::maximumFeedSize)) };
+}
+
+// What the network thread hands back of one request.
+struct FeedAnswer {
+    QByteArray body;
+    bool oversized = false;
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+    QString errorString;
+    int status = 0;
+    QUrl url;
+};
+
+VersionCheck::Result read(const FeedAnswer& answer, const QUrl& feed)
+{
+    if (answer.oversized || answer.body.size() > AvailableVersion::maximumFeedSize)
+        return oversized();
+    if (answer.error != QNetworkReply::NoError)
+        return { VersionCheck::Outcome::unreachable,
+            localized("Unable to reach the update information: %@", "version check failed", answer.errorString) };
+    if (answer.status != 200)
+        return { VersionCheck::Outcome::unreachable,
+            localized("The update server answered with the status %@.", "version check failed",
+                QString::number(answer.status)) };
+    // A redirect may not lead from what is allowed to what is not.
+    if (const auto refused = VersionCheck::refusal(answer.url); refused && answer.url != feed)
+        return { VersionCheck::Outcome::refused, *refused };
+    auto version = AvailableVersion::fromFeed(answer.body);
+    if (!version)
+        return { VersionCheck::Outcome::refused, version.error().localizedDescription() };
+    AvailableVersion::shared() = *version;
+    logInternal(logContext,
+        QStringLiteral("Offered version ") + version->versionNumber + QStringLiteral(" build ")
+            + (version->versionBuild ? QString::number(*version->versionBuild) : QStringLiteral("none")));
+    return { VersionCheck::Outcome::reached, QString() };
 }
 
 } // namespace
@@ -89,72 +116,38 @@ void VersionCheck::run(const QUrl& feed, Completion completion)
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setRawHeader("Accept", "application/json");
     request.setTransferTimeout(timeoutMs);
-    QNetworkReply* reply = manager().get(request);
-
-    struct State {
-        QByteArray body;
-        bool oversized = false;
-    };
-    auto state = std::make_shared<State>();
-    const auto refuseOversized = [reply, state] {
-        state->oversized = true;
-        reply->abort();
-    };
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, refuseOversized] {
-        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid() && length.toLongLong() > AvailableVersion::maximumFeedSize)
-            refuseOversized();
-    });
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, state, refuseOversized] {
-        if (state->oversized)
-            return;
-        // Read at most one byte past the limit: a longer answer is refused without being held.
-        const qint64 room = AvailableVersion::maximumFeedSize + 1 - state->body.size();
-        state->body += reply->read(room);
-        if (state->body.size() > AvailableVersion::maximumFeedSize)
-            refuseOversized();
-    });
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, state, completion, feed] {
-        reply->deleteLater();
-        if (state->oversized) {
-            finish(completion, oversized());
-            return;
-        }
-        if (reply->error() != QNetworkReply::NoError) {
-            finish(completion,
-                { Outcome::unreachable,
-                    localized(
-                        "Unable to reach the update information: %@", "version check failed", reply->errorString()) });
-            return;
-        }
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (status != 200) {
-            finish(completion,
-                { Outcome::unreachable,
-                    localized("The update server answered with the status %@.", "version check failed",
-                        QString::number(status)) });
-            return;
-        }
-        // A redirect may not lead from what is allowed to what is not.
-        if (const auto refused = refusal(reply->url()); refused && reply->url() != feed) {
-            finish(completion, { Outcome::refused, *refused });
-            return;
-        }
-        if (state->body.size() <= AvailableVersion::maximumFeedSize)
-            state->body += reply->read(AvailableVersion::maximumFeedSize + 1 - state->body.size());
-        if (state->body.size() > AvailableVersion::maximumFeedSize) {
-            finish(completion, oversized());
-            return;
-        }
-        auto version = AvailableVersion::fromFeed(state->body);
-        if (!version) {
-            finish(completion, { Outcome::refused, version.error().localizedDescription() });
-            return;
-        }
-        AvailableVersion::shared() = *version;
-        logInternal(logContext,
-            QStringLiteral("Offered version ") + version->versionNumber + QStringLiteral(" build ")
-                + (version->versionBuild ? QString::number(*version->versionBuild) : QStringLiteral("none")));
-        finish(completion, { Outcome::reached, QString() });
+    // The request runs on the network thread (the launch's check would otherwise load TLS on the main thread
+    // before the first window); its answer is read here.
+    NetworkThread::post([request, completion = std::move(completion), feed](QNetworkAccessManager& manager) {
+        QNetworkReply* reply = manager.get(request);
+        auto answer = std::make_shared<FeedAnswer>();
+        const auto refuseOversized = [reply, answer] {
+            answer->oversized = true;
+            reply->abort();
+        };
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, refuseOversized] {
+            const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+            if (length.isValid() && length.toLongLong() > AvailableVersion::maximumFeedSize)
+                refuseOversized();
+        });
+        const auto readBody = [reply, answer, refuseOversized] {
+            if (answer->oversized)
+                return;
+            // Read at most one byte past the limit: a longer answer is refused without being held.
+            const qint64 room = AvailableVersion::maximumFeedSize + 1 - answer->body.size();
+            answer->body += reply->read(room);
+            if (answer->body.size() > AvailableVersion::maximumFeedSize)
+                refuseOversized();
+        };
+        QObject::connect(reply, &QNetworkReply::readyRead, reply, readBody);
+        QObject::connect(reply, &QNetworkReply::finished, reply, [reply, answer, readBody, completion, feed] {
+            reply->deleteLater();
+            readBody();
+            answer->error = reply->error();
+            answer->errorString = reply->errorString();
+            answer->status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            answer->url = reply->url();
+            runOnMain([answer, completion, feed] { finish(completion, read(*answer, feed)); });
+        });
     });
 }

@@ -9,7 +9,8 @@
 // Reads the version feed (its address is the setting "VersionInformationURL") into `AvailableVersion::shared()`.
 // Only HTTPS is read, or plain HTTP from a loopback address; an answer other than 200, one larger than
 // `AvailableVersion::maximumFeedSize` or one that does not read as a feed leaves the record's version as it was,
-// with `didOnlineCheck` false. Nothing read is ever run or saved. Main thread only.
+// with `didOnlineCheck` false. Nothing read is ever run or saved. Called on the main thread; the request itself runs
+// on the network thread (services/NetworkThread).
 class VersionCheck {
 public:
     enum class Outcome {
