@@ -2,10 +2,13 @@
 // lens shown enlarged, the line and the rectangle as sharp as they were), a pointer and a call-out player that show.
 // QUORLANE_SCREENSHOTS=FOLDER keeps the window's picture with the lens as zoom-lens.png.
 
+#include "drawing/AnimatedDrawing.h"
+#include "drawing/AnimatedDrawingObject.h"
 #include "drawing/DrawingObjectZoom.h"
 #include "drawing/DrawingTool.h"
 #include "drawing/ui/DrawingToolMainToolbar.h"
 #include "drawing/ui/DrawingView.h"
+#include "platform/UndoManager.h"
 #include "subvideo/ui/SampleBufferDisplayLayer.h"
 #include "tests/app/DrawingWindowSupport.h"
 
@@ -15,6 +18,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace {
 
@@ -150,47 +155,80 @@ TEST_F(ReviewWindowDrawing, APointerAndACalloutPlayerDrawInTheWindow)
     }
 }
 
-// Ctrl+Z in the window takes back each drawing edit made there, a new rectangle and its move, and Ctrl+Shift+Z
-// does them again.
-TEST_F(ReviewWindowDrawing, CtrlZUndoesAndRedoesTheDrawingEditsOfTheWindow)
+// Ctrl+Z and Ctrl+Shift+Z in the window undo and redo the highlight's own edit (its comment) and never the two
+// rectangles drawn around it; after each key the picture shows the drawings the document holds.
+TEST_F(ReviewWindowDrawing, UndoKeysTakeBackHighlightEditsAndLeaveTheDrawingsAsStored)
 {
     ASSERT_NO_FATAL_FAILURE(open());
     QWidget* shown = window.windowController->window();
     QApplication::setActiveWindow(shown);
     ASSERT_TRUE(QTest::qWaitForWindowActive(shown));
+    window.document->undoManager()->removeAllActions();
     const auto press = [&](QKeySequence::StandardKey key) {
         const QKeyCombination combination = QKeySequence(key)[0];
-        spinEventLoop(5); // each edit ends with its event, as the analyst's do
-        QTest::keyClick(shown, combination.key(), combination.keyboardModifiers());
         spinEventLoop(5);
+        QTest::keyClick(shown, combination.key(), combination.keyboardModifiers());
+        spinEventLoop(300);
     };
-    const auto rects = [&] {
-        std::vector<QRectF> found;
+    const auto stored = [&] {
+        std::set<QUuid> ids;
+        if (const auto drawing = tool->currentHighlight()->animatedDrawingInCurrentAngle())
+            for (const auto& owner : drawing->objects)
+                for (const auto& keyframe : owner->objects)
+                    ids.insert(keyframe->uniqueID);
+        return ids;
+    };
+    const auto listed = [&] {
+        std::set<QUuid> ids;
         for (const auto& object : tool->objects())
-            if (object->type() == DrawingObjectType::rect)
-                found.push_back(object->rect());
-        return found;
+            ids.insert(object->uniqueID);
+        return ids;
+    };
+    std::vector<QRect> drawn;
+    const auto draw = [&](QPointF from, QPointF to) {
+        window.useTool(DrawingObjectType::rect);
+        dragAcross(overlay, window.at(from.x(), from.y()), window.at(to.x(), to.y()));
+        window.useTool(DrawingObjectType::none);
+        drawn.push_back(QRect(window.at(from.x(), from.y()), window.at(to.x(), to.y())).normalized());
+    };
+    // Both rectangles' strokes in the window's picture, and the tool's drawings the document's.
+    const auto showsTheDocument = [&](const char* step) {
+        SCOPED_TRACE(step);
+        EXPECT_EQ(stored().size(), 2u);
+        EXPECT_EQ(listed(), stored());
+        tool->deselectAll();
+        overlay->update();
+        spinEventLoop(100);
+        const QImage picture = overlay->grab().toImage();
+        for (const QRect& rect : drawn) {
+            const QRect outside(0, 0, picture.width(), picture.height());
+            // The orange of the rectangle's stroke inside its frame grown by the stroke.
+            int strokes = 0;
+            const QRect around = rect.adjusted(-6, -6, 6, 6);
+            for (int y = around.top(); y <= around.bottom(); ++y)
+                for (int x = around.left(); x <= around.right(); ++x) {
+                    if (!outside.contains(x, y))
+                        continue;
+                    const QColor pixel = picture.pixelColor(x, y);
+                    strokes += pixel.red() > 200 && pixel.green() > 90 && pixel.green() < 170 && pixel.blue() < 60;
+                }
+            EXPECT_GT(strokes, rect.width()) << "the rectangle at " << rect.x() << "," << rect.y() << " shows";
+        }
     };
 
-    window.useTool(DrawingObjectType::rect);
-    dragAcross(overlay, window.at(0.2, 0.2), window.at(0.4, 0.4));
-    ASSERT_EQ(rects().size(), 1u);
-    const QRectF drawn = rects().front();
-    window.useTool(DrawingObjectType::none);
-    spinEventLoop(5);
-    dragAcross(overlay, window.at(0.3, 0.3), window.at(0.5, 0.4));
-    ASSERT_EQ(rects().size(), 1u);
-    EXPECT_NEAR(rects().front().x(), drawn.x() + 0.2, 0.01) << "moved";
+    draw(QPointF(0.1, 0.2), QPointF(0.35, 0.45));
+    window.tagged->editComment(QStringLiteral("Pressing high"));
+    draw(QPointF(0.55, 0.5), QPointF(0.85, 0.8));
+    showsTheDocument("drawn");
 
     press(QKeySequence::Undo);
-    ASSERT_EQ(rects().size(), 1u);
-    EXPECT_NEAR(rects().front().x(), drawn.x(), 0.001) << "the move undone";
+    EXPECT_FALSE(window.tagged->comment().has_value()) << "the comment undone";
+    showsTheDocument("after Ctrl+Z");
     press(QKeySequence::Undo);
-    EXPECT_TRUE(rects().empty()) << "the new rectangle undone";
+    showsTheDocument("after a second Ctrl+Z, with nothing left to undo");
     press(QKeySequence::Redo);
-    press(QKeySequence::Redo);
-    ASSERT_EQ(rects().size(), 1u);
-    EXPECT_NEAR(rects().front().x(), drawn.x() + 0.2, 0.01) << "both redone";
+    EXPECT_EQ(window.tagged->comment(), QStringLiteral("Pressing high")) << "the comment redone";
+    showsTheDocument("after Ctrl+Shift+Z");
 }
 
 // An oval is selected by a click on its outline (the stroke reaches outside its frame) and reshaped by its corner
