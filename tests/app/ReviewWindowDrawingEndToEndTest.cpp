@@ -231,36 +231,56 @@ TEST_F(ReviewWindowDrawing, UndoKeysTakeBackHighlightEditsAndLeaveTheDrawingsAsS
     showsTheDocument("after Ctrl+Shift+Z");
 }
 
-// An oval is selected by a click on its outline (the stroke reaches outside its frame) and reshaped by its corner
-// handles, each corner keeping the opposite one where it is.
-TEST_F(ReviewWindowDrawing, AnOvalsOutlineSelectsItAndItsCornersReshapeIt)
+// A rectangle and an oval are selected by a click on their outline (the stroke reaches outside the frame) and
+// reshaped by each of their eight handles: the handle's edges follow the pointer, the others stay.
+TEST_F(ReviewWindowDrawing, EveryHandleOfARectangleAndAnOvalResizesIt)
 {
     ASSERT_NO_FATAL_FAILURE(open());
-    window.useTool(DrawingObjectType::oval);
-    dragAcross(overlay, window.at(0.3, 0.3), window.at(0.6, 0.6));
-    window.useTool(DrawingObjectType::none);
-    ASSERT_EQ(tool->objects().size(), 1u);
-    const auto oval = [&] { return tool->objects().front(); };
-    for (int corner = 0; corner < 4; ++corner) {
-        SCOPED_TRACE(corner);
+    for (const auto& [kind, left] : { std::pair { DrawingObjectType::rect, 0.1 }, std::pair { DrawingObjectType::oval, 0.55 } }) {
+        window.useTool(kind);
         tool->deselectAll();
-        spinEventLoop(5);
-        const QRectF frame = oval()->rect();
-        // On the outline's outer half, left of the frame's middle.
-        QTest::mouseClick(overlay, Qt::LeftButton, {}, window.at(frame.left(), frame.center().y()) - QPoint(2, 0));
-        ASSERT_TRUE(oval()->isSelected);
-        spinEventLoop(5);
-        const double x = corner % 2 ? frame.right() : frame.left();
-        const double y = corner / 2 ? frame.bottom() : frame.top();
-        // Outwards, so the oval grows.
-        const double dx = corner % 2 ? 0.04 : -0.04;
-        const double dy = corner / 2 ? 0.04 : -0.04;
-        dragAcross(overlay, window.at(x, y), window.at(x + dx, y + dy));
-        const QRectF reshaped = oval()->rect();
-        EXPECT_NEAR(reshaped.width(), frame.width() + 0.04, 0.01);
-        EXPECT_NEAR(reshaped.height(), frame.height() + 0.04, 0.01);
-        // The opposite corner stays.
-        EXPECT_NEAR(corner % 2 ? reshaped.left() : reshaped.right(), corner % 2 ? frame.left() : frame.right(), 0.005);
-        EXPECT_NEAR(corner / 2 ? reshaped.top() : reshaped.bottom(), corner / 2 ? frame.top() : frame.bottom(), 0.005);
+        dragAcross(overlay, window.at(left, 0.3), window.at(left + 0.3, 0.6));
+        window.useTool(DrawingObjectType::none);
+        std::shared_ptr<DrawingObject> shape;
+        for (const auto& object : tool->objects())
+            if (object->type() == kind)
+                shape = object;
+        ASSERT_TRUE(shape);
+        const auto current = [&] {
+            for (const auto& object : tool->objects())
+                if (object->uniqueID == shape->uniqueID)
+                    return object;
+            return shape;
+        };
+        // Each handle as the sides it moves: -1 the left or bottom edge, 1 the right or top edge (y up), 0 neither.
+        for (const auto& [sx, sy] : { std::pair { -1, -1 }, std::pair { -1, 1 }, std::pair { 1, 1 },
+                 std::pair { 1, -1 }, std::pair { 0, 1 }, std::pair { 0, -1 }, std::pair { -1, 0 },
+                 std::pair { 1, 0 } }) {
+            SCOPED_TRACE(testing::Message() << int(kind) << " handle " << sx << "," << sy);
+            tool->deselectAll();
+            spinEventLoop(5);
+            const QRectF frame = current()->rect();
+            // On the outline's outer half, left of the frame's middle.
+            QTest::mouseClick(
+                overlay, Qt::LeftButton, {}, window.at(frame.left(), frame.center().y()) - QPoint(2, 0));
+            ASSERT_TRUE(current()->isSelected);
+            spinEventLoop(5);
+            const double x = sx < 0 ? frame.left() : sx > 0 ? frame.right() : frame.center().x();
+            const double y = sy < 0 ? frame.top() : sy > 0 ? frame.bottom() : frame.center().y();
+            // Outwards, so the shape grows; a side handle dragged aslant too, which moves only its own edge.
+            const double dx = sx ? sx * 0.04 : 0.03;
+            const double dy = sy ? sy * 0.04 : 0.03;
+            dragAcross(overlay, window.at(x, y), window.at(x + dx, y + dy));
+            const QRectF reshaped = current()->rect();
+            EXPECT_NEAR(reshaped.width(), frame.width() + (sx ? 0.04 : 0), 0.01);
+            EXPECT_NEAR(reshaped.height(), frame.height() + (sy ? 0.04 : 0), 0.01);
+            // The edges the handle does not hold stay.
+            EXPECT_NEAR(sx > 0 ? reshaped.left() : reshaped.right(), sx > 0 ? frame.left() : frame.right(), 0.005);
+            EXPECT_NEAR(sy > 0 ? reshaped.top() : reshaped.bottom(), sy > 0 ? frame.top() : frame.bottom(), 0.005);
+            if (!sx)
+                EXPECT_NEAR(reshaped.left(), frame.left(), 0.005);
+            if (!sy)
+                EXPECT_NEAR(reshaped.top(), frame.top(), 0.005);
+        }
     }
 }
