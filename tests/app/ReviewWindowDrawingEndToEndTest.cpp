@@ -1,5 +1,6 @@
-// Drawing in the review window as the analyst does: a zoom lens over a line and a rectangle (the picture under the
-// lens shown enlarged, the line and the rectangle as sharp as they were), a pointer and a call-out player that show.
+// Drawing in the review window as the analyst does: a zoom lens beside three drawings (the picture under the lens
+// shown enlarged, the drawings around it blurred and darkened like the picture), a pointer and a call-out player
+// that show, the undo keys, and every handle of a rectangle and an oval.
 // QUORLANE_SCREENSHOTS=FOLDER keeps the window's picture with the lens as zoom-lens.png.
 
 #include "drawing/AnimatedDrawing.h"
@@ -67,7 +68,7 @@ struct ReviewWindowDrawing : ::testing::Test {
 
 } // namespace
 
-TEST_F(ReviewWindowDrawing, ALensEnlargesThePictureUnderItAndLeavesTheOtherDrawingsSharp)
+TEST_F(ReviewWindowDrawing, ALensEnlargesThePictureUnderItAndBlursAndDarkensTheOtherDrawings)
 {
     // A detailed picture, so that what the lens enlarges shows.
     const QString video = MediaFixtures::generated(QStringLiteral("testsrc2-1280x720-16s.mp4"),
@@ -76,10 +77,13 @@ TEST_F(ReviewWindowDrawing, ALensEnlargesThePictureUnderItAndLeavesTheOtherDrawi
     ASSERT_FALSE(video.isEmpty());
     ASSERT_NO_FATAL_FAILURE(open(video));
 
+    // Three drawings away from the lens: a rectangle, a line and an oval.
     window.useTool(DrawingObjectType::rect);
-    dragAcross(overlay, window.at(0.55, 0.2), window.at(0.85, 0.45));
+    dragAcross(overlay, window.at(0.6, 0.1), window.at(0.9, 0.3));
     window.useTool(DrawingObjectType::line);
-    dragAcross(overlay, window.at(0.1, 0.25), window.at(0.45, 0.35));
+    dragAcross(overlay, window.at(0.05, 0.1), window.at(0.3, 0.2));
+    window.useTool(DrawingObjectType::oval);
+    dragAcross(overlay, window.at(0.05, 0.7), window.at(0.3, 0.9));
     window.useTool(DrawingObjectType::none);
     tool->deselectAll();
     overlay->update();
@@ -88,32 +92,38 @@ TEST_F(ReviewWindowDrawing, ALensEnlargesThePictureUnderItAndLeavesTheOtherDrawi
     const QImage plainFrame = window.view->customVideoLayer()->image();
 
     window.useTool(DrawingObjectType::zoom);
-    // Between the two, over the line's end and the rectangle's corner.
-    QTest::mouseClick(overlay, Qt::LeftButton, {}, window.at(0.5, 0.4));
+    QTest::mouseClick(overlay, Qt::LeftButton, {}, window.at(0.5, 0.5));
     window.useTool(DrawingObjectType::none);
     tool->deselectAll();
-    overlay->update();
     std::shared_ptr<DrawingObjectZoom> lens;
     for (const auto& object : tool->objects())
         if (auto zoom = std::dynamic_pointer_cast<DrawingObjectZoom>(object))
             lens = zoom;
     ASSERT_TRUE(lens);
+    lens->setBlur(0.05);
+    lens->setDarken(1);
+    overlay->frameRerender();
+    overlay->update();
     spinEventLoop(300);
     const QImage with = overlay->grab().toImage();
     if (const QString folderOfShots = qEnvironmentVariable("QUORLANE_SCREENSHOTS"); !folderOfShots.isEmpty())
         window.windowController->window()->grab().save(QDir(folderOfShots).filePath(QStringLiteral("zoom-lens.png")));
 
-    // Outside the lens the line and the rectangle keep their strokes: nothing of them is blurred or darkened.
+    // Outside the lens the strokes lose their sharp, bright orange as the picture around them does.
     const QRectF bounds = lens->rect();
-    const QPoint corner = window.at(bounds.left(), bounds.bottom());
-    const QPoint opposite = window.at(bounds.right(), bounds.top());
-    const QRect lensArea = QRect(corner, opposite).normalized().adjusted(-4, -4, 4, 4);
-    const int strokes = orangeOutside(before, lensArea);
-    ASSERT_GT(strokes, 500) << "the line and the rectangle show";
-    EXPECT_GE(orangeOutside(with, lensArea), strokes * 9 / 10);
+    const QRect lensArea
+        = QRect(window.at(bounds.left(), bounds.bottom()), window.at(bounds.right(), bounds.top())).normalized();
+    const int strokes = orangeOutside(before, lensArea.adjusted(-4, -4, 4, 4));
+    ASSERT_GT(strokes, 500) << "the three drawings show";
+    EXPECT_LT(orangeOutside(with, lensArea.adjusted(-4, -4, 4, 4)), strokes / 4);
     // Inside it the picture shows enlarged: the frame on screen differs there from the plain frame.
     EXPECT_NE(window.view->customVideoLayer()->image(), plainFrame);
-
+    // Taking the lens away brings the drawings back sharp.
+    lens->deleteObject();
+    overlay->frameRerender();
+    overlay->update();
+    spinEventLoop(300);
+    EXPECT_GE(orangeOutside(overlay->grab().toImage(), lensArea.adjusted(-4, -4, 4, 4)), strokes * 9 / 10);
 }
 
 // A pointer and a call-out player, each made with a click, draw in the window (the overlay and, for the call-out,
