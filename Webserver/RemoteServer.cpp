@@ -138,6 +138,9 @@ std::shared_ptr<RemoteServer> RemoteServer::start(const QString& name, RemotePro
 bool RemoteServer::listen(QString& error)
 {
     m_server = std::make_unique<QTcpServer>();
+    // Room in the kernel's queue for every device of a team reconnecting at once: a full queue drops their
+    // connection attempts, and each then waits a second or more to try again.
+    m_server->setListenBacklogSize(maximumPendingConnections);
     m_waitingTimer = std::make_unique<QTimer>();
     m_waitingTimer->setInterval(5000);
     QObject::connect(m_waitingTimer.get(), &QTimer::timeout, m_waitingTimer.get(), [this] { expireWaitingDevices(); });
@@ -357,26 +360,36 @@ void RemoteServer::acceptStreams(QTcpSocket* socket)
         socket->deleteLater();
         return;
     }
-    // Only connections that have not yet named themselves count here: a device waiting for the analyst or accepted
-    // has, and silent sockets must not keep a real device out. At the limit the oldest silent one makes room; each
-    // is closed after 30 seconds anyway.
-    const auto silent = m_connectionsLock.read([&] {
-        std::vector<std::shared_ptr<RemoteConnection>> found;
+    // A burst of real devices must all get in, and strangers must not keep them out. Connections not yet admitted
+    // or asked about are capped as a whole; within that, those that stayed silent past a short grace or spoke
+    // something else are capped much lower. At either limit the oldest of its kind makes room (a device names itself
+    // at once, so it is never the oldest for long); each is closed after 30 seconds anyway.
+    const qint64 now = waitingNow();
+    const auto [suspect, pending] = m_connectionsLock.read([&] {
+        std::pair<std::vector<std::shared_ptr<RemoteConnection>>, std::vector<std::shared_ptr<RemoteConnection>>> found;
         for (const auto& connection : m_connectedClients) {
             const bool waiting = std::any_of(m_incomingConnections.begin(), m_incomingConnections.end(),
                 [&](const auto& record) { return record.connection.lock() == connection; });
             // One closed a moment ago is still listed until its change arrives.
-            if (!isAccepted(*connection) && !waiting && connection->status() != RemoteConnectionStatus::disconnected)
-                found.push_back(connection);
+            if (isAccepted(*connection) || waiting || connection->status() == RemoteConnectionStatus::disconnected)
+                continue;
+            found.second.push_back(connection);
+            const bool silent = !connection->hasSentAnything() && now - connection->arrivedAtMs >= silenceGraceMs;
+            if (silent || connection->sentOffProtocol() || connection->identityRefused)
+                found.first.push_back(connection);
         }
         return found;
     });
-    if (int(silent.size()) >= maximumUnacceptedConnections) {
+    if (int(suspect.size()) >= maximumUnacceptedConnections) {
         log(QStringLiteral("Too many connections that did not authenticate, closed the oldest"));
-        silent.front()->close();
+        suspect.front()->close();
+    } else if (int(pending.size()) >= maximumPendingConnections) {
+        log(QStringLiteral("Too many connections waiting to authenticate, closed the oldest"));
+        pending.front()->close();
     }
     RemoteService own { m_serviceName, QString(), port().value_or(0) };
     auto connection = RemoteConnection::initWithSocket(socket, own);
+    connection->arrivedAtMs = now;
     connection->setDelegate(weak_from_this());
     m_connectionsLock.write([&] { m_connectedClients.push_back(connection); });
 }
@@ -401,9 +414,14 @@ void RemoteServer::handleIncomingConnection(const std::shared_ptr<RemoteConnecti
 {
     const QVariant name = payload.value(QStringLiteral("displayName"));
     const QVariant identity = payload.value(QStringLiteral("deviceID"));
-    // Without a usable name and identity the device keeps waiting; an accepted one is not admitted twice.
-    if (!isText(name) || !isText(identity) || isAccepted(*connection) || m_status == RemoteServerStatus::inactive)
+    // Without a usable name and identity the device keeps waiting, counted among the strangers; an accepted one is
+    // not admitted twice.
+    if (isAccepted(*connection) || m_status == RemoteServerStatus::inactive)
         return;
+    if (!isText(name) || !isText(identity)) {
+        connection->identityRefused = true;
+        return;
+    }
     const QString displayName = name.toString();
     const QString deviceID = identity.toString();
     if (displayName.size() > maximumIdentityLength || deviceID.size() > maximumIdentityLength) {
@@ -428,19 +446,29 @@ void RemoteServer::handleIncomingConnection(const std::shared_ptr<RemoteConnecti
         connection->close();
         return;
     }
-    if (const auto* entry = RemoteServerWhiteBlackList::findItem(*allowed, deviceID)) {
+    const QString& address = connection->peerAddress();
+    const auto* entry = RemoteServerWhiteBlackList::findItem(*allowed, deviceID);
+    if (entry && RemoteServerWhiteBlackList::acceptsFrom(*entry, address)) {
         log(QStringLiteral("White listed device with ID ") + deviceID + QStringLiteral(" tried connecting, granted access!"));
         authenticate(connection, displayName, deviceID, connection->deviceType, RemoteServerWhiteBlackList::security(*entry));
         return;
     }
-    addincomingConnection({ displayName, deviceID, connection->deviceType, connection, std::nullopt });
+    if (entry)
+        log(QStringLiteral("White listed device with ID ") + deviceID + QStringLiteral(" connected from ") + address
+            + QStringLiteral(", an address it was not accepted from: asking"));
+    RemoteServerIncomingConnection record { displayName, deviceID, connection->deviceType, connection, std::nullopt };
+    record.address = address;
+    addincomingConnection(std::move(record));
 }
 
 void RemoteServer::addincomingConnection(RemoteServerIncomingConnection record)
 {
     const auto connection = record.connection.lock();
+    // The same device in this run: the same identity and name from the same address. Another address is asked
+    // about, since anyone can copy a name.
     const auto same = [&](const RemoteServerIncomingConnection& other) {
-        return other.deviceID == record.deviceID && other.displayName == record.displayName;
+        return other.deviceID == record.deviceID && other.displayName == record.displayName
+            && other.address == record.address;
     };
     const auto accepted = readAcceptedConnections();
     if (const auto earlier = std::find_if(accepted.begin(), accepted.end(), same);
@@ -519,21 +547,47 @@ void RemoteServer::authenticate(const std::shared_ptr<RemoteConnection>& connect
     if (!project || !connection || m_status == RemoteServerStatus::inactive)
         return;
     connection->setStatus(RemoteConnectionStatus::connecting);
-    connection->displayName = displayName;
-    connection->deviceID = deviceID;
-    connection->sharedSecret = Functions::randomString(sharedSecretLength);
     connection->setSecurity(security);
-    connection->deviceType = deviceType;
+    admit(connection, displayName, deviceID, deviceType, security);
+    // An allow-listed device the analyst let in from here is let in from here again.
+    RemoteServerWhiteBlackList::bindAddress(deviceID, connection->peerAddress());
     const QStringList addresses = m_webServer->availableAddresses();
-    m_connectionsLock.write([&] {
-        m_acceptedConnections.push_back({ displayName, deviceID, deviceType, connection, security });
-    });
     m_webServer->remoteServerChanged(*this);
     const double captureTime = project->remoteProjectFigures().currentCaptureTime;
     runOnMain([weak = weak_from_this(), connection, addresses, captureTime] {
         if (const auto self = weak.lock())
             self->sendAuthenticateReply(connection, addresses, captureTime);
     });
+}
+
+void RemoteServer::admit(const std::shared_ptr<RemoteConnection>& connection, const QString& displayName,
+    const QString& deviceID, RemoteClientDeviceType deviceType, std::optional<RemoteConnectionSecurity> security)
+{
+    connection->displayName = displayName;
+    connection->deviceID = deviceID;
+    connection->sharedSecret = Functions::randomString(sharedSecretLength);
+    connection->deviceType = deviceType;
+    connection->allowFullFrames();
+    RemoteServerIncomingConnection record { displayName, deviceID, deviceType, connection, security };
+    record.address = connection->peerAddress();
+    // The device back from the address it was accepted from (a tablet after a Wi-Fi drop, its old link not yet
+    // timed out) replaces its old connection.
+    const auto replaced = m_connectionsLock.write([&] {
+        std::vector<std::shared_ptr<RemoteConnection>> old;
+        for (const auto& other : m_connectedClients) {
+            if (other != connection && isAccepted(*other) && other->deviceID == deviceID
+                && other->peerAddress() == record.address && other->status() != RemoteConnectionStatus::disconnected)
+                old.push_back(other);
+        }
+        m_acceptedConnections.push_back(std::move(record));
+        return old;
+    });
+    // Closed outside the lock: a closing connection calls back.
+    for (const auto& other : replaced) {
+        log(QStringLiteral("A new connection of the device with ID ") + deviceID
+            + QStringLiteral(" replaces its old one"));
+        other->close();
+    }
 }
 
 void RemoteServer::connectionStatusChanged(const std::shared_ptr<RemoteConnection>& connection, RemoteConnectionStatus status)

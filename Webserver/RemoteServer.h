@@ -32,8 +32,10 @@ class WebServer;
 
 // Publishes one project for the companion apps on the local network ("<device name>|<project>" as "_Qorl._tcp."
 // in "local."), makes a server-side connection of every arriving socket and admits authenticated devices: one on
-// the deny list is closed, one on the allow list or accepted earlier in this run under the same identity and name
-// is accepted at once, any other waits in `incomingConnections` until the analyst answers. An accepted device gets
+// the deny list is closed; one on the allow list from an address it was accepted from, or accepted earlier in this
+// run under the same identity and name from the same address, is accepted at once; any other waits in
+// `incomingConnections` until the analyst answers. The identity and name are the device's own words, which any peer
+// can copy: only the address binds them. An accepted device gets
 // its rights and a fresh shared secret, which the web server then admits. Only accepted devices receive
 // broadcasts.
 //
@@ -48,12 +50,16 @@ class RemoteServer : public RemoteEndpoint,
 
 public:
     static constexpr int defaultManualPort = 43650;
-    // Devices that arrived and were never accepted, beyond which arrivals are closed at once.
+    // Connections that stayed silent past `silenceGraceMs`, spoke something else or gave no usable identity: at this
+    // many the oldest is closed for a new arrival.
     static constexpr int maximumUnacceptedConnections = 32;
+    static constexpr qint64 silenceGraceMs = 1000;
+    // Connections not yet accepted or asked about, of any kind: at this many the oldest is closed for a new arrival.
+    static constexpr int maximumPendingConnections = 256;
     // Devices that authenticated and wait for the analyst: at most this many, each for at most five minutes.
     static constexpr int maximumWaitingDevices = 32;
     static constexpr qint64 waitingTimeoutMs = 5 * 60 * 1000;
-    // Milliseconds of a steady clock for the waiting devices; tests inject theirs.
+    // Milliseconds of a steady clock for the waiting devices and the silence grace; tests inject theirs.
     using WaitingClock = std::function<qint64()>;
     // Longer display names and device identities are refused.
     static constexpr qsizetype maximumIdentityLength = 1024;
@@ -203,7 +209,11 @@ protected:
     bool listen(QString& error);
     // Publishes the listening server under `m_serviceName`.
     void publish();
-    // A device accepted earlier in this run came back under the same identity and name.
+    // Gives an accepted device its names, a fresh shared secret and full-size frames, remembers it for this run and
+    // closes its older connection from the same address.
+    void admit(const std::shared_ptr<RemoteConnection>& connection, const QString& displayName, const QString& deviceID,
+        RemoteClientDeviceType deviceType, std::optional<RemoteConnectionSecurity> security);
+    // A device accepted earlier in this run came back under the same identity and name, from the same address.
     virtual void readmit(const std::shared_ptr<RemoteConnection>& connection, const RemoteServerIncomingConnection& earlier);
     // The localised "Unknown" that stands for a missing name.
     static QString unknownName();

@@ -11,7 +11,8 @@
 class RemoteConnection;
 
 // A device that authenticated at a remote server: waiting for the analyst's answer, or accepted (then with the
-// rights it was accepted with, which a reconnection under the same identity and name gets again).
+// rights it was accepted with, which a reconnection under the same identity and name from the same address gets
+// again).
 struct RemoteServerIncomingConnection {
     QString displayName;
     QString deviceID;
@@ -20,4 +21,7 @@ struct RemoteServerIncomingConnection {
     std::optional<RemoteConnectionSecurity> security;
     // When it began to wait, on the server's waiting clock.
     qint64 waitingSinceMs = 0;
+    // The IP address it connected from: the identity and name are the device's own words, the address is what
+    // the server saw.
+    QString address;
 };

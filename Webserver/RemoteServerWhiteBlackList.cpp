@@ -82,3 +82,13 @@ bool RemoteServerWhiteBlackList::remove(const Item& entry)
 {
     return Lists::remove(entry);
 }
+
+bool RemoteServerWhiteBlackList::acceptsFrom(const Item& item, const QString& address)
+{
+    return Lists::acceptsFrom(item, address);
+}
+
+bool RemoteServerWhiteBlackList::bindAddress(const QString& deviceID, const QString& address)
+{
+    return Lists::bindAddress(deviceID, address);
+}

@@ -36,4 +36,8 @@ public:
     // Deletes the entry's device from its list and asks for a save; false when it was not there or could not be
     // removed.
     static bool remove(const Item& entry);
+    // As `WhiteBlackList`: the entry admits unasked only from an address it was accepted from; an accepted address is
+    // added to the device's allow-list entry.
+    static bool acceptsFrom(const Item& item, const QString& address);
+    static bool bindAddress(const QString& deviceID, const QString& address);
 };

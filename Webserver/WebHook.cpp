@@ -250,12 +250,19 @@ void WebHook::handleIncomingConnection(const std::shared_ptr<RemoteConnection>& 
         return;
     }
     const auto allowed = WebHookWhiteBlackList::items(true).value_or(std::vector<WebHookWhiteBlackListItem>());
-    if (WebHookWhiteBlackList::containsDevice(allowed, deviceID)) {
+    const QString& address = connection->peerAddress();
+    const auto* entry = WebHookWhiteBlackList::findItem(allowed, deviceID);
+    if (entry && WebHookWhiteBlackList::acceptsFrom(*entry, address)) {
         log(QStringLiteral("White listed device with ID ") + deviceID + QStringLiteral(" tried connecting, granted access!"));
         sendAuthentication(connection, displayName, deviceID);
         return;
     }
-    addincomingConnection({ displayName, deviceID, RemoteClientDeviceType::WebHook, connection, std::nullopt });
+    if (entry)
+        log(QStringLiteral("White listed device with ID ") + deviceID + QStringLiteral(" connected from ") + address
+            + QStringLiteral(", an address it was not accepted from: asking"));
+    RemoteServerIncomingConnection record { displayName, deviceID, RemoteClientDeviceType::WebHook, connection, std::nullopt };
+    record.address = address;
+    addincomingConnection(std::move(record));
 }
 
 void WebHook::readmit(const std::shared_ptr<RemoteConnection>& connection, const RemoteServerIncomingConnection& earlier)
@@ -269,13 +276,8 @@ void WebHook::sendAuthentication(
     if (!sends() || !connection || connection->status() == RemoteConnectionStatus::disconnected)
         return;
     connection->setStatus(RemoteConnectionStatus::connecting);
-    connection->displayName = displayName;
-    connection->deviceID = deviceID;
-    connection->sharedSecret = Functions::randomString(sharedSecretLength);
-    connection->deviceType = RemoteClientDeviceType::WebHook;
-    m_connectionsLock.write([&] {
-        m_acceptedConnections.push_back({ displayName, deviceID, RemoteClientDeviceType::WebHook, connection, std::nullopt });
-    });
+    admit(connection, displayName, deviceID, RemoteClientDeviceType::WebHook, std::nullopt);
+    WebHookWhiteBlackList::bindAddress(deviceID, connection->peerAddress());
     QVariantMap reply = projectPayload();
     reply.insert({
         { QStringLiteral("availableIPs"), m_webServer->availableAddresses() },

@@ -14,6 +14,9 @@
 // entry. Any thread.
 template <typename Item> class WhiteBlackList {
 public:
+    // Addresses kept per entry, the latest last: a device that moves between networks is asked again after this many.
+    static constexpr qsizetype maximumAcceptedAddresses = 8;
+
     static std::optional<std::vector<Item>> items(bool white)
     {
         return CoreDataController::shared()->fetch<Item>(QStringLiteral("white"), white);
@@ -55,6 +58,38 @@ public:
             return std::nullopt;
         const Item* found = findItem(*entries, deviceID);
         return found ? std::optional<Item>(*found) : std::nullopt;
+    }
+    // A device names itself with a text any peer can copy: an allow-list entry admits it unasked only from an
+    // address it was accepted from before.
+    static bool acceptsFrom(const Item& item, const QString& address)
+    {
+        return !address.isEmpty() && item.acceptedAddresses.contains(address);
+    }
+    // Adds `address` to the allow-list entry of the device, once the analyst or the entry accepted it from there;
+    // false when there is no entry or it could not be written.
+    static bool bindAddress(const QString& deviceID, const QString& address)
+    {
+        if (address.isEmpty())
+            return false;
+        const auto database = CoreDataController::shared();
+        bool stored = false;
+        bool changed = false;
+        database->perform([&] {
+            auto current = item(true, deviceID);
+            if (!current)
+                return;
+            if (current->acceptedAddresses.contains(address)) {
+                stored = true;
+                return;
+            }
+            current->acceptedAddresses.append(address);
+            while (current->acceptedAddresses.size() > maximumAcceptedAddresses)
+                current->acceptedAddresses.removeFirst();
+            stored = changed = database->update(*current);
+        });
+        if (changed)
+            database->save();
+        return stored;
     }
     // Deletes the entry's device from its list and asks for a save; false when it was not there or could not be
     // removed.

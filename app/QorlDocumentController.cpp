@@ -28,7 +28,6 @@
 #include "services/Logging.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
-#include "widgets/WindowHelpers.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -184,10 +183,17 @@ void QorlDocumentController::updateSplashVisibility()
     QPointer<QWidget> splash = splashWindow();
     if (!splash)
         return;
-    if (documents().empty() && !captureSetupIsOpen())
-        WindowHelpers::showOnMain(splash);
-    else
-        WindowHelpers::hideOnMain(splash);
+    const bool visible = documents().empty() && !captureSetupIsOpen();
+    runOnMain([splash, visible] {
+        if (!splash)
+            return;
+        if (visible) {
+            splash->show();
+            splash->raise();
+        } else {
+            splash->hide();
+        }
+    });
 }
 
 void QorlDocumentController::setCaptureSetupWindow(QWidget* window)

@@ -154,7 +154,8 @@ struct DocumentSendProject {
         CoreDataController::setShared(database);
         for (int index = 0; index < documentSendDevices; ++index) {
             RemoteServerWhiteBlackListItem item { 0, QStringLiteral("Tablet %1").arg(index),
-                QStringLiteral("tablet-%1").arg(index), QStringLiteral("View & Highlight"), true };
+                QStringLiteral("tablet-%1").arg(index), QStringLiteral("View & Highlight"), true,
+                { QStringLiteral("127.0.0.1") } };
             database->insert(item);
         }
         // A report's bytes are compressed already: random bytes, as hard to frame as they are.

@@ -157,7 +157,8 @@ struct Project {
             return;
         for (int index = 0; index < deviceCount; ++index) {
             RemoteServerWhiteBlackListItem item { 0, QStringLiteral("Device %1").arg(index),
-                QStringLiteral("device-%1").arg(index), QStringLiteral("View & Highlight"), true };
+                QStringLiteral("device-%1").arg(index), QStringLiteral("View & Highlight"), true,
+                { QStringLiteral("127.0.0.1") } };
             database->insert(item);
         }
         server = RemoteServer::start(QStringLiteral("Final"), &document, &web);

@@ -88,7 +88,8 @@ struct Link {
             each->mainVideo()->didStartRecording();
             each->mainVideo()->setMaxVideoTime(100000);
         }
-        WebHookWhiteBlackListItem allowed { 0, QStringLiteral("Follower"), deviceIdentifier(), true };
+        WebHookWhiteBlackListItem allowed { 0, QStringLiteral("Follower"), deviceIdentifier(), true,
+            { QStringLiteral("127.0.0.1") } };
         database->insert(allowed);
         hook = WebHook::start(QStringLiteral("Final"), &sender, &web);
         sender.remoteDispatch()->setWebHook(hook);

@@ -11,6 +11,7 @@
 #include "services/SystemInformation.h"
 
 #include <QDateTime>
+#include <QHostAddress>
 #include <QStringList>
 #include <QTcpSocket>
 #include <QThread>
@@ -98,9 +99,15 @@ bool RemoteConnection::isSameService(const RemoteConnection& other) const
 
 void RemoteConnection::adoptSocket(QTcpSocket* socket)
 {
+    const QHostAddress peer = socket->peerAddress();
+    bool mapped = false;
+    const quint32 v4 = peer.toIPv4Address(&mapped);
+    m_peerAddress = mapped ? QHostAddress(v4).toString() : peer.toString();
+    // Small until the server accepts the peer: a stranger must not make us hold much.
+    m_reader.setMaximumArchiveLength(unacceptedFrameBytes);
     // The connection owns it, also when a server handed it over as its child; it moves to the network thread.
     socket->setParent(nullptr);
-    socket->setReadBufferSize(readBufferBytes);
+    socket->setReadBufferSize(unacceptedFrameBytes);
     QThread* network = RemoteNetworkThread::thread();
     if (!network) {
         socket->abort();
@@ -108,7 +115,7 @@ void RemoteConnection::adoptSocket(QTcpSocket* socket)
         return;
     }
     socket->moveToThread(network);
-    m_link = std::make_shared<RemoteSocketLink>(weak_from_this(), readBufferBytes);
+    m_link = std::make_shared<RemoteSocketLink>(weak_from_this(), unacceptedFrameBytes);
     // The accepted socket is open already; the owner sets itself as delegate before this runs. Posted before the
     // network thread takes the socket, so that the status reaches the delegate before anything the peer sent.
     runOnMain([weak = weak_from_this(), link = std::weak_ptr<RemoteSocketLink>(m_link)] {
@@ -116,6 +123,25 @@ void RemoteConnection::adoptSocket(QTcpSocket* socket)
             self->outputOpened();
     });
     RemoteNetworkThread::post([link = m_link, socket] { link->adopt(socket); });
+}
+
+void RemoteConnection::allowFullFrames()
+{
+    if (m_type != RemoteConnectionType::server || m_reader.maximumArchiveLength() == RemoteFrame::maximumArchiveLength)
+        return;
+    m_reader.setMaximumArchiveLength(RemoteFrame::maximumArchiveLength);
+    if (m_link)
+        RemoteNetworkThread::post([link = m_link] { link->setReadBufferBytes(readBufferBytes); });
+}
+
+qint64 RemoteConnection::bufferedBytes() const
+{
+    return m_reader.bufferedBytes() + (m_link ? m_link->unhandledBytes() : 0);
+}
+
+bool RemoteConnection::hasSentAnything() const
+{
+    return m_receivedBytes > 0 || (m_link && m_link->unhandledBytes() > 0);
 }
 
 void RemoteConnection::connect()
@@ -232,6 +258,7 @@ void RemoteConnection::receive(const QByteArray& bytes)
 {
     // Dealt with once this returns, also when a message closes the link on the way.
     const std::shared_ptr<RemoteSocketLink> link = m_link;
+    m_receivedBytes += bytes.size();
     for (RemoteFrameReader::Result& result : m_reader.append(bytes)) {
         handleResult(std::move(result));
         if (!m_link)
@@ -260,6 +287,8 @@ void RemoteConnection::recordError(std::optional<RemoteConnectionErrorCode> code
 void RemoteConnection::handleResult(RemoteFrameReader::Result result)
 {
     if (result.error) {
+        if (!m_authenticateReceived)
+            m_offProtocol = true;
         recordError(*result.error, localizedDescription(*result.error));
         setStatus(RemoteConnectionStatus::error);
         return;
@@ -272,6 +301,9 @@ void RemoteConnection::handleMessage(RemoteMessage message)
 {
     m_pingLastTimeReceivedMs = now();
     const std::weak_ptr<RemoteConnection> weak = weak_from_this();
+    if (m_type == RemoteConnectionType::server && !m_authenticateReceived && message.action != RemoteConnectionAction::authenticate
+        && message.action != RemoteConnectionAction::ping)
+        m_offProtocol = true;
     switch (message.action) {
     case RemoteConnectionAction::ping:
         return;

@@ -47,6 +47,9 @@ public:
     static constexpr qsizetype maximumAuthenticateTextLength = 1024;
     // The socket's own receive buffer, and at most as much again read and waiting for the main thread.
     static constexpr qint64 readBufferBytes = 256 * 1024;
+    // Until the server accepts a peer, its frames, its socket's buffer and what waits for the main thread are each
+    // at most this large: an authenticate request is a few hundred bytes.
+    static constexpr quint32 unacceptedFrameBytes = 64 * 1024;
 
     static std::shared_ptr<RemoteConnection> initWithHost(const QString& host, quint16 port, Clock clock = {});
     static std::shared_ptr<RemoteConnection> initWithService(const RemoteService& service, Clock clock = {});
@@ -102,10 +105,25 @@ public:
     const QString& hostName() const { return m_hostName; }
     const QString& projectName() const { return m_projectName; }
     bool isSameService(const RemoteConnection& other) const;
+    // Server side: the peer's IP address as the socket had it when it arrived (an IPv4 one in dotted form).
+    const QString& peerAddress() const { return m_peerAddress; }
+    // Server side: the peer was accepted, so its frames may be as large as the link allows.
+    void allowFullFrames();
+    // Server side: bytes the peer sent that this side holds (read and not yet dealt with, or part of a frame).
+    qint64 bufferedBytes() const;
+    // Server side: the peer sent anything at all, and whether what it sent before authenticating was something
+    // else (another action or bytes that are no frame).
+    bool hasSentAnything() const;
+    bool sentOffProtocol() const { return m_offProtocol; }
+    bool authenticateReceived() const { return m_authenticateReceived; }
 
     std::optional<QString> displayName;
     std::optional<QString> deviceID;
     std::optional<QString> sharedSecret;
+    // When the server took the socket, on its own clock; the server found no usable identity in its authenticate
+    // request.
+    qint64 arrivedAtMs = 0;
+    bool identityRefused = false;
     RemoteClientDeviceType deviceType = RemoteClientDeviceType::iOS;
     // A web-hook peer follows the sender's capture start and pause unless the web-hook panel unticks it.
     bool controlCapture = true;
@@ -161,6 +179,9 @@ private:
     qint64 m_pingLastTimeSendMs = 0;
     qint64 m_openedAtMs = 0;
     bool m_authenticateReceived = false;
+    bool m_offProtocol = false;
+    qint64 m_receivedBytes = 0;
+    QString m_peerAddress;
     int m_reconnectTries = 0;
     bool m_didConnect = false;
     RemoteFrameReader m_reader;

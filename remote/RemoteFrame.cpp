@@ -57,7 +57,7 @@ std::vector<RemoteFrameReader::Result> RemoteFrameReader::append(const QByteArra
     qsizetype offset = 0;
     while (m_buffer.size() - offset >= RemoteFrame::headerLength) {
         const quint32 length = qFromLittleEndian<quint32>(m_buffer.constData() + offset);
-        if (length > RemoteFrame::maximumArchiveLength) {
+        if (length > m_limit) {
             results.push_back({ std::nullopt, RemoteConnectionErrorCode::UnknownData });
             m_buffer.clear();
             m_refused = true;

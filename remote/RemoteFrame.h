@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QVariantMap>
 
+#include <algorithm>
 #include <deque>
 #include <vector>
 
@@ -46,9 +47,13 @@ public:
     };
 
     // Appends bytes and takes off every complete frame, in order. A bad terminator gives UnknownData and empties the
-    // buffer; an announcement over the limit gives UnknownData, empties the buffer and marks the reader refused.
+    // buffer; an announcement over the limit gives UnknownData, empties the buffer and marks the reader refused, so
+    // that nothing of that frame's body is kept.
     std::vector<Result> append(const QByteArray& bytes);
 
+    // Announcements over `bytes` (at most the link's own limit) are refused from now on.
+    void setMaximumArchiveLength(quint32 bytes) { m_limit = std::min(bytes, RemoteFrame::maximumArchiveLength); }
+    quint32 maximumArchiveLength() const { return m_limit; }
     // The peer announced a frame over the limit: the link is to be closed.
     bool refused() const { return m_refused; }
     qsizetype bufferedBytes() const { return m_buffer.size(); }
@@ -56,5 +61,6 @@ public:
 
 private:
     QByteArray m_buffer;
+    quint32 m_limit = RemoteFrame::maximumArchiveLength;
     bool m_refused = false;
 };

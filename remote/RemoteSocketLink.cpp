@@ -80,7 +80,7 @@ void RemoteSocketLink::adopt(QTcpSocket* socket)
 void RemoteSocketLink::open(const QString& host, quint16 port)
 {
     auto* socket = new QTcpSocket();
-    socket->setReadBufferSize(m_readBufferBytes);
+    socket->setReadBufferSize(m_readBufferBytes.load());
     m_socket = socket;
     watch();
     socket->connectToHost(host, port);
@@ -206,6 +206,15 @@ void RemoteSocketLink::readAvailable()
         m_unhandledBytes += bytes.size();
         toConnection([bytes = std::move(bytes)](RemoteConnection& connection) { connection.receive(bytes); });
     }
+}
+
+void RemoteSocketLink::setReadBufferBytes(qint64 bytes)
+{
+    m_readBufferBytes = bytes;
+    if (m_socket)
+        m_socket->setReadBufferSize(bytes);
+    if (m_readPaused.exchange(false))
+        readAvailable();
 }
 
 void RemoteSocketLink::handled(qint64 bytes)

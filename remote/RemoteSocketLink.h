@@ -50,6 +50,10 @@ public:
 
     // For the connection on the main thread: `bytes` it was handed are dealt with, so reading may go on.
     void handled(qint64 bytes);
+    // Bytes handed to the main thread and not yet dealt with; any thread.
+    qint64 unhandledBytes() const { return m_unhandledBytes.load(); }
+    // A new bound for the socket's buffer and for what waits for the main thread.
+    void setReadBufferBytes(qint64 bytes);
 
 private:
     void append(const std::vector<QByteArray>& chunks);
@@ -63,7 +67,7 @@ private:
     template <typename Work> void toConnection(Work work);
 
     std::weak_ptr<RemoteConnection> m_connection;
-    const qint64 m_readBufferBytes;
+    std::atomic<qint64> m_readBufferBytes;
     QPointer<QTcpSocket> m_socket;
     std::deque<QByteArray> m_dataToSend;
     // Bytes handed to the main thread and not yet dealt with there; reading stops at m_readBufferBytes.

@@ -320,6 +320,12 @@ void AnalyticsManager::createAnalyticsFolder()
         PrivateFiles::makeFolder(*folder);
 }
 
+void AnalyticsManager::removeAnalyticsFolder()
+{
+    if (const auto folder = analyticsFolderURL())
+        QDir(*folder).removeRecursively();
+}
+
 QStringList AnalyticsManager::sessionFileURLs()
 {
     const auto folder = analyticsFolderURL();

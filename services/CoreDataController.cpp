@@ -497,6 +497,8 @@ bool CoreDataController::migrate(QString& failure)
     bool ok = true;
     if (version < 1)
         ok = execute(m_db, schemaVersion1, &failure);
+    if (ok && version < 2)
+        ok = execute(m_db, schemaVersion2, &failure);
     // The version is a constant of the code, not a value from outside.
     const QByteArray setVersion = QByteArrayLiteral("PRAGMA user_version = ") + QByteArray::number(schemaVersion);
     ok = ok && execute(m_db, setVersion.constData(), &failure) && execute(m_db, "COMMIT", &failure);
@@ -542,6 +544,7 @@ void CoreDataController::openInMemory()
     m_db = db;
     execute(m_db, "PRAGMA foreign_keys = ON");
     execute(m_db, schemaVersion1);
+    execute(m_db, schemaVersion2);
 }
 
 void CoreDataController::failStore(DatabaseError code, const QString& detail)

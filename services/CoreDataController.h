@@ -39,7 +39,7 @@ struct sqlite3;
 class CoreDataController {
 public:
     static constexpr int defaultSaveDelayMs = 2000;
-    static constexpr int schemaVersion = 1;
+    static constexpr int schemaVersion = 2;
 
     // Shows a message to the user; installed by the application shell. Called on the main thread.
     using AlertPresenter = std::function<void(const QString& message, AlertStyle style)>;

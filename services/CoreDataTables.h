@@ -213,6 +213,11 @@ inline SqlValue toSql(const std::optional<HotKey>& value)
         object.insert("keyCode", int(*value->keyCode()));
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
+// Words without spaces (addresses), one space between them; none is NULL.
+inline SqlValue toSql(const QStringList& words)
+{
+    return words.isEmpty() ? SqlValue() : SqlValue(words.join(QLatin1Char(' ')));
+}
 inline SqlValue toSqlId(qint64 id)
 {
     return id > 0 ? SqlValue(id) : SqlValue();
@@ -241,6 +246,10 @@ inline QString asText(const SqlValue& value)
     if (auto* bytes = std::get_if<QByteArray>(&value))
         return QString::fromUtf8(*bytes);
     return {};
+}
+inline QStringList asWords(const SqlValue& value)
+{
+    return asText(value).split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 inline QByteArray asBytes(const SqlValue& value)
 {
@@ -467,27 +476,28 @@ template <> struct Entity<PlaylistTitleSlide> {
 
 template <> struct Entity<RemoteServerWhiteBlackListItem> {
     static constexpr const char* name = "RemoteServerWhiteBlackListItem";
-    static constexpr std::array attributes { "displayName", "deviceID", "securityRaw", "white" };
+    static constexpr std::array attributes { "displayName", "deviceID", "securityRaw", "white", "acceptedAddresses" };
     static std::vector<SqlValue> values(const RemoteServerWhiteBlackListItem& r)
     {
-        return { toSql(r.displayName), toSql(r.deviceID), toSql(r.securityRaw), toSql(r.white) };
+        return { toSql(r.displayName), toSql(r.deviceID), toSql(r.securityRaw), toSql(r.white),
+            toSql(r.acceptedAddresses) };
     }
     static RemoteServerWhiteBlackListItem record(const SqlRow& c)
     {
-        return { asInteger(c[0]), asText(c[1]), asText(c[2]), asText(c[3]), asInteger(c[4]) != 0 };
+        return { asInteger(c[0]), asText(c[1]), asText(c[2]), asText(c[3]), asInteger(c[4]) != 0, asWords(c[5]) };
     }
 };
 
 template <> struct Entity<WebHookWhiteBlackListItem> {
     static constexpr const char* name = "WebHookWhiteBlackListItem";
-    static constexpr std::array attributes { "displayName", "deviceID", "white" };
+    static constexpr std::array attributes { "displayName", "deviceID", "white", "acceptedAddresses" };
     static std::vector<SqlValue> values(const WebHookWhiteBlackListItem& r)
     {
-        return { toSql(r.displayName), toSql(r.deviceID), toSql(r.white) };
+        return { toSql(r.displayName), toSql(r.deviceID), toSql(r.white), toSql(r.acceptedAddresses) };
     }
     static WebHookWhiteBlackListItem record(const SqlRow& c)
     {
-        return { asInteger(c[0]), asText(c[1]), asText(c[2]), asInteger(c[3]) != 0 };
+        return { asInteger(c[0]), asText(c[1]), asText(c[2]), asInteger(c[3]) != 0, asWords(c[4]) };
     }
 };
 
@@ -517,6 +527,12 @@ CREATE TABLE IF NOT EXISTS "RemoteServerWhiteBlackListItem" ("id" INTEGER PRIMAR
     "deviceID" TEXT, "securityRaw" TEXT, "white" INTEGER);
 CREATE TABLE IF NOT EXISTS "WebHookWhiteBlackListItem" ("id" INTEGER PRIMARY KEY, "displayName" TEXT,
     "deviceID" TEXT, "white" INTEGER);
+)sql";
+
+// Version 2: allow- and deny-list entries keep the addresses their device was accepted from.
+const char* const schemaVersion2 = R"sql(
+ALTER TABLE "RemoteServerWhiteBlackListItem" ADD COLUMN "acceptedAddresses" TEXT;
+ALTER TABLE "WebHookWhiteBlackListItem" ADD COLUMN "acceptedAddresses" TEXT;
 )sql";
 
 inline QString quoted(const char* identifier)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // An entry of the remote link's allow list (`white`) or deny list.
 struct RemoteServerWhiteBlackListItem {
@@ -9,6 +10,9 @@ struct RemoteServerWhiteBlackListItem {
     QString deviceID;
     QString securityRaw;
     bool white = false;
+    // The IP addresses the device was accepted from; an allow-list entry admits unasked only from these. Empty for
+    // an entry from before addresses were kept: the analyst is asked once more.
+    QStringList acceptedAddresses;
 
     bool operator==(const RemoteServerWhiteBlackListItem&) const = default;
 };

@@ -92,4 +92,9 @@ void applySkinAppearance(QWidget* window)
         window->setPalette(*Appearance::shared().appearance());
 }
 
+bool isFullScreen(const QWidget* window)
+{
+    return window && window->windowState().testFlag(Qt::WindowFullScreen);
+}
+
 } // namespace WindowHelpers

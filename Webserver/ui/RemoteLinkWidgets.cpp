@@ -30,6 +30,17 @@ QLabel* remoteLinkLabel(QWidget* parent, const char* name, bool selectable)
     return label;
 }
 
+QLabel* remoteLinkTrustNote(QWidget* parent)
+{
+    QLabel* label = remoteLinkLabel(parent, "allowListTrustNote");
+    label->setWordWrap(true);
+    label->setText(localized("The allow list trusts the name a device gives, which another device can copy: a listed "
+                             "device is let in unasked only from a network address it was let in from before, and "
+                             "you are asked about it from any other.",
+        "note of the remote link panels on the allow list"));
+    return label;
+}
+
 RemoteLinkStatusRow remoteLinkStatusRow(QWidget* parent, const QString& buttonTitle)
 {
     RemoteLinkStatusRow row;

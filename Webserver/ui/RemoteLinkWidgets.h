@@ -18,6 +18,8 @@ class QWidget;
 // The remote link panels' controls, named by their interface identifiers.
 // A text label showing plain text; a selectable one can be copied from.
 QLabel* remoteLinkLabel(QWidget* parent, const char* name, bool selectable = false);
+// The panels' sentence on what the allow list trusts: a device's name is its own word.
+QLabel* remoteLinkTrustNote(QWidget* parent);
 
 // The status light, its text and the start/stop button in one row.
 struct RemoteLinkStatusRow {

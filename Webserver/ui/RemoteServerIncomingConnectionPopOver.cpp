@@ -29,13 +29,19 @@ RemoteServerIncomingConnectionPopOver::RemoteServerIncomingConnectionPopOver(QWi
     m_nameLabel = new QLabel;
     m_nameLabel->setObjectName(QStringLiteral("nameLabel"));
     layout->addWidget(m_nameLabel, 1, 1);
+    // A name is what the device says; the address is what the server saw.
+    layout->addWidget(new QLabel(localized("Address:", "label of the incoming device's network address")), 2, 0);
+    m_addressLabel = new QLabel;
+    m_addressLabel->setObjectName(QStringLiteral("addressLabel"));
+    m_addressLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(m_addressLabel, 2, 1);
     m_rightsLabel = new QLabel(localized("Rights:", "label of the incoming device's rights"));
-    layout->addWidget(m_rightsLabel, 2, 0);
+    layout->addWidget(m_rightsLabel, 3, 0);
     m_connectionType = new QComboBox;
     m_connectionType->setObjectName(QStringLiteral("connectionType"));
     for (const auto security : remoteConnectionSecurityLevels())
         m_connectionType->addItem(remoteConnectionSecurityTitle(security));
-    layout->addWidget(m_connectionType, 2, 1);
+    layout->addWidget(m_connectionType, 3, 1);
 
     auto* buttons = new QHBoxLayout;
     const struct {
@@ -56,7 +62,7 @@ RemoteServerIncomingConnectionPopOver::RemoteServerIncomingConnectionPopOver(QWi
         if (each.answer == Answer::yes)
             button->setDefault(true);
     }
-    layout->addLayout(buttons, 3, 0, 1, 2);
+    layout->addLayout(buttons, 4, 0, 1, 2);
 }
 
 RemoteServerIncomingConnectionPopOver* RemoteServerIncomingConnectionPopOver::forWebHook(
@@ -78,9 +84,10 @@ void RemoteServerIncomingConnectionPopOver::answerWebHook(Answer answer, WebHook
         switch (answer) {
         case Answer::yes:
         case Answer::always:
-            hook.sendAuthentication(connection, client->displayName, client->deviceID);
+            // Listed first, so that the answer binds the entry to the address it came from.
             if (answer == Answer::always)
                 WebHookWhiteBlackList::add({ 0, client->displayName, client->deviceID, true });
+            hook.sendAuthentication(connection, client->displayName, client->deviceID);
             break;
         case Answer::never:
         case Answer::no:
@@ -97,6 +104,8 @@ void RemoteServerIncomingConnectionPopOver::answerWebHook(Answer answer, WebHook
 void RemoteServerIncomingConnectionPopOver::viewDidLoad()
 {
     m_nameLabel->setText(client ? client->displayName : localized("Unknown", "Unknown name for item"));
+    m_addressLabel->setText(client && !client->address.isEmpty() ? client->address
+                                                                 : localized("Unknown", "Unknown name for item"));
 }
 
 RemoteConnectionSecurity RemoteServerIncomingConnectionPopOver::chosenSecurity() const

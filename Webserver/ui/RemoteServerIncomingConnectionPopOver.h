@@ -14,7 +14,7 @@ class QPushButton;
 class RemoteServer;
 class WebHook;
 
-// The question about one device waiting at a remote server: its name, the rights to give it (the five levels by
+// The question about one device waiting at a remote server: its name and the address it connects from, the rights to give it (the five levels by
 // their titles) and the four answers. Yes accepts once, Always also puts the device on the allow list, No declines
 // once, Never also puts it on the deny list. A device that left before the answer changes no list. Every answer
 // takes the device off the waiting list, announces the next waiting device and calls `answered`. A transient
@@ -44,6 +44,7 @@ public:
     RemoteConnectionSecurity chosenSecurity() const;
     QComboBox* connectionType() const { return m_connectionType; }
     QLabel* nameLabel() const { return m_nameLabel; }
+    QLabel* addressLabel() const { return m_addressLabel; }
 
 private:
     void answerWebHook(Answer answer, WebHook& hook);
@@ -51,5 +52,6 @@ private:
     QLabel* m_title = nullptr;
     QLabel* m_rightsLabel = nullptr;
     QLabel* m_nameLabel = nullptr;
+    QLabel* m_addressLabel = nullptr;
     QComboBox* m_connectionType = nullptr;
 };

@@ -104,6 +104,7 @@ RemoteServerView::RemoteServerView(QWidget* parent)
     m_devices->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_devices->installEventFilter(this);
     layout->addWidget(m_devices, 1);
+    layout->addWidget(remoteLinkTrustNote(this));
 
     auto* sendRow = new QHBoxLayout;
     sendRow->addStretch(1);

@@ -99,6 +99,7 @@ WebHookView::WebHookView(QWidget* parent)
             localized("Status", "column of the web hook's followers"),
             localized("Follows recording", "column of the web hook's followers") });
     serverLayout->addWidget(m_tableViewClients, 1);
+    serverLayout->addWidget(remoteLinkTrustNote(m_serverPage));
     m_tabView->addTab(m_serverPage, localized("Server", "page of the web-hook panel"));
     layout->addWidget(m_tabView, 1);
     setMinimumSize(520, 380);

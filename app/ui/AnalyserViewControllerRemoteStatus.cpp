@@ -278,7 +278,7 @@ void AnalyserViewController::presentIncomingWebHookConnection(const RemoteServer
         return;
     }
     UserNotifications::post(localized("Incoming web hook connection", "title of the incoming-connection notification"),
-        localized("From: %1", "body of the incoming-connection notification").arg(waiting.displayName));
+        localized("From: %1 at %2", "body of the incoming-connection notification").arg(waiting.displayName, waiting.address));
     showWaitingMac(waiting.displayName);
 }
 
@@ -290,9 +290,9 @@ void AnalyserViewController::askAboutIncomingWebHookConnection(const RemoteServe
         ? document->displayName()
         : localized("Unknown", "Unknown name for item");
     SkinnedAlert alert(window());
-    alert.setText(localized("Do you want to accept a web hook connection from %1 for project %2?",
+    alert.setText(localized("Do you want to accept a web hook connection from %1 at %2 for project %3?",
         "question about an incoming web-hook connection")
-                      .arg(waiting.displayName, projectName));
+                      .arg(waiting.displayName, waiting.address, projectName));
     for (const char* title : { "Yes", "Always", "No", "Never" })
         alert.addButtonWithTitle(localized(title, "answer to an incoming remote connection"));
     const int answer = alert.runModal() - ModalResponse::firstButton;
@@ -381,7 +381,7 @@ void AnalyserViewController::presentIncomingRemoteConnection(const RemoteServerI
         return;
     }
     UserNotifications::post(localized("Incoming Qorl Remote connection", "title of the incoming-connection notification"),
-        localized("From: %1", "body of the incoming-connection notification").arg(waiting.displayName));
+        localized("From: %1 at %2", "body of the incoming-connection notification").arg(waiting.displayName, waiting.address));
     showWaitingDevice(waiting.displayName);
 }
 
@@ -393,9 +393,9 @@ void AnalyserViewController::askAboutIncomingRemoteConnection(const RemoteServer
         ? document->displayName()
         : localized("Unknown", "Unknown name for item");
     SkinnedAlert alert(window());
-    alert.setText(localized("Do you want to accept a Qorl Remote connection from %1 for project %2?",
+    alert.setText(localized("Do you want to accept a Qorl Remote connection from %1 at %2 for project %3?",
         "question about an incoming remote connection")
-                      .arg(waiting.displayName, projectName));
+                      .arg(waiting.displayName, waiting.address, projectName));
     QStringList titles;
     for (const auto security : { RemoteConnectionSecurity::viewAndHighlight, RemoteConnectionSecurity::viewAndHighlightNoCapture,
              RemoteConnectionSecurity::view, RemoteConnectionSecurity::highlight, RemoteConnectionSecurity::highlightNoCapture })

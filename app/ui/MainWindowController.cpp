@@ -36,7 +36,6 @@
 #include "widgets/DocumentCommands.h"
 #include "reports/ui/ReportAnalyserViewController.h"
 #include "widgets/PaneContainer.h"
-#include "widgets/WindowHelpers.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -475,7 +474,11 @@ void MainWindowController::showVideoStates()
 
 void MainWindowController::hideOnMain()
 {
-    WindowHelpers::hideOnMain(mainWindow());
+    QPointer<MainWindowController> self(this);
+    runOnMain([self] {
+        if (self && self->mainWindow())
+            self->mainWindow()->hide();
+    });
 }
 
 // --- actions

@@ -39,11 +39,12 @@ public:
     std::shared_ptr<Timeline> noTimeline;
 };
 
-// A companion app on 127.0.0.1 that speaks the link's frames over a plain socket, so that it can send what the
-// product's own client never would (no identity, a device type).
+// A companion app on 127.0.0.1 (or another loopback address: a second device on the network) that speaks the
+// link's frames over a plain socket, so that it can send what the product's own client never would (no identity, a
+// device type).
 class TestPeer {
 public:
-    explicit TestPeer(quint16 port)
+    explicit TestPeer(quint16 port, const QHostAddress& from = QHostAddress::LocalHost)
     {
         QObject::connect(&socket, &QTcpSocket::readyRead, &socket, [this] {
             for (auto& result : reader.append(socket.readAll())) {
@@ -51,6 +52,8 @@ public:
                     received.push_back(std::move(*result.message));
             }
         });
+        if (from != QHostAddress::LocalHost)
+            socket.bind(from);
         socket.connectToHost(QHostAddress::LocalHost, port);
     }
 

@@ -12,6 +12,7 @@
 #include "tests/common/TestSupport.h"
 
 #include <QFile>
+#include <QtEndian>
 #include <QTcpServer>
 #include <QTemporaryDir>
 
@@ -70,22 +71,25 @@ protected:
         EXPECT_TRUE(waitUntil([&] { return server->status() == RemoteServerStatus::connected; }));
         return server;
     }
-    TestPeer& peer(const RemoteServer& server)
+    TestPeer& peer(const RemoteServer& server, const QHostAddress& from = QHostAddress::LocalHost)
     {
-        peers.push_back(std::make_unique<TestPeer>(*server.port()));
+        peers.push_back(std::make_unique<TestPeer>(*server.port(), from));
         return *peers.back();
     }
     // A peer that sent its authenticate request.
     TestPeer& device(const RemoteServer& server, const std::optional<QString>& name,
-        const std::optional<QString>& deviceID, const QVariantMap& extra = {})
+        const std::optional<QString>& deviceID, const QVariantMap& extra = {},
+        const QHostAddress& from = QHostAddress::LocalHost)
     {
-        TestPeer& each = peer(server);
+        TestPeer& each = peer(server, from);
         each.authenticate(name, deviceID, extra);
         return each;
     }
-    void list(const QString& name, const QString& deviceID, const QString& rights, bool white)
+    // An entry accepted from this computer's own address unless other addresses are given.
+    void list(const QString& name, const QString& deviceID, const QString& rights, bool white,
+        const QStringList& addresses = { QStringLiteral("127.0.0.1") })
     {
-        RemoteServerWhiteBlackListItem item { 0, name, deviceID, rights, white };
+        RemoteServerWhiteBlackListItem item { 0, name, deviceID, rights, white, addresses };
         ASSERT_TRUE(database->insert(item));
     }
     std::shared_ptr<RemoteConnection> connectionOf(const RemoteServer& server, const QString& deviceID)
@@ -191,17 +195,33 @@ TEST_F(RemoteServerTest, TheListsAndTheAuthenticationDecideAdmission)
 TEST_F(RemoteServerTest, OverLongIdentitiesAreRefusedAndSilentSocketsDoNotKeepADeviceOut)
 {
     const auto server = start();
+    qint64 now = 1'000'000;
+    server->setWaitingClock([&] { return now; });
     TestPeer& longName = device(*server, QString(RemoteServer::maximumIdentityLength + 1, 'n'), QStringLiteral("long"));
     ASSERT_TRUE(longName.waitUntilClosed());
     EXPECT_TRUE(server->readIncomingConnections().empty());
 
-    // Past the limit each new silent socket closes the oldest one.
+    // Within the grace a silent socket is a device about to speak: none is closed.
     std::vector<TestPeer*> silent;
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < RemoteServer::maximumUnacceptedConnections; ++i)
         silent.push_back(&peer(*server));
-        ASSERT_TRUE(waitUntil([&] { return int(server->readConnectedClients().size()) == std::min(i + 1, RemoteServer::maximumUnacceptedConnections); }));
+    ASSERT_TRUE(waitUntil([&] { return int(server->readConnectedClients().size()) == RemoteServer::maximumUnacceptedConnections; }));
+    // Past it, at the limit, each new socket closes the oldest silent one; one that spoke something else counts too.
+    const auto closings = [&] { return int(logged().count("Too many connections that did not authenticate, closed the oldest")); };
+    now += RemoteServer::silenceGraceMs;
+    TestPeer& offProtocol = peer(*server);
+    offProtocol.send(RemoteConnectionAction::highlightAdd, { { "row", QStringLiteral("Shot") } });
+    ASSERT_TRUE(waitUntil([&] {
+        const auto all = server->readConnectedClients();
+        return closings() == 1
+            && std::any_of(all.begin(), all.end(), [](const auto& each) { return each->sentOffProtocol(); });
+    }));
+    for (int i = 0; i < 8; ++i) {
+        now += RemoteServer::silenceGraceMs;
+        silent.push_back(&peer(*server));
+        ASSERT_TRUE(waitUntil([&] { return closings() == i + 2; }));
     }
-    ASSERT_TRUE(waitUntil([&] { return std::count_if(silent.begin(), silent.end(), [](TestPeer* each) { return each->closed(); }) == 8; }));
+    ASSERT_TRUE(waitUntil([&] { return std::count_if(silent.begin(), silent.end(), [](TestPeer* each) { return each->closed(); }) == 9; }));
     EXPECT_TRUE(silent.front()->closed());
     EXPECT_FALSE(silent.back()->closed());
     TestPeer& ipad = device(*server, QStringLiteral("Bench iPad"), QStringLiteral("ipad-1"));
@@ -438,4 +458,153 @@ TEST_F(RemoteServerTest, EveryDeviceGetsManyTagsInTheirOrderWithTheMessagesBetwe
     ASSERT_TRUE(lastOf(one));
     EXPECT_EQ(lastOf(one)->comment, QString::number(tags));
     EXPECT_EQ(lastOf(two)->comment, QString::number(tags));
+}
+
+TEST_F(RemoteServerTest, ACopiedIdentityFromAnotherAddressIsAskedAboutAndTheDevicesOwnAddressReplacesItsOldLink)
+{
+    list("Bench iPad", "ipad-1", "View & Highlight", true);
+    const auto server = start();
+    const QHostAddress elsewhere(QStringLiteral("127.0.0.2"));
+    TestPeer& ipad = device(*server, QStringLiteral("Bench iPad"), QStringLiteral("ipad-1"));
+    ASSERT_TRUE(ipad.waitFor(RemoteConnectionAction::authenticate));
+
+    // The same words from another device on the network: asked about, naming the address, not admitted.
+    TestPeer& copy = device(*server, QStringLiteral("Bench iPad"), QStringLiteral("ipad-1"), {}, elsewhere);
+    ASSERT_TRUE(waitUntil([&] { return server->readIncomingConnections().size() == 1; }));
+    EXPECT_EQ(server->readIncomingConnections().front().address, QStringLiteral("127.0.0.2"));
+    EXPECT_TRUE(logged().contains("White listed device with ID ipad-1 connected from 127.0.0.2, an address it was not accepted from: asking"));
+    spinEventLoop(200); // for what must not arrive
+    EXPECT_FALSE(copy.first(RemoteConnectionAction::authenticate));
+    EXPECT_FALSE(ipad.closed());
+
+    // The tablet back from its own address while its old link is still open: the new link replaces it.
+    TestPeer& back = device(*server, QStringLiteral("Bench iPad"), QStringLiteral("ipad-1"));
+    ASSERT_TRUE(back.waitFor(RemoteConnectionAction::authenticate));
+    ASSERT_TRUE(ipad.waitUntilClosed());
+    EXPECT_FALSE(copy.closed());
+    EXPECT_EQ(web.remoteServers()->list()->front()->secrets.size(), 1u);
+
+    // A device the analyst accepted in this run comes back unasked only from where it was accepted.
+    TestPeer& guest = device(*server, QStringLiteral("Guest"), QStringLiteral("guest-1"));
+    ASSERT_TRUE(waitUntil([&] { return server->readIncomingConnections().size() == 2; }));
+    const auto waiting = server->readIncomingConnections().back();
+    server->authenticate(waiting.connection.lock(), waiting.displayName, waiting.deviceID, waiting.deviceType,
+        RemoteConnectionSecurity::view);
+    server->removeIncomingConnection(waiting);
+    ASSERT_TRUE(guest.waitFor(RemoteConnectionAction::authenticate));
+    TestPeer& guestCopy = device(*server, QStringLiteral("Guest"), QStringLiteral("guest-1"), {}, elsewhere);
+    ASSERT_TRUE(waitUntil([&] { return server->readIncomingConnections().size() == 2; }));
+    TestPeer& guestBack = device(*server, QStringLiteral("Guest"), QStringLiteral("guest-1"));
+    ASSERT_TRUE(guestBack.waitFor(RemoteConnectionAction::authenticate));
+    ASSERT_TRUE(guest.waitUntilClosed());
+    spinEventLoop(200); // for what must not arrive
+    EXPECT_FALSE(guestCopy.first(RemoteConnectionAction::authenticate));
+    // Accepting a device once binds no list entry it does not have.
+    EXPECT_FALSE(RemoteServerWhiteBlackList::item(true, QStringLiteral("guest-1")));
+}
+
+TEST_F(RemoteServerTest, AnEntryFromBeforeAddressesIsAskedAboutOnceThenBound)
+{
+    list("Bench iPad", "ipad-1", "Highlight only", true, {});
+    const auto server = start();
+    TestPeer& first = device(*server, QStringLiteral("Bench iPad"), QStringLiteral("ipad-1"));
+    ASSERT_TRUE(waitUntil([&] { return server->readIncomingConnections().size() == 1; }));
+    EXPECT_FALSE(first.first(RemoteConnectionAction::authenticate));
+    const auto waiting = server->readIncomingConnections().front();
+    server->authenticate(waiting.connection.lock(), waiting.displayName, waiting.deviceID, waiting.deviceType,
+        RemoteConnectionSecurity::highlight);
+    server->removeIncomingConnection(waiting);
+    ASSERT_TRUE(first.waitFor(RemoteConnectionAction::authenticate));
+    EXPECT_EQ(RemoteServerWhiteBlackList::item(true, QStringLiteral("ipad-1"))->acceptedAddresses,
+        QStringList { QStringLiteral("127.0.0.1") });
+
+    // Another run of the server: the entry alone admits it, from that address only.
+    server->stop();
+    const auto again = start();
+    TestPeer& next = device(*again, QStringLiteral("Bench iPad"), QStringLiteral("ipad-1"));
+    ASSERT_TRUE(next.waitFor(RemoteConnectionAction::authenticate));
+    EXPECT_EQ(next.first(RemoteConnectionAction::authenticate)->value("security"), QVariant("Highlight only"));
+    device(*again, QStringLiteral("Bench iPad"), QStringLiteral("ipad-1"), {}, QHostAddress(QStringLiteral("127.0.0.2")));
+    ASSERT_TRUE(waitUntil([&] { return again->readIncomingConnections().size() == 1; }));
+}
+
+TEST_F(RemoteServerTest, ABurstOfListedDevicesIsAllAdmittedAndSilentSocketsCannotLockOneOut)
+{
+    constexpr int devices = 200;
+    database->perform([&] {
+        for (int i = 0; i < devices; ++i)
+            list(QStringLiteral("Tablet %1").arg(i), QStringLiteral("tablet-%1").arg(i), "View & Highlight", true);
+    });
+    const auto server = start();
+    std::vector<TestPeer*> tablets;
+    for (int i = 0; i < devices; ++i)
+        tablets.push_back(&device(*server, QStringLiteral("Tablet %1").arg(i), QStringLiteral("tablet-%1").arg(i)));
+    ASSERT_TRUE(waitUntil([&] {
+        return std::all_of(tablets.begin(), tablets.end(),
+            [](TestPeer* each) { return each->first(RemoteConnectionAction::authenticate).has_value(); });
+    }));
+    EXPECT_TRUE(std::none_of(tablets.begin(), tablets.end(), [](TestPeer* each) { return each->closed(); }));
+    EXPECT_FALSE(logged().contains("closed the oldest"));
+
+    // A thousand sockets that never speak, then one more tablet: the flood makes room for it, not the other way.
+    // The clock stands still, so that only the cap of all of them closes any.
+    server->setWaitingClock([] { return qint64(1'000'000); });
+    for (int i = 0; i < 1000; ++i)
+        peer(*server);
+    ASSERT_TRUE(waitUntil([&] { return logged().contains("Too many connections waiting to authenticate, closed the oldest"); }));
+    list(QStringLiteral("Late tablet"), QStringLiteral("tablet-late"), "View & Highlight", true);
+    TestPeer& late = device(*server, QStringLiteral("Late tablet"), QStringLiteral("tablet-late"));
+    ASSERT_TRUE(late.waitFor(RemoteConnectionAction::authenticate));
+    EXPECT_TRUE(waitUntil([&] {
+        return int(server->readConnectedClients().size()) <= devices + 1 + RemoteServer::maximumPendingConnections;
+    }));
+    EXPECT_TRUE(std::none_of(tablets.begin(), tablets.end(), [](TestPeer* each) { return each->closed(); }));
+}
+
+namespace {
+// The start of a frame as a peer could announce it: the length and `body` bytes of it.
+QByteArray announcedFrame(quint32 length, qsizetype body)
+{
+    QByteArray frame(RemoteFrame::headerLength, Qt::Uninitialized);
+    qToLittleEndian<quint32>(length, frame.data());
+    frame.append(QByteArray(body, 'x'));
+    return frame;
+}
+} // namespace
+
+TEST_F(RemoteServerTest, BeforeItIsAcceptedAPeersFramesAreSmallAndWhatTheServerHoldsStaysBounded)
+{
+    list("Bench iPad", "ipad-1", "View & Highlight", true);
+    const auto server = start();
+    // Over the limit: closed on the announcement, before any of the body is sent.
+    TestPeer& large = peer(*server);
+    large.socket.write(announcedFrame(RemoteConnection::unacceptedFrameBytes + 1, 0));
+    ASSERT_TRUE(large.waitUntilClosed());
+
+    // An accepted device may send as large a frame as the link allows.
+    TestPeer& ipad = device(*server, QStringLiteral("Bench iPad"), QStringLiteral("ipad-1"));
+    ASSERT_TRUE(ipad.waitFor(RemoteConnectionAction::authenticate));
+    ipad.send(RemoteConnectionAction::ping, { { "padding", QString(200 * 1024, 'p') } });
+    spinEventLoop(300);
+    EXPECT_FALSE(ipad.closed());
+
+    // 64 strangers each sending the largest frame allowed, all but its last byte, so that the server holds it.
+    std::vector<TestPeer*> strangers;
+    for (int i = 0; i < 64; ++i) {
+        strangers.push_back(&peer(*server));
+        strangers.back()->socket.write(
+            announcedFrame(RemoteConnection::unacceptedFrameBytes, RemoteConnection::unacceptedFrameBytes));
+    }
+    const auto held = [&] {
+        qint64 bytes = 0;
+        for (const auto& connection : server->readConnectedClients())
+            bytes += connection->bufferedBytes();
+        return bytes;
+    };
+    // What it holds: the frame being read and what waits for the main thread (the socket's own buffer, of the same
+    // bound, beside it).
+    ASSERT_TRUE(waitUntil([&] { return held() >= 64 * qint64(RemoteConnection::unacceptedFrameBytes); }));
+    spinEventLoop(300);
+    EXPECT_LT(held() + 64 * qint64(RemoteConnection::unacceptedFrameBytes), 20 * 1000 * 1000);
+    EXPECT_TRUE(std::none_of(strangers.begin(), strangers.end(), [](TestPeer* each) { return each->closed(); }));
 }

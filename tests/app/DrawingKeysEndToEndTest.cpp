@@ -35,8 +35,8 @@ using Choice = DrawingRemoveDialog::Choice;
 } // namespace
 
 // Through the sub-video window's own key handling: Delete, Return, Escape and the arrows on a line and on two
-// spotlights joined by a connector and each answer of the questions asked; none of them registers undo.
-TEST(DrawingKeysEndToEnd, keysDeleteAndEndDrawingsAfterTheirQuestionsAndRegisterNoUndo)
+// spotlights joined by a connector, each answer of the questions asked, and undo bringing the drawings back.
+TEST(DrawingKeysEndToEnd, keysDeleteAndEndDrawingsAfterTheirQuestionsAndUndoBringsThemBack)
 {
     SKIP_WITHOUT_FFMPEG();
     QTemporaryDir folder;
@@ -130,6 +130,8 @@ TEST(DrawingKeysEndToEnd, keysDeleteAndEndDrawingsAfterTheirQuestionsAndRegister
         Qt::Key key;
         std::function<void()> answer;
         std::function<void()> check;
+        // Whether an undo step brings the fixture back.
+        bool undoable;
     };
     AlertAnswerer* alerts = nullptr;
     QString alertChoice;
@@ -137,15 +139,15 @@ TEST(DrawingKeysEndToEnd, keysDeleteAndEndDrawingsAfterTheirQuestionsAndRegister
     alerts = &answerer;
     const Case cases[] = {
         { "Delete at the line's start: gone at once", lineStart, [&] { select(T::line); }, Qt::Key_Delete, {},
-            [&] { EXPECT_TRUE(owners(T::line).empty()); } },
+            [&] { EXPECT_TRUE(owners(T::line).empty()); }, true },
         { "Delete later, Remove", 3, [&] { select(T::line); }, Qt::Key_Delete,
-            [&] { answerDialog(Choice::remove, false); }, [&] { EXPECT_TRUE(owners(T::line).empty()); } },
+            [&] { answerDialog(Choice::remove, false); }, [&] { EXPECT_TRUE(owners(T::line).empty()); }, true },
         { "Delete later, stop and hide", 3, [&] { select(T::line); }, Qt::Key_Delete,
             [&] { answerDialog(Choice::endAndHide, false); },
-            [&] { EXPECT_TRUE(endedAt(*owners(T::line).front(), 3)); } },
+            [&] { EXPECT_TRUE(endedAt(*owners(T::line).front(), 3)); }, true },
         { "Delete later, Cancel", 3, [&] { select(T::line); }, Qt::Key_Delete,
             [&] { answerDialog(Choice::cancel, false); },
-            [&] { EXPECT_EQ(*drawing()->dictionaries(), fixture); } },
+            [&] { EXPECT_EQ(*drawing()->dictionaries(), fixture); }, false },
         { "Delete on an animated line, stop and keep", 2,
             [&] {
                 goTo(3);
@@ -160,20 +162,23 @@ TEST(DrawingKeysEndToEnd, keysDeleteAndEndDrawingsAfterTheirQuestionsAndRegister
                 const auto& keyframes = owners(T::line).front()->objects;
                 ASSERT_EQ(keyframes.size(), 1u);
                 EXPECT_DOUBLE_EQ(keyframes.front()->end, 8);
-            } },
+            },
+            true },
         { "Delete on a spotlight, Remove: its connector goes with it", 3, [&] { select(T::spotlight); },
             Qt::Key_Delete, [&] { answerDialog(Choice::remove, false); },
             [&] {
                 EXPECT_EQ(owners(T::spotlight).size(), 1u);
                 EXPECT_TRUE(owners(T::spotlightConnector).empty());
-            } },
+            },
+            true },
         { "Delete on all, stop and hide: every drawing ends", 3, [&] { select(T::line); }, Qt::Key_Delete,
             [&] { answerDialog(Choice::endAndHide, true); },
             [&] {
                 for (const auto& owner : drawing()->objects) {
                     EXPECT_TRUE(endedAt(*owner, 3));
                 }
-            } },
+            },
+            true },
         { "Return on a spotlight, end all linked", 3,
             [&] {
                 select(T::spotlight);
@@ -188,7 +193,8 @@ TEST(DrawingKeysEndToEnd, keysDeleteAndEndDrawingsAfterTheirQuestionsAndRegister
                     }
                 }
                 EXPECT_EQ(overlay->objectsToEnd().size(), 3u);
-            } },
+            },
+            true },
         { "Return on a spotlight, end only selected", 3,
             [&] {
                 select(T::spotlight, 0);
@@ -199,13 +205,15 @@ TEST(DrawingKeysEndToEnd, keysDeleteAndEndDrawingsAfterTheirQuestionsAndRegister
                 ASSERT_TRUE(waitUntil([&] { return endedAt(*owners(T::spotlightConnector).front(), 3); }));
                 const auto spotlights = owners(T::spotlight);
                 EXPECT_NE(endedAt(*spotlights.at(0), 3), endedAt(*spotlights.at(1), 3));
-            } },
+            },
+            true },
         { "Return on the line, end animation", 3,
             [&] {
                 select(T::line);
                 alertChoice = QStringLiteral("End animation");
             },
-            Qt::Key_Return, {}, [&] { ASSERT_TRUE(waitUntil([&] { return endedAt(*owners(T::line).front(), 3); })); } },
+            Qt::Key_Return, {}, [&] { ASSERT_TRUE(waitUntil([&] { return endedAt(*owners(T::line).front(), 3); })); },
+            true },
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
@@ -213,13 +221,20 @@ TEST(DrawingKeysEndToEnd, keysDeleteAndEndDrawingsAfterTheirQuestionsAndRegister
         goTo(test.time);
         if (test.prepare)
             test.prepare();
+        // A click that selects an animated drawing may add its keyframe, an undo step of its own that ends with
+        // its event.
         spinEventLoop(5);
+        const auto before = drawing()->dictionaries();
         QTest::keyClick(controller, test.key);
         if (test.answer)
             test.answer();
         test.check();
-        spinEventLoop(5);
-        EXPECT_FALSE(undo->canUndo()) << "drawing edits register no undo";
+        if (test.undoable) {
+            ASSERT_TRUE(undo->canUndo());
+            undo->undo();
+            EXPECT_EQ(drawing()->dictionaries(), before);
+            EXPECT_EQ(tool->objects().size(), 4u);
+        }
     }
     EXPECT_GE(alerts->shown, 3);
 

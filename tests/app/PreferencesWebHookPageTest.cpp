@@ -177,7 +177,8 @@ TEST_F(PreferencesWebHookPage, ANewDeviceNameReachesTheConnectedMacsOfARunningWe
     DocumentController::shared().addDocument(project);
     const auto hook = WebHook::start(QStringLiteral("Final"), project.get(), &web);
     project->remoteDispatch()->setWebHook(hook);
-    ASSERT_TRUE(WebHookWhiteBlackList::add({ 0, QStringLiteral("Mac B"), QStringLiteral("mac-b"), true }));
+    ASSERT_TRUE(WebHookWhiteBlackList::add(
+        { 0, QStringLiteral("Mac B"), QStringLiteral("mac-b"), true, { QStringLiteral("127.0.0.1") } }));
     remoteserverpeer::TestPeer peer(*hook->port());
     peer.authenticate(QStringLiteral("Mac B"), QStringLiteral("mac-b"));
     ASSERT_TRUE(peer.waitFor(RemoteConnectionAction::authenticate));

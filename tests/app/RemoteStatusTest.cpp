@@ -87,11 +87,12 @@ TEST_F(RemoteStatus, EachAnswerOfThePopoverActsOnTheDeviceAndTheLists)
         const QString name = QStringLiteral("Device %1").arg(++number);
         TestPeer& peer = device(name, QStringLiteral("device-%1").arg(number));
         ASSERT_TRUE(waitingFor(name));
-        ASSERT_TRUE(waitUntil([&] { return UserNotifications::lastBody() == "From: " + name; }));
+        ASSERT_TRUE(waitUntil([&] { return UserNotifications::lastBody() == "From: " + name + " at 127.0.0.1"; }));
         EXPECT_EQ(UserNotifications::lastTitle(), QStringLiteral("Incoming Qorl Remote connection"));
         auto* popover = openPopover();
         ASSERT_TRUE(popover);
         EXPECT_EQ(popover->nameLabel()->text(), name);
+        EXPECT_EQ(popover->addressLabel()->text(), QStringLiteral("127.0.0.1"));
         press(*popover, c.answer, QStringLiteral("View only"));
         if (c.accepted) {
             ASSERT_TRUE(peer.waitFor(RemoteConnectionAction::authenticate));
@@ -106,6 +107,8 @@ TEST_F(RemoteStatus, EachAnswerOfThePopoverActsOnTheDeviceAndTheLists)
         EXPECT_TRUE(content().remoteStatusLabel()->text().isEmpty());
     }
     EXPECT_EQ(entries(true).front().securityRaw, QStringLiteral("View only"));
+    // Always binds the entry to the address the device was accepted from.
+    EXPECT_EQ(entries(true).front().acceptedAddresses, QStringList { QStringLiteral("127.0.0.1") });
     EXPECT_EQ(entries(false).front().deviceID, QStringLiteral("device-4"));
 }
 
@@ -155,7 +158,7 @@ TEST_F(RemoteStatus, WhileASheetIsOpenTheAnalystIsAskedAtOnce)
     TestPeer& peer = device("Bench iPad", "ipad-1");
     ASSERT_TRUE(peer.waitUntilClosed());
     ASSERT_EQ(questions.size(), 1);
-    EXPECT_EQ(questions[0], "Do you want to accept a Qorl Remote connection from Bench iPad for project " + document->displayName() + "?");
+    EXPECT_EQ(questions[0], "Do you want to accept a Qorl Remote connection from Bench iPad at 127.0.0.1 for project " + document->displayName() + "?");
     ASSERT_EQ(entries(false).size(), 1u);
     EXPECT_TRUE(server->readIncomingConnections().empty());
     EXPECT_TRUE(waitUntil([&] { return content().remoteStatusLabel()->text().isEmpty(); }));

@@ -111,7 +111,7 @@ protected:
     {
         RemoteServer& target = to ? *to : *server;
         if (!RemoteServerWhiteBlackList::findItem(*RemoteServerWhiteBlackList::items(true), id)) {
-            RemoteServerWhiteBlackListItem item { 0, id, id, rights, true };
+            RemoteServerWhiteBlackListItem item { 0, id, id, rights, true, { QStringLiteral("127.0.0.1") } };
             EXPECT_TRUE(database->insert(item));
         }
         peers.push_back(std::make_unique<TestPeer>(*target.port()));

@@ -100,12 +100,13 @@ protected:
     }
     void list(const QString& deviceID, bool white)
     {
-        WebHookWhiteBlackListItem item { 0, deviceID, deviceID, white };
+        WebHookWhiteBlackListItem item { 0, deviceID, deviceID, white, { QStringLiteral("127.0.0.1") } };
         ASSERT_TRUE(database->insert(item));
     }
-    TestPeer& mac(const WebHook& hook, const QString& id, const QVariantMap& extra = {})
+    TestPeer& mac(const WebHook& hook, const QString& id, const QVariantMap& extra = {},
+        const QHostAddress& from = QHostAddress::LocalHost)
     {
-        peers.push_back(std::make_unique<TestPeer>(*hook.port()));
+        peers.push_back(std::make_unique<TestPeer>(*hook.port(), from));
         peers.back()->authenticate(id, id, extra);
         return *peers.back();
     }

@@ -271,6 +271,19 @@ TEST_F(WebHookFixture, AMacAcceptedEarlierInThisRunIsAnsweredByTheWebHookOnRecon
     EXPECT_TRUE(logged().contains("Auto reconnect: mac-b"));
 }
 
+TEST_F(WebHookFixture, AnAllowedMacIsLetInUnaskedOnlyFromAnAddressItWasAcceptedFrom)
+{
+    const auto hook = startHook();
+    list("mac-b", true);
+    TestPeer& copy = mac(*hook, "mac-b", {}, QHostAddress(QStringLiteral("127.0.0.2")));
+    ASSERT_TRUE(waitUntil([&] { return hook->readIncomingConnections().size() == 1; }));
+    EXPECT_EQ(hook->readIncomingConnections().front().address, QStringLiteral("127.0.0.2"));
+    TestPeer& own = mac(*hook, "mac-b");
+    ASSERT_TRUE(own.waitFor(Action::authenticate));
+    spinEventLoop(200); // for what must not arrive
+    EXPECT_FALSE(copy.first(Action::authenticate));
+}
+
 TEST_F(WebHookFixture, ThePopoverAsksAboutWaitingMacsOneAfterAnotherAndItsAnswersExtendTheLists)
 {
     const auto hook = startHook();

@@ -520,6 +520,38 @@ TEST_F(CoreDataControllerTest, AnExistingFolderAndAVersionZeroStoreAreTakenOver)
     EXPECT_TRUE(database->insert(record));
 }
 
+TEST_F(CoreDataControllerTest, AVersionOneStoreKeepsItsDeviceListsAndGainsTheirAddresses)
+{
+    QDir(documents.path()).mkpath("Quorlane Data");
+    {
+        sqlite3* db = nullptr;
+        sqlite3_open(QFile::encodeName(storePath()), &db);
+        sqlite3_exec(db,
+            R"(CREATE TABLE "RemoteServerWhiteBlackListItem" ("id" INTEGER PRIMARY KEY, "displayName" TEXT,
+                "deviceID" TEXT, "securityRaw" TEXT, "white" INTEGER);
+            CREATE TABLE "WebHookWhiteBlackListItem" ("id" INTEGER PRIMARY KEY, "displayName" TEXT, "deviceID" TEXT,
+                "white" INTEGER);
+            INSERT INTO "RemoteServerWhiteBlackListItem" VALUES (1, 'iPad', 'ipad-1', 'View only', 1);
+            INSERT INTO "WebHookWhiteBlackListItem" VALUES (1, 'Mac', 'mac-1', 1);
+            PRAGMA user_version = 1;)",
+            nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    auto database = open();
+    ASSERT_TRUE(database->isStoreLoaded());
+    auto devices = database->fetch<RemoteServerWhiteBlackListItem>();
+    ASSERT_TRUE(devices && devices->size() == 1u);
+    EXPECT_EQ(devices->front().deviceID, "ipad-1");
+    EXPECT_TRUE(devices->front().acceptedAddresses.isEmpty()) << "an entry from before is asked about once";
+    devices->front().acceptedAddresses = { "192.168.1.20", "fe80::1" };
+    ASSERT_TRUE(database->update(devices->front()));
+    EXPECT_EQ(database->fetch<RemoteServerWhiteBlackListItem>()->front().acceptedAddresses,
+        (QStringList { "192.168.1.20", "fe80::1" }));
+    const auto macs = database->fetch<WebHookWhiteBlackListItem>();
+    ASSERT_TRUE(macs && macs->size() == 1u);
+    EXPECT_TRUE(macs->front().acceptedAddresses.isEmpty());
+}
+
 TEST_F(CoreDataControllerTest, ANewStoreAndItsFolderAreTheUsersOnly)
 {
     auto database = open();

@@ -46,6 +46,9 @@ TEST(WindowHelpers, ShowingAndHidingFromAnyThreadTakeEffectOnTheMainLoop)
     worker->wait();
     delete worker;
     ASSERT_TRUE(waitUntil([&] { return !window.isVisible(); }));
+    EXPECT_FALSE(WindowHelpers::isFullScreen(&window));
+    window.setWindowState(Qt::WindowFullScreen);
+    EXPECT_TRUE(WindowHelpers::isFullScreen(&window));
 }
 
 TEST(ResizeCursors, HotSpotsComeFromTheListBesideTheImage)
