@@ -8,6 +8,8 @@
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+
 namespace {
 
 enum class TimelineXMLState { none, code, R, G, B, start, end, free_text, text, time, group };
@@ -151,6 +153,56 @@ constexpr QStringConverter::Encoding timelineXMLEncodings[] = { QStringConverter
     QStringConverter::Utf16LE, QStringConverter::Utf16BE, QStringConverter::Utf32LE, QStringConverter::Utf32BE,
     QStringConverter::Utf32 };
 
+// Whether the digits of a numeric character reference name a character XML allows.
+bool allowedCharacter(QStringView digits, bool hex)
+{
+    const auto isDigit = [hex](QChar ch) {
+        const char16_t code = ch.unicode();
+        return (code >= u'0' && code <= u'9')
+            || (hex && ((code >= u'a' && code <= u'f') || (code >= u'A' && code <= u'F')));
+    };
+    if (digits.isEmpty() || digits.size() > 8 || !std::all_of(digits.begin(), digits.end(), isDigit))
+        return false;
+    const uint code = digits.toUInt(nullptr, hex ? 16 : 10);
+    return code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF)
+        || (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
+}
+
+// Whether `text` at `at` (an ampersand) begins a reference the XML reader decodes without a document type: one of
+// the five predefined entities or a numeric reference to an allowed character.
+bool startsKnownReference(const QString& text, qsizetype at)
+{
+    const qsizetype end = text.indexOf(QLatin1Char(';'), at + 1);
+    if (end < 0 || end - at > 12)
+        return false;
+    const QStringView name = QStringView(text).mid(at + 1, end - at - 1);
+    static const char* const predefined[] = { "amp", "lt", "gt", "quot", "apos" };
+    for (const char* each : predefined) {
+        if (name == QLatin1String(each))
+            return true;
+    }
+    if (name.startsWith(QLatin1String("#x")))
+        return allowedCharacter(name.mid(2), true);
+    return name.startsWith(u'#') && allowedCharacter(name.mid(1), false);
+}
+
+// Every ampersand that begins no reference the reader decodes is escaped, so that it reads as itself; writers use
+// numeric references for characters outside their encoding, and those read as the characters.
+QString escapingBareAmpersands(const QString& text)
+{
+    QString escaped;
+    escaped.reserve(text.size());
+    qsizetype from = 0;
+    for (qsizetype at = text.indexOf(QLatin1Char('&')); at >= 0; at = text.indexOf(QLatin1Char('&'), at + 1)) {
+        escaped.append(QStringView(text).mid(from, at + 1 - from));
+        if (!startsKnownReference(text, at))
+            escaped.append(QLatin1String("amp;"));
+        from = at + 1;
+    }
+    escaped.append(QStringView(text).mid(from));
+    return escaped;
+}
+
 } // namespace
 
 TimelineXMLParser::TimelineXMLParser(const QString& path)
@@ -183,11 +235,30 @@ TimelineXMLParser::Outcome TimelineXMLParser::read(const QByteArray& bytes)
     // Read from the decoded text, the reader keeps to it whatever the new declaration names.
     QXmlStreamReader reader = text ? QXmlStreamReader(cleanXMLText(text->first, text->second)) : QXmlStreamReader(bytes);
     TimelineXMLRecordReader records;
+    // The root names the kind: any other document (a provider's feed, say) is no timeline, whatever it parses to.
+    std::optional<bool> timelineRoot;
     outcome.error = XMLReading::run(reader, maximumDepth,
-        { [&records](const QString& name) { records.startElement(name.toLower()); },
-            [&records](const QString& text) { records.characters(text); },
-            [&records](const QString& name) { records.endElement(name.toLower()); } });
+        { [&](const QString& name) {
+             const QString lowered = name.toLower();
+             if (!timelineRoot)
+                 timelineRoot = lowered == QLatin1String("file");
+             if (*timelineRoot)
+                 records.startElement(lowered);
+         },
+            [&](const QString& text) {
+                if (timelineRoot.value_or(false))
+                    records.characters(text);
+            },
+            [&](const QString& name) {
+                if (timelineRoot.value_or(false))
+                    records.endElement(name.toLower());
+            } });
     outcome.result = records.take();
+    if (timelineRoot == false) {
+        outcome.result = { std::vector<XMLRow> {}, std::vector<XMLInstance> {}, std::vector<XMLGlobalMarker> {} };
+        outcome.otherKind = true;
+        outcome.error.reset();
+    }
     return outcome;
 }
 
@@ -217,9 +288,7 @@ QString TimelineXMLParser::cleanXMLText(const QString& text, std::optional<QStri
     cleaned.prepend(declaration);
     cleaned.replace(QLatin1String("<flag> "), QLatin1String("<flag>"));
     cleaned.replace(QLatin1String("<flag>"), QLatin1String("<flag></flag>"));
-    cleaned.replace(QLatin1String("&"), QLatin1String("&amp;"));
-    cleaned.replace(QLatin1String("&amp;amp;"), QLatin1String("&amp;"));
-    return cleaned;
+    return escapingBareAmpersands(cleaned);
 }
 
 std::optional<QString> TimelineXMLParser::encodingName(QStringConverter::Encoding encoding)

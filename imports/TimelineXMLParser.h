@@ -15,11 +15,12 @@
 //
 // The file is outside input. It is decoded with the first of UTF-8, UTF-16 (either order) and UTF-32 whose text
 // holds both "<file>" and "<ALL_INSTANCES>", cleaned (a fresh declaration, empty "<flag>" elements closed, bare
-// ampersands escaped) and read with QXmlStreamReader, which fetches nothing from outside. Every entity reference
-// but "&amp;" reaches the records as its literal characters; a file that cannot be decoded so is read as it is, and
-// then a document type declaring entities is refused. Files over maximumFileSize and documents nested deeper than
-// maximumDepth are refused as parse failures. Element names count in lower case; only element text is read, and
-// character-data sections are skipped.
+// ampersands escaped) and read with QXmlStreamReader, which fetches nothing from outside. Numeric character
+// references and the five predefined entities read as their characters; any other reference ("&nbsp;") reaches the
+// records as its literal characters. A file that cannot be decoded so is read as it is, and then a document type
+// declaring entities is refused. A document whose root is not "file" is of another kind and gives no records. Files
+// over maximumFileSize and documents nested deeper than maximumDepth are refused as parse failures. Element names
+// count in lower case; only element text is read, and character-data sections are skipped.
 class TimelineXMLParser {
 public:
     static constexpr std::int64_t maximumFileSize = 256LL * 1024 * 1024;
@@ -30,6 +31,8 @@ public:
     struct Outcome {
         XMLTimelineResult result;
         std::optional<QString> error;
+        // The root is not "file": three empty lists, no error.
+        bool otherKind = false;
     };
 
     // Reads the file at once; a file that cannot be opened gives three empty lists and no error.

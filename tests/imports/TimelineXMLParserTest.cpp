@@ -69,7 +69,30 @@ TEST(TimelineXMLParser, cleansAmpersandsFlagsAndDeclarations)
         + timelineText(QStringLiteral("<instance><code>A & B &amp; C &lt;D&gt; &#60;</code><flag><flag> "
                                       "<start>1.0</start><end>2.0</end></instance>")));
     EXPECT_FALSE(outcome.error) << outcome.error.value_or(QString()).toStdString();
-    EXPECT_EQ(onlyInstance(outcome).code, QStringLiteral("A & B & C &lt;D&gt; &#60;"));
+    EXPECT_EQ(onlyInstance(outcome).code, QStringLiteral("A & B & C <D> <"));
+
+    // Writers put characters outside their encoding as numeric references; they read as the characters. What the
+    // reader cannot decode without a document type stays as written.
+    struct Case {
+        const char* written;
+        const char* read;
+    };
+    const Case references[] = {
+        { "Receiver: Klaas N&#xF8;me", "Receiver: Klaas Nøme" },
+        { "Jos&#233; &quot;Pepe&quot; &apos;10&apos;", "José \"Pepe\" '10'" },
+        { "&#x1F600; &#128512;", "\U0001F600 \U0001F600" },
+        { "&nbsp;&copy; &#0; &#xD800; &#X41; &#x; &#12a; &#;", "&nbsp;&copy; &#0; &#xD800; &#X41; &#x; &#12a; &#;" },
+        { "Tom &amp;amp; Jerry & &", "Tom &amp; Jerry & &" },
+        { "no end &#x41", "no end &#x41" },
+    };
+    for (const Case& each : references) {
+        const auto read = readText(timelineText(QStringLiteral("<instance><code>Pass</code><start>1</start><end>2</end>"
+                                                               "<label><text>%1</text></label></instance>")
+                .arg(QString::fromUtf8(each.written))));
+        ASSERT_FALSE(read.error) << each.written;
+        ASSERT_EQ(onlyInstance(read).labels.size(), 1u) << each.written;
+        EXPECT_EQ(onlyInstance(read).labels[0].text, QString::fromUtf8(each.read)) << each.written;
+    }
 
     const QString cleaned = TimelineXMLParser::cleanXMLText(QStringLiteral("<a><flag> x</a>"), std::nullopt);
     EXPECT_EQ(cleaned, QStringLiteral("<?xml version=\"1.0\"?><a><flag></flag>x</a>"));
@@ -118,6 +141,37 @@ TEST(TimelineXMLParser, skipsCharacterDataAndTheTextBetweenRecords)
         "\n  <instance>\n    <code><![CDATA[Hidden]]>Shown</code>\n    <start>1.0</start><end>2.0</end>\n  </instance>\n")));
     EXPECT_EQ(onlyInstance(outcome).code, QStringLiteral("Shown"));
     EXPECT_FALSE(onlyInstance(outcome).free_text);
+}
+
+// A file of another kind parses, but its root is not a timeline's: no records and no parse failure, so that the
+// import refuses it with its own message.
+TEST(TimelineXMLParser, aDocumentOfAnotherKindGivesNoRecords)
+{
+    for (const char* other : { R"(<?xml version="1.0"?><Games><Game id="1"><Event type_id="1" min="1" sec="0"/>
+                                   </Game></Games>)",
+             "<SoccerFeed><instance><code>A</code><start>1</start><end>2</end></instance></SoccerFeed>",
+             "<games><file><ALL_INSTANCES><instance><code>A</code><start>1</start><end>2</end></instance>"
+             "</ALL_INSTANCES></file></games>" }) {
+        const auto outcome = TimelineXMLParser::read(QByteArray(other));
+        EXPECT_TRUE(outcome.otherKind) << other;
+        EXPECT_FALSE(outcome.error) << other;
+        EXPECT_TRUE(outcome.result.highlights && outcome.result.highlights->empty()) << other;
+        EXPECT_TRUE(outcome.result.rows && outcome.result.rows->empty()) << other;
+    }
+    // Capitals in the root, and a converter's UTF-16 file without declaration or byte-order mark, are timelines.
+    QStringEncoder utf16(QStringConverter::Utf16LE);
+    const QByteArray wide = utf16.encode(
+        timelineText(QStringLiteral("<instance><ID>1</ID><code>Pass</code><start>1</start><end>2</end>"
+                                    "<label><text>Klaas N&#xF8;me</text></label></instance>")));
+    for (const QByteArray& timeline : { QByteArray("<FILE><instance><code>A</code><start>1</start><end>2</end>"
+                                                   "</instance></FILE>"),
+             wide }) {
+        const auto outcome = TimelineXMLParser::read(timeline);
+        EXPECT_FALSE(outcome.otherKind);
+        EXPECT_FALSE(outcome.error);
+        EXPECT_EQ(outcome.result.highlights->size(), 1u);
+    }
+    EXPECT_EQ(onlyInstance(TimelineXMLParser::read(wide)).labels.at(0).text, QStringLiteral("Klaas Nøme"));
 }
 
 TEST(TimelineXMLParser, refusesDeepNestingAndDeclaredEntities)
