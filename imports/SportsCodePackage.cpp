@@ -222,6 +222,12 @@ void SportsCodePackage::fillFromSCTimeline(Timeline& timeline, const QByteArray&
                 : std::nullopt;
             QStringList events;
             for (const QJsonValue& labelValue : instance.value(QLatin1String("labels")).toArray()) {
+                // Some timelines store a label as its name alone.
+                if (labelValue.isString()) {
+                    if (!labelValue.toString().isEmpty())
+                        events << labelValue.toString();
+                    continue;
+                }
                 const QJsonObject label = labelValue.toObject();
                 const QJsonValue labelName = label.value(QLatin1String("name"));
                 if (!labelName.isString())

@@ -116,6 +116,12 @@ TEST(SportsCodePackage, theJsonTimelineGivesRowsHighlightsNotesAndLabels)
                     QJsonArray { QJsonObject { { "startTime", "12.5" }, { "endTime", 14 } },
                         QJsonObject { { "startTime", 1 }, { "endTime", 2 }, { "notes", "" } } } } } }),
             "A 0.0000,1.0000,0.0000\n  1-2 - []" },
+        { "labels written as plain names, beside objects",
+            scRows({ QJsonObject { { "name", "A" }, { "color", "#0000FF" },
+                { "instances",
+                    QJsonArray { QJsonObject { { "startTime", 1 }, { "endTime", 2 },
+                        { "labels", QJsonArray { "Test Label", "", QJsonObject { { "name", "Pass" } }, 3 } } } } } } }),
+            "A 0.0000,0.0000,1.0000\n  1-2 - [Test Label|Pass]" },
         { "root array", "[1, 2]", "" },
         { "no rows", "{\"timeline\": {}}", "" },
     };
