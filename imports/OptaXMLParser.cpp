@@ -4,6 +4,7 @@
 #include "imports/ProviderRows.h"
 #include "imports/XMLReading.h"
 #include "platform/Localized.h"
+#include "timeline/TimelineJsonFields.h"
 #include "timeline/TimelineJsonFile.h"
 
 #include <QFileInfo>
@@ -191,6 +192,7 @@ bool OptaXMLParser::parseEvents()
         if (element == QLatin1String("Game")) {
             const auto game = identifier(attributes.value(QLatin1String("id")).toString());
             if (game && (!m_matchID || *m_matchID != *game)) {
+                m_otherGame = *game;
                 reader.raiseError(QStringLiteral("the events are of game %1, not of the match").arg(*game));
                 return;
             }
@@ -206,7 +208,10 @@ bool OptaXMLParser::parseEvents()
         } else if (element == QLatin1String("Event")) {
             if (!attributes.hasAttribute(QLatin1String("type_id")))
                 return;
-            const auto name = optaSoccerEventName(static_cast<int>(number("type_id")));
+            const long long type = number("type_id");
+            const auto name = optaSoccerEventName(static_cast<int>(type));
+            if (!name)
+                ++m_unknownTypes[type];
             if (!name || !attributes.hasAttribute(QLatin1String("min"))
                 || !attributes.hasAttribute(QLatin1String("sec")))
                 return;
@@ -215,8 +220,10 @@ bool OptaXMLParser::parseEvents()
             if (!std::isfinite(time) || !attributes.hasAttribute(QLatin1String("player_id")))
                 return;
             const auto player = m_players.find(number("player_id"));
-            if (player == m_players.end())
+            if (player == m_players.end()) {
+                ++m_eventsOfOtherPlayers;
                 return;
+            }
             OptaEvent event;
             event.player = player->second;
             event.name = name;
@@ -260,8 +267,49 @@ OptaXMLParser::Result OptaXMLParser::parse(
         return { matchIDFailure(), {} };
     m_currentlyParsing = ParsingType::events;
     if (!parseEvents())
-        return { eventsFeedFailure(), {} };
-    return { std::nullopt, buildTimeline(settings, progress) };
+        return { m_otherGame ? otherMatchFailure(*m_otherGame, *m_matchID) : eventsFeedFailure(), {} };
+    // Events of another match's players, or none at all, would leave only the half markers.
+    if (m_events.empty()) {
+        QString message = m_eventsOfOtherPlayers > 0 ? otherPlayersFailure() : noEventsFailure();
+        if (!m_unknownTypes.empty())
+            message += QStringLiteral("\n\n") + unknownTypesSummary(m_unknownTypes);
+        return { message, {} };
+    }
+    Result result { std::nullopt, buildTimeline(settings, progress) };
+    // Events whose players have neither a name nor a named team make no row.
+    if (!TimelineJsonFields::holdsHighlight(result.timeline))
+        return { noEventsFailure(), {} };
+    if (!m_unknownTypes.empty())
+        result.summary = unknownTypesSummary(m_unknownTypes);
+    return result;
+}
+
+QString OptaXMLParser::otherMatchFailure(long long eventsGame, long long match)
+{
+    return localized("The events file is of another match (%@) than the match file (%@). Nothing was imported.",
+        "Error in OPTA XML", QString::number(eventsGame), QString::number(match));
+}
+
+QString OptaXMLParser::otherPlayersFailure()
+{
+    return localized("No event of the events file is of a player of the match file: the two files seem to be of "
+                     "different matches. Nothing was imported.",
+        "Error in OPTA XML");
+}
+
+QString OptaXMLParser::noEventsFailure()
+{
+    return localized("The events file holds no event to import. Nothing was imported.", "Error in OPTA XML");
+}
+
+QString OptaXMLParser::unknownTypesSummary(const std::map<long long, int>& counts)
+{
+    QStringList parts;
+    for (const auto& [type, count] : counts)
+        parts << localized("%@ of type %@", "OPTA import: events left out, count and type number",
+            QString::number(count), QString::number(type));
+    return localized("Events of types without a name were left out: %@.", "OPTA import summary",
+        parts.join(QStringLiteral(", ")));
 }
 
 QJsonObject OptaXMLParser::buildTimeline(const Settings& settings, const std::function<void(double percent)>& progress)
@@ -292,22 +340,24 @@ QJsonObject OptaXMLParser::buildTimeline(const Settings& settings, const std::fu
             if (qualifier.name)
                 qualifiers.append(QJsonObject { { QStringLiteral("name"), *qualifier.name } });
         }
-        const auto addHighlight = [&](const QString& row, const QColor& color, const std::optional<QString>& last) {
+        const auto highlight = [&](const std::optional<QString>& last) {
             QJsonArray events = qualifiers;
             if (last)
                 events.append(QJsonObject { { QStringLiteral("name"), *last } });
-            rows.highlightsOf(row, color)
-                .append(QJsonObject { { QStringLiteral("start"), time - 10 }, { QStringLiteral("end"), time + 10 },
-                    { QStringLiteral("events"), events } });
+            return QJsonObject { { QStringLiteral("start"), time - 10 }, { QStringLiteral("end"), time + 10 },
+                { QStringLiteral("events"), events } };
         };
         if (std::isfinite(time)) {
             if (team && team->name && event.name)
-                addHighlight(*team->name + QLatin1Char(' ') + *event.name,
-                    sideColor(team, settings.homeTeamColor, settings.awayTeamColor), event.player->fullName());
+                rows.highlightsOf(*team->name + QLatin1Char(' ') + *event.name,
+                        sideColor(team, settings.homeTeamColor, settings.awayTeamColor))
+                    .append(highlight(event.player->fullName()));
+            // The player's own row, also when another player has the same name.
             if (event.player && event.player->fullName())
-                addHighlight(*event.player->fullName(),
-                    sideColor(team, settings.homePlayerColor, settings.awayPlayerColor),
-                    team ? team->name : std::nullopt);
+                rows.highlightsOf(QString::number(*event.player->id), *event.player->fullName(),
+                        sideColor(team, settings.homePlayerColor, settings.awayPlayerColor),
+                        team && team->name ? *team->name : QString())
+                    .append(highlight(team ? team->name : std::nullopt));
         }
         ++handled;
         // A step per whole percent: a bar shows no finer.

@@ -50,6 +50,8 @@ struct OptaEvent {
 // Reads a football match feed (the match, its teams and players) and its events feed (minute, second, player and
 // qualifiers of each event) into a timeline record: the two half-start markers, a row per team and event type
 // ("Rovers Pass") and one per player, each event a 20-second highlight on both with its qualifiers as events.
+// Feeds that give no event (of another match, by number or by players) are refused with their reason; events of a
+// type without a name are counted for the import's report.
 //
 // Outside input: each file is read only up to `maximumFileBytes`, nesting is bounded and entity declarations are
 // refused (XMLReading); parts that cannot be used (a player outside a team, an event of an unknown type or player,
@@ -82,9 +84,11 @@ public:
         double secondHalfStart = 0;
     };
     struct Result {
-        // The alert of the stage that failed; then `timeline` is empty.
+        // The alert of the stage that failed, or of feeds that give no event; then `timeline` is empty.
         std::optional<QString> error;
         QJsonObject timeline;
+        // What the import left out, for its report: the events of types without a name, by type.
+        std::optional<QString> summary;
     };
     // Parses the match feed, then the events feed, then builds the record. `progress` (may be empty) gets 0-100 as
     // the events are placed.
@@ -99,6 +103,12 @@ public:
     static QString matchFeedFailure();
     static QString matchIDFailure();
     static QString eventsFeedFailure();
+    // The feeds of two matches: by their numbers, or by events of none of the match's players.
+    static QString otherMatchFailure(long long eventsGame, long long match);
+    static QString otherPlayersFailure();
+    static QString noEventsFailure();
+    // "Events of types without a name were left out: 22 of type 43, 1 of type 99."
+    static QString unknownTypesSummary(const std::map<long long, int>& counts);
 
 private:
     OptaXMLParser() = default;
@@ -117,5 +127,9 @@ private:
     std::map<long long, std::shared_ptr<OptaPlayer>> m_players;
     std::map<long long, std::shared_ptr<OptaTeam>> m_teams;
     std::vector<OptaEvent> m_events;
+    std::optional<long long> m_otherGame;
+    // Events passed over: of an unknown type (by type), of a player the match feed does not hold.
+    std::map<long long, int> m_unknownTypes;
+    int m_eventsOfOtherPlayers = 0;
     ParsingType m_currentlyParsing = ParsingType::match;
 };

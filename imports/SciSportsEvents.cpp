@@ -138,7 +138,8 @@ QJsonObject SciSportsEvents::buildTimeline(const std::function<void(double value
                 if (!std::isfinite(start) || !std::isfinite(end))
                     continue;
                 const QString half = second ? secondHalf : firstHalf;
-                rows.add(*playerName, playerColor, sciSportsHighlight(start, end, { name, outcomeText, half }));
+                rows.highlightsOf(QStringLiteral("%1/%2").arg(i).arg(j), *playerName, playerColor, *teamName)
+                    .append(sciSportsHighlight(start, end, { name, outcomeText, half }));
                 rows.add(*teamName + QStringLiteral(" - ") + name, teamColor,
                     sciSportsHighlight(start, end, { name, *playerName, outcomeText, half }));
             }

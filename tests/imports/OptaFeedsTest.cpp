@@ -97,7 +97,8 @@ TEST(OptaFeeds, theMatchFeedIsToldFromTheEventsFeedWhateverTheirOrder)
     auto parser = OptaXMLParser::fromFiles(
         { { "notes.xml", "<Notes/>" }, { "events.xml", eventsFeed({}) }, { "match.xml", matchFeed() } });
     ASSERT_TRUE(parser.hasFeeds());
-    EXPECT_FALSE(parser.parse(settings()).error);
+    // Read whole, but an events feed without events has nothing to import.
+    EXPECT_EQ(parser.parse(settings()).error, OptaXMLParser::noEventsFailure());
     EXPECT_EQ(parser.matchID(), 12);
     ASSERT_EQ(parser.players().size(), 3u);
     EXPECT_EQ(parser.players().at(5)->fullName(), QStringLiteral("Ann Bee"));
@@ -128,9 +129,16 @@ TEST(OptaFeeds, eachStageThatFailsGivesItsAlertAndNoTimeline)
         { "<SoccerFeed><SoccerDocument uID=\"f12\">", eventsFeed({}), OptaXMLParser::matchFeedFailure() },
         { matchFeed(QStringLiteral("x12")), eventsFeed({}), OptaXMLParser::matchIDFailure() },
         { matchFeed(), "<Games><Game id=\"12\">", OptaXMLParser::eventsFeedFailure() },
-        // A feed of another match is refused whole.
+        // A feed of another match is refused whole: by its number, or, without one, by its players.
         { matchFeed(), eventsFeed(R"(<Event type_id="1" min="1" sec="0" player_id="5"/>)", QStringLiteral("13")),
-            OptaXMLParser::eventsFeedFailure() },
+            OptaXMLParser::otherMatchFailure(13, 12) },
+        { matchFeed(),
+            R"(<Games><Game home_team_id="3" away_team_id="4"><Event type_id="1" period_id="1" min="1" sec="0"
+                player_id="105"/><Event type_id="16" period_id="2" min="50" sec="0" player_id="106"/></Game></Games>)",
+            OptaXMLParser::otherPlayersFailure() },
+        // Only events of types without a name: nothing to import, and what was left out.
+        { matchFeed(), eventsFeed(R"(<Event type_id="43" min="1" sec="0" player_id="5"/>)"),
+            OptaXMLParser::noEventsFailure() + "\n\nEvents of types without a name were left out: 1 of type 43." },
         { matchFeed(), "<!DOCTYPE Games [<!ENTITY a \"aaaa\">]><Games/>", OptaXMLParser::eventsFeedFailure() },
     };
     for (const Case& each : cases) {
@@ -158,6 +166,7 @@ TEST(OptaFeeds, eventsBecomeTwentySecondHighlightsOnTheTeamAndPlayerRows)
     const auto result = parser.parse(settings());
     ASSERT_FALSE(result.error);
     const QJsonObject& timeline = result.timeline;
+    EXPECT_EQ(result.summary, QStringLiteral("Events of types without a name were left out: 1 of type 26."));
 
     const QJsonArray markers = timeline.value(QStringLiteral("globalMarkers")).toArray();
     ASSERT_EQ(markers.size(), 2);
@@ -217,12 +226,48 @@ TEST(OptaFeeds, uidsWithAnotherLetterAreNotNumbers)
           <Player uID="p7"><First>E</First><Last>F</Last></Player></Team>
       </SoccerDocument></SoccerFeed>)";
     auto parser = OptaXMLParser::fromFiles({ { "m.xml", match }, { "e.xml", eventsFeed({}) } });
-    ASSERT_FALSE(parser.parse(settings()).error);
+    parser.parse(settings());
     EXPECT_EQ(parser.teams().size(), 1u);
     EXPECT_EQ(parser.teams().count(44), 1u);
     // p5 was read while the unnumbered team was open: kept, with that team.
     EXPECT_EQ(parser.players().size(), 1u);
     EXPECT_EQ(parser.players().count(5), 1u);
+}
+
+// Two players of one name in the two teams, as a league match has them: a row each, named with the team; the team
+// rows name them as written. Unknown types are counted by type for the import's report.
+TEST(OptaFeeds, namesakesOfTwoTeamsKeepARowEachAndUnknownTypesAreCounted)
+{
+    const QByteArray match = QStringLiteral(R"(<SoccerFeed><SoccerDocument uID="f12">
+        <Team uID="t43"><Name>Rovers</Name>
+          <Player uID="p5" Position="M"><PersonName><First>Klaas</First><Last>Nøme</Last></PersonName></Player>
+          <Player uID="p8" Position="D"><PersonName><First>Ann</First><Last>Bee</Last></PersonName></Player></Team>
+        <Team uID="t44"><Name>United</Name>
+          <Player uID="p6" Position="F"><PersonName><First>Klaas</First><Last>Nøme</Last></PersonName></Player></Team>
+      </SoccerDocument></SoccerFeed>)")
+                                 .toUtf8();
+    const QString events = QStringLiteral(R"(
+        <Event type_id="1" period_id="1" min="1" sec="0" player_id="5"/>
+        <Event type_id="1" period_id="1" min="2" sec="0" player_id="5"/>
+        <Event type_id="1" period_id="1" min="3" sec="0" player_id="6"/>
+        <Event type_id="43" period_id="1" min="4" sec="0" player_id="6"/>
+        <Event type_id="1" period_id="1" min="5" sec="0" player_id="8"/>
+        <Event type_id="43" period_id="1" min="6" sec="0" player_id="5"/>
+        <Event type_id="99" period_id="2" min="50" sec="0" player_id="5"/>)");
+    auto parser = OptaXMLParser::fromFiles({ { "m.xml", match }, { "e.xml", eventsFeed(events) } });
+    const auto result = parser.parse(settings());
+    ASSERT_FALSE(result.error);
+    QStringList names;
+    for (const QJsonValue& row : result.timeline.value(QStringLiteral("rows")).toArray())
+        names << row.toObject().value(QStringLiteral("name")).toString();
+    EXPECT_EQ(names, (QStringList { "Rovers Pass", "Klaas Nøme (Rovers)", "United Pass", "Klaas Nøme (United)", "Ann Bee" }));
+    EXPECT_EQ(rowNamed(result.timeline, "Klaas Nøme (Rovers)").value("highlights").toArray().size(), 2);
+    EXPECT_EQ(rowNamed(result.timeline, "Klaas Nøme (United)").value("highlights").toArray().size(), 1);
+    EXPECT_EQ(rowNamed(result.timeline, "Klaas Nøme (United)").value("color").toString(), QStringLiteral("640000"));
+    const QJsonArray unitedPasses = rowNamed(result.timeline, "United Pass").value("highlights").toArray();
+    EXPECT_EQ(eventNames(unitedPasses[0].toObject()), (QStringList { "1st Half", "Klaas Nøme" }));
+    EXPECT_EQ(result.summary,
+        QStringLiteral("Events of types without a name were left out: 2 of type 43, 1 of type 99."));
 }
 
 // The fuzzer's seeds and every input it failed on, split as the fuzzer splits them; a seed is taken when it gives

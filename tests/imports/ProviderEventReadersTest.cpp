@@ -90,6 +90,23 @@ TEST(SciSportsEventsTest, eventsBecomePlayerAndTeamRowsInFileOrder)
     EXPECT_EQ(lines.value(5), "Away - Tackle FFFF00: 2749.5..2751.5 [Tackle, Bo, Won Ball, 1st Half]");
 }
 
+// Namesakes of two teams keep a row each, named with the team; the team rows name them as written.
+TEST(SciSportsEventsTest, namesakesOfTwoTeamsKeepARowEach)
+{
+    const QJsonObject file { { "teams",
+        QJsonArray { sciSportsTeam("Home", { sciSportsPlayer("Jan Smit", { sciSportsEvent(1, 10, 7, "SHOT", 1, "GOAL") }) }),
+            sciSportsTeam("Away",
+                { sciSportsPlayer("Jan Smit", { sciSportsEvent(1, 20, 7, "SHOT", 0, "MISS") }),
+                    sciSportsPlayer("Bo", { sciSportsEvent(1, 30, 7, "SHOT", 0, "MISS") }) }) } } };
+    SciSportsEvents reader = SciSportsEvents::fromBytes(jsonBytes(file));
+    EXPECT_EQ(describeRows(reader.buildTimeline()[QStringLiteral("rows")].toArray()),
+        (QStringList { "Jan Smit (Home) FF0000: 6..14 [Shot, Goal, 1st Half]",
+            "Home - Shot FF0000: 6..14 [Shot, Jan Smit, Goal, 1st Half]",
+            "Jan Smit (Away) 00FF00: 16..24 [Shot, Miss, 1st Half]",
+            "Away - Shot 00FF00: 16..24 [Shot, Jan Smit, Miss, 1st Half]", "Away - Shot 00FF00: 26..34 [Shot, Bo, Miss, 1st Half]",
+            "Bo 00FF00: 26..34 [Shot, Miss, 1st Half]" }));
+}
+
 TEST(SciSportsEventsTest, filesOfAnotherShapeAreReported)
 {
     const QString invalid = SciSportsEvents::invalidFormatMessage();
