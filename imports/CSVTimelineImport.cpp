@@ -6,8 +6,11 @@
 #include "timeline/Row.h"
 #include "timeline/Timeline.h"
 
+#include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 
+#include <algorithm>
 #include <cmath>
 
 namespace CSVTimelineImport {
@@ -25,6 +28,53 @@ std::optional<double> timeField(const QVariantList& line, const std::optional<qs
 {
     const auto text = field(line, index);
     return text ? parseTime(*text) : std::nullopt;
+}
+
+// A comment with the span of the line or highlight it came with.
+struct SpannedComment {
+    double start = 0;
+    double end = 0;
+    QString text;
+};
+
+bool hasText(const std::optional<QString>& text)
+{
+    return text && !text->isEmpty();
+}
+
+// The comments of a row's highlights as they stand.
+std::vector<SpannedComment> commentsOf(const Row& row)
+{
+    std::vector<SpannedComment> comments;
+    for (const auto& highlight : row.highlights()) {
+        if (hasText(highlight->comment()))
+            comments.push_back({ highlight->start(), highlight->end(), *highlight->comment() });
+    }
+    return comments;
+}
+
+// The overlap rules keep one comment of the highlights they fold together. In a row where lines folded, every
+// highlight gets back each comment whose line or highlight it took in (the row's own first, then the lines' in file
+// order), joined by line breaks; a text given twice stands once.
+void joinFoldedComments(Row& row, const std::vector<SpannedComment>& comments)
+{
+    std::vector<bool> placed(comments.size(), false);
+    for (const auto& highlight : row.highlights()) {
+        QStringList texts;
+        for (std::size_t index = 0; index < comments.size(); ++index) {
+            const SpannedComment& comment = comments[index];
+            if (placed[index] || comment.start < highlight->start() || comment.end > highlight->end())
+                continue;
+            placed[index] = true;
+            if (!texts.contains(comment.text))
+                texts << comment.text;
+        }
+        if (texts.isEmpty())
+            continue;
+        const QString joined = texts.join(QLatin1Char('\n'));
+        if (highlight->comment() != joined)
+            highlight->storeComment(joined);
+    }
 }
 
 } // namespace
@@ -80,6 +130,10 @@ CSVMappedLine evaluate(const QVariantList& line, const CSVColumnMapping& mapping
 Result importRows(Timeline& timeline, const CSV& csv, const CSVColumnMapping& mapping)
 {
     Result result;
+    // By row, in the order rows are first met: the comments the row held before the import, then the lines'.
+    std::vector<std::pair<std::shared_ptr<Row>, std::vector<SpannedComment>>> comments;
+    QHash<const Row*, std::size_t> commentsIndex;
+    QSet<const Row*> foldedRows;
     for (qsizetype index = 0; index < csv.data.size(); ++index) {
         const CSVMappedLine line = evaluate(csv.data[index], mapping);
         std::shared_ptr<Row> row;
@@ -92,20 +146,46 @@ Result importRows(Timeline& timeline, const CSV& csv, const CSVColumnMapping& ma
             result.skippedLines.push_back(index + 2);
             continue;
         }
+        auto known = commentsIndex.constFind(row.get());
+        if (known == commentsIndex.constEnd()) {
+            known = commentsIndex.insert(row.get(), comments.size());
+            comments.emplace_back(row, commentsOf(*row));
+        }
         RowAddOptions options;
         options.allowOverlap = true;
+        const std::size_t countBefore = row->highlights().size();
         const auto added = row->addHighlight(std::make_shared<Highlight>(row, *line.start, *line.end), options);
         ++result.imported;
         if (!added)
             continue;
-        if (line.comment)
+        // Folded into a highlight of the row, or taking others in.
+        if (row->highlights().size() <= countBefore) {
+            ++result.folded;
+            foldedRows.insert(row.get());
+        }
+        if (line.comment) {
             added->storeComment(*line.comment);
+            if (!line.comment->isEmpty())
+                comments[*known].second.push_back(
+                    { std::min(*line.start, *line.end), std::max(*line.start, *line.end), *line.comment });
+        }
         if (line.events) {
             for (const QString& name : line.events->split(QLatin1Char(','), Qt::SkipEmptyParts))
                 added->addEvent(name);
         }
     }
+    for (const auto& [row, rowComments] : comments) {
+        if (foldedRows.contains(row.get()))
+            joinFoldedComments(*row, rowComments);
+    }
     return result;
+}
+
+QString foldedLinesMessage(int lines)
+{
+    return localized("%@ lines of the CSV file overlapped a highlight of their row and were folded into it; their "
+                     "comments and events are kept there.",
+        "CSV timeline import folded lines", QString::number(lines));
 }
 
 QString skippedLinesMessage(const std::vector<qsizetype>& lines)

@@ -48,15 +48,20 @@ CSVMappedLine evaluate(const QVariantList& line, const CSVColumnMapping& mapping
 
 struct Result {
     int imported = 0;
+    // Lines that overlapped a highlight of their row and were folded together with it by the row's overlap rules.
+    int folded = 0;
     // File line numbers (the header is line 1) of the data lines left out for lacking a name, a start or an end.
     std::vector<qsizetype> skippedLines;
 };
 // Every data line that validates becomes a highlight (undoable) on the row of its name, made with the line's colour
 // or the default row colour when missing; existing rows keep theirs. Comments and comma-separated events (empty
-// pieces dropped, not trimmed) go with it.
+// pieces dropped, not trimmed) go with it. Where lines fold together, the highlight keeps every comment, joined by
+// line breaks (the row's rules alone keep one).
 Result importRows(Timeline& timeline, const CSV& csv, const CSVColumnMapping& mapping);
 
 // "These lines of the CSV file were not imported, as each needs a name, a start and an end (or a duration): 3, 7."
 QString skippedLinesMessage(const std::vector<qsizetype>& lines);
+// "31 lines of the CSV file overlapped a highlight of their row and were folded into it; …"
+QString foldedLinesMessage(int lines);
 
 } // namespace CSVTimelineImport

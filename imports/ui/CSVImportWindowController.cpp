@@ -248,9 +248,14 @@ void CSVImportWindowController::importInto(ProjectDocument& project)
     project.refreshTimeline(false);
     NotificationCenter::defaultCenter().post(
         QString::fromLatin1(NotificationName::timelineNeedsIssuesCheck), project.timeline().get());
+    QStringList report;
     if (!result.skippedLines.empty())
-        Functions::runModalAlert(CSVTimelineImport::skippedLinesMessage(result.skippedLines),
-            { localized("Ok", "default ok button") }, AlertStyle::warning);
+        report << CSVTimelineImport::skippedLinesMessage(result.skippedLines);
+    if (result.folded > 0)
+        report << CSVTimelineImport::foldedLinesMessage(result.folded);
+    if (!report.isEmpty())
+        Functions::runModalAlert(report.join(QStringLiteral("\n\n")), { localized("Ok", "default ok button") },
+            result.skippedLines.empty() ? AlertStyle::informational : AlertStyle::warning);
 }
 
 void CSVImportWindowController::close()

@@ -113,6 +113,48 @@ TEST(CSVTimelineImportTest, linesBecomeHighlightsByTheMapping)
     EXPECT_FALSE(CSVTimelineImport::evaluate(csv.data[2], mapping).validates) << "neither end nor duration";
 }
 
+// An event export of a tracking provider: lines of one code overlap. They fold into one highlight by the row's
+// overlap rules, which keep every comment in an import, the row's own first; the import counts the folded lines.
+TEST(CSVTimelineImportTest, overlappingLinesFoldAndKeepEveryComment)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("events.csv"));
+    writeFileBytes(path,
+        "code,start,end,comment,labels\n"
+        "Attack,10,20,first,Left\n"
+        "Attack,15,25,second,Right\n"
+        "Attack,30,40,,\n"
+        "Attack,35,38,inside,Shot\n"
+        "Attack,3,12,bridge,\n"
+        "Defence,1,2,alone,\n"
+        "Defence,1,2,alone,\n"
+        "Press,50,60,,\n");
+    const CSV csv = CSV::read(path);
+    ASSERT_FALSE(csv.error);
+    auto timeline = Timeline::create(nullptr);
+    auto attack = timeline->addRow(QStringLiteral("Attack"), QColor(Qt::red), false);
+    auto before = attack->addHighlight(std::make_shared<Highlight>(attack, 0, 5));
+    before->storeComment(QStringLiteral("before"));
+    auto press = timeline->addRow(QStringLiteral("Press"), QColor(Qt::red), false);
+    press->addHighlight(std::make_shared<Highlight>(press, 55, 58))->storeComment(QStringLiteral("kept"));
+
+    CSVColumnMapping mapping;
+    mapping.name = 0;
+    mapping.start = 1;
+    mapping.end = 2;
+    mapping.comment = 3;
+    mapping.events = 4;
+    const auto result = CSVTimelineImport::importRows(*timeline, csv, mapping);
+    EXPECT_EQ(result.imported, 8);
+    EXPECT_EQ(result.folded, 5);
+    EXPECT_EQ(describeHighlights(*timeline),
+        (QStringList { "Attack: 0-25 [Left|Right] before\nfirst\nsecond\nbridge", "Attack: 30-40 [Shot] inside",
+            "Press: 50-60 [] kept", "Defence: 1-2 [] alone" }));
+    EXPECT_EQ(CSVTimelineImport::foldedLinesMessage(result.folded),
+        "5 lines of the CSV file overlapped a highlight of their row and were folded into it; their comments and "
+        "events are kept there.");
+}
+
 namespace {
 
 struct CSVImportWindowTest : ImportCommandsFixture {
