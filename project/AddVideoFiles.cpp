@@ -88,13 +88,14 @@ void AddVideoFiles::addVideoChoice(ProjectDocument& document, const QString& vid
     Mode mode = Mode::newAngle;
     if (document.projectAngles().angles()->items.size() == 1) {
         const char* comment = "add video to project";
-        const int answer = Functions::runModalAlert(
+        // Return answers Cancel: the match video is replaced only by a choice.
+        const int answer = Functions::runModalAlertWithDefault(
             localized("Do you want to append the video after the existing video or replace the current video with "
                       "the new video or add as a new angle?",
                 comment),
             { localized("Replace", comment), localized("Append", comment), localized("Add as new angle", comment),
                 localized("Cancel", comment) },
-            AlertStyle::informational);
+            AlertStyle::informational, 3);
         switch (answer - ModalResponse::firstButton) {
         case 0:
             mode = Mode::replace;

@@ -24,7 +24,8 @@ public:
     // Gives a project without a file a package beside the video ("<video name>.Qorlproject"), then adds the
     // video. When that package exists already the save panel asks for another place.
     static void saveBesideVideo(ProjectDocument& document, const QString& videoPath, Completion completion = {});
-    // With exactly one angle asks how to add; otherwise adds a new angle. Cancel adds nothing, without error.
+    // With exactly one angle asks how to add (Return answers Cancel); otherwise adds a new angle. Cancel adds
+    // nothing, without error.
     static void addVideoChoice(ProjectDocument& document, const QString& videoPath, Completion completion = {});
     // Copies the file into the package and adds it by mode. Fails at once (DocumentError::FileDoesNotExists,
     // or DocumentError::GenericError with the file system's text for the "videos" folder); later errors are shown to

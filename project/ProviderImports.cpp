@@ -19,6 +19,7 @@
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 #include "timeline/Timeline.h"
+#include "timeline/TimelineJsonFields.h"
 #include "timeline/TimelineJsonFile.h"
 
 #include <QJsonArray>
@@ -92,53 +93,84 @@ void closeProviderProgress(const ProgressHandle& progress)
         progress->close();
 }
 
-// The reader's record merged into the current timeline, whose rows then sort by colour; the progress window closes
-// when the merge ends.
+// The reader's record merged into the current timeline, whose rows then sort by colour; `merged` (may be empty)
+// runs once the merge has ended.
 void mergeSortedByColour(
-    ProjectDocument& project, const ProgressHandle& progress, const QJsonObject& timeline, bool save)
+    ProjectDocument& project, const QJsonObject& timeline, bool save, std::function<void()> merged = {})
 {
     TimelineJsonReadOptions options;
     options.clean = false;
     options.isImport = true;
     options.checkVersion = false;
     QPointer<ProjectDocument> guarded(&project);
-    TimelineJsonFile::importData(project.timeline(), timeline, options, [guarded, progress, save](bool finished) {
-        if (progress)
-            progress->setProgress(100);
-        closeProviderProgress(progress);
-        if (!guarded || !finished)
-            return;
-        guarded->setSorting(TimelineSorting::colorAsc);
-        guarded->refreshOnMainQueue();
-        guarded->timeline()->sortRows(QStringLiteral("colour"), true);
-        guarded->refreshTimeline(false);
-        if (save)
-            guarded->saveDocument();
-    });
+    TimelineJsonFile::importData(
+        project.timeline(), timeline, options, [guarded, save, merged = std::move(merged)](bool finished) {
+            if (!guarded || !finished)
+                return;
+            guarded->setSorting(TimelineSorting::colorAsc);
+            guarded->refreshOnMainQueue();
+            guarded->timeline()->sortRows(QStringLiteral("colour"), true);
+            guarded->refreshTimeline(false);
+            if (save)
+                guarded->saveDocument();
+            if (merged)
+                merged();
+        });
 }
 
-// On the main thread, with what the background reading built.
+// The import choice, then `run` on the timeline it leaves: a new one, the current one emptied, or as it is.
+void afterImportChoice(ProjectDocument& project, const QString& message, const char* comment,
+    const std::function<void(ProjectDocument&)>& run)
+{
+    const auto choice
+        = TimelineImports::askImportChoice(project, message, comment, true, TimelineImports::Choice::append);
+    if (!choice)
+        return;
+    switch (*choice) {
+    case TimelineImports::Choice::newTimeline: {
+        QPointer<ProjectDocument> guarded(&project);
+        TimelineFiles::createTimeline(project, [guarded, run](bool created) {
+            if (guarded && created)
+                run(*guarded);
+        });
+        return;
+    }
+    case TimelineImports::Choice::replace:
+        project.timeline()->removeAll();
+        [[fallthrough]];
+    default:
+        run(project);
+    }
+}
+
+QString sciSportsChoiceMessage()
+{
+    return localized("Do you want to keep the current timeline and append, override the timeline with the data or "
+                     "create a new timeline for the SciSports Events.",
+        "import SciSports");
+}
+
+// On the main thread, with what the background reading built: the reader's alert, or the choice and the merge. A
+// file that gives no highlight is refused before the choice, so that it can replace nothing.
 void finishSciSportsImport(ProjectDocument* project, const ProgressHandle& progress, const QJsonObject& timeline,
     const std::optional<QString>& error)
 {
-    if (!project) {
-        closeProviderProgress(progress);
+    closeProviderProgress(progress);
+    if (!project)
         return;
-    }
     if (error) {
         providerAlert(*error, AlertStyle::critical);
-        closeProviderProgress(progress);
         return;
     }
-    if (timeline.isEmpty()) {
+    if (!TimelineJsonFields::holdsHighlight(timeline)) {
         providerAlert(
             localized("There was no timeline data found in the import file. Please check the JSON file and try again!",
                 "Warning on SciSports import with empty data"),
             AlertStyle::warning);
-        closeProviderProgress(progress);
         return;
     }
-    mergeSortedByColour(*project, progress, timeline, false);
+    afterImportChoice(*project, sciSportsChoiceMessage(), "import SciSports",
+        [timeline](ProjectDocument& chosen) { mergeSortedByColour(chosen, timeline, false); });
 }
 
 void runSciSportsImport(
@@ -169,45 +201,30 @@ void runSciSportsImport(
     });
 }
 
-// The import choice, then `run` on the timeline it leaves: a new one, the current one emptied, or as it is.
-void afterImportChoice(ProjectDocument& project, const QString& message, const char* comment,
-    const std::function<void(ProjectDocument&)>& run)
+QString optaChoiceMessage()
 {
-    const auto choice
-        = TimelineImports::askImportChoice(project, message, comment, true, TimelineImports::Choice::append);
-    if (!choice)
-        return;
-    switch (*choice) {
-    case TimelineImports::Choice::newTimeline: {
-        QPointer<ProjectDocument> guarded(&project);
-        TimelineFiles::createTimeline(project, [guarded, run](bool created) {
-            if (guarded && created)
-                run(*guarded);
-        });
-        return;
-    }
-    case TimelineImports::Choice::replace:
-        project.timeline()->removeAll();
-        [[fallthrough]];
-    default:
-        run(project);
-    }
+    return localized("Do you want to keep the current timeline and append, override the timeline with the data or "
+                     "create a new timeline in the Opta XML file.",
+        "import OPTA");
 }
 
-// On the main thread, with what the background reading built: the reader's alert, or the merge, the sort by colour
-// and the save.
+// On the main thread, with what the background reading built: the reader's alert, or the choice, the merge, the
+// sort by colour, the save and what was left out.
 void finishOptaImport(ProjectDocument* project, const ProgressHandle& progress, const OptaXMLParser::Result& result)
 {
-    if (!project) {
-        closeProviderProgress(progress);
+    closeProviderProgress(progress);
+    if (!project)
         return;
-    }
     if (result.error) {
-        closeProviderProgress(progress);
         providerAlert(*result.error, AlertStyle::informational);
         return;
     }
-    mergeSortedByColour(*project, progress, result.timeline, true);
+    afterImportChoice(*project, optaChoiceMessage(), "import OPTA", [result](ProjectDocument& chosen) {
+        mergeSortedByColour(chosen, result.timeline, true, [summary = result.summary] {
+            if (summary)
+                providerAlert(*summary, AlertStyle::informational);
+        });
+    });
 }
 
 void runOptaImport(
@@ -267,11 +284,7 @@ void ProviderImports::importSciSportsPanelAnswer(ProjectDocument& project, const
 void ProviderImports::importSciSportsFile(
     ProjectDocument& project, const QString& path, const ProjectWindows::ProviderImportSettings& settings)
 {
-    afterImportChoice(project,
-        localized("Do you want to keep the current timeline and append, override the timeline with the data or create "
-                  "a new timeline for the SciSports Events.",
-            "import SciSports"),
-        "import SciSports", [path, settings](ProjectDocument& chosen) { runSciSportsImport(chosen, path, settings); });
+    runSciSportsImport(project, path, settings);
 }
 
 void ProviderImports::importOptaSoccer(ProjectDocument& project)
@@ -306,11 +319,7 @@ void ProviderImports::importOptaSoccerPanelAnswer(
 void ProviderImports::importOptaSoccerFiles(
     ProjectDocument& project, const QStringList& paths, const ProjectWindows::ProviderImportSettings& settings)
 {
-    afterImportChoice(project,
-        localized("Do you want to keep the current timeline and append, override the timeline with the data or create "
-                  "a new timeline in the Opta XML file.",
-            "import OPTA"),
-        "import OPTA", [paths, settings](ProjectDocument& chosen) { runOptaImport(chosen, paths, settings); });
+    runOptaImport(project, paths, settings);
 }
 
 void ProviderImports::hawkEyeImportVAR(ProjectDocument& project)
@@ -333,6 +342,14 @@ void ProviderImports::importHawkEyeFile(ProjectDocument& project, const QString&
         providerAlert(reader.error().localizedDescription(), AlertStyle::informational);
         return;
     }
+    const QJsonObject document { { QStringLiteral("info"), fileVersionHeader() },
+        { QStringLiteral("globalMarkers"), QJsonArray() }, { QStringLiteral("rows"), reader->jsonRows } };
+    // A file without a usable event is refused before the question: it can replace nothing.
+    if (!TimelineJsonFields::holdsHighlight(document)) {
+        providerAlert(localized("The HawkEye JSON file holds no event to import.", "import HawkEye VAR"),
+            AlertStyle::informational);
+        return;
+    }
     const auto choice = TimelineImports::askImportChoice(project,
         localized("Do you want to keep the current timeline and append or override the timeline with the data in the "
                   "HawkEye JSON file.",
@@ -343,8 +360,6 @@ void ProviderImports::importHawkEyeFile(ProjectDocument& project, const QString&
     const bool clean = *choice == TimelineImports::Choice::replace;
     if (clean)
         project.timeline()->removeAll();
-    const QJsonObject document { { QStringLiteral("info"), fileVersionHeader() },
-        { QStringLiteral("globalMarkers"), QJsonArray() }, { QStringLiteral("rows"), reader->jsonRows } };
     TimelineJsonReadOptions options;
     options.clean = clean;
     options.isImport = true;

@@ -14,6 +14,7 @@
 #include "services/CSV.h"
 #include "services/Functions.h"
 #include "timeline/Timeline.h"
+#include "timeline/TimelineJsonFields.h"
 #include "timeline/TimelineJsonFile.h"
 #include "timeline/TimelineXMLInstances.h"
 #include "timeline/XMLTimelineRecords.h"
@@ -21,6 +22,7 @@
 
 #include <QPointer>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -68,9 +70,10 @@ std::optional<ImportAnswers> askImportQuestions(
             + localized("Only the %@ records before the error in the file were read.",
                 "import XML: the question after a parse failure; param = number of rows and instances read",
                 QString::number(*partialRecords));
+    // Return keeps the timeline: Append, or Cancel when the file broke off.
     const auto choice = TimelineImports::askImportChoice(project, message, texts.choiceComment, true,
         TimelineImports::Choice::replace,
-        partialRecords ? TimelineImports::Choice::cancel : TimelineImports::Choice::replace);
+        partialRecords ? TimelineImports::Choice::cancel : TimelineImports::Choice::append);
     if (!choice)
         return std::nullopt;
     answers.choice = *choice;
@@ -121,6 +124,16 @@ void runJSONReader(ProjectDocument& project, const QJsonObject& document, bool c
         guarded->setShouldSave(true);
         guarded->saveDocument();
     });
+}
+
+// Whether the records hold a highlight or a global marker the timeline takes in; without one an import has nothing
+// to replace the timeline with.
+bool holdsContent(const XMLTimelineResult& result)
+{
+    const bool instance = result.highlights
+        && std::any_of(result.highlights->begin(), result.highlights->end(),
+            [](const XMLInstance& each) { return each.code && each.start && each.end; });
+    return instance || (result.global && !result.global->empty());
 }
 
 } // namespace
@@ -209,7 +222,7 @@ void TimelineImports::importIStatVBallFile(ProjectDocument& project, const QStri
 
 void TimelineImports::importXMLTimeline(ProjectDocument& project, const XMLTimelineResult& result, Reading reading)
 {
-    if (!result.rows || !result.highlights) {
+    if (!result.rows || !result.highlights || !holdsContent(result)) {
         showImportCritical(localized("There are no rows and/or highlights found in the XML file.", "import XML"));
         return;
     }
@@ -245,6 +258,11 @@ void TimelineImports::importJSONTimeline(ProjectDocument& project, const QString
     const auto document = TimelineJsonFile::readFile(path);
     if (!document) {
         showImportCritical(localized("There was an error importing the JSON file.", "import JSON"));
+        return;
+    }
+    // Another program's JSON reads as no rows: refused before it can replace anything.
+    if (!TimelineJsonFields::holdsHighlight(*document) && TimelineJsonFields::markers(*document, 0).empty()) {
+        showImportCritical(localized("There are no highlights found in the JSON file.", "import JSON"));
         return;
     }
     const auto answers = askImportQuestions(project, jsonImportTexts);

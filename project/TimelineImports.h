@@ -33,16 +33,18 @@ public:
     static void openCSVImportWindow(ProjectDocument& project, const QString& path);
     // How far a reader got: to the end, or to an error after some records.
     enum class Reading { complete, stoppedByError };
-    // Refuses a result without rows or highlights; then the questions and the merge. After a reading error the
-    // question says how many records were read and Return answers Cancel: the part read replaces nothing unasked.
+    // Refuses a result without rows or highlights, or one that holds neither a usable instance nor a global marker
+    // (a file of another kind); then the questions and the merge. After a reading error the question says how many
+    // records were read and Return answers Cancel: the part read replaces nothing unasked.
     static void importXMLTimeline(
         ProjectDocument& project, const XMLTimelineResult& result, Reading reading = Reading::complete);
-    // Refuses a file that is unreadable, not JSON or not an object; then the questions and the JSON reader.
+    // Refuses a file that is unreadable, not JSON, not an object, or holds neither a highlight nor a global marker;
+    // then the questions and the JSON reader.
     static void importJSONTimeline(ProjectDocument& project, const QString& path);
 
     // Where imported data goes: asked with "Replace", "Append", ("New timeline",) "Cancel" (titles localised with
     // `comment`) when the current timeline has rows or global markers; `whenEmpty` without a question. Cancel gives
-    // none. `defaultChoice` is the answer of Return.
+    // none. `defaultChoice` is the answer of Return: Append, which loses nothing, unless the caller asks for Cancel.
     static std::optional<Choice> askImportChoice(ProjectDocument& project, const QString& message, const char* comment,
-        bool offerNewTimeline, Choice whenEmpty, Choice defaultChoice = Choice::replace);
+        bool offerNewTimeline, Choice whenEmpty, Choice defaultChoice = Choice::append);
 };

@@ -158,4 +158,17 @@ std::vector<std::pair<QString, double>> markers(const QJsonObject& document, dou
     return list;
 }
 
+bool holdsHighlight(const QJsonObject& document)
+{
+    const std::vector<NamedRow> rows = namedRows(document);
+    return std::any_of(rows.begin(), rows.end(), [](const NamedRow& row) {
+        return std::any_of(row.parts.begin(), row.parts.end(), [](const QJsonArray& part) {
+            return std::any_of(part.begin(), part.end(), [](const QJsonValueConstRef& value) {
+                const QJsonObject object = value.toObject();
+                return timeMember(object, QLatin1String("start"), 0) && timeMember(object, QLatin1String("end"), 0);
+            });
+        });
+    });
+}
+
 } // namespace TimelineJsonFields

@@ -117,4 +117,8 @@ std::optional<QString> comment(const QJsonObject& highlight);
 // The markers with a name text and a finite time, in file order; of several at one time the first.
 std::vector<std::pair<QString, double>> markers(const QJsonObject& document, double offset);
 
+// Whether the document holds a highlight the reader takes in: an import that holds none has nothing to replace a
+// timeline with.
+bool holdsHighlight(const QJsonObject& document);
+
 } // namespace TimelineJsonFields

@@ -77,8 +77,10 @@ TEST_F(OptaImportCommandTest, anythingButTwoFilesIsRefusedAfterTheColoursAreStor
 TEST_F(OptaImportCommandTest, theFourChoicesAndTheMergeSortedByColourAndSaved)
 {
     const std::size_t markers = project->timeline()->storedGlobalMarkers().size();
+    // The feeds are read first, then the question.
     answers = { 3 }; // Cancel
     ProviderImports::importOptaSoccerFiles(*project, feeds(), chosen());
+    ASSERT_TRUE(waitUntil([&] { return !alerts.isEmpty(); }, 20000));
     EXPECT_EQ(alerts, QStringList { optaChoice });
     EXPECT_EQ(buttons.value(0), (QStringList { "Replace", "Append", "New timeline", "Cancel" }));
     EXPECT_EQ(rowNames(*project->timeline()), (QStringList { "Attack", "Defence" }));
@@ -103,15 +105,28 @@ TEST_F(OptaImportCommandTest, theFourChoicesAndTheMergeSortedByColourAndSaved)
     EXPECT_FALSE(rowNames(*project->timeline()).contains("Attack"));
 }
 
+// The events feed of another match, known by its number or, without one, by players the match feed does not hold:
+// said so, and no question that could replace the timeline.
 TEST_F(OptaImportCommandTest, aFeedOfAnotherMatchLeavesTheTimelineAsItWas)
 {
     const std::size_t markers = project->timeline()->storedGlobalMarkers().size();
-    answers = { 1 }; // Append
-    ProviderImports::importOptaSoccerFiles(*project, feeds("8"), chosen());
-    ASSERT_TRUE(waitUntil([&] { return alerts.size() == 2; }, 20000));
-    EXPECT_EQ(alerts.back(), OptaXMLParser::eventsFeedFailure());
-    EXPECT_EQ(rowNames(*project->timeline()), (QStringList { "Attack", "Defence" }));
-    EXPECT_EQ(project->timeline()->storedGlobalMarkers().size(), markers);
+    const QByteArray otherPlayers = R"(<Games><Game home_team_id="3" away_team_id="4">
+  <Event type_id="1" period_id="1" min="10" sec="0" player_id="15"/></Game></Games>)";
+    const std::pair<QStringList, QString> cases[] = {
+        { feeds("8"), OptaXMLParser::otherMatchFailure(8, 7) },
+        { { writeImport(QStringLiteral("other.xml"), otherPlayers), writeImport(QStringLiteral("match.xml"), match) },
+            OptaXMLParser::otherPlayersFailure() },
+    };
+    for (const auto& [paths, message] : cases) {
+        alerts.clear();
+        answers = { 0 }; // Replace, were it asked
+        ProviderImports::importOptaSoccerFiles(*project, paths, chosen());
+        ASSERT_TRUE(waitUntil([&] { return !alerts.isEmpty(); }, 20000));
+        spinEventLoop(100);
+        EXPECT_EQ(alerts, QStringList { message });
+        EXPECT_EQ(rowNames(*project->timeline()), (QStringList { "Attack", "Defence" }));
+        EXPECT_EQ(project->timeline()->storedGlobalMarkers().size(), markers);
+    }
 }
 
 // As the analyst meets it: File ▸ Import ▸ Opta soccer…, both feeds chosen in the panel, the second half at

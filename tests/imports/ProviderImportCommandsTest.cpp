@@ -80,11 +80,14 @@ TEST_F(ProviderImportCommandsTest, thePanelsColoursAreStoredOpaqueAndAMissingFil
 TEST_F(ProviderImportCommandsTest, sciSportsEventsReplaceTheTimelineSortedByColour)
 {
     const QString path = writeImport(QStringLiteral("events.json"), sciSportsMatch);
+    // Read first, then asked, with the progress window gone.
     answers = { 3 }; // Cancel
     ProviderImports::importSciSportsFile(*project, path, settings());
+    ASSERT_TRUE(waitUntil([&] { return !alerts.isEmpty(); }, 20000));
     EXPECT_EQ(alerts, QStringList { sciSportsChoice });
     EXPECT_EQ(buttons.value(0), (QStringList { "Replace", "Append", "New timeline", "Cancel" }));
     EXPECT_FALSE(progressWindowVisible());
+    EXPECT_EQ(rowNames(*project->timeline()), (QStringList { "Attack", "Defence" }));
 
     answers = { 0 }; // Replace
     project->setSorting(TimelineSorting::manual);
@@ -152,6 +155,16 @@ TEST_F(ProviderImportCommandsTest, hawkEyeAsksReplaceAppendOrCancel)
     alerts.clear();
     ProviderImports::importHawkEyeFile(*project, writeImport(QStringLiteral("list.json"), "[]"));
     EXPECT_EQ(alerts, QStringList { "Invalid JSON file." });
+
+    // A well-formed export without a usable event is refused before the question.
+    alerts.clear();
+    ProviderImports::importHawkEyeFile(*project,
+        writeImport(QStringLiteral("empty.json"),
+            R"({"exportVersion": "1", "name": "Match", "tags": {"bookmark_group_match_time_1": "1000000",
+                "bookmark_group_match_time_2": "4000000"}, "childEvents": [
+                {"event": {"timestamp": 1060000, "deleted": true}, "tags": {"type": "Offside", "bookmark_period": 1}}]})"));
+    EXPECT_EQ(alerts, QStringList { "The HawkEye JSON file holds no event to import." });
+    EXPECT_EQ(rowNames(*project->timeline()), QStringList { "Offside" });
 }
 
 // The command as the analyst meets it: the open panel with the settings view, the second half set to start at

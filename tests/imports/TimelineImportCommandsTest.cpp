@@ -110,23 +110,65 @@ TEST_F(TimelineImportCommandsTest, theStartTimeQuestionOnlyWhenThePlayHeadIsPast
     EXPECT_EQ(alerts, QStringList { choiceXML });
 }
 
-TEST_F(TimelineImportCommandsTest, resultsWithoutRowsOrHighlightsAndBadJsonAreRefused)
+// Files of another kind, or that read nothing a timeline takes in, are refused with the format's message before any
+// question: Replace, were it answered, would empty the timeline for nothing.
+TEST_F(TimelineImportCommandsTest, anImportThatReadsNothingNeverOffersReplace)
 {
     const QString noRows = QStringLiteral("There are no rows and/or highlights found in the XML file.");
+    const QString parseFailed
+        = QStringLiteral("XML parsing failed. The timeline was not completely imported. Please check and fix your XML!");
     XMLTimelineResult empty;
     empty.rows = std::vector<XMLRow> {};
     TimelineImports::importXMLTimeline(*project, empty);
     EXPECT_EQ(alerts, QStringList { noRows });
 
-    // A file of another dialect for the volleyball reader: no team, no moment.
-    alerts.clear();
-    TimelineImports::importIStatVBallFile(*project, writeImport(QStringLiteral("other.xml"), importedXML));
-    EXPECT_EQ(alerts, QStringList { noRows });
-
-    alerts.clear();
-    TimelineImports::importJSONTimeline(*project, writeImport(QStringLiteral("list.json"), "[{\"rows\": []}]"));
-    EXPECT_EQ(alerts, QStringList { "There was an error importing the JSON file." });
-    EXPECT_EQ(rowNames(*project->timeline()), (QStringList { "Attack", "Defence" }));
+    enum class Reader { xml, volleyball, json };
+    struct Case {
+        const char* name;
+        Reader reader;
+        QByteArray bytes;
+        QStringList alerts;
+    };
+    const std::vector<Case> cases {
+        { "a provider's events feed", Reader::xml,
+            R"(<?xml version="1.0" encoding="UTF-8"?><Games><Game id="7" home_team_id="1" away_team_id="2">
+               <Event id="1" type_id="1" period_id="1" min="0" sec="5" player_id="5"><Q qualifier_id="1"/></Event>
+               </Game></Games>)",
+            { noRows } },
+        { "rows, and instances without a code", Reader::xml,
+            "<file><ALL_INSTANCES><instance><start>1</start><end>2</end></instance></ALL_INSTANCES><ROWS><row><code>A"
+            "</code></row></ROWS></file>",
+            { noRows } },
+        { "broken before its first instance", Reader::xml, "<file><ALL_INSTANCES><instance><code>A</code><sta",
+            { parseFailed, noRows } },
+        { "a timeline file of the volleyball reader", Reader::volleyball, importedXML, { noRows } },
+        { "a list", Reader::json, "[{\"rows\": []}]", { "There was an error importing the JSON file." } },
+        { "a provider's JSON", Reader::json,
+            R"({"teams": [{"name": "Home", "players": [{"name": "Ann", "events": []}]}]})",
+            { "There are no highlights found in the JSON file." } },
+        { "rows without usable highlights", Reader::json,
+            R"({"rows": [{"name": "A", "color": "FF0000", "highlights": [{"start": "1", "end": 2}]}]})",
+            { "There are no highlights found in the JSON file." } },
+    };
+    for (const Case& each : cases) {
+        alerts.clear();
+        answers = { 0, 0 }; // Ok, then Replace were it asked
+        const QString path = writeImport(QStringLiteral("import.file"), each.bytes);
+        switch (each.reader) {
+        case Reader::xml:
+            TimelineImports::importXMLFile(*project, path);
+            break;
+        case Reader::volleyball:
+            TimelineImports::importIStatVBallFile(*project, path);
+            break;
+        case Reader::json:
+            TimelineImports::importJSONTimeline(*project, path);
+            break;
+        }
+        spinEventLoop(50);
+        EXPECT_EQ(alerts, each.alerts) << each.name;
+        EXPECT_EQ(rowNames(*project->timeline()), (QStringList { "Attack", "Defence" })) << each.name;
+    }
 }
 
 TEST_F(TimelineImportCommandsTest, jsonAsksTheSameQuestionsBeforeItsReader)
