@@ -3,7 +3,9 @@
 #include "app/ui/SkinnedAlert.h"
 #include "project/AddVideoFiles.h"
 #include "project/ProjectAngles.h"
+#include "imports/ui/CSVImportWindowController.h"
 #include "project/ProjectDocument.h"
+#include "project/ProviderImports.h"
 #include "project/ui/SkinnedProjectWindows.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
@@ -16,11 +18,13 @@
 #include "timeline/Row.h"
 #include "timeline/Timeline.h"
 #include "timeline/ui/TimelineView.h"
+#include "video/Angle.h"
 #include "video/AngleLayout.h"
 #include "video/AngleLayouts.h"
 #include "video/Angles.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -194,15 +198,41 @@ TEST_F(TimelineImportEndToEnd, importVideoAddsASecondAngleThatTheProjectReopensW
 
 namespace {
 
-// An XML file chosen with File ▸ Import ▸ XML timeline… and its open panel.
-void importXMLThroughTheMenu(QMainWindow* window, const QString& file)
+// A file chosen with a command of File ▸ Import (by its action's name) and its open panel.
+void importThroughTheMenu(QMainWindow* window, const char* command, const QString& file)
 {
-    window->findChild<QAction*>(QStringLiteral("importXML"))->trigger();
+    window->findChild<QAction*>(QString::fromLatin1(command))->trigger();
     QFileDialog* panel = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (panel = visibleOpenPanel()) != nullptr; }));
     panel->selectFile(file);
     QMetaObject::invokeMethod(panel, "accept");
 }
+
+// An XML file chosen with File ▸ Import ▸ XML timeline… and its open panel.
+void importXMLThroughTheMenu(QMainWindow* window, const QString& file)
+{
+    importThroughTheMenu(window, "importXML", file);
+}
+
+QString writeFile(const QTemporaryDir& folder, const QString& name, const QByteArray& bytes)
+{
+    const QString path = folder.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return path;
+}
+
+// An Opta match feed, and an events feed of another match whose game carries no number.
+const QByteArray optaMatch = R"(<SoccerFeed><SoccerDocument uID="f7">
+  <Team uID="t1"><Name>Rovers</Name><Player uID="p5" Position="M"><First>Ann</First><Last>Bee</Last></Player></Team>
+  <Team uID="t2"><Name>United</Name><Player uID="p6" Position="F"><First>Cy</First><Last>Dee</Last></Player></Team>
+</SoccerDocument></SoccerFeed>)";
+const QByteArray optaEventsOfAnotherMatch = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Games><Game home_team_id="31" away_team_id="32">
+  <Event id="1" type_id="1" period_id="1" min="10" sec="0" player_id="115"><Q qualifier_id="1"/></Event>
+  <Event id="2" type_id="16" period_id="2" min="46" sec="30" player_id="116"/>
+</Game></Games>)";
 
 QStringList timelineState(const Timeline& timeline)
 {
@@ -286,4 +316,148 @@ TEST_F(TimelineImportEndToEnd, damagedFilesAndImpossibleTimesLeaveTheTimelineWho
     EXPECT_EQ(times, (QStringList { "-10--2", "20-23" }))
         << "a little before 0 is possible, a day before it or 1e308 is not";
     EXPECT_EQ(timelineState(timeline).mid(0, 2), before);
+}
+
+// A timeline of 500 highlights, and files of another kind or of two matches chosen in File ▸ Import with every
+// alert answered by its first button, Replace where it is asked: each import reads the file before it asks and
+// refuses it, and the timeline stays as it was.
+TEST_F(TimelineImportEndToEnd, aFileOfAnotherKindLeavesA500HighlightTimelineUnchanged)
+{
+    Timeline& timeline = *document->timeline();
+    for (int index = 0; index < 5; ++index) {
+        auto row = timeline.addRow(QStringLiteral("Row %1").arg(index), QColor(40 * index, 100, 200), false);
+        for (int each = 0; each < 100; ++each)
+            row->addHighlight(std::make_shared<Highlight>(row, each * 0.25, each * 0.25 + 0.2), { .plain = true });
+    }
+    const QStringList before = timelineState(timeline);
+    ASSERT_EQ(before.size(), 500);
+    answer = 0;
+
+    // The events feed of a data provider, chosen as an XML timeline.
+    importXMLThroughTheMenu(window(), writeFile(folder, QStringLiteral("events.xml"), optaEventsOfAnotherMatch));
+    ASSERT_TRUE(waitUntil([&] { return !alerts.isEmpty(); }));
+    spinEventLoop(200);
+    EXPECT_EQ(alerts, QStringList { "There are no rows and/or highlights found in the XML file." });
+
+    // A provider's event data chosen as a JSON timeline.
+    alerts.clear();
+    importThroughTheMenu(window(), "importJSON",
+        writeFile(folder, QStringLiteral("events.json"),
+            R"({"teams": [{"name": "Home", "players": [{"name": "Ann", "events": []}]}]})"));
+    ASSERT_TRUE(waitUntil([&] { return !alerts.isEmpty(); }));
+    spinEventLoop(200);
+    EXPECT_EQ(alerts, QStringList { "There are no highlights found in the JSON file." });
+
+    // The Opta feeds of two matches, both chosen in the Opta panel.
+    alerts.clear();
+    writeFile(folder, QStringLiteral("match.xml"), optaMatch);
+    window()->findChild<QAction*>(QStringLiteral("importOptaSoccer"))->trigger();
+    QFileDialog* panel = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->objectName() == QStringLiteral("providerImportPanel") && widget->isVisible())
+                panel = qobject_cast<QFileDialog*>(widget);
+        }
+        return panel != nullptr;
+    }));
+    panel->setDirectory(folder.path());
+    panel->selectFile(QStringLiteral("\"events.xml\" \"match.xml\""));
+    panel->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open)->click();
+    ASSERT_TRUE(waitUntil([&] { return !alerts.isEmpty(); }, 20000));
+    spinEventLoop(200);
+    EXPECT_EQ(alerts,
+        QStringList { "No event of the events file is of a player of the match file: the two files seem to be of "
+                      "different matches. Nothing was imported." });
+
+    EXPECT_EQ(timelineState(timeline), before);
+    EXPECT_TRUE(timeline.storedGlobalMarkers().empty());
+}
+
+// Return in each question that could replace the match video or the timeline answers the button that keeps them:
+// Cancel for a video, Append for every import. The titles and their order stay.
+TEST_F(TimelineImportEndToEnd, returnInEveryReplaceQuestionKeepsTheWork)
+{
+    QStringList defaults;
+    SkinnedAlert::setTestResponder([&](SkinnedAlert& alert) {
+        alerts << alert.text();
+        buttons << alertButtonTitles(alert);
+        defaults << (alert.defaultButton() ? alert.defaultButton()->text() : QString());
+        failIfLeftOpen(alert);
+        QTimer::singleShot(0, &alert, [&alert] { QTest::keyClick(&alert, Qt::Key_Return); });
+    });
+    Timeline& timeline = *document->timeline();
+    auto attack = timeline.addRow(QStringLiteral("Attack"), QColor(220, 60, 60), false);
+    attack->addHighlight(std::make_shared<Highlight>(attack, 5, 8));
+    attack->addHighlight(std::make_shared<Highlight>(attack, 12, 15));
+    const QStringList before = timelineState(timeline);
+
+    // File ▸ Import ▸ Video… on the one-angle project.
+    const auto videosBefore = document->projectAngles().angles()->items.front()->videos();
+    const QString second = folder.filePath(QStringLiteral("second.mp4"));
+    ASSERT_TRUE(QFile::copy(MediaFixtures::indexedMp4(), second));
+    importThroughTheMenu(window(), "importVideo", second);
+    ASSERT_TRUE(waitUntil([&] { return alerts.size() == 1; }, 30000));
+    spinEventLoop(300);
+    EXPECT_EQ(buttons.value(0), (QStringList { "Replace", "Append", "Add as new angle", "Cancel" }));
+    EXPECT_EQ(defaults.value(0), QStringLiteral("Cancel"));
+    EXPECT_EQ(angleCount(), 1u);
+    EXPECT_EQ(document->projectAngles().angles()->items.front()->videos(), videosBefore);
+
+    // Each import into the timeline that has highlights: Return appends.
+    const auto askedAndAppended = [&](const char* what, const QString& row) {
+        SCOPED_TRACE(what);
+        ASSERT_TRUE(waitUntil([&] { return timeline.rowNamed(row) != nullptr; }, 20000)) << alerts.join('\n').toStdString();
+        spinEventLoop(100);
+        ASSERT_FALSE(buttons.isEmpty());
+        EXPECT_EQ(buttons.back().mid(0, 2), (QStringList { "Replace", "Append" }));
+        EXPECT_EQ(defaults.back(), QStringLiteral("Append"));
+        EXPECT_EQ(timelineState(timeline).mid(0, 2), before);
+    };
+    importXMLThroughTheMenu(window(),
+        writeFile(folder, QStringLiteral("corner.xml"),
+            "<file><ALL_INSTANCES><instance><code>Corner</code><start>1</start><end>3</end></instance>"
+            "</ALL_INSTANCES></file>"));
+    askedAndAppended("XML", QStringLiteral("Corner"));
+    importThroughTheMenu(window(), "importJSON",
+        writeFile(folder, QStringLiteral("press.json"),
+            R"({"rows": [{"name": "Press", "color": "00FF00", "highlights": [{"start": 2, "end": 4}]}]})"));
+    askedAndAppended("JSON", QStringLiteral("Press"));
+
+    importThroughTheMenu(window(), "importCSV", writeFile(folder, QStringLiteral("lines.csv"), "Row,Start,End\nThrow,4,6\n"));
+    CSVImportWindowController* csv = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        const auto open = document->findChildren<CSVImportWindowController*>(Qt::FindDirectChildrenOnly);
+        csv = open.isEmpty() ? nullptr : open.front();
+        return csv != nullptr;
+    }));
+    CSVImportViewController* view = csv->viewController();
+    for (const auto& [popUp, title] : { std::pair { view->startTime, "Start" }, std::pair { view->endTime, "End" } }) {
+        popUp->setCurrentIndex(popUp->findText(QString::fromLatin1(title)));
+        emit popUp->activated(popUp->currentIndex());
+    }
+    view->importButton->click();
+    askedAndAppended("CSV", QStringLiteral("Throw"));
+
+    ProjectWindows::ProviderImportSettings settings;
+    settings.homeTeamColor = settings.homePlayerColor = QColor(0, 0, 200);
+    settings.awayTeamColor = settings.awayPlayerColor = QColor(200, 200, 0);
+    ProviderImports::importOptaSoccerFiles(*document,
+        { writeFile(folder, QStringLiteral("match.xml"), optaMatch),
+            writeFile(folder, QStringLiteral("events.xml"),
+                R"(<Games><Game id="7" home_team_id="1" away_team_id="2">
+                   <Event type_id="1" period_id="1" min="0" sec="12" player_id="5"/></Game></Games>)") },
+        settings);
+    askedAndAppended("Opta", QStringLiteral("Rovers Pass"));
+    ProviderImports::importSciSportsFile(*document,
+        writeFile(folder, QStringLiteral("scisports.json"),
+            R"({"teams": [{"name": "Home", "players": [{"name": "Bo", "events": [{"periodId": 1, "timeSeconds": 9,
+                "eventType": 7, "eventName": "SHOT", "outcomeId": 1, "outcomeName": "GOAL"}]}]}]})"),
+        settings);
+    askedAndAppended("SciSports", QStringLiteral("Home - Shot"));
+    ProviderImports::importHawkEyeFile(*document,
+        writeFile(folder, QStringLiteral("var.json"),
+            R"({"exportVersion": "1", "name": "Match", "tags": {"bookmark_group_match_time_1": "1000000",
+                "bookmark_group_match_time_2": "4000000"}, "childEvents": [{"event": {"timestamp": 1020000,
+                "deleted": false}, "tags": {"type": "Offside", "bookmark_period": 1}}]})"));
+    askedAndAppended("HawkEye", QStringLiteral("Offside"));
 }
