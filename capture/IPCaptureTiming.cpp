@@ -83,8 +83,18 @@ void IPCaptureSourceClock::settleNow()
 {
     if (!m_settle)
         return;
-    if (m_settle->leastLate > settleSlack)
-        m_move = MediaTime::fromSeconds(m_settle->leastLate, 1000000);
+    // The pictures' lead where both runs had pictures, else the sound's.
+    const int kind = m_settle->least[0] && m_reference[0] ? 0 : 1;
+    const auto& least = m_settle->least[kind];
+    double move = 0;
+    if (least && m_reference[kind])
+        move = std::max(*least - *m_reference[kind], 0.0); // never before the connection was asked for
+    if (move > 0)
+        m_move = MediaTime::fromSeconds(move, 1000000);
+    for (int each = 0; each < 2; ++each) {
+        if (const auto& found = m_settle->least[each])
+            m_lead[each] = *found - move;
+    }
     m_settle.reset();
 }
 
@@ -92,7 +102,8 @@ MediaTime IPCaptureSourceClock::place(const MediaTime& streamTime, double host, 
 {
     const MediaTime given = streamTime.isNumeric() ? streamTime : MediaTime::fromSeconds(host, 90000);
     const double passed = m_last ? host - m_lastHost : 0;
-    auto& lastOfKind = m_lastOf[kind == Kind::audio];
+    const int kindIndex = kind == Kind::audio;
+    auto& lastOfKind = m_lastOf[kindIndex];
     if (m_offset) {
         const double step = (given + offset() - lastOfKind.value_or(*m_last)).seconds();
         if (step < -maximumStepBack || step > passed + maximumLead) {
@@ -103,22 +114,25 @@ MediaTime IPCaptureSourceClock::place(const MediaTime& streamTime, double host, 
     if (!m_offset) {
         const double away = m_last ? std::min(host, m_connectedAt.value_or(host)) - m_lastHost : 0;
         if (m_last && m_connectedAt && *m_connectedAt < host)
-            m_settle = Settle { *m_connectedAt, given, host + settleSeconds, host - *m_connectedAt, host,
-                host - *m_connectedAt, host + settleLongest };
+            m_settle = Settle { host + settleSeconds, {}, host, std::numeric_limits<double>::infinity(),
+                host + settleLongest };
         m_connectedAt.reset();
         const MediaTime start
             = m_last ? *m_last + MediaTime::fromSeconds(std::max(away, 0.0), 1000000) : MediaTime::zero();
         m_offset = start - given;
-    } else if (m_settle) {
-        // How late this one is against a first time taken when the connection opened.
-        const double late = host - (m_settle->connectedAt + (given - m_settle->firstGiven).seconds());
-        if (late < m_settle->lateAtFall - settleFall) {
-            m_settle->lateAtFall = late;
+    }
+    const double lead = host - (given + offset()).seconds();
+    if (m_settle) {
+        auto& least = m_settle->least[kindIndex];
+        least = std::min(least.value_or(lead), lead);
+        if (lead < m_settle->leadAtFall - settleFall) {
+            m_settle->leadAtFall = lead;
             m_settle->lastFall = host;
         }
-        m_settle->leastLate = std::min(m_settle->leastLate, late);
         if ((host >= m_settle->until && host >= m_settle->lastFall + settleQuiet) || host >= m_settle->longest)
             settleNow();
+    } else {
+        m_lead[kindIndex] = std::min(m_lead[kindIndex].value_or(lead), lead);
     }
     const MediaTime placed = (given + offset()).convertScale(given.timescale());
     if (!m_last || placed > *m_last)

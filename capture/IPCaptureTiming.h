@@ -63,14 +63,14 @@ class IPCaptureSourceClock {
 public:
     // A forward jump this far beyond the host time that passed is no real gap.
     static constexpr double maximumLead = 10.0;
-    // How long a new connection's times are checked against the arrivals: a camera that only began to send some
-    // time after its connection was asked for delivers all its first pictures and sound later than that; its
-    // times then move by the least of that lateness, where it is over `settleSlack` (a camera whose server takes
-    // a moment to start its stream, under a second, keeps its first times).
+    // How long a new connection's times are checked against the arrivals. A run's lead is the least distance
+    // from a time it was given to the host time of its arrival (the stream's transport and decoding, at best).
+    // A new connection's first time is placed where it was asked for, but a camera starts its stream some time
+    // later (its protocol's start-up, from a fraction of a second to seconds): once judged, the run moves so that
+    // its lead is the run's before it, and every run of the camera keeps one distance to the camera's clock.
     static constexpr double settleSeconds = 1.0;
-    static constexpr double settleSlack = 1.0;
     // The burst read while the connection opened is decoded first, every sample of it less late than the one
-    // before: the lateness is judged only once it has held within `settleFall` for `settleQuiet` seconds (a
+    // before: the lead is judged only once it has held within `settleFall` for `settleQuiet` seconds (a
     // loaded machine decodes a burst for longer than `settleSeconds`), or after `settleLongest` seconds at most.
     static constexpr double settleFall = 0.05;
     static constexpr double settleQuiet = 0.5;
@@ -93,6 +93,11 @@ public:
         // of its own kind before the camera was away: the kind that comes second would seem to jump ahead.
         m_lastOf[0].reset();
         m_lastOf[1].reset();
+        for (int kind = 0; kind < 2; ++kind) {
+            if (m_lead[kind])
+                m_reference[kind] = m_lead[kind];
+            m_lead[kind].reset();
+        }
     }
     // Pictures and sound of one stream: a step back is judged against the last time of the same kind, since a
     // stream may send one kind ahead of the other (by a second or more).
@@ -117,15 +122,15 @@ private:
     std::optional<MediaTime> m_lastOf[2];
     double m_lastHost = 0;
     std::optional<double> m_connectedAt;
-    // A connection timed from when it was asked for: where that was on the host clock, its first stream time,
-    // until when its lateness is measured, and the least of it so far.
+    // The lead of the current run and of the run before, of each kind (a stream may send one kind ahead).
+    std::optional<double> m_lead[2];
+    std::optional<double> m_reference[2];
+    // A connection being judged: until when, the least lead of each kind so far (before any move).
     struct Settle {
-        double connectedAt = 0;
-        MediaTime firstGiven;
         double until = 0;
-        double leastLate = 0;
-        double lastFall = 0; // when the lateness last fell by over `settleFall`, and to what
-        double lateAtFall = 0;
+        std::optional<double> least[2];
+        double lastFall = 0; // when the lead last fell by over `settleFall`, and to what
+        double leadAtFall = 0;
         double longest = 0;
     };
     std::optional<Settle> m_settle;

@@ -397,7 +397,8 @@ void VideoWriter::checkFrameRate()
     std::optional<std::int32_t> changed;
     {
         std::lock_guard lock(m_timingMutex);
-        if (!m_timeScale || *m_timeScale < 1)
+        // A rate switched to 0 (a camera away) is still checked: its return switches the rate back.
+        if (!m_timeScale || !m_originalTimeScaleRequested || *m_originalTimeScaleRequested < 1)
             return;
         // Pictures handed over per second since the last check; the first check only starts the count.
         const double at = now();

@@ -86,12 +86,12 @@ TEST(IPCaptureTimingTest, theSourceClockGoesOnAcrossConnectionsAndJumps)
         // Connected at 1030 (5.42 s away), the first pictures read while the connection opened arrive a second late.
         { "a connection's first pictures, late", true, 1030.0, 7.0, 1031.0, 28.08 },
         { "the next, in time", false, none, 8.0, 1031.01, 29.08 },
-        // Connected at 1040 (8.99 s away), a camera that only began to send then: every picture 1.2 s after the
-        // connection's time for it. After a second of that they move by the 1.2 s.
+        // Connected at 1040 (8.99 s away), a camera that only began to send 1.2 s later. After a second of that the
+        // run moves so that its pictures arrive as far after their times as the run's before did (1001.92 s).
         { "a plugged-back camera's first picture", true, 1040.0, 0.0, 1041.2, 38.07 },
         { "its next, as late", false, none, 0.5, 1041.7, 38.57 },
-        { "a second on: moved by its lateness", false, none, 1.0, 1042.2, 40.27 },
-        { "and on from there", false, none, 1.5, 1042.7, 40.77 },
+        { "a second on: moved by its lateness", false, none, 1.0, 1042.2, 40.28 },
+        { "and on from there", false, none, 1.5, 1042.7, 40.78 },
     };
     IPCaptureSourceClock clock;
     for (const auto& step : steps) {
@@ -178,8 +178,8 @@ TEST(IPCaptureTimingTest, picturesWithoutATimeAreTimedByTheirNeighbours)
 // A plugged-back camera that began to send 1.5 s after its connection was asked for, its sound 80 ms ahead of its
 // pictures or behind them: after the first second its times move by that lateness, the whole run (what was placed
 // while it was judged is moved by the reader's hold), so each moment's sound and picture take the same offset,
-// whichever kind comes first, and the run has no step. A camera that sends as it opens, or half a second later,
-// keeps its first times.
+// whichever kind comes first, and the run has no step. Its pictures then arrive as soon after their times as the
+// first connection's did (at once), however soon the camera began to send.
 TEST(IPCaptureTimingTest, aSettledMoveKeepsEachMomentsSoundWithItsPicture)
 {
     using Kind = IPCaptureSourceClock::Kind;
@@ -187,12 +187,11 @@ TEST(IPCaptureTimingTest, aSettledMoveKeepsEachMomentsSoundWithItsPicture)
         const char* what;
         double soundLead; // seconds the sound arrives ahead of the pictures of its moment
         double late; // seconds after the open that the camera's first moment arrives
-        double move;
     } cases[] = {
-        { "sound 80 ms ahead", 0.08, 1.5, 1.5 },
-        { "sound 80 ms behind", -0.08, 1.5, 1.5 },
-        { "a server starting its stream", 0.08, 0.5, 0.0 },
-        { "on time", -0.08, 0.02, 0.0 },
+        { "sound 80 ms ahead", 0.08, 1.5 },
+        { "sound 80 ms behind", -0.08, 1.5 },
+        { "a server starting its stream", 0.08, 0.5 },
+        { "on time", -0.08, 0.02 },
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.what);
@@ -230,10 +229,11 @@ TEST(IPCaptureTimingTest, aSettledMoveKeepsEachMomentsSoundWithItsPicture)
             }
         }
         EXPECT_TRUE(held.empty());
-        // Placed after the 20 s away (the first connection started at zero), then moved.
+        // Placed after the 20 s away (the first connection started at zero), then moved by the pictures' lateness.
+        const double move = row.late + std::max(row.soundLead, 0.0);
         for (int moment = 0; moment < 150; ++moment) {
-            EXPECT_NEAR(offsets.at({ moment, int(Kind::audio) }), 20 + row.move, 0.005) << "moment " << moment;
-            EXPECT_NEAR(offsets.at({ moment, int(Kind::video) }), 20 + row.move, 0.005) << "moment " << moment;
+            EXPECT_NEAR(offsets.at({ moment, int(Kind::audio) }), 20 + move, 0.005) << "moment " << moment;
+            EXPECT_NEAR(offsets.at({ moment, int(Kind::video) }), 20 + move, 0.005) << "moment " << moment;
         }
     }
 }
@@ -265,4 +265,62 @@ TEST(IPCaptureTimingTest, aSlowlyDecodedBurstIsJudgedOnceItIsOver)
     EXPECT_NEAR(clock.settledMove().seconds(), 1.22, 0.02);
     for (const double offset : offsets)
         EXPECT_NEAR(offset, 21.22, 0.02);
+}
+
+// A live camera stopped for 5 s and started again, three times, on each protocol's start-up: its stream begins
+// some time after the connection is asked for (a listener's handshake, an RTSP session's set-up), and the
+// pictures read while the connection opens arrive in one burst. However long that takes, every run's pictures
+// sit where the first run's did against the camera's own clock, within one picture.
+TEST(IPCaptureTimingTest, everyRunAfterAReconnectionKeepsTheFirstRunsOffset)
+{
+    const struct {
+        const char* what;
+        double startUp; // seconds from the connection asked for to the camera's first picture
+        double burst; // seconds of pictures read while the connection opens
+        double latency; // transport and decoding, at best
+    } protocols[] = {
+        { "SRT", 0.3, 0.2, 0.03 },
+        { "RTMP", 0.25, 0.5, 0.05 },
+        { "RTSP", 0.8, 1.0, 0.02 },
+        { "HTTP", 0.2, 0.4, 0.04 },
+        { "a slow server", 1.5, 2.0, 0.06 },
+    };
+    constexpr double rate = 30;
+    for (const auto& row : protocols) {
+        SCOPED_TRACE(row.what);
+        IPCaptureSourceClock clock;
+        std::vector<std::vector<double>> runs; // placed − camera time, per picture of each run
+        std::vector<double> held;
+        double cameraStart = 1000; // the camera's clock (host seconds) when its run begins
+        for (int run = 0; run < 4; ++run) {
+            runs.emplace_back();
+            const double connectedAt = cameraStart - row.startUp;
+            if (run > 0)
+                clock.startAnew(connectedAt);
+            // Each run of the camera's stream starts its times at 2 s (a new sender), its pictures 10 s long.
+            for (int picture = 0; picture < int(10 * rate); ++picture) {
+                const double camera = cameraStart + picture / rate;
+                // A burst's pictures all arrive as it ends; then each a few ms after the best, as a network goes.
+                const double jitter = 0.004 * ((picture * 7) % 5);
+                const double arrival = std::max(camera, cameraStart + row.burst) + row.latency + jitter;
+                const double placed = clock.place(MediaTime::fromSeconds(2 + picture / rate, 90000), arrival).seconds();
+                if (clock.settling()) {
+                    held.push_back(placed - camera);
+                    continue;
+                }
+                for (const double waiting : std::exchange(held, {}))
+                    runs.back().push_back(waiting + clock.settledMove().seconds());
+                runs.back().push_back(placed - camera);
+            }
+            ASSERT_TRUE(held.empty());
+            // Away for 5 s, then the camera's server takes its time again.
+            cameraStart += 10 + 5 + row.startUp;
+        }
+        // The first run's offset is the camera clock's start on the source clock.
+        const double first = runs.front().front();
+        for (std::size_t run = 0; run < runs.size(); ++run) {
+            for (const double offset : runs[run])
+                ASSERT_NEAR(offset, first, 1 / rate) << "run " << run;
+        }
+    }
 }

@@ -227,6 +227,34 @@ TEST(VideoWriterTest, windowsOfFiveChecksChangeTheRate)
     }
 }
 
+// A camera away for five checks: the rate switches to 0, and the checks go on, so that once it is back at its
+// rate for five more the rate line reads the live rate again.
+TEST(VideoWriterTest, theRateSwitchedToZeroComesBackWithTheCamera)
+{
+    WriterFixture fixture;
+    auto writer = fixture.make(25);
+    double source = 0;
+    const auto secondOfPictures = [&](int pictures) {
+        for (int picture = 0; picture < pictures; ++picture) {
+            fixture.append(*writer, source);
+            source += 0.04;
+            fixture.clock = fixture.clock.load() + 1.0 / pictures;
+        }
+        if (pictures == 0)
+            fixture.clock = fixture.clock.load() + 1.0;
+        writer->checkFrameRate();
+    };
+    secondOfPictures(25); // the first check starts the count
+    for (int second = 0; second < 5; ++second)
+        secondOfPictures(0);
+    EXPECT_EQ(writer->timeScale(), 0);
+    for (int second = 0; second < 5; ++second)
+        secondOfPictures(25);
+    EXPECT_EQ(writer->timeScale(), 25);
+    std::lock_guard lock(fixture.events->mutex);
+    EXPECT_EQ(fixture.events->rates, (std::vector<std::int32_t> { 0, 25 }));
+}
+
 // Under a second of video the file is discarded; before any video none was begun. The completion runs once.
 TEST(VideoWriterTest, shortAndEmptyRecordingsLeaveNoFile)
 {
