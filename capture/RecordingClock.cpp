@@ -18,12 +18,22 @@ double RecordingClock::place(Kind kind, double source, double arrival)
     }
     if (const double away = arrival - map.lastArrival; away >= absence) {
         map.newRunAfter = away;
+        m_mappingFixed = true;
         map.windowStart = arrival;
         map.lateness = std::numeric_limits<double>::infinity();
     }
     map.lastArrival = std::max(map.lastArrival, arrival);
     double placed = source + *map.offset;
     const double late = arrival - placed;
+    // Sound on the pictures' clock comes in blocks, ahead of the pictures of its moment by as much as a block
+    // holds, and by more or less in each run of the source: once the first window or a run before fixed the
+    // mapping, such sound keeps the place its pictures give it rather than move them.
+    const bool aheadWithItsPictures
+        = kind == Kind::audio && m_audioSharesVideo && m_mappingFixed && late > -soundAhead;
+    if (late < 0 && aheadWithItsPictures) {
+        map.lastArrival = std::max(map.lastArrival, arrival);
+        return placed;
+    }
     if (late < 0) {
         *map.offset += late;
         placed = arrival;
@@ -40,6 +50,7 @@ double RecordingClock::place(Kind kind, double source, double arrival)
         else
             *map.offset += std::min(beyond, slew);
         map.newRunAfter.reset();
+        m_mappingFixed = true;
         map.windowStart = arrival;
         map.lateness = std::numeric_limits<double>::infinity();
     }

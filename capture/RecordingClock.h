@@ -27,6 +27,9 @@ public:
     static constexpr double slew = 0.005;
     // Sound whose first offset lies this close to the pictures' runs on their clock.
     static constexpr double sameClock = 1.0;
+    // Sound on the pictures' clock may arrive this far ahead of its place, after the first window or in a later
+    // run, before it moves the pictures' mapping.
+    static constexpr double soundAhead = 0.5;
     // Seconds without an arrival after which the next one starts a new run of the source.
     static constexpr double absence = 5.0;
 
@@ -52,4 +55,5 @@ private:
     Mapping m_audio;
     bool m_audioSharesVideo = false;
     bool m_audioSeen = false;
+    bool m_mappingFixed = false;
 };

@@ -112,3 +112,21 @@ TEST(RecordingClockTest, soundSharesThePicturesClockOnlyWhenItIsTheirs)
         EXPECT_EQ(clock.soundSharesPictureClock(), row.shares);
     }
 }
+
+// A camera back after 10 s away whose sound now arrives 50 ms sooner against its pictures than before (its blocks
+// fall otherwise on the stream): the sound keeps the place the pictures' mapping gives it, and the pictures stay
+// where their arrivals put them; a sound block far ahead (another clock after all) still moves the mapping.
+TEST(RecordingClockTest, soundAheadOfItsPlaceAfterAnAbsenceLeavesThePicturesWhereTheyAre)
+{
+    RecordingClock clock;
+    for (int picture = 0; picture < 90; ++picture) {
+        clock.place(Kind::video, picture / 30.0, 1000.05 + picture / 30.0);
+        clock.place(Kind::audio, picture / 30.0, 1000.05 + picture / 30.0);
+    }
+    for (int picture = 0; picture < 90; ++picture) {
+        const double source = 13 + picture / 30.0;
+        EXPECT_NEAR(clock.place(Kind::audio, source, source + 1000), source + 1000.05, 1e-9) << picture;
+        EXPECT_NEAR(clock.place(Kind::video, source, source + 1000.05), source + 1000.05, 1e-9) << picture;
+    }
+    EXPECT_NEAR(clock.place(Kind::audio, 20, 1018), 1018, 1e-9);
+}
