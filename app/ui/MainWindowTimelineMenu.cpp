@@ -1,6 +1,7 @@
 // The project window's commands on the timeline as a whole: the Timeline menu's moves, growing and shrinking,
 // combining, playlists and removals, the JSON exports of the File menu, and the editing items of the toolbar.
 
+#include "app/ui/MainPlaylistButton.h"
 #include "app/ui/MainWindowController.h"
 
 #include "app/ui/PreferencesTimelineViewController.h"
@@ -182,9 +183,26 @@ void MainWindowController::addEditingToolbarItems()
         connect(action, &QAction::triggered, this, slot);
         m_toolbarItems.insert(identifier, action);
     };
-    addItem(QStringLiteral("addToPlaylistToolbarItem"), localized("Add to playlist", "toolbar item"),
-        localized("Add the selected highlights and global markers to the playlist", "toolbar tool tip"),
-        &MainWindowController::addToPlaylist);
+    // The playlist button: its click adds to the selected playlist, its menu to the one chosen there. It sits
+    // beside "Video", where the toolbar has room at every window width.
+    const QList<QAction*> items = m_toolbar->actions();
+    const qsizetype video = items.indexOf(toolbarItem(QStringLiteral("showVideo")));
+    QAction* afterVideo = video >= 0 && video + 1 < items.size() ? items.at(video + 1) : before;
+    auto* playlistButton = new MainPlaylistButton(project(), m_toolbar);
+    const QString playlistIdentifier = QStringLiteral("addToPlaylistToolbarItem");
+    playlistButton->setObjectName(playlistIdentifier);
+    playlistButton->setText(localized("Add to playlist", "toolbar item"));
+    playlistButton->setToolTip(localized(
+        "Add the selected highlights and global markers to the playlist; its arrow chooses the playlist",
+        "toolbar tool tip"));
+    playlistButton->setToolButtonStyle(m_toolbar->toolButtonStyle());
+    playlistButton->setAutoRaise(true);
+    QAction* playlistItem = m_toolbar->insertWidget(afterVideo, playlistButton);
+    playlistItem->setObjectName(playlistIdentifier);
+    playlistItem->setText(playlistButton->text());
+    connect(playlistItem, &QAction::triggered, this, &MainWindowController::addToPlaylist);
+    connect(playlistButton, &QToolButton::clicked, playlistItem, &QAction::trigger);
+    m_toolbarItems.insert(playlistIdentifier, playlistItem);
     addItem(QStringLiteral("resizeToolbarItem"), localized("Resize highlight", "toolbar item"),
         localized("Change the start and end of the selected highlight", "toolbar tool tip"),
         &MainWindowController::resizeButton);

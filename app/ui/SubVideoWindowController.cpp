@@ -110,7 +110,7 @@ SubVideoWindowController::SubVideoWindowController(QObject* parent)
     connect(m_highlightschemeAction, &QAction::triggered, this, [this] { toggleHighlightschemeView(); });
     connect(addAction(localized("Add to playlist", "Menu item"), "addSelectedToPlaylist",
                 QKeySequence(Qt::CTRL | Qt::Key_P)),
-        &QAction::triggered, view, [view] { view->addToPlaylist(); });
+        &QAction::triggered, this, [this] { playlistSegmentedControl(0); });
     connect(addAction(localized("Edit comment", "Menu item"), "editComment", QKeySequence(Qt::CTRL | Qt::Key_K)),
         &QAction::triggered, view, &SubVideoView::editComment);
     connect(addAction(localized("Add/remove events", "Menu item"), "addRemoveEvents",

@@ -8,6 +8,7 @@
 #include <memory>
 
 class AngleVideo;
+class PlaylistButton;
 class QAction;
 class QMenu;
 class QSplitter;
@@ -50,8 +51,8 @@ public:
     void handleMarkedForRemoval(const std::vector<std::shared_ptr<SubVideoHighlight>>& marked, MarkedChoice choice);
     std::shared_ptr<SubVideo> subvideo() const { return m_subvideo.lock(); }
 
-    // The toolbar's two controls: the playlist one (0 adds the playing entry to the current playlist, 1 opens the
-    // "Add to playlist" menu) and the tagging panel's (0 shows or hides it, 1 opens its scheme menu).
+    // The toolbar's two controls: the playlist one (0 adds the playing entry to the current playlist, or without a
+    // project opens the "Add to playlist" menu, as 1 does) and the tagging panel's (0 shows or hides it, 1 opens its scheme menu).
     void playlistSegmentedControl(int segment);
     void highlightschemeSegmentedControl(int segment);
     // The project's playlists (else the open stand-alone ones) under an "Add to playlist" title; none when there
@@ -82,6 +83,7 @@ private:
     QToolBar* makeToolbar(QWidget* window);
 
     QToolBar* m_toolbar = nullptr;
+    QPointer<PlaylistButton> m_playlistButton;
     QPointer<SubVideoViewController> m_subVideoViewController;
     QPointer<SubVideoVideoControlsViewController> m_videoControls;
     std::weak_ptr<SubVideo> m_subvideo;

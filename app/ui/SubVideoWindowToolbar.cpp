@@ -3,6 +3,7 @@
 // read-only windows.
 
 #include "app/ui/SubVideoWindowController.h"
+#include "app/ui/PlaylistButton.h"
 #include "drawing/DrawingTool.h"
 #include "drawing/ui/DrawingView.h"
 
@@ -53,9 +54,17 @@ QToolBar* SubVideoWindowController::makeToolbar(QWidget* window)
     bar->setMovable(false);
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
 
-    QToolButton* add = toolbarButton(*bar, QStringLiteral("playlistSegmentedControl"),
-        localized("Add to playlist", "toolbar item"),
-        localized("Add the playing highlight to the playlist selected in the project window", "toolbar tool tip"));
+    // The playlist button: a right click chooses the playlist.
+    auto* add = new PlaylistButton(bar);
+    add->setObjectName(QStringLiteral("playlistSegmentedControl"));
+    add->setText(localized("Add to playlist", "toolbar item"));
+    add->setToolTip(localized("Add the playing highlight to the playlist selected in the project window; a right "
+                              "click chooses the playlist",
+        "toolbar tool tip"));
+    add->setFocusPolicy(Qt::NoFocus);
+    add->setMenuFactory([this] { return addToPlaylistMenu(); });
+    bar->addWidget(add);
+    m_playlistButton = add;
     connect(add, &QToolButton::clicked, this, [this] { playlistSegmentedControl(0); });
     QToolButton* choose = menuArrow(*bar, QStringLiteral("playlistMenuSegment"),
         localized("Choose the playlist to add the playing highlight to", "toolbar tool tip"));
@@ -104,7 +113,11 @@ void SubVideoWindowController::playlistSegmentedControl(int segment)
     if (!view)
         return;
     if (segment == 0) {
-        view->addToPlaylist();
+        // Without a project there is no selected playlist: the button offers the open stand-alone ones.
+        if (!view->mainDocument() && m_playlistButton)
+            m_playlistButton->showPlaylistMenu();
+        else
+            view->addToPlaylist();
         return;
     }
     if (segment != 1)
@@ -133,33 +146,6 @@ void SubVideoWindowController::highlightschemeSegmentedControl(int segment)
         menu->popup(QCursor::pos(), menu->actions().value(0));
 }
 
-namespace {
-
-void addEntries(QMenu& menu, const PlaylistMenu& entries, const std::function<void(const PlaylistMenuEntry&)>& chosen)
-{
-    for (const PlaylistMenuEntry& entry : entries) {
-        if (entry.separator) {
-            // Never one at the top or two in a row.
-            if (!menu.actions().isEmpty() && !menu.actions().back()->isSeparator())
-                menu.addSeparator();
-            continue;
-        }
-        QAction* item = menu.addAction(entry.title);
-        QObject::connect(item, &QAction::triggered, &menu, [chosen, entry] { chosen(entry); });
-        if (!entry.submenu.empty()) {
-            // The playlist or group itself, then its groups.
-            auto* groups = new QMenu(entry.title, &menu);
-            QAction* itself = groups->addAction(entry.title);
-            QObject::connect(itself, &QAction::triggered, groups, [chosen, entry] { chosen(entry); });
-            groups->addSeparator();
-            addEntries(*groups, entry.submenu, chosen);
-            item->setMenu(groups);
-        }
-    }
-}
-
-} // namespace
-
 std::unique_ptr<QMenu> SubVideoWindowController::addToPlaylistMenu()
 {
     SubVideoView* view = subVideoView();
@@ -178,7 +164,7 @@ std::unique_ptr<QMenu> SubVideoWindowController::addToPlaylistMenu()
     QAction* title = menu->addAction(localized("Add to playlist", "Add to playlist menu item"));
     title->setEnabled(false);
     QPointer<SubVideoView> target(view);
-    addEntries(*menu, entries, [target](const PlaylistMenuEntry& entry) {
+    PlaylistButton::addEntries(*menu, entries, [target](const PlaylistMenuEntry& entry) {
         if (target)
             target->addHighlightTo(entry.playlist.lock(), target->currentHighlight(), entry.header.lock());
     });

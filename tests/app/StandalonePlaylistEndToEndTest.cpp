@@ -6,9 +6,14 @@
 #include "playlist/ui/ToolViewPlaylistViewController.h"
 #include "video/AngleLayouts.h"
 #include "playlist/ui/StandalonePlaylistViewController.h"
-#include "project/PlaylistButtons.h"
+#include "app/ui/MainPlaylistButton.h"
+#include "app/ui/MainWindowController.h"
+#include "app/ui/SubVideoWindowController.h"
+#include "project/SubVideo.h"
+#include "subvideo/ui/SubVideoView.h"
 #include "project/PlaylistDocument.h"
 #include "project/ui/StandalonePlaylistWindowController.h"
+#include "tests/app/MenuContents.h"
 #include "tests/app/SavedProjectWindow.h"
 #include "timeline/Highlight.h"
 #include "timeline/Row.h"
@@ -18,6 +23,9 @@
 #include "video/AngleVideo.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QTest>
+#include <QToolBar>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -164,27 +172,68 @@ TEST_F(StandalonePlaylistEndToEnd, HighlightsDraggedFromTheTimelineArriveWithThe
     EXPECT_TRUE(alerts.isEmpty()) << qPrintable(alerts.join('\n'));
 }
 
-// The review window's button and the project window's playlist menu send highlights with their footage: the items
-// play from the package after it is opened again, never as items without video.
-TEST_F(StandalonePlaylistEndToEnd, HighlightsSentByTheButtonsComeWithTheirVideo)
+// The menu a right click on the button opens.
+QMenu* rightClickOn(PlaylistButton& button)
+{
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(4, 4), button.mapToGlobal(QPoint(4, 4)));
+    QApplication::sendEvent(&button, &click);
+    return button.shownMenu();
+}
+
+// The project window's playlist button: with nothing to add to it offers no menu; its menu (by right click or
+// its arrow) lists the project's playlists with their groups, then the open stand-alone playlists, and sends the
+// timeline's selection to the one chosen, into a group or with its footage into the package; the items play
+// from the package after it is opened again.
+TEST_F(StandalonePlaylistEndToEnd, TheProjectWindowsPlaylistButtonSendsTheSelectionToTheChosenPlaylist)
 {
     ASSERT_NO_FATAL_FAILURE(addAngle(MediaFixtures::indexedMp4(), QStringLiteral("match.mp4")));
     auto row = document->timeline()->addRow(QStringLiteral("Shot"), QColor(60, 120, 220), false);
     auto first = row->addHighlight(std::make_shared<Highlight>(row, 0.2, 0.7));
     auto second = row->addHighlight(std::make_shared<Highlight>(row, 1.0, 1.5));
     ASSERT_TRUE(first && second);
+    auto* button = controller()->mainWindow()->findChild<MainPlaylistButton*>();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(rightClickOn(*button), nullptr) << "no playlist anywhere: no menu";
+
+    const auto attack = document->createPlaylist(QStringLiteral("Attack"));
+    const auto corners = document->createPlaylist(QStringLiteral("Corners"));
+    ASSERT_TRUE(attack && corners);
+    const auto group = PlaylistHighlight::initHeader(QStringLiteral("Set pieces"), 1, QColor(Qt::red), corners);
+    corners->addHighlights(group);
     const QString path = folder.filePath(QStringLiteral("Sent.Qorlstandaloneplaylist"));
     newPackage(path);
     ASSERT_TRUE(waitUntil([&] { return outline() != nullptr; }));
     const auto playlist = package->playlist();
 
-    PlaylistButtons::addHighlights(first, playlist, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return outline()->creationsRunning() == 0; }, 60000));
+    // The arrow opens the same menu as the right click.
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(button->width() - 4, button->height() / 2));
+    ASSERT_NE(button->shownMenu(), nullptr);
+    const QStringList titles = menuTitles(*button->shownMenu());
+    button->shownMenu()->close();
+    EXPECT_EQ(titles.mid(titles.size() - 2), (QStringList { "-", "Sent" })) << qPrintable(titles.join(", "));
+    EXPECT_TRUE(titles.contains("Attack")) << qPrintable(titles.join(", "));
+    EXPECT_TRUE(titles.contains("Corners [Corners,-,Set pieces]")) << qPrintable(titles.join(", "));
+    EXPECT_TRUE(attack->highlights().empty() && corners->highlights().size() == 1u) << "the arrow adds nothing";
+
     second->selected = true;
-    document->addSelectedToPlaylist(playlist);
+    QMenu* menu = rightClickOn(*button);
+    ASSERT_NE(menu, nullptr);
+    QAction* corner = menuEntry(*menu, QStringLiteral("Corners"));
+    ASSERT_TRUE(corner && corner->menu());
+    menuEntry(*corner->menu(), QStringLiteral("Set pieces"))->trigger();
+    ASSERT_TRUE(waitUntil([&] { return group->children().size() == 1; }));
+    EXPECT_DOUBLE_EQ(group->children().front()->start(), 1.0);
+    EXPECT_TRUE(attack->highlights().empty());
+
+    second->selected = false;
+    first->selected = true;
+    menu = rightClickOn(*button);
+    ASSERT_NE(menu, nullptr);
+    menuEntry(*menu, QStringLiteral("Sent"))->trigger();
+    ASSERT_TRUE(waitUntil([&] { return playlist->highlights().size() == 1; }));
     ASSERT_TRUE(waitUntil([&] { return outline()->creationsRunning() == 0; }, 60000));
-    ASSERT_EQ(playlist->highlights().size(), 2u);
     EXPECT_TRUE(alerts.isEmpty()) << qPrintable(alerts.join('\n'));
+    EXPECT_EQ(group->children().size(), 1u);
 
     package->close();
     package->waitForWrites();
@@ -195,13 +244,65 @@ TEST_F(StandalonePlaylistEndToEnd, HighlightsSentByTheButtonsComeWithTheirVideo)
     });
     ASSERT_TRUE(waitUntil([&] { return ended; }));
     ASSERT_TRUE(package);
-    ASSERT_EQ(package->playlist()->highlights().size(), 2u);
-    for (const auto& item : package->playlist()->highlights()) {
-        ASSERT_TRUE(item->standaloneAngles);
-        ASSERT_FALSE(item->standaloneAngles->allVideos().empty());
-        EXPECT_GT(item->timeRange(false).duration().seconds(), 0.3);
-    }
-    EXPECT_DOUBLE_EQ(package->playlist()->highlights().back()->start(), 1.0);
+    ASSERT_EQ(package->playlist()->highlights().size(), 1u);
+    const auto& item = package->playlist()->highlights().front();
+    ASSERT_TRUE(item->standaloneAngles);
+    ASSERT_FALSE(item->standaloneAngles->allVideos().empty());
+    EXPECT_GT(item->timeRange(false).duration().seconds(), 0.3);
+    EXPECT_DOUBLE_EQ(item->start(), 0.2);
+}
+
+// The review window's playlist button: over a project's highlight its menu lists the project's playlists and the
+// open stand-alone ones and sends the playing highlight, with its footage, to a package; in a package's own review
+// window, without a project, its click offers the open stand-alone playlists and appends a copy there.
+TEST_F(StandalonePlaylistEndToEnd, TheReviewWindowsPlaylistButtonSendsThePlayingHighlight)
+{
+    ASSERT_NO_FATAL_FAILURE(addAngle(MediaFixtures::indexedMp4(), QStringLiteral("match.mp4")));
+    auto row = document->timeline()->addRow(QStringLiteral("Shot"), QColor(60, 120, 220), false);
+    auto shot = row->addHighlight(std::make_shared<Highlight>(row, 0.2, 0.7));
+    ASSERT_TRUE(shot);
+    ASSERT_TRUE(document->createPlaylist(QStringLiteral("Attack")));
+    newPackage(folder.filePath(QStringLiteral("Sent.Qorlstandaloneplaylist")));
+    ASSERT_TRUE(waitUntil([&] { return outline() != nullptr; }));
+    const auto playlist = package->playlist();
+
+    const auto reviewButton = [](const SubVideo& subVideo) -> PlaylistButton* {
+        auto* window = dynamic_cast<SubVideoWindowController*>(subVideo.windowController());
+        SubVideoView* view = window ? window->subVideoView() : nullptr;
+        if (!view || !waitUntil([&] { return view->currentHighlight() != nullptr; }, 20000))
+            return nullptr;
+        return window->toolbar()->findChild<PlaylistButton*>(QStringLiteral("playlistSegmentedControl"));
+    };
+    shot->selected = true;
+    document->playSelectedHighlights(false);
+    ASSERT_EQ(document->subVideos().size(), 1u);
+    PlaylistButton* button = reviewButton(*document->subVideos().front());
+    ASSERT_NE(button, nullptr);
+    QMenu* menu = rightClickOn(*button);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menuTitles(*menu), (QStringList { "Add to playlist", "Attack", "-", "Sent" }));
+    menuEntry(*menu, QStringLiteral("Sent"))->trigger();
+    ASSERT_TRUE(waitUntil([&] { return playlist->highlights().size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return outline()->creationsRunning() == 0; }, 60000));
+    ASSERT_TRUE(playlist->highlights().front()->standaloneAngles);
+    EXPECT_FALSE(playlist->highlights().front()->standaloneAngles->allVideos().empty());
+    document->subVideos().front()->windowController()->close();
+
+    outline()->outlineView()->selectionModel()->select(outline()->outlineView()->model()->index(0, 0),
+        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    outline()->playSelectedHighlights();
+    ASSERT_EQ(package->subVideos().size(), 1u);
+    button = reviewButton(*package->subVideos().front());
+    ASSERT_NE(button, nullptr);
+    button->click();
+    ASSERT_NE(button->shownMenu(), nullptr) << "without a project the click offers the stand-alone playlists";
+    EXPECT_EQ(menuTitles(*button->shownMenu()), (QStringList { "Add to playlist", "Sent" }));
+    menuEntry(*button->shownMenu(), QStringLiteral("Sent"))->trigger();
+    ASSERT_TRUE(waitUntil([&] { return playlist->highlights().size() == 2; }));
+    EXPECT_EQ(playlist->highlights().back()->name(), playlist->highlights().front()->name());
+    EXPECT_NE(playlist->highlights().back(), playlist->highlights().front()) << "a copy, at the end";
+    EXPECT_TRUE(alerts.isEmpty()) << qPrintable(alerts.join('\n'));
+    package->subVideos().front()->windowController()->close();
 }
 
 QStringList actionTitles(const QMenu& menu)

@@ -13,6 +13,7 @@
 #include "subvideo/ui/SubVideoViewController.h"
 #include "video/AngleVideo.h"
 #include "video/ui/FieldColorWizardViewController.h"
+#include "tests/app/MenuContents.h"
 #include "tests/app/SubVideoWindowFixture.h"
 
 #include <QComboBox>
@@ -24,35 +25,6 @@
 #include <QToolButton>
 
 using P = PreferenceIdentifier;
-
-namespace {
-
-// The titles of a menu, "-" for a separator, a submenu's entries in brackets after its title.
-QStringList menuTitles(const QMenu& menu)
-{
-    QStringList texts;
-    for (QAction* action : menu.actions()) {
-        if (action->isSeparator()) {
-            texts << QStringLiteral("-");
-            continue;
-        }
-        QString text = action->text();
-        if (action->menu())
-            text += QStringLiteral(" [") + menuTitles(*action->menu()).join(QLatin1Char(',')) + QStringLiteral("]");
-        texts << text;
-    }
-    return texts;
-}
-
-QAction* menuEntry(const QMenu& menu, const QString& title)
-{
-    for (QAction* action : menu.actions())
-        if (action->text() == title)
-            return action;
-    return nullptr;
-}
-
-} // namespace
 
 struct SubVideoToolbar : SubVideoWindows {
     void SetUp() override
