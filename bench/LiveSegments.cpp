@@ -241,12 +241,14 @@ std::vector<double> bareLatencies(const std::vector<QImage>& frames)
         frame->pict_type = index % rate == 0 ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
         avcodec_send_frame(codec, frame);
         while (avcodec_receive_packet(codec, packet) == 0) {
+            // The frame's index, before the muxer's time base replaces it: a part is `rate` frames.
+            const std::int64_t frameIndex = packet->pts;
             av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
             packet->stream_index = 0;
             if ((packet->flags & AV_PKT_FLAG_KEY) && fragmentOpen) {
                 av_write_frame(format, nullptr);
                 avio_flush(format->pb);
-                const int part = int(packet->pts / rate);
+                const int part = int(frameIndex / rate);
                 if (part >= 2 && part < seconds)
                     latencies.push_back(milliseconds(appended[std::size_t(part * rate - 1)], Clock::now()));
             }

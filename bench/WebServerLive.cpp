@@ -1,6 +1,7 @@
 // The web server's live stream, on loopback:
 // - held requests: 100 playlist requests held on one angle, from the next part to the last answer read whole (to its
-//   Content-Length), against one held request, in the same run (goal: at most 3x). The clients are players: each
+//   Content-Length), against a bare sender writing the same answers to the same hundred clients, in the same run
+//   (goal: at most 1.2x); one held request is measured beside it (ratio). The clients are players: each
 //   keeps its connection and makes its next blocking reload on it (the figure for clients that open a connection
 //   per request, which the server ends after its answer, is kept beside the goal as closing_*). The hundred stand
 //   for a hundred tablets, each on a device of its own: their reading runs on a thread of its own on cores outside
@@ -531,7 +532,11 @@ void BM_HeldPlaylistRequests(benchmark::State& state)
             // The ratio if the server added nothing to the kernel's sends: the one, and what a hundred add bare.
             const double oneMs = std::max(p50(one, &HeldRound::answered), 1e-3);
             state.counters["kernel_floor_ratio"] = (oneMs + bareHundredMs - bareOneMs) / oneMs;
-            reportGoal(state, "Live stream: 100 held playlist requests", "one held request", ratio, 3);
+            // A hundred answers cost the kernel several times one on any machine: the goal judges what the server
+            // adds to a bare sender's sends of the same answers to the same clients.
+            const double againstBare = p50(hundred, &HeldRound::answered) / std::max(bareHundredMs, 1e-3);
+            state.counters["ratio_to_bare_hundred"] = againstBare;
+            reportGoal(state, "Live stream: 100 held playlist requests", "a bare sender's 100 answers", againstBare, 1.2);
         }
         state.counters["clients_on_server_cores"] = pinned ? 0 : 1;
         if (!pinned)
