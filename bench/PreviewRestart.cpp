@@ -1,6 +1,7 @@
 // A running preview of a 1280x720 stand-in camera (lavfi) restarted by a format change, from the change to the first
-// frame of the new engine, against closing the same input and opening it again through libavdevice to its first
-// decoded frame, in the same run: p50 of each and their ratio (goal at most 1.5).
+// frame of the new engine, against stopping the same input read and paced to its frames' times on a thread (as the
+// capture session paces a filter graph), closing it and opening it again through libavdevice to its first decoded
+// frame, in the same run: p50 of each and their ratio (goal at most 1.5).
 #include "bench/common/BenchmarkGoal.h"
 #include "bench/common/BenchmarkWait.h"
 #include "capture/CameraEngine.h"
@@ -18,7 +19,12 @@ extern "C" {
 #include <QCoreApplication>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 namespace {
 
@@ -64,6 +70,78 @@ bool openToFirstFrame()
     return false;
 }
 
+// The baseline's running input: read, decoded and held to each frame's time on a thread, as the capture session
+// paces a filter graph, until stopped.
+class PacedInput {
+public:
+    PacedInput()
+    {
+        m_reader = std::thread([this] {
+            const AVInputFormat* lavfi = av_find_input_format("lavfi");
+            AVFormatContext* raw = nullptr;
+            if (!lavfi || avformat_open_input(&raw, graph, lavfi, nullptr) < 0)
+                return;
+            FormatContextPointer format(raw);
+            const AVCodec* decoder = nullptr;
+            const int index = avformat_find_stream_info(format.get(), nullptr) < 0
+                ? -1
+                : av_find_best_stream(format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+            if (index < 0)
+                return;
+            CodecContextPointer codec(avcodec_alloc_context3(decoder));
+            avcodec_parameters_to_context(codec.get(), format->streams[index]->codecpar);
+            if (avcodec_open2(codec.get(), decoder, nullptr) < 0)
+                return;
+            const AVRational timeBase = format->streams[index]->time_base;
+            PacketPointer packet(av_packet_alloc());
+            FramePointer frame(av_frame_alloc());
+            std::optional<std::int64_t> firstPts;
+            const auto started = std::chrono::steady_clock::now();
+            while (!m_stopping && av_read_frame(format.get(), packet.get()) >= 0) {
+                const bool ours = packet->stream_index == index;
+                if (ours)
+                    avcodec_send_packet(codec.get(), packet.get());
+                av_packet_unref(packet.get());
+                while (ours && avcodec_receive_frame(codec.get(), frame.get()) == 0) {
+                    if (!firstPts)
+                        firstPts = frame->pts;
+                    const auto due = started
+                        + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                            std::chrono::duration<double>(double(frame->pts - *firstPts) * av_q2d(timeBase)));
+                    std::unique_lock lock(m_mutex);
+                    m_frames += 1;
+                    m_wake.notify_all();
+                    m_wake.wait_until(lock, due, [this] { return m_stopping.load(); });
+                }
+            }
+        });
+        // Running, as the old engine is when its format changes.
+        std::unique_lock lock(m_mutex);
+        m_wake.wait_for(lock, std::chrono::seconds(10), [this] { return m_frames >= 3; });
+    }
+
+    // Stops the reader and closes the input.
+    void close()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_all();
+        if (m_reader.joinable())
+            m_reader.join();
+    }
+
+    ~PacedInput() { close(); }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::atomic<bool> m_stopping { false };
+    int m_frames = 0;
+    std::thread m_reader;
+};
+
 void BM_PreviewRestartAfterFormatChange(benchmark::State& state)
 {
     CaptureDeviceDiscovery::registerInputFormats();
@@ -101,7 +179,9 @@ void BM_PreviewRestartAfterFormatChange(benchmark::State& state)
 
         std::vector<double> theirs;
         for (int run = 0; run < restarts; ++run) {
+            PacedInput running;
             const auto start = std::chrono::steady_clock::now();
+            running.close();
             if (!openToFirstFrame()) {
                 state.SkipWithError("libavdevice could not open the filter graph");
                 return;
