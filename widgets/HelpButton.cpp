@@ -1,5 +1,7 @@
 #include "widgets/HelpButton.h"
 
+#include <QToolBar>
+
 #include "platform/Localized.h"
 #include "services/AnalyticsManager.h"
 
@@ -132,6 +134,18 @@ HelpButton* HelpButton::addTo(QBoxLayout* row, const QString& anchor, int index)
         return nullptr;
     auto* button = new HelpButton(anchor);
     row->insertWidget(index, button);
+    return button;
+}
+
+HelpButton* HelpButton::addToToolbar(QToolBar* toolbar, const QString& anchor)
+{
+    if (!toolbar || !hasOpener())
+        return nullptr;
+    auto* spacer = new QWidget(toolbar);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    toolbar->addWidget(spacer);
+    auto* button = new HelpButton(anchor, toolbar);
+    toolbar->addWidget(button);
     return button;
 }
 

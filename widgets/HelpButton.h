@@ -6,6 +6,7 @@
 #include <functional>
 
 class QBoxLayout;
+class QToolBar;
 class QMouseEvent;
 
 // The round "?" button of a window or sheet: pressing it counts the help action and opens the application's
@@ -34,6 +35,8 @@ public:
     // end), or kept in the window's bottom left corner over its content. Null without an installed opener.
     static HelpButton* addTo(QBoxLayout* row, const QString& anchor, int index = -1);
     static HelpButton* placeInCorner(QWidget* window, const QString& anchor);
+    // At the right end of a window's toolbar.
+    static HelpButton* addToToolbar(QToolBar* toolbar, const QString& anchor);
 
 protected:
     // Acts on press, as the platform's help buttons do.

@@ -447,7 +447,7 @@ void AnalyserViewController::remoteStatusButtonClicked()
         "message of the remote server sheet"));
     alert->setAccessoryView(controller.loadView());
     alert->setEscapeButton(alert->addButtonWithTitle(localized("Close", "close button of the remote server sheet")));
-    alert->setHelpAnchor(QStringLiteral("Let devices join"));
+    alert->setHelpAnchor(QStringLiteral("qorl remote server"));
     alert->beginSheet(window, [](int) {});
 }
 

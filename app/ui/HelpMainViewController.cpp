@@ -23,6 +23,9 @@
 #include <algorithm>
 
 namespace {
+// Where a topic's heading comes to rest in the view: a little below its top edge.
+constexpr qreal headingFromTop = 0.04;
+
 QString helpLanguage()
 {
     const QString name = QLocale().name();
@@ -102,6 +105,13 @@ int HelpMainViewController::currentPage() const
 void HelpMainViewController::goToPage(int page, QPointF location, qreal zoom)
 {
     m_pdfView->pageNavigator()->jump(page, location, zoom);
+    // The view itself goes only to the page's top: the heading is brought up near the view's top, now and again
+    // once a window just shown has laid out its pages.
+    const auto showHeading = [this, page, location] {
+        m_overlay->reveal(page, QRectF(location, QSizeF(1, 1)), headingFromTop);
+    };
+    showHeading();
+    QTimer::singleShot(0, this, showHeading);
 }
 
 void HelpMainViewController::search(const QString& text)

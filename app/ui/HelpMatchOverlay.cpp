@@ -98,7 +98,7 @@ std::map<int, QRectF> HelpMatchOverlay::pageRects() const
     return rects;
 }
 
-void HelpMatchOverlay::reveal(int page, const QRectF& bounds)
+void HelpMatchOverlay::reveal(int page, const QRectF& bounds, qreal fromTop)
 {
     const auto rects = pageRects();
     const auto found = rects.find(page);
@@ -112,7 +112,7 @@ void HelpMatchOverlay::reveal(int page, const QRectF& bounds)
     const qreal left = found->second.left() + bounds.left() * found->second.width() / points.width();
     QScrollBar* vertical = m_view->verticalScrollBar();
     QScrollBar* horizontal = m_view->horizontalScrollBar();
-    vertical->setValue(vertical->value() + int(top - m_view->viewport()->height() / 3.0));
+    vertical->setValue(vertical->value() + int(top - m_view->viewport()->height() * fromTop));
     if (left < 0 || left + bounds.width() > m_view->viewport()->width())
         horizontal->setValue(horizontal->value() + int(left - m_view->viewport()->width() / 3.0));
 }

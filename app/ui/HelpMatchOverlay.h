@@ -28,8 +28,9 @@ public:
     const std::vector<Match>& matches() const { return m_matches; }
     // The rectangles of the matches now in view, in viewport pixels.
     std::vector<QRectF> visibleMatchRects() const;
-    // Scrolls the view so that the rectangle (in the page's points) shows a third down the viewport.
-    void reveal(int page, const QRectF& bounds);
+    // Scrolls the view so that the rectangle (in the page's points) shows `fromTop` of the way down the viewport
+    // (a third by default).
+    void reveal(int page, const QRectF& bounds, qreal fromTop = 1.0 / 3.0);
     // Where the view lays each page, in viewport pixels (scrolling applied).
     std::map<int, QRectF> pageRects() const;
 

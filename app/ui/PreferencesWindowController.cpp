@@ -91,7 +91,7 @@ PreferencesWindowController::PreferencesWindowController(QObject* parent)
     split->setSizes({ 200, 560 });
     window->resize(780, 480);
     setWindow(window);
-    HelpButton::placeInCorner(this->window(), QStringLiteral("Crash and issue reports"));
+    HelpButton::placeInCorner(this->window(), QStringLiteral("Preferences"));
     // First opening: in the middle of the screen; later ones where the user left it.
     const QString key = frameDefaultsKey(frameAutosaveName());
     if (frameAutosaveName().isEmpty() || !UserDefaults::standard().dataForKey(key)) {

@@ -16,6 +16,7 @@
 #include "subvideo/ui/SubVideoHighlightschemeViewController.h"
 #include "subvideo/ui/SubVideoView.h"
 #include "subvideo/ui/SubVideoViewController.h"
+#include "widgets/HelpButton.h"
 
 #include <QCursor>
 #include <QMenu>
@@ -95,6 +96,7 @@ QToolBar* SubVideoWindowController::makeToolbar(QWidget* window)
             m_subVideoViewController->toggleDrawingTool();
         drawing->setChecked(drawingToolOn());
     });
+    HelpButton::addToToolbar(bar, QStringLiteral("The review window"));
     return bar;
 }
 

@@ -7,6 +7,7 @@
 #include "app/ui/ConvertPackageWindowController.h"
 #include "app/ui/FieldColorWizardWindowController.h"
 #include "app/ui/HelpMainViewController.h"
+#include "app/ui/HelpMatchOverlay.h"
 #include "app/ui/HelpMenuViewController.h"
 #include "app/ui/HelpWindowController.h"
 #include "app/ui/HighlightschemeWindowController.h"
@@ -29,11 +30,16 @@
 #include "scheme/HighlightschemeDocument.h"
 #include "services/CSV.h"
 #include "tests/app/ApplicationDefaults.h"
+#include "tests/app/DrawingWindowSupport.h"
 #include "tests/common/TestSupport.h"
+#include "timeline/ui/EventViewerWindow.h"
 #include "timeline/ui/GlobalSearchWindow.h"
 #include "widgets/HelpButton.h"
 
 #include <QPdfBookmarkModel>
+#include <QPdfDocument>
+#include <QPdfView>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
@@ -60,6 +66,26 @@ struct HelpButtons : ::testing::Test {
             delete help;
         SkinnedAlert::setTestResponder({});
         UserDefaults::setStandardForTesting(nullptr);
+    }
+
+    // The shown topic's heading is where the manual's view begins, unless the view cannot scroll that far.
+    static void expectHeadingAtTheTop(HelpWindowController& help)
+    {
+        const QModelIndex entry = help.menuViewController()->menuView()->currentIndex();
+        const int page = entry.data(int(QPdfBookmarkModel::Role::Page)).toInt();
+        const QPointF location = entry.data(int(QPdfBookmarkModel::Role::Location)).toPointF();
+        HelpMainViewController* main = help.mainViewController();
+        const auto rects = main->matchOverlay()->pageRects();
+        ASSERT_TRUE(rects.count(page));
+        const QSizeF points = main->pdfView()->document()->pagePointSize(page);
+        const qreal y = rects.at(page).top() + location.y() * rects.at(page).height() / points.height();
+        const int height = main->pdfView()->viewport()->height();
+        const QScrollBar* scroll = main->pdfView()->verticalScrollBar();
+        EXPECT_GE(y, -2) << "page " << page;
+        if (scroll->value() < scroll->maximum())
+            EXPECT_LT(y, height / 4.0) << "page " << page;
+        else
+            EXPECT_LT(y, height) << "page " << page;
     }
 
     static QString shownTopic()
@@ -166,8 +192,27 @@ TEST_F(HelpButtons, EveryWindowWithAChapterOpensTheBuiltManualAtItsTopic)
             [] { return controlled(std::make_shared<HeskUploadProjectWindowController>()); } },
         { "cloud download", "Download projects",
             [] { return controlled(std::make_shared<HeskDownloadProjectWindowController>()); } },
-        { "preferences", "Crash and issue reports",
+        { "preferences", "Preferences",
             [] { return controlled(std::make_shared<PreferencesWindowController>()); } },
+        { "event viewer", "The event viewer",
+            [&] {
+                auto document = project();
+                auto viewer = EventViewerWindow::show(*document, {});
+                return MadeWindow { std::make_shared<std::pair<std::shared_ptr<ProjectDocument>,
+                                        std::shared_ptr<EventViewerWindow>>>(document, viewer),
+                    viewer ? viewer->window() : nullptr };
+            } },
+        { "review window", "The review window",
+            [] {
+                struct Review {
+                    QTemporaryDir folder;
+                    DrawingWindow window;
+                };
+                auto review = std::make_shared<Review>();
+                review->window.open(review->folder, review->folder.filePath(QStringLiteral("Help.Qorlproject")));
+                return MadeWindow { review,
+                    review->window.windowController ? review->window.windowController->window() : nullptr };
+            } },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.window);
@@ -189,6 +234,8 @@ TEST_F(HelpButtons, EveryWindowWithAChapterOpensTheBuiltManualAtItsTopic)
         HelpWindowController* help = HelpWindowController::openWindow(HelpType::Quorlane);
         ASSERT_NE(help, nullptr);
         EXPECT_TRUE(help->window()->isVisible());
+        spinEventLoop(50);
+        expectHeadingAtTheTop(*help);
         made.window->hide();
         delete help;
     }

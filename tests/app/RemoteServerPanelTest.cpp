@@ -105,10 +105,10 @@ TEST_F(RemoteServerPanel, TheStatusButtonOpensTheSheetThatListsDevicesAndEscapeC
                                               "enabled you can connect your iOS devices to this project."));
     ASSERT_EQ(sheet()->alertButtons().size(), 1);
     EXPECT_EQ(sheet()->alertButtons().front()->text(), QStringLiteral("Close"));
-    // Its topic in the manual is the page on letting devices join.
+    // Its topic in the manual is the heading on letting devices join, which names the server.
     auto* help = sheet()->findChild<HelpButton*>();
     ASSERT_TRUE(help);
-    EXPECT_EQ(help->anchor(), QStringLiteral("Let devices join"));
+    EXPECT_EQ(help->anchor(), QStringLiteral("qorl remote server"));
     ASSERT_TRUE(waitUntil([&] { return panel->statusLabel()->text() == "Server is active without connections"; }));
     EXPECT_EQ(panel->statusImage()->property("statusImage"), QVariant("NSImageNameStatusPartiallyAvailable"));
     EXPECT_EQ(panel->startStopButton()->text(), QStringLiteral("Stop server"));

@@ -6,6 +6,7 @@
 #include "services/VisualTesting.h"
 #include "timeline/Timeline.h"
 #include "timeline/ui/EventViewerViewController.h"
+#include "widgets/HelpButton.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -62,6 +63,7 @@ void EventViewerWindow::makeWindow(const QString& documentName, std::function<vo
     QAction* csv = bar->addAction(top->style()->standardIcon(QStyle::SP_DialogSaveButton),
         localized("Export CSV", "event viewer toolbar item"), [this] { exportCSV(); });
     csv->setObjectName(QStringLiteral("csvExport"));
+    HelpButton::addToToolbar(bar, QStringLiteral("The event viewer"));
     layout->addWidget(bar);
     m_toolbar = bar;
     auto* content = new EventViewerViewController(top);
