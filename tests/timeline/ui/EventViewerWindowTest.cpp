@@ -1,4 +1,3 @@
-#include "timeline/ui/EventViewerWindow.h"
 #include "project/ProjectDocument.h"
 #include "reports/ui/SimpleReportWindowController.h"
 #include "services/CSV.h"
@@ -10,8 +9,10 @@
 #include "timeline/Row.h"
 #include "timeline/Timeline.h"
 #include "timeline/ui/EventViewerViewController.h"
+#include "timeline/ui/EventViewerWindow.h"
 #include "timeline/ui/TimelineViewController.h"
 #include "video/MainVideo.h"
+#include "widgets/HelpButton.h"
 
 #include <gtest/gtest.h>
 
@@ -234,8 +235,11 @@ TEST_F(EventViewerWindowFixture, theToolbarWritesTheTableAsCSVWhoseQuotedFieldsR
     ASSERT_NE(window->toolbar(), nullptr);
     QStringList items;
     for (QAction* action : window->toolbar()->actions())
-        items << action->objectName();
+        if (!action->objectName().isEmpty())
+            items << action->objectName();
     EXPECT_EQ(items, QStringList({ "playButton", "addToPlaylist", "csvExport" }));
+    // After them, at the right end, the help button (when the application installs what it opens).
+    EXPECT_EQ(window->toolbar()->findChildren<HelpButton*>().size(), HelpButton::hasOpener() ? 1 : 0);
     EXPECT_TRUE(window->addToPlaylist()->isEnabled()) << "a project's viewer adds to its playlists";
 
     QTemporaryDir folder;
