@@ -19,6 +19,7 @@
 #include "tests/app/GuideSupport.h"
 #include "tests/common/TestSupport.h"
 #include "tests/project/ProjectPackageSupport.h"
+#include "timeline/ui/TimelineGestures.h"
 #include "widgets/HelpButton.h"
 
 #include <QAction>
@@ -26,6 +27,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
@@ -271,6 +273,46 @@ TEST_F(GuideProject, EveryMenuPathTheDocsQuoteIsInTheProjectWindowsMenus)
     EXPECT_GE(paths, 30);
     // The check itself finds a renamed item.
     EXPECT_FALSE(menuHasPath(window()->menuBar()->actions(), { "File", "Export movie…" }));
+}
+
+// The gestures of the timeline the guide describes are the ones the timeline answers: each key it holds for a drag
+// is named with what that drag does, and no other key is said to do it.
+TEST(Guide, TheGesturesNameTheKeysTheTimelineUses)
+{
+    const QString page = readText(sourceDir() + QStringLiteral("/docs/guide/04-tag-and-edit-highlights.md"));
+    ASSERT_FALSE(page.isEmpty());
+    const auto keyName = [](Qt::KeyboardModifier key) {
+        QString name = QKeySequence(key).toString(QKeySequence::NativeText);
+        return name.endsWith(QLatin1Char('+')) ? name.chopped(1) : name;
+    };
+    const struct {
+        Qt::KeyboardModifier key;
+        const char* does;
+    } gestures[] = {
+        { TimelineGestures::drawKey, "draws a new highlight" },
+        { TimelineGestures::resizeKey, "resizes it at its nearer edge" },
+        { TimelineGestures::copyKey, "carries a copy of a highlight to another row" },
+    };
+    const QStringList lines = page.split(QLatin1Char('\n'));
+    for (const auto& gesture : gestures) {
+        SCOPED_TRACE(gesture.does);
+        const QString drag = keyName(gesture.key) + QStringLiteral("-drag");
+        bool named = false;
+        for (const QString& line : lines) {
+            if (!line.contains(QLatin1String(gesture.does)))
+                continue;
+            named = true;
+            EXPECT_TRUE(line.contains(drag)) << line.toStdString();
+            for (const Qt::KeyboardModifier other : { Qt::ControlModifier, Qt::MetaModifier, Qt::AltModifier }) {
+                if (other != gesture.key)
+                    EXPECT_FALSE(line.contains(keyName(other) + QStringLiteral("-drag"))) << line.toStdString();
+            }
+        }
+        EXPECT_TRUE(named) << "the guide says nothing of it";
+    }
+    // The keys a window manager may take are named with the menus that do the same.
+    EXPECT_TRUE(page.contains(QStringLiteral("Many window managers take ") + keyName(TimelineGestures::copyKey)
+        + QStringLiteral("-drag and ") + keyName(TimelineGestures::resizeKey) + QStringLiteral("-drag")));
 }
 
 TEST_F(GuideProject, TheKeyboardPageIsTheApplicationsOwnTable)

@@ -13,8 +13,9 @@
 #include "timeline/TimelineMode.h"
 #include "timeline/TimelineSearchReplace.h"
 #include "timeline/ui/TimelineCache.h"
-#include "timeline/ui/TimelineViewPass.h"
+#include "timeline/ui/TimelineGestures.h"
 #include "timeline/ui/TimelineViewController.h"
+#include "timeline/ui/TimelineViewPass.h"
 #include "video/MainVideo.h"
 
 #include <QApplication>
@@ -733,12 +734,12 @@ bool TimelineView::event(QEvent* event)
 
 void TimelineView::updateCursor(Qt::KeyboardModifiers modifiers)
 {
-    // Command ↔ Ctrl, Control ↔ Meta, Option ↔ Alt; the first held key wins.
-    if (modifiers & Qt::ControlModifier)
+    // The first held key wins.
+    if (modifiers & TimelineGestures::drawKey)
         setCursor(Qt::IBeamCursor);
-    else if (modifiers & Qt::MetaModifier)
+    else if (modifiers & TimelineGestures::resizeKey)
         setCursor(Qt::SizeHorCursor);
-    else if (modifiers & Qt::AltModifier)
+    else if (modifiers & TimelineGestures::copyKey)
         setCursor(Qt::DragCopyCursor);
     else
         setCursor(Qt::ArrowCursor);

@@ -15,6 +15,7 @@
 #include "timeline/Timeline.h"
 #include "timeline/TimelineMode.h"
 #include "timeline/TimelineOrderings.h"
+#include "timeline/ui/TimelineGestures.h"
 #include "timeline/ui/TimelineViewController.h"
 #include "video/MainVideo.h"
 
@@ -35,17 +36,17 @@ constexpr double dragOutDistance = 3;
 
 bool commandHeld(Qt::KeyboardModifiers modifiers)
 {
-    return modifiers & Qt::ControlModifier;
+    return modifiers & TimelineGestures::drawKey;
 }
 
 bool controlHeld(Qt::KeyboardModifiers modifiers)
 {
-    return modifiers & Qt::MetaModifier;
+    return modifiers & TimelineGestures::resizeKey;
 }
 
 bool optionHeld(Qt::KeyboardModifiers modifiers)
 {
-    return modifiers & Qt::AltModifier;
+    return modifiers & TimelineGestures::copyKey;
 }
 
 bool shiftHeld(Qt::KeyboardModifiers modifiers)

@@ -8,6 +8,7 @@
 #include "timeline/Event.h"
 #include "timeline/GlobalMarker.h"
 #include "timeline/Highlight.h"
+#include "timeline/ui/TimelineGestures.h"
 #include "timeline/ui/TimelinePopover.h"
 #include "timeline/ui/TimelineViewController.h"
 
@@ -79,8 +80,8 @@ QString TimelineView::hoverText(const QPointF& point, Qt::KeyboardModifiers modi
             const auto highlight = content.objectAs<Highlight>();
             if (!highlight)
                 continue;
-            // Control held hides what lies under it and below it in the list.
-            if (modifiers & Qt::MetaModifier)
+            // The resize key held hides what lies under it and below it in the list.
+            if (modifiers & TimelineGestures::resizeKey)
                 break;
             text = QLatin1Char('#') + QString::number(highlight->number());
             if (!highlight->events().empty()) {

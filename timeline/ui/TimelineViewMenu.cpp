@@ -11,6 +11,7 @@
 #include "timeline/Row.h"
 #include "timeline/Timeline.h"
 #include "timeline/TimelineMode.h"
+#include "timeline/ui/TimelineGestures.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -34,7 +35,7 @@ bool holdsSelectedUntimedEvent(const Highlight& highlight)
 
 QMenu* TimelineView::menuForEvent(const QPointF& point, Qt::KeyboardModifiers modifiers, int clickCount)
 {
-    const bool control = modifiers & Qt::MetaModifier;
+    const bool control = modifiers & TimelineGestures::resizeKey;
     if (control && clickCount == 2)
         return nullptr;
     const bool additive = modifiers & (Qt::ControlModifier | Qt::ShiftModifier);
