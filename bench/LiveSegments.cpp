@@ -241,11 +241,12 @@ std::vector<double> bareLatencies(const std::vector<QImage>& frames)
         frame->pict_type = index % rate == 0 ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
         avcodec_send_frame(codec, frame);
         while (avcodec_receive_packet(codec, packet) == 0) {
-            // The frame's index, before the muxer's time base replaces it: a part is `rate` frames.
+            // A part is a second: cut at the second's key frame, not at the others the encoder puts in where
+            // the picture changes (each such cut was counted as its second's, half a second late).
             const std::int64_t frameIndex = packet->pts;
             av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
             packet->stream_index = 0;
-            if ((packet->flags & AV_PKT_FLAG_KEY) && fragmentOpen) {
+            if ((packet->flags & AV_PKT_FLAG_KEY) && frameIndex % rate == 0 && fragmentOpen) {
                 av_write_frame(format, nullptr);
                 avio_flush(format->pb);
                 const int part = int(frameIndex / rate);
