@@ -17,6 +17,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
+
+#include <mutex>
 
 namespace {
 
@@ -34,6 +37,22 @@ void answerVodPlaylistRequest(bool ready, const std::weak_ptr<HLSVod>& weak, Ser
     }
     response.addHeader(QByteArrayLiteral("Content-Type"), vodPlaylistType);
     response.sendBody(stream->playlist());
+}
+
+// The movies this run wrote: the cache serves nothing else, whatever is found at a name.
+std::mutex writtenMoviesMutex;
+QSet<QString> writtenMovies;
+
+bool wroteMovie(const QString& file)
+{
+    std::lock_guard lock(writtenMoviesMutex);
+    return writtenMovies.contains(file);
+}
+
+void rememberMovie(const QString& file)
+{
+    std::lock_guard lock(writtenMoviesMutex);
+    writtenMovies.insert(file);
 }
 
 } // namespace
@@ -89,8 +108,14 @@ void HTTPHandler::handleMovie(const Route& route, const QUuid& angle, std::vecto
     const FileAnswer answer { m_connection, response, message.header().keepAlive() };
     // The name is a digest or a UUID of ours, never the peer's text.
     const QString name = route.etag.value_or(QUuid::createUuid().toString(QUuid::WithoutBraces));
-    const QString file = QDir(Functions::temporaryItemsURL(QStringLiteral("QorlWebServer"))).filePath(name + QStringLiteral(".mov"));
-    if (QFileInfo::exists(file)) {
+    const QString folder = Functions::temporaryItemsURL(QStringLiteral("QorlWebServer"));
+    if (folder.isEmpty()) {
+        response->sendStatus(500);
+        return;
+    }
+    const QString file = QDir(folder).filePath(name + QStringLiteral(".mov"));
+    // Only a movie this run wrote is served again; anything else at the name is made anew.
+    if (wroteMovie(file) && QFileInfo::exists(file)) {
         FileResponse::sendFile(answer, file, FileKind::movie, true);
         return;
     }
@@ -102,7 +127,8 @@ void HTTPHandler::handleMovie(const Route& route, const QUuid& angle, std::vecto
                     answer.response->sendStatus(status == 400 ? 400 : 500);
                     return;
                 }
-                const QString temporary = file + QStringLiteral(".tmp");
+                // A name of its own per export: two requests for one movie never write one file.
+                const QString temporary = file + QLatin1Char('-') + Functions::randomString(16) + QStringLiteral(".tmp");
                 auto exporter = VideoExporter::initWithComposition(std::move(composition));
                 // The job is held by its own handler, which it drops after its last report.
                 exporter->progressHandler = [exporter, file, temporary, answer](
@@ -121,6 +147,7 @@ void HTTPHandler::handleMovie(const Route& route, const QUuid& angle, std::vecto
                         answer.response->sendStatus(500);
                         return;
                     }
+                    rememberMovie(file);
                     FileResponse::sendFile(answer, file, FileKind::movie, true);
                 };
                 exporter->exportForStreaming(temporary);

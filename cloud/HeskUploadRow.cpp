@@ -91,13 +91,11 @@ std::shared_ptr<HeskUploadRow> HeskUploadRow::create(
     std::shared_ptr<HeskUploadRow> row(new HeskUploadRow);
     row->m_data = data;
     const QString fileName = Functions::randomString(16) + QStringLiteral(".mp4");
-    // A folder of this process: the shared temporary folder is emptied by the next instance that starts.
+    // A folder of this process, which the next instance to start leaves alone while this one runs.
     row->m_folder = PrivateFiles::makeScratchFolder(QStringLiteral("upload"));
     if (row->m_folder.isEmpty())
-        logInternal(
-            QStringLiteral("HeskUploadRow"), QStringLiteral("No private folder, exporting to the temporary folder"));
-    const QString path = Functions::uniqueFileURL(
-        row->m_folder.isEmpty() ? Functions::temporaryItemsURL() : row->m_folder, fileName, 99);
+        logInternal(QStringLiteral("HeskUploadRow"), QStringLiteral("No private folder for the upload's export"));
+    const QString path = row->m_folder.isEmpty() ? QString() : Functions::uniqueFileURL(row->m_folder, fileName, 99);
     row->m_fileHash = QFileInfo(path).completeBaseName();
     const QJsonValue organisation = data.value(QStringLiteral("organisation"));
     if (organisation.isString())

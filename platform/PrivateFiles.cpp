@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,6 +56,18 @@ QString PrivateFiles::scratchRoot()
     if ((status.st_mode & 077) != 0 && ::chmod(QFile::encodeName(root).constData(), 0700) != 0)
         return {};
     return root;
+}
+
+bool PrivateFiles::isOwnFolder(const QString& path)
+{
+    struct stat status {};
+    return !path.isEmpty() && ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISDIR(status.st_mode)
+        && status.st_uid == ::geteuid() && (status.st_mode & 077) == 0;
+}
+
+int PrivateFiles::createExclusively(const QString& path)
+{
+    return ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
 }
 
 QString PrivateFiles::makeScratchFolder(const QString& prefix)

@@ -17,6 +17,11 @@ QString scratchRoot();
 // which carries the process id ("<prefix>-<pid>-XXXXXX"); empty when it cannot be made. It stays until removed, or
 // until an instance starts after this process has ended.
 QString makeScratchFolder(const QString& prefix);
+// True when `path` is a real folder (not a link) of this user that nobody else may read or write.
+bool isOwnFolder(const QString& path);
+// Creates `path` for writing as 0600, only when nothing (not even a link) is there yet, and never through a link;
+// the open descriptor, or -1 with errno set.
+int createExclusively(const QString& path);
 // The start-up clean-up of scratchRoot: removes every folder in it but those of processes still running (another
 // instance's uploads and copies are in use). Links and entries of other users are left alone.
 void removeUnusedScratchFolders();

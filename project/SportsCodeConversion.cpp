@@ -135,6 +135,12 @@ void SportsCodeConversion::prepare()
                              + Functions::randomString(8));
     } else {
         m_scratch = Functions::temporaryItemsURL(QStringLiteral("convert-") + Functions::randomString(8));
+        if (m_scratch.isEmpty()) {
+            Outcome failed;
+            failed.error = conversionError("Could not create the folders for the new project.");
+            end(failed);
+            return;
+        }
         m_building = QDir(m_scratch).filePath(projectName);
     }
     auto created = ProjectDocument::create(QString::fromLatin1(ProjectDocument::typeName));

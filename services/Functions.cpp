@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 
 #include <cmath>
+#include <mutex>
 
 #include <unistd.h>
 
@@ -35,19 +36,6 @@ QString joined(const QString& folder, const QString& name)
     return QDir(folder).filePath(name);
 }
 
-// The scratch folders are ours alone; in a shared temporary directory they must not be readable by
-// others.
-void createFolder(const QString& path, const QString& privateRoot)
-{
-    if (QFileInfo::exists(path))
-        return;
-    const bool rootIsNew = !QFileInfo::exists(privateRoot);
-    if (!QDir().mkpath(path))
-        return;
-    if (rootIsNew)
-        QFile::setPermissions(privateRoot, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-}
-
 // Removes a scratch folder only when it is a real folder of this user: a link planted in a shared
 // temporary directory must not lead the removal elsewhere.
 void removeScratchFolder(const QString& path)
@@ -63,9 +51,31 @@ void removeScratchFolder(const QString& path)
     QDir(path).removeRecursively();
 }
 
-QString temporaryItemsRoot()
+// The fixed folder of the shared temporary folder that earlier versions used: only ever cleaned up, and only when
+// it is our own real folder.
+QString sharedTemporaryItemsRoot()
 {
     return joined(QDir::tempPath(), QStringLiteral("com.Quorlane.TemporaryItems"));
+}
+
+std::mutex temporaryItemsMutex;
+QString temporaryItemsFolder;
+
+// This run's folder of temporary items, in the user's private scratch folder under a name nobody can guess: not
+// the shared temporary folder, where another user could take the name first or plant a link. Made again when it
+// is gone; empty when it cannot be made.
+QString temporaryItemsRoot()
+{
+    std::lock_guard lock(temporaryItemsMutex);
+    if (!PrivateFiles::isOwnFolder(temporaryItemsFolder))
+        temporaryItemsFolder = PrivateFiles::makeScratchFolder(QStringLiteral("TemporaryItems"));
+    return temporaryItemsFolder;
+}
+
+QString cacheItemsRoot()
+{
+    const QString caches = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    return caches.isEmpty() ? QString() : joined(caches, QStringLiteral("com.Quorlane.CacheItems"));
 }
 
 // Names from users and files are reduced to their last component, so that they cannot lead outside
@@ -83,18 +93,24 @@ QString safeFileName(const QString& fileName)
 QString Functions::temporaryItemsURL(const QString& subFolder)
 {
     const QString root = temporaryItemsRoot();
-    const QString path = subFolder.isEmpty() ? root : joined(root, subFolder);
-    createFolder(path, root);
-    return path;
+    if (root.isEmpty())
+        return {};
+    if (subFolder.isEmpty())
+        return root;
+    const QString path = joined(root, safeFileName(subFolder));
+    return PrivateFiles::makeFolder(path) && PrivateFiles::isOwnFolder(path) ? path : QString();
 }
 
 QString Functions::cacheItemsURL()
 {
-    QString caches = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    if (caches.isEmpty())
-        caches = QDir::tempPath();
-    const QString path = joined(caches, QStringLiteral("com.Quorlane.CacheItems"));
-    createFolder(path, path);
+    const QString path = cacheItemsRoot();
+    if (path.isEmpty() || !PrivateFiles::makeFolder(path))
+        return {};
+    const QFileInfo info(path);
+    if (info.isSymLink() || !info.isDir() || info.ownerId() != uint(geteuid()))
+        return {};
+    // An earlier version made it with the umask's mode.
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return path;
 }
 
@@ -102,11 +118,15 @@ void Functions::clean(std::function<void()> callback)
 {
     runOnMain([callback = std::move(callback)] {
         logInternal(QStringLiteral("Cleaning..."), QStringLiteral("clean(callback:)"));
-        removeScratchFolder(temporaryItemsRoot());
-        QString caches = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-        if (caches.isEmpty())
-            caches = QDir::tempPath();
-        removeScratchFolder(joined(caches, QStringLiteral("com.Quorlane.CacheItems")));
+        removeScratchFolder(sharedTemporaryItemsRoot());
+        {
+            std::lock_guard lock(temporaryItemsMutex);
+            if (PrivateFiles::isOwnFolder(temporaryItemsFolder))
+                removeScratchFolder(temporaryItemsFolder);
+            temporaryItemsFolder.clear();
+        }
+        if (const QString cache = cacheItemsRoot(); !cache.isEmpty())
+            removeScratchFolder(cache);
         // Not the whole scratch folder: another running instance may be using its own part.
         PrivateFiles::removeUnusedScratchFolders();
         if (callback)

@@ -55,7 +55,9 @@ public:
     static void askTextAndColor(const QString& message, const QString& text, const QColor& color, QWidget* window,
         std::function<void(std::optional<QString> text, std::optional<QColor> color)> completion);
 
-    // Folders and files. Folders are created with their parents when missing; failures are ignored.
+    // Folders and files. Folders are created with their parents when missing, for the user only; empty when they
+    // cannot be made so. The temporary items are this run's own folder in the user's private scratch folder, the
+    // cache items a folder of the user's cache; never the shared temporary folder.
     static QString temporaryItemsURL(const QString& subFolder = {});
     static QString cacheItemsURL();
     // Later on the main thread: removes both folders, then calls `callback`.

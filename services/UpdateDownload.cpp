@@ -2,6 +2,7 @@
 
 #include "platform/CurlLibrary.h"
 #include "platform/Localized.h"
+#include "platform/PrivateFiles.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -26,6 +27,8 @@
 #include <optional>
 #include <thread>
 #include <utility>
+
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -458,9 +461,14 @@ bool UpdateDownload::start(const QUrl& package, const QString& expectedSha256, s
     const CurlLibrary* curl = CurlLibrary::shared(&unavailable);
     if (!curl)
         return refuse(unavailable);
-    std::FILE* file = std::fopen(QFile::encodeName(destination).constData(), "wb");
-    if (!file)
+    // A new file only, never through a link: whatever is planted at the name is refused, not overwritten.
+    const int descriptor = destination.isEmpty() ? -1 : PrivateFiles::createExclusively(destination);
+    std::FILE* file = descriptor < 0 ? nullptr : ::fdopen(descriptor, "wb");
+    if (!file) {
+        if (descriptor >= 0)
+            ::close(descriptor);
         return refuse(localized("Error creating download location", "auto update error"));
+    }
     m_destination = destination;
     m_expected = expectedSha256;
     const qint64 limit

@@ -32,8 +32,9 @@ public:
     explicit UpdateDownload(QObject* parent = nullptr);
     ~UpdateDownload() override;
 
-    // Starts one download; false (with `error`) when the address or the hash cannot be used, the download library
-    // cannot be loaded, or one runs.
+    // Starts one download into a new file at `destination`; false (with `error`) when the address or the hash
+    // cannot be used, the download library cannot be loaded, one runs, or anything (a file, a link) is at
+    // `destination` already.
     bool start(const QUrl& package, const QString& expectedSha256, std::optional<qint64> announcedBytes,
         const QString& destination, QString* error = nullptr);
     // Stops a running download and removes its file; `finished` reports cancelled.

@@ -5,6 +5,7 @@
 #include "services/AnalyticsManager.h"
 #include "services/Functions.h"
 #include "services/PreferenceIdentifier.h"
+#include "services/StringExtensions.h"
 #include "services/Preferences.h"
 #include "tests/Webserver/VodSupport.h"
 #include "tests/capture/RecordingProbe.h"
@@ -151,17 +152,26 @@ TEST(WebServerVod, theHighlightsOfARequestAreBoundedAndCheckedAgainstTheAngle)
     ASSERT_TRUE(waitUntil([&] { return !stream->isTranscoding(); }, 120000)) << "the end of the transcoding";
 }
 
-// A movie request gets one QuickTime file of the highlights, which is gone once sent.
+// A movie request gets one QuickTime file of the highlights, which is gone once sent; a file found at its cached
+// name that this run did not write is not what it gets.
 TEST(WebServerVod, aMovieOfTheHighlightsIsOneQuickTimeFile)
 {
     SKIP_WITHOUT_FFMPEG();
     VodFixture fixture;
     ASSERT_TRUE(fixture.first);
     const auto list = highlights({ { 1, 2.5 }, { 4, 5.5 } });
+    const QString etag = sha256Hex(QString::fromUtf8(highlightsHeader(list)) + QLatin1Char('-')
+        + StreamStores::key(fixture.second->uuid));
+    {
+        QFile planted(QDir(Functions::temporaryItemsURL(QStringLiteral("QorlWebServer"))).filePath(etag + ".mov"));
+        ASSERT_TRUE(planted.open(QIODevice::WriteOnly));
+        planted.write("planted");
+    }
     const Reply movie = fixture.exchange(fixture.get("/clip.mov", fixture.highlightFields(fixture.second, list)));
     ASSERT_EQ(movie.status, 200);
     EXPECT_EQ(movie.field("Content-Type"), QByteArray("video/quicktime"));
     EXPECT_EQ(movie.field("Content-Length"), QByteArray::number(movie.body.size()));
+    EXPECT_NE(movie.body, QByteArray("planted"));
     QTemporaryDir folder;
     QFile file(folder.filePath(QStringLiteral("clip.mov")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));

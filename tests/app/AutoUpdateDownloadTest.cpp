@@ -323,6 +323,35 @@ TEST(UpdateDownload, TakesOnlyHttpsPackagesWithAHashAndStopsPastTheAnnouncedSize
     EXPECT_EQ(secure->versionPackageSize, 10);
 }
 
+// The download's file is made new, never through what is at its name: a link planted there (or a file) refuses the
+// download and its target is left as it was.
+TEST(UpdateDownload, RefusesALinkOrAFilePlantedAtItsFile)
+{
+    QTemporaryDir elsewhere;
+    const QString precious = elsewhere.filePath(QStringLiteral("precious.txt"));
+    {
+        QFile file(precious);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("kept");
+    }
+    const QString destination = AutoUpdateViewController::destinationFileUrl();
+    EXPECT_FALSE(destination.startsWith(QDir::tempPath() + QLatin1Char('/'))) << "not in the shared temporary folder";
+    const QString hash(64, QLatin1Char('0'));
+    for (const bool link : { true, false }) {
+        QFile::remove(destination);
+        ASSERT_TRUE(link ? QFile::link(precious, destination) : QFile::copy(precious, destination));
+        UpdateDownload download;
+        QString error;
+        EXPECT_FALSE(download.start(QUrl("https://127.0.0.1:9/p.deb"), hash, std::nullopt, destination, &error));
+        EXPECT_EQ(error, QStringLiteral("Error creating download location"));
+        EXPECT_EQ(QFileInfo(destination).isSymLink(), link);
+        QFile target(precious);
+        ASSERT_TRUE(target.open(QIODevice::ReadOnly));
+        EXPECT_EQ(target.readAll(), "kept");
+    }
+    QFile::remove(destination);
+}
+
 TEST_F(UpdateServer, APackageLargerThanAnnouncedIsRefusedAndRemoved)
 {
     UpdateDownload download;

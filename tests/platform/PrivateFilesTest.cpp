@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <unistd.h>
 
 namespace {
@@ -63,4 +64,32 @@ TEST(PrivateFiles, theCleanUpKeepsTheFoldersOfRunningProcesses)
     PrivateFiles::removeUnusedScratchFolders();
     EXPECT_FALSE(QFileInfo::exists(running));
     QDir(own).removeRecursively();
+}
+
+// A file is made new for the user only; a file, a link or a dangling link at the name refuses it.
+TEST(PrivateFiles, aFileIsCreatedExclusivelyAndNeverThroughALink)
+{
+    QTemporaryDir folder;
+    const QString target = folder.filePath("target");
+    touch(target);
+    const QString fresh = folder.filePath("fresh");
+    const int made = PrivateFiles::createExclusively(fresh);
+    ASSERT_GE(made, 0);
+    ::close(made);
+    EXPECT_EQ(QFileInfo(fresh).permissions() & ~(QFile::ReadUser | QFile::WriteUser), QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(QFile::link(target, folder.filePath("link")));
+    ASSERT_TRUE(QFile::link(folder.filePath("nowhere"), folder.filePath("dangling")));
+    for (const char* name : { "fresh", "link", "dangling" }) {
+        EXPECT_LT(PrivateFiles::createExclusively(folder.filePath(name)), 0) << name;
+        EXPECT_EQ(errno, EEXIST) << name;
+    }
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath("nowhere")));
+    EXPECT_EQ(QFileInfo(target).size(), 1);
+    // A folder of ours that others may read, and a link to a folder, are not private folders.
+    EXPECT_TRUE(PrivateFiles::isOwnFolder(folder.path()));
+    ASSERT_TRUE(QDir().mkdir(folder.filePath("open")));
+    QFile::setPermissions(folder.filePath("open"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+    EXPECT_FALSE(PrivateFiles::isOwnFolder(folder.filePath("open")));
+    ASSERT_TRUE(QFile::link(folder.path(), folder.filePath("folder link")));
+    EXPECT_FALSE(PrivateFiles::isOwnFolder(folder.filePath("folder link")));
 }

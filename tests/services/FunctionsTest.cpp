@@ -14,6 +14,8 @@
 
 #include <limits>
 
+#include <unistd.h>
+
 namespace {
 void touch(const QString& path)
 {
@@ -87,12 +89,17 @@ TEST(Functions, randomStringDrawsFromTheAlphabet)
 
 TEST_F(ScratchFolders, foldersAreCreatedOnDemandAndRemovedByClean)
 {
-    const QString root = temporary.path() + "/com.Quorlane.TemporaryItems";
-    EXPECT_EQ(Functions::temporaryItemsURL(), root);
+    // This run's own folder in the user's private scratch folder, not the shared temporary folder.
+    const QString root = Functions::temporaryItemsURL();
+    ASSERT_FALSE(root.isEmpty());
+    EXPECT_FALSE(root.startsWith(temporary.path()));
+    EXPECT_TRUE(QFileInfo(root).fileName().startsWith(QStringLiteral("TemporaryItems-%1-").arg(getpid())));
+    EXPECT_EQ(QFileInfo(root).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QString sub = Functions::temporaryItemsURL("Thumbnails");
     EXPECT_EQ(sub, root + "/Thumbnails");
     EXPECT_TRUE(QFileInfo(sub).isDir());
-    EXPECT_EQ(QFileInfo(root).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
+    EXPECT_EQ(Functions::temporaryItemsURL("../Out"), root + "/Out") << "a sub-folder stays inside";
     const QString cache = Functions::cacheItemsURL();
     EXPECT_EQ(QFileInfo(cache).fileName(), "com.Quorlane.CacheItems");
     EXPECT_TRUE(QFileInfo(cache).isDir());
@@ -105,6 +112,10 @@ TEST_F(ScratchFolders, foldersAreCreatedOnDemandAndRemovedByClean)
     ASSERT_TRUE(waitUntil([&] { return called; }));
     EXPECT_FALSE(QFileInfo::exists(root));
     EXPECT_FALSE(QFileInfo::exists(cache));
+    // The next use makes a new folder.
+    const QString next = Functions::temporaryItemsURL();
+    EXPECT_TRUE(QFileInfo(next).isDir());
+    EXPECT_NE(next, root);
 
     // Nothing to remove: the callback still comes.
     called = false;
@@ -112,15 +123,37 @@ TEST_F(ScratchFolders, foldersAreCreatedOnDemandAndRemovedByClean)
     EXPECT_TRUE(waitUntil([&] { return called; }));
 }
 
-TEST_F(ScratchFolders, cleanDoesNotFollowAPlantedLink)
+// What another user of the computer may put at the old fixed name in the shared temporary folder: a link to a
+// folder of ours, or (where the test may give it away) a folder of theirs. Nothing is written through either, and
+// the clean-up follows neither.
+TEST_F(ScratchFolders, nothingIsWrittenThroughWhatIsPlantedAtTheOldSharedName)
 {
+    const QString planted = temporary.path() + "/com.Quorlane.TemporaryItems";
     QTemporaryDir elsewhere;
     touch(elsewhere.filePath("precious.txt"));
-    ASSERT_TRUE(QFile::link(elsewhere.path(), temporary.path() + "/com.Quorlane.TemporaryItems"));
+    ASSERT_TRUE(QFile::link(elsewhere.path(), planted));
+    const QString sub = Functions::temporaryItemsURL("QorlWebServer");
+    ASSERT_FALSE(sub.isEmpty());
+    touch(sub + "/movie.mov");
+    EXPECT_FALSE(QFileInfo(sub).canonicalFilePath().startsWith(QFileInfo(elsewhere.path()).canonicalFilePath()));
+    EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList { "precious.txt" });
     bool called = false;
     Functions::clean([&] { called = true; });
     ASSERT_TRUE(waitUntil([&] { return called; }));
     EXPECT_TRUE(QFileInfo::exists(elsewhere.filePath("precious.txt")));
+    EXPECT_TRUE(QFileInfo(planted).isSymLink());
+
+    if (geteuid() != 0)
+        return; // only the superuser can give a folder away
+    ASSERT_TRUE(QFile::remove(planted));
+    ASSERT_TRUE(QDir().mkdir(planted));
+    ASSERT_EQ(chown(QFile::encodeName(planted).constData(), 65534, 65534), 0);
+    touch(Functions::temporaryItemsURL() + "/update.deb");
+    EXPECT_TRUE(QDir(planted).isEmpty());
+    called = false;
+    Functions::clean([&] { called = true; });
+    ASSERT_TRUE(waitUntil([&] { return called; }));
+    EXPECT_TRUE(QFileInfo(planted).isDir()) << "another user's folder is left alone";
 }
 
 // A program without windows has nobody to ask: questions count as declined, input as cancelled, and
