@@ -28,6 +28,7 @@
 #include "services/Logging.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
+#include "widgets/WindowHelpers.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -183,17 +184,10 @@ void QorlDocumentController::updateSplashVisibility()
     QPointer<QWidget> splash = splashWindow();
     if (!splash)
         return;
-    const bool visible = documents().empty() && !captureSetupIsOpen();
-    runOnMain([splash, visible] {
-        if (!splash)
-            return;
-        if (visible) {
-            splash->show();
-            splash->raise();
-        } else {
-            splash->hide();
-        }
-    });
+    if (documents().empty() && !captureSetupIsOpen())
+        WindowHelpers::showOnMain(splash);
+    else
+        WindowHelpers::hideOnMain(splash);
 }
 
 void QorlDocumentController::setCaptureSetupWindow(QWidget* window)

@@ -2,7 +2,6 @@
 
 #include "scheme/HighlightButton.h"
 #include "scheme/HighlightButtonAlternateStates.h"
-#include "scheme/HighlightButtonPress.h"
 
 std::shared_ptr<HighlightButtonAlternateState> HighlightButtonAlternateState::create(std::optional<QString> name,
     std::optional<QColor> color, std::shared_ptr<HighlightVariableColor> colorVariable,
@@ -69,17 +68,6 @@ std::shared_ptr<HighlightButton> HighlightButtonAlternateState::ownerOnBoard() c
             owner->setDocument(project);
     }
     return owner;
-}
-
-void HighlightButtonAlternateState::conditionalButtonDidChange(
-    const HighlightButton* changed, const std::shared_ptr<SubVideoPanel>& panel)
-{
-    const std::shared_ptr<HighlightButton> owner = ownerOnBoard();
-    if (!owner)
-        return;
-    if (const std::shared_ptr<HighlightButtonAlternateStates> states = m_states.lock())
-        states->update(*owner, changed, nullptr);
-    HighlightButtonPress::dispatchToMain(*owner, panel);
 }
 
 std::shared_ptr<HighlightButton> HighlightButtonAlternateState::settledOwner() const

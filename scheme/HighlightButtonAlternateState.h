@@ -10,7 +10,6 @@
 class HighlightButton;
 class HighlightButtonAlternateStates;
 class HighlightVariableColor;
-class SubVideoPanel;
 
 // One alternate state of a button: while all its conditional buttons have an open press, the owner shows the
 // state's name and colour. The state holds its conditional buttons; the board's teardown cuts these links.
@@ -37,11 +36,6 @@ public:
     // Appends this state to the watchers of every conditional button, without looking for an earlier entry.
     void registerWithConditionalButtons();
 
-    // One of the conditional buttons was pressed or is closing (`changed`, which then counts as closed): the
-    // owner's states are evaluated again and the owner redrawn, in `panel` too. An owner that has not been
-    // pressed yet takes the project of the first conditional button, so that it redraws on the project's board.
-    // A state that has left its list, or whose owner is gone, does nothing.
-    void conditionalButtonDidChange(const HighlightButton* changed, const std::shared_ptr<SubVideoPanel>& panel);
     // The owner with its states evaluated as far as the conditions' changes so far require (what the press's
     // queued redraw draws), or nothing when the owner is gone.
     std::shared_ptr<HighlightButton> settledOwner() const;

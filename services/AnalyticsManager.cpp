@@ -320,12 +320,6 @@ void AnalyticsManager::createAnalyticsFolder()
         PrivateFiles::makeFolder(*folder);
 }
 
-void AnalyticsManager::removeAnalyticsFolder()
-{
-    if (const auto folder = analyticsFolderURL())
-        QDir(*folder).removeRecursively();
-}
-
 QStringList AnalyticsManager::sessionFileURLs()
 {
     const auto folder = analyticsFolderURL();

@@ -108,7 +108,6 @@ public:
     static std::optional<QString> analyticsFolderURL();
     // Makes the folder (0700) and its missing parents; an existing folder or a failure is ignored.
     static void createAnalyticsFolder();
-    static void removeAnalyticsFolder();
     // The session files directly inside the folder.
     static QStringList sessionFileURLs();
     // Removes the oldest files beyond maximumWaitingSessions.

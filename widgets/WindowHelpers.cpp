@@ -92,9 +92,4 @@ void applySkinAppearance(QWidget* window)
         window->setPalette(*Appearance::shared().appearance());
 }
 
-bool isFullScreen(const QWidget* window)
-{
-    return window && window->windowState().testFlag(Qt::WindowFullScreen);
-}
-
 } // namespace WindowHelpers

@@ -36,6 +36,7 @@
 #include "widgets/DocumentCommands.h"
 #include "reports/ui/ReportAnalyserViewController.h"
 #include "widgets/PaneContainer.h"
+#include "widgets/WindowHelpers.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -474,11 +475,7 @@ void MainWindowController::showVideoStates()
 
 void MainWindowController::hideOnMain()
 {
-    QPointer<MainWindowController> self(this);
-    runOnMain([self] {
-        if (self && self->mainWindow())
-            self->mainWindow()->hide();
-    });
+    WindowHelpers::hideOnMain(mainWindow());
 }
 
 // --- actions

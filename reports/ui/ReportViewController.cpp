@@ -120,6 +120,12 @@ void ReportViewController::buildBlockBar(QToolBar& bar)
 {
     // A tool bar: buttons that do not fit go into its extension menu instead of widening the window.
     bar.setIconSize(QSize(16, 16));
+    // First, so that it stays on the strip the collapsed pane leaves.
+    QAction* pane = bar.addAction(localized("Blocks", "report designer: opens or collapses the block pane"));
+    pane->setObjectName(QStringLiteral("toggleProgrammingScrollView"));
+    pane->setToolTip(localized("Open or collapse the block pane", "report designer tool tip"));
+    connect(pane, &QAction::triggered, this, &ReportViewController::toggleProgrammingScrollView);
+    bar.addSeparator();
     const std::pair<VPType, const char*> kinds[] = {
         { VPType::Highlights, "addHighlights" },
         { VPType::ContainsEvent, "addContainsEvent" },

@@ -21,6 +21,13 @@ using namespace vodsupport;
 
 namespace {
 
+// The analytics folder and everything in it, as a fresh start of each test.
+void removeAnalyticsFolder()
+{
+    if (const auto folder = AnalyticsManager::analyticsFolderURL(); folder && !folder->isEmpty())
+        QDir(*folder).removeRecursively();
+}
+
 const QByteArray sessionPingBody = R"({"action":"ping"})";
 
 // The next reply of a connection that may stay open: read to the end of the body its length announces; what
@@ -261,7 +268,7 @@ TEST(WebServerVod, aStoredSessionIsSentWhenStatisticsAreOn)
     Preferences::set(QString::fromLatin1(PreferenceIdentifier::General::sendUsageStatistics), true);
     Preferences::set(QString::fromLatin1(AnalyticsManager::endpointKey), analytics.url("/sessions"));
     AnalyticsManager::waitForBackgroundUpload();
-    AnalyticsManager::removeAnalyticsFolder();
+    removeAnalyticsFolder();
     {
         VodFixture fixture;
         EXPECT_EQ(fixture.exchange(postTo(fixture, "/sessions/", R"({"watch":1})")).status, 200);

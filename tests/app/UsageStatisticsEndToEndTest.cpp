@@ -13,6 +13,7 @@
 #include "tests/common/ReportServer.h"
 #include "tests/common/TestSupport.h"
 
+#include <QDir>
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
@@ -28,6 +29,13 @@
 
 namespace {
 
+// The analytics folder and everything in it, as a fresh start of each test.
+void removeAnalyticsFolder()
+{
+    if (const auto folder = AnalyticsManager::analyticsFolderURL(); folder && !folder->isEmpty())
+        QDir(*folder).removeRecursively();
+}
+
 struct UsageStatistics : ::testing::Test {
     QTemporaryDir temporary;
     std::shared_ptr<UserDefaults> defaults = std::make_shared<UserDefaults>(temporary.filePath("defaults.plist"));
@@ -36,13 +44,13 @@ struct UsageStatistics : ::testing::Test {
     {
         useApplicationDefaults(defaults);
         AnalyticsManager::waitForBackgroundUpload();
-        AnalyticsManager::removeAnalyticsFolder();
+        removeAnalyticsFolder();
         AnalyticsManager::shared().analyticsDictionary().clear();
     }
     void TearDown() override
     {
         AnalyticsManager::waitForBackgroundUpload();
-        AnalyticsManager::removeAnalyticsFolder();
+        removeAnalyticsFolder();
         UserDefaults::setStandardForTesting(nullptr);
     }
 };

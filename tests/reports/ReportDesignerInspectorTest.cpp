@@ -101,18 +101,21 @@ TEST(ReportDesignerInspector, BlockPaneToggleAndScrollersFollowThe66PointRule)
     auto& controller = designer.controller;
     QSplitter* split = controller.bottomSplitView();
     const int total = split->height();
+    // The block bar's button, which stays on the collapsed pane's strip.
+    QAction* toggle = controller.findChild<QAction*>(QStringLiteral("toggleProgrammingScrollView"));
+    ASSERT_NE(toggle, nullptr);
     const auto setLower = [&](int height) {
         split->setSizes({ total - height - split->handleWidth(), height });
         QCoreApplication::processEvents();
         ASSERT_EQ(controller.bottomView()->height(), height);
     };
     setLower(65);
-    controller.toggleProgrammingScrollView();
+    toggle->trigger();
     QCoreApplication::processEvents();
     EXPECT_NEAR(split->sizes().at(0), total / 2, 2);
     EXPECT_EQ(controller.programmingScrollView()->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
     setLower(66);
-    controller.toggleProgrammingScrollView();
+    toggle->trigger();
     QCoreApplication::processEvents();
     EXPECT_NEAR(split->sizes().at(0), total - 50, 2);
     EXPECT_EQ(controller.programmingScrollView()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);

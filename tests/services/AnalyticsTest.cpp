@@ -19,6 +19,13 @@
 
 namespace {
 
+// The analytics folder and everything in it, as a fresh start of each test.
+void removeAnalyticsFolder()
+{
+    if (const auto folder = AnalyticsManager::analyticsFolderURL(); folder && !folder->isEmpty())
+        QDir(*folder).removeRecursively();
+}
+
 QStringList analyticsKeys(const QJsonObject& object)
 {
     QStringList keys = object.keys();
@@ -80,13 +87,13 @@ struct Analytics : ::testing::Test {
         Preferences::registerDefaults();
         setConsent(true);
         AnalyticsManager::waitForBackgroundUpload();
-        AnalyticsManager::removeAnalyticsFolder();
+        removeAnalyticsFolder();
         manager.analyticsDictionary().clear();
     }
     void TearDown() override
     {
         AnalyticsManager::waitForBackgroundUpload();
-        AnalyticsManager::removeAnalyticsFolder();
+        removeAnalyticsFolder();
         manager.analyticsDictionary().clear();
         UserDefaults::setStandardForTesting(nullptr);
     }

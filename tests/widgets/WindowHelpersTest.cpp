@@ -46,9 +46,6 @@ TEST(WindowHelpers, ShowingAndHidingFromAnyThreadTakeEffectOnTheMainLoop)
     worker->wait();
     delete worker;
     ASSERT_TRUE(waitUntil([&] { return !window.isVisible(); }));
-    EXPECT_FALSE(WindowHelpers::isFullScreen(&window));
-    window.setWindowState(Qt::WindowFullScreen);
-    EXPECT_TRUE(WindowHelpers::isFullScreen(&window));
 }
 
 TEST(ResizeCursors, HotSpotsComeFromTheListBesideTheImage)
