@@ -249,6 +249,11 @@ void PlayerViewCustom::scrubSeek(double deltaSeconds, bool endsGesture)
 
 void PlayerViewCustom::wheelEvent(QWheelEvent* event)
 {
+    scrollWheel(event);
+}
+
+void PlayerViewCustom::scrollWheel(QWheelEvent* event)
+{
     event->accept();
     if (!m_canScrub || !m_player)
         return;

@@ -14,6 +14,7 @@
 #include <optional>
 
 class Player;
+class QWheelEvent;
 
 // The surface that shows a player's pictures (aspect-fit on black) and adds a transport of its own: a wanted
 // playback rate applied once the player has prerolled, a pending play that starts when the item becomes
@@ -46,6 +47,8 @@ public:
     // The start and end of a scrub (scroll wheel, timeline ruler, time sliders).
     void pause();
     void resumePlayback();
+    // The wheel's scrub, also for wheels over other views that stand for this one.
+    void scrollWheel(QWheelEvent* event);
 
     // The picture last shown; null before the first.
     const QImage& currentImage() const { return m_image; }

@@ -22,6 +22,7 @@
 #include "video/ui/MultiAngleButton.h"
 #include "video/ui/PlayerViewCustom.h"
 #include "video/ui/Screens.h"
+#include "video/ui/VideoControlsView.h"
 #include "video/ui/VideoScrollView.h"
 #include "video/ui/ZoomIndicatorButton.h"
 
@@ -114,7 +115,9 @@ void VideoViewController::buildInterface()
     connect(m_zoomIndicatorButton, &QToolButton::clicked, this, &VideoViewController::zoomIndicatorButtonClicked);
     connect(m_videoPlayerScrollView, &VideoScrollView::boundsChanged, this, &VideoViewController::placeZoomIndicator);
 
-    m_videoControls = new QFrame(this);
+    auto* controls = new VideoControlsView(this);
+    controls->setMainVideoPlayer(m_mainVideoPlayer);
+    m_videoControls = controls;
     m_videoControls->setObjectName(QStringLiteral("videoControls"));
     m_videoControls->setAutoFillBackground(true);
     auto* bar = new QHBoxLayout(m_videoControls);

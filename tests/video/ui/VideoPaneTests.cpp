@@ -289,6 +289,35 @@ TEST_F(VideoPane, ScrollWheelScrubsAndResumesAfterTheWheelRests)
     EXPECT_DOUBLE_EQ(player().currentTime().seconds(), before);
 }
 
+// The transport bar hands the wheel to the picture's scrub, over its slider and menus too, which would otherwise
+// take it for themselves.
+TEST_F(VideoPane, AWheelStepOverTheTransportBarScrubsAsOneOverThePictureDoes)
+{
+    Preferences::set(QString::fromLatin1(P::General::showVideoControls), QStringLiteral("Always"));
+    showPane(1.0);
+    ASSERT_EQ(waitForShown(24), 24);
+    ASSERT_TRUE(pane->videoControls()->isVisible());
+    const int rate = pane->findChild<QComboBox*>(QStringLiteral("playbackRate"))->currentIndex();
+    const auto wheelStepOver = [&](QWidget* target) {
+        const QPointF centre(target->width() / 2.0, target->height() / 2.0);
+        QWheelEvent wheel(centre, target->mapToGlobal(centre), QPoint(0, 10), QPoint(0, 0), Qt::NoButton,
+            Qt::NoModifier, Qt::ScrollEnd, false);
+        const double before = player().currentTime().seconds();
+        QCoreApplication::sendEvent(target, &wheel);
+        EXPECT_TRUE(waitUntil([&] { return player().currentTime().seconds() < before - 0.05; }));
+        return before - player().currentTime().seconds();
+    };
+    const double overPicture = wheelStepOver(pane->mainVideoPlayer());
+    EXPECT_NEAR(overPicture, 0.1, 0.03);
+    for (const char* name : { "videoControls", "timeSlider", "playbackRate", "playButton" }) {
+        QWidget* target = pane->findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_NE(target, nullptr) << name;
+        EXPECT_NEAR(wheelStepOver(target), overPicture, 0.03) << name;
+    }
+    EXPECT_EQ(pane->findChild<QComboBox*>(QStringLiteral("playbackRate"))->currentIndex(), rate)
+        << "the rate menu did not turn";
+}
+
 TEST_F(VideoPane, FullScreenKeepsTheRateAndGivesThePaneBack)
 {
     showPane();
