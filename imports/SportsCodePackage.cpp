@@ -57,15 +57,19 @@ std::optional<QString> sportsCodeTimelineFile(const QString& package, const QStr
     return std::nullopt;
 }
 
-// A highlight in `row` at the two times (either order) with its comment and events.
+// A highlight in `row` at the two times (either order) with its comment and events. With `commentAsRead` the
+// comment is set before the highlight joins its row, so that an empty note stays an empty comment; otherwise it is
+// edited in, where an empty text is none.
 void sportsCodeAddHighlight(const std::shared_ptr<Row>& row, double start, double end,
-    const std::optional<QString>& comment, const QStringList& events)
+    const std::optional<QString>& comment, const QStringList& events, bool commentAsRead = false)
 {
     auto highlight = std::make_shared<Highlight>(row, start, end);
+    if (commentAsRead)
+        highlight->storeComment(comment);
     auto stored = row->addHighlight(highlight, { .quiet = true, .plain = true });
     if (!stored)
         return;
-    if (comment)
+    if (comment && !commentAsRead)
         stored->editComment(comment);
     for (const QString& event : events)
         stored->addEvent(event);
@@ -308,7 +312,7 @@ std::optional<QString> SportsCodePackage::fillFromTLcodes(Timeline& timeline, co
             const std::optional<QString> comment
                 = note.typeId() == QMetaType::QString ? std::optional<QString>(note.toString()) : std::nullopt;
             sportsCodeAddHighlight(
-                added, *start, *end, comment, sportsCodeLabelEvents(instance.value(QStringLiteral("labels"))));
+                added, *start, *end, comment, sportsCodeLabelEvents(instance.value(QStringLiteral("labels"))), true);
         }
     }
     return std::nullopt;

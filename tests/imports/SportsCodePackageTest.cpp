@@ -138,12 +138,12 @@ TEST(SportsCodePackage, thePropertyListTimelineGivesRowsColoursLabelsAndNotes)
         QString expected;
     };
     const std::vector<Case> cases {
-        // A highlight holds no empty comment and an untimed event once.
+        // An empty note stays an empty comment; an untimed event is held once.
         { "16-bit colour over 65536, label arrays, empty note",
             { tlRow("A", red,
                 { tlInstance(QVariantList { QStringList { "Pass", "Group" }, QStringList {}, QStringList { "Shot" } },
                     QString()) }) },
-            "A 1.0000,0.0000,0.0000\n  1.5-3 - [Pass|Shot]" },
+            "A 1.0000,0.0000,0.0000\n  1.5-3 '' [Pass|Shot]" },
         { "two components or an empty colour skip the row",
             { tlRow("A", QVariantMap { { "red", 1 }, { "green", 2 } }), tlRow("B", QVariantMap {}) }, "" },
         { "string colour keeps the row grey", { tlRow("A", QString("red")) }, "A 0.6000,0.6000,0.6000" },
