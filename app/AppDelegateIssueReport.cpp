@@ -74,7 +74,8 @@ void AppDelegate::reportIssue(
     const std::optional<QString>& issue, const std::optional<QString>& steps, bool skipVersionComparison)
 {
     const QString ok = localized("Ok", "default ok button");
-    if (!Reachability::isConnected()) {
+    // A build without a report endpoint sends nothing: its form only gives the support address.
+    if (vSlack::hasEndpoint() && !Reachability::isConnected()) {
         Functions::runModalAlert(localized("Unable to send an issue report!\n\nPlease make sure your internet "
                                            "connection is available.",
                                      "error sending an issue report!"),

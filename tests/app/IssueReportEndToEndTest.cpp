@@ -9,6 +9,7 @@
 #include "services/AvailableVersion.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
+#include "services/Reachability.h"
 #include "services/vSlack.h"
 #include "tests/app/ApplicationDefaults.h"
 #include "tests/common/ReportServer.h"
@@ -156,18 +157,36 @@ TEST_F(IssueReport, AnOlderBuildIsAskedToUpdateFirstAndNoLeadsToTheForm)
     EXPECT_TRUE(server.requests.isEmpty());
 }
 
+// Without an endpoint nothing travels: the form gives the support address, also when the network looks down.
 TEST_F(IssueReport, WithoutAnEndpointTheFormSaysWhereToWrite)
 {
     Preferences::set(QString::fromLatin1(vSlack::endpointKey), QString());
     Preferences::set(QString::fromLatin1(IssueKeys::sportDetectionSupportAddress), "support@example.com");
-    QStringList titles;
-    answer = [&](SkinnedAlert& alert, IssueReportView*) {
-        for (QPushButton* button : alert.alertButtons())
-            titles.append(button->text());
-        press(alert, 0);
-    };
+    for (const bool connected : { true, false }) {
+        SCOPED_TRACE(connected ? "connected" : "network down");
+        Reachability::setConnectedForTesting(connected);
+        texts.clear();
+        QStringList titles;
+        answer = [&](SkinnedAlert& alert, IssueReportView*) {
+            for (QPushButton* button : alert.alertButtons())
+                titles.append(button->text());
+            press(alert, 0);
+        };
+        chooseReportIssue();
+        ASSERT_EQ(texts.size(), 1);
+        EXPECT_TRUE(texts[0].contains("support@example.com"));
+        EXPECT_EQ(titles, QStringList({ "Close" }));
+    }
+    Reachability::setConnectedForTesting(std::nullopt);
+}
+
+// With an endpoint and the network down the form is not offered: it could not be sent.
+TEST_F(IssueReport, WithAnEndpointAndTheNetworkDownTheReportIsRefused)
+{
+    Reachability::setConnectedForTesting(false);
+    answer = [&](SkinnedAlert& alert, IssueReportView*) { press(alert, 0); };
     chooseReportIssue();
+    Reachability::setConnectedForTesting(std::nullopt);
     ASSERT_EQ(texts.size(), 1);
-    EXPECT_TRUE(texts[0].contains("support@example.com"));
-    EXPECT_EQ(titles, QStringList({ "Close" }));
+    EXPECT_TRUE(texts[0].startsWith("Unable to send an issue report!")) << texts[0].toStdString();
 }
