@@ -291,7 +291,9 @@ void AutoUpdateViewController::install()
                 + QStringLiteral("\n\n") + why,
             { localized("Ok", "default ok button") }, AlertStyle::critical);
         showOffer();
-        m_installButton->setText(localized("Install and restart", "auto update button"));
+        // The button says what pressing it does: installing the kept download again, else downloading anew.
+        if (m_readyToInstall)
+            m_installButton->setText(localized("Install and restart", "auto update button"));
     };
     if (!QFile::copy(destinationFileUrl(), package)) {
         fail(localized("The package could not be copied to %@.", "auto update error", downloads));

@@ -220,6 +220,21 @@ TEST_F(UpdateServer, TheWindowDownloadsTheOfferedPackageAndIsReadyToInstall)
     EXPECT_EQ(downloaded.readAll(), package);
     EXPECT_TRUE(alerts.isEmpty()) << alerts.join(" | ").toStdString();
     EXPECT_EQ(issueReports(), 0);
+    downloaded.close();
+
+    // The download changed before the install: the window says so and its button now downloads anew, as it says.
+    ASSERT_TRUE(downloaded.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    downloaded.write("changed");
+    downloaded.close();
+    content->installButton()->click();
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_TRUE(alerts.front().contains("The package changed after its download.")) << alerts.front().toStdString();
+    EXPECT_FALSE(content->readyToInstall());
+    EXPECT_EQ(content->installButton()->text(), "Download update");
+    content->installButton()->click();
+    ASSERT_NE(content->download(), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return content->readyToInstall(); }, 30'000)) << alerts.join(" | ").toStdString();
+    EXPECT_EQ(content->installButton()->text(), "Install and restart");
 }
 
 TEST_F(UpdateServer, OffersWithoutAPackageOrANewerBuildAndDownloadsThatGoWrong)
