@@ -151,6 +151,10 @@ QString CaptureDeviceSelectionNetworkView::videoTitle(const IPCaptureVideoCodec&
 
 QString CaptureDeviceSelectionNetworkView::audioTitle(const IPCaptureAudioCodec& stream)
 {
+    // One channel in the singular, as the capture-device formats name it.
+    if (stream.channels == 1)
+        return localized("1 channel %@", "audio stream selector with 1 channel, mono, params = codec name",
+            codecText(stream.codec));
     return localized("%@ channels %@", "audio stream selector, params = channel count, codec name",
         QString::number(stream.channels), codecText(stream.codec));
 }

@@ -91,12 +91,12 @@ TEST_F(CaptureNetworkFormTest, theMenusNameTheStreamsAndFillingChangesNothing)
 {
     const auto connection = show(closed.url(),
         { IPCaptureVideoCodec(0, 1920, 1080, h264), IPCaptureVideoCodec(3, 640, 480, noSuchCodec) },
-        { IPCaptureAudioCodec(1, 2, aac), IPCaptureAudioCodec(2, 6, aac) }, 2);
+        { IPCaptureAudioCodec(1, 1, aac), IPCaptureAudioCodec(2, 6, aac) }, 2);
     EXPECT_EQ(titles(form()->videoFormat),
         (QStringList { QStringLiteral("1920x1080 H264"), QStringLiteral("640x480 UNKNOWN") }));
     EXPECT_EQ(form()->videoFormat->currentIndex(), 0);
     EXPECT_EQ(titles(form()->audioFormat),
-        (QStringList { QStringLiteral("No audio"), QStringLiteral("2 channels aac"), QStringLiteral("6 channels aac") }));
+        (QStringList { QStringLiteral("No audio"), QStringLiteral("1 channel aac"), QStringLiteral("6 channels aac") }));
     EXPECT_EQ(form()->audioFormat->currentIndex(), 2);
     EXPECT_EQ(connection->enabledAudioChannels(), 6);
     EXPECT_TRUE(form()->fps->text().isEmpty());
