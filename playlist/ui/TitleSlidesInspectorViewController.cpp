@@ -5,6 +5,7 @@
 #include "playlist/PlaylistTitleSlideLayout.h"
 #include "playlist/PlaylistTitleSlidePreset.h"
 #include "playlist/PlaylistTitleSlideStyle.h"
+#include "playlist/TitleSlideTextLayer.h"
 #include "playlist/ui/ImageViewWithFinder.h"
 #include "playlist/ui/TitleSlidesMainView.h"
 #include "playlist/ui/TitleSlidesMainViewController.h"
@@ -210,10 +211,17 @@ void TitleSlidesInspectorViewController::load()
     const PlaylistTitleSlideConfiguration& style = *canvas->layout->config();
     m_loading = true;
     const QString font = style.font.isEmpty() ? QString::fromLatin1(PlaylistTitleSlideStyle::defaultFont) : style.font;
-    // A font this machine lacks stays chosen: it is offered as it is stored.
-    if (m_fontFamily->findText(font) < 0)
-        m_fontFamily->insertItem(0, font);
-    m_fontFamily->setCurrentIndex(m_fontFamily->findText(font));
+    // A font this machine lacks stays chosen and stored as it is, offered with the installed font that draws it.
+    if (m_fontFamily->findText(font) < 0 && m_fontFamily->findData(font) < 0) {
+        const QString substitute = TitleSlideTextLayer::fontNamed(font, 12).family();
+        m_fontFamily->insertItem(0,
+            localized("%@, shown as %@", "title slide inspector, a font this computer lacks, args = stored font name, "
+                                         "installed font that draws it",
+                font, substitute),
+            font);
+    }
+    const int stored = m_fontFamily->findData(font);
+    m_fontFamily->setCurrentIndex(stored >= 0 ? stored : m_fontFamily->findText(font));
     m_backgroundColor->setColor(style.backgroundColor.value_or(QColor(Qt::black)));
     m_headerColor->setColor(style.titleColor.value_or(QColor(Qt::white)));
     m_header2Color->setColor(style.subtitleColor.value_or(QColor(Qt::white)));
@@ -288,7 +296,9 @@ void TitleSlidesInspectorViewController::fontFamilyChosen()
     if (m_loading)
         return;
     if (TitleSlidesMainView* canvas = mainView(); canvas && canvas->layout && canvas->layout->config())
-        canvas->layout->config()->font = m_fontFamily->currentIndex() < 0 ? QString() : m_fontFamily->currentText();
+        canvas->layout->config()->font = m_fontFamily->currentIndex() < 0 ? QString()
+            : m_fontFamily->currentData().isValid()                      ? m_fontFamily->currentData().toString()
+                                                                         : m_fontFamily->currentText();
     editDone();
 }
 

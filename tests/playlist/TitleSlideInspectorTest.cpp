@@ -89,7 +89,16 @@ TEST_F(TitleSlideInspector, ControlsShowTheStyleAsItsTablesSay)
     EXPECT_EQ(inspector->marginLeft()->currentText(), "7%");
     EXPECT_EQ(tag(*inspector->logoPosition()), 2) << "an unknown corner";
     EXPECT_EQ(tag(*inspector->textFontSize()), 2) << "a size other than the three";
-    EXPECT_EQ(inspector->fontFamily()->currentText(), "SFPro-Thin") << "no font";
+    // No font: the stored default, which this machine lacks, is shown with the font that draws it.
+    EXPECT_EQ(inspector->fontFamily()->currentText(), "SFPro-Thin, shown as DejaVu Sans");
+    EXPECT_EQ(inspector->fontFamily()->currentData().toString(), "SFPro-Thin");
+    // Chosen again, it is stored by its own name.
+    inspector->fontFamilyChosen();
+    EXPECT_EQ(style().font, "SFPro-Thin");
+    inspector->load();
+    EXPECT_EQ(inspector->fontFamily()->findData(QStringLiteral("SFPro-Thin")), 0) << "offered once";
+    EXPECT_EQ(inspector->fontFamily()->findText(QStringLiteral("SFPro-Thin, shown as DejaVu Sans"), Qt::MatchExactly),
+        0);
     inspector->marginTop()->setCurrentIndex(-1);
     EXPECT_EQ(TitleSlidesInspectorViewController::marginValue(*inspector->marginTop()), 7) << "nothing selected";
 
