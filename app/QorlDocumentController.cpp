@@ -230,7 +230,8 @@ void QorlDocumentController::newDocument()
     }
     std::weak_ptr<Document> weak = document;
     AddVideoFiles::chooseVideos(*project,
-        localized("Choose a video file your new project will be based upon...", "new project"),
+        // The panel's title says where the project goes: beside the video, which then moves or is copied into it.
+        localized("Choose the match video: the project is made beside it, in its folder", "new project"),
         [this, weak](bool success, const std::optional<DocumentFailure>& error) {
             auto document = weak.lock();
             if (!document)

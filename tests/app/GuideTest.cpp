@@ -10,6 +10,7 @@
 #include "app/ui/MainWindowController.h"
 #include "app/ui/ShortcutTable.h"
 #include "app/ui/SkinnedAlert.h"
+#include "app/ui/SplashWindowController.h"
 #include "platform/UserDefaults.h"
 #include "project/ProjectDocument.h"
 #include "project/ui/SkinnedProjectWindows.h"
@@ -22,6 +23,7 @@
 #include "timeline/ui/TimelineGestures.h"
 #include "widgets/HelpButton.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -313,6 +315,23 @@ TEST(Guide, TheGesturesNameTheKeysTheTimelineUses)
     // The keys a window manager may take are named with the menus that do the same.
     EXPECT_TRUE(page.contains(QStringLiteral("Many window managers take ") + keyName(TimelineGestures::copyKey)
         + QStringLiteral("-drag and ") + keyName(TimelineGestures::resizeKey) + QStringLiteral("-drag")));
+}
+
+// The start window's table names every button of the start window.
+TEST(Guide, TheStartWindowsTableListsEveryButton)
+{
+    const QString page = readText(sourceDir() + QStringLiteral("/docs/guide/01-install-and-first-start.md"));
+    ASSERT_FALSE(page.isEmpty());
+    SplashWindowController splash;
+    int buttons = 0;
+    for (const QAbstractButton* button : splash.window()->findChildren<QAbstractButton*>()) {
+        if (button->text().isEmpty() || qobject_cast<const HelpButton*>(button))
+            continue;
+        ++buttons;
+        EXPECT_TRUE(page.contains(QStringLiteral("| \"") + button->text() + QStringLiteral("\" |")))
+            << button->text().toStdString();
+    }
+    EXPECT_GE(buttons, 7);
 }
 
 TEST_F(GuideProject, TheKeyboardPageIsTheApplicationsOwnTable)
