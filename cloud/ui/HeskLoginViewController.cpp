@@ -62,8 +62,15 @@ HeskLoginViewController::HeskLoginViewController(QWidget* parent)
     m_spinner->setTextVisible(false);
     m_spinner->setRange(0, 0);
     m_spinner->hide();
+    m_addressLabel = new QLabel(this);
+    m_addressLabel->setObjectName(QStringLiteral("addressLabel"));
+    m_addressLabel->setWordWrap(true);
+    m_addressLabel->setTextInteractionFlags(Qt::TextBrowserInteraction);
+    m_addressLabel->setOpenExternalLinks(false);
+    m_addressLabel->hide();
     m_cancelButton = new QPushButton(localizedString("Cancel", "Button of the cloud login window"), this);
     layout->addWidget(text);
+    layout->addWidget(m_addressLabel);
     layout->addWidget(m_spinner);
     layout->addWidget(m_cancelButton, 0, Qt::AlignRight);
     connect(m_cancelButton, &QPushButton::clicked, this, [this] { cancelLogin(); });
@@ -111,7 +118,17 @@ void HeskLoginViewController::startBrowserLogin()
     m_spinner->show();
     m_loginKey = newHeskLoginKey();
     const QUrl page = HeskApi::shared().pageAddress(QStringLiteral("/qorllogin/") + m_loginKey);
-    if (!page.isValid() || !loginBrowserOpener()(page)) {
+    m_addressLabel->hide();
+    if (page.isValid() && !loginBrowserOpener()(page)) {
+        // No browser here: the login goes on with the address opened by hand, on this machine or another.
+        const QString address = page.toString(QUrl::FullyEncoded);
+        m_addressLabel->setText(
+            localizedString("No web browser could be opened. Open this address in a browser to log in:",
+                "Cloud login window, no browser could be opened")
+            + QStringLiteral("<br><b>") + address.toHtmlEscaped() + QStringLiteral("</b>"));
+        m_addressLabel->setTextFormat(Qt::RichText);
+        m_addressLabel->show();
+    } else if (!page.isValid()) {
         loginAlert(localizedString("Unable to open the Hesk web page for authentication. Please try again.",
                        "Cloud login page could not be opened"),
             AlertStyle::critical);

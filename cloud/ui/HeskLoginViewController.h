@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+class QLabel;
 class QProgressBar;
 class QPushButton;
 struct HeskReply;
@@ -32,6 +33,8 @@ public:
     QString loginKey() const { return m_loginKey; }
     bool loginRequestActive() const { return m_loginRequestActive; }
     QProgressBar* spinner() const { return m_spinner; }
+    // Shown only when no browser could be opened: says so and gives the address to open by hand.
+    QLabel* addressLabel() const { return m_addressLabel; }
     QPushButton* cancelButton() const { return m_cancelButton; }
 
     // Opens an address in the desktop's browser; tests put their own in its place. False when it could not.
@@ -54,6 +57,7 @@ private:
 
     std::function<void(bool)> m_loginCallback;
     QProgressBar* m_spinner = nullptr;
+    QLabel* m_addressLabel = nullptr;
     QPushButton* m_cancelButton = nullptr;
     QString m_loginKey;
     QTimer m_loginTimer;

@@ -270,3 +270,30 @@ TEST_F(HeskLoginTest, OnlyTheLastCallersCallbackHearsTheResult)
     EXPECT_EQ(first, 0);
     EXPECT_EQ(results, std::vector<bool>({ false }));
 }
+
+// Without a browser the window stays, says so and shows the address; logging in there still ends the login.
+TEST_F(HeskLoginTest, WithoutABrowserTheWindowShowsTheAddressAndTheLoginGoesOn)
+{
+    HeskLoginViewController::setBrowserOpener([this](const QUrl& address) {
+        opened.append(address);
+        return false;
+    });
+    AlertAnswerer alerts([](const QString&, const QStringList&) { return 0; });
+    std::atomic<int> polls { 0 };
+    FakeHeskService service([&](const Request& request) {
+        if (request.target == "/login")
+            return loginAnswer();
+        if (++polls < 3)
+            return Response { 404, {}, {} };
+        return Response { 200, "application/json", tokenReply("team.example.test", "typed-token") };
+    });
+    route(service);
+    showLogin();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(view()->addressLabel()->isVisible());
+    EXPECT_TRUE(view()->addressLabel()->text().contains(opened[0].toString(QUrl::FullyEncoded)));
+    EXPECT_TRUE(view()->addressLabel()->text().contains("No web browser could be opened"));
+    ASSERT_TRUE(waitUntil([&] { return !results.empty(); }));
+    EXPECT_EQ(results, std::vector<bool>({ true }));
+    EXPECT_EQ(alerts.shown, 0);
+}
