@@ -152,6 +152,7 @@ public:
     void writerFailed(const QString& error) override;
     void frameRateChanged(std::int32_t rate) override;
     void liveFeedFailed(const QString& error) override;
+    void pictureRefused() override;
     void segmentationDataCreated(const std::shared_ptr<fMP4SegmentationData>& store, const QString& path) override;
 
     void ipCaptureVideo(const CaptureVideoSample& sample) override;

@@ -525,6 +525,13 @@ void CameraEngine::networkFrameDropped()
         target->cameraEngineDroppedFrames(*this, dropped);
 }
 
+void CameraEngine::pictureRefused()
+{
+    // A picture the busy encoder refused is as lost as one the reader dropped: the analyst sees the count grow
+    // while it lasts.
+    networkFrameDropped();
+}
+
 void CameraEngine::logMessage(const QString& message)
 {
     logInternalLine(message);

@@ -260,7 +260,10 @@ bool VideoWriter::appendVideoSample(const CaptureVideoSample& sample)
     if (!taken) {
         // A full queue: the picture before stays on screen until the next one the encoder takes.
         if (m_fileWriter->status() == AssetWriter::Status::Writing)
-            ++m_refusedPictures;
+            countRefusedPicture();
+        // Still the newest picture: the one held to the stop, or through an absence.
+        m_lastPicture = sample.image;
+        m_lastDecoded = useDecoded ? sample.decoded : nullptr;
         return false;
     }
     m_timeline->pictureWritten(*picture);
@@ -269,6 +272,13 @@ bool VideoWriter::appendVideoSample(const CaptureVideoSample& sample)
     m_lastPicture = sample.image;
     m_lastDecoded = useDecoded ? sample.decoded : nullptr;
     return true;
+}
+
+void VideoWriter::countRefusedPicture()
+{
+    ++m_refusedPictures;
+    if (const auto target = m_delegate.lock())
+        target->pictureRefused();
 }
 
 bool VideoWriter::repeatLastPictureBefore(const RecordingTimeline::Picture& next)
@@ -286,7 +296,7 @@ bool VideoWriter::repeatLastPictureBefore(const RecordingTimeline::Picture& next
         if (!taken) {
             if (m_fileWriter->status() != AssetWriter::Status::Writing)
                 break;
-            ++m_refusedPictures;
+            countRefusedPicture();
             continue;
         }
         m_timeline->pictureWritten(repeat);

@@ -123,6 +123,8 @@ private:
         Options options);
     double now() const;
     void log(const QString& text, bool dated = true);
+    // Counted in the log at the end, and told to the engine at once.
+    void countRefusedPicture();
     void postStarted();
     void postFailed(const QString& error);
     // Seconds of the recording clock of a sample that arrived at `arrival`; the first picture starts the clock.

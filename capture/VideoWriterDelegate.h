@@ -17,6 +17,8 @@ public:
     virtual void writerFailed(const QString& error) = 0;
     // On the frame check's thread, after the time line's rate changed.
     virtual void frameRateChanged(std::int32_t rate) = 0;
+    // On the lock queue: the busy encoder refused a picture handed over (it is lost to the file).
+    virtual void pictureRefused() { }
     // On the lock queue: the live feed stopped after a failure; the recording goes on.
     virtual void liveFeedFailed(const QString& /*error*/) { }
     // On the lock queue: the live feed's first initialization segment made the recording's part store.

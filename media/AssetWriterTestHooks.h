@@ -6,7 +6,8 @@
 // machine would be).
 namespace assetwritertesthooks {
 
-// Waits while a test holds the video encoder, counted as a picture waiting at the hold.
+// Waits while a test holds the video encoder, counted as a picture waiting at the hold, then for as long as a
+// test makes each picture's encoding take.
 void waitWhileVideoEncodingHeld();
 // The number of pictures after which the video encoder fails, or -1.
 int videoFailureAfter();

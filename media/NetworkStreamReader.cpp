@@ -22,6 +22,7 @@ namespace {
 static_assert(NetworkStreamReader::noTime == AV_NOPTS_VALUE);
 
 constexpr int memoryBufferSize = 32 * 1024;
+constexpr const char* rtmpAnalysisMicroseconds = "1000000";
 
 // The protocols a network source may name first, and those FFmpeg may open on its behalf.
 constexpr const char* addressProtocols[] = { "http", "https", "tcp", "udp", "udplite", "rtp", "srtp", "rtmp", "rtmps",
@@ -178,6 +179,11 @@ Expected<std::unique_ptr<NetworkStreamReader>, NetworkStreamFailure> NetworkStre
     }
     if (isNetworkAddress(url))
         av_dict_set(&options, "protocol_whitelist", protocolWhitelist, 0);
+    // A live FLV stream may add streams at any time, so its streams are looked for over the whole analysis time
+    // (5 s by default): a camera's start-up, whose pictures all arrive at once when it ends. Its streams come
+    // within its first second.
+    if (url.section(QLatin1Char(':'), 0, 0).toLower().startsWith(QLatin1String("rtmp")))
+        av_dict_set(&options, "analyzeduration", rtmpAnalysisMicroseconds, 0);
     // On failure FFmpeg frees the context it was given.
     const int opened = avformat_open_input(&raw, url.toUtf8().constData(), nullptr, &options);
     av_dict_free(&options);

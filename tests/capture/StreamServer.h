@@ -74,6 +74,24 @@ public:
         return stream;
     }
 
+    // A camera whose pictures carry the wall clock, as `matchCamera`'s carry their frame number: block k holds bit k
+    // of the picture's time in pictures of `rate` since `epoch` (seconds since 1970). A camera started again goes
+    // on with the clock, whatever its start-up took. Without sound, on a plain background: cheap to encode.
+    static Stream clockCamera(double epoch, int rate = 30)
+    {
+        Stream stream;
+        stream.video = QStringLiteral("color=c=gray:size=640x360:rate=%2[picture];color=black:size=640x20:rate=%2,"
+                                      "format=gray,setpts=RTCTIME/(1000000*TB),"
+                                      "geq=lum='255*mod(floor(floor((T-%1)*%2+0.5)/pow(2\\,floor(X/40)))\\,2)"
+                                      "*lt(mod(X\\,40)\\,36)',setpts=N/(%2*TB)[code];[picture][code]overlay=0:0")
+                           .arg(QString::number(epoch, 'f', 3))
+                           .arg(rate);
+        stream.encoding = { QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
+            QStringLiteral("ultrafast"), QStringLiteral("-tune"), QStringLiteral("zerolatency"), QStringLiteral("-g"),
+            QString::number(rate) };
+        return stream;
+    }
+
     StreamServer(Transport transport, Stream stream)
         : m_transport(transport)
         , m_stream(std::move(stream))

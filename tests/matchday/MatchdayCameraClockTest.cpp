@@ -1,0 +1,275 @@
+// A camera of each protocol pulled for 5 s and plugged back while it records: its pictures carry the wall clock,
+// so the distance from a picture's time in the file to the moment it shows is the recording's offset to the
+// camera's clock, which must not change with the drop-out, whatever the protocol takes to start its stream again.
+
+#include "capture/CameraEngine.h"
+#include "capture/CaptureDevice.h"
+#include "capture/IPCaptureReader.h"
+#include "capture/NetworkCameraConnection.h"
+#include "capture/OutputCodec.h"
+#include "capture/OutputFormat.h"
+#include "capture/RecordingLog.h"
+#include "media/AssetWriter.h"
+#include "tests/capture/RecordingProbe.h"
+#include "tests/capture/StreamServer.h"
+#include "tests/common/TestSupport.h"
+#include "tests/matchday/MatchdaySupport.h"
+#include "tests/media/MediaFixtures.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+using namespace matchday;
+
+namespace {
+
+constexpr int rate = 30;
+constexpr double picture = 1.0 / rate;
+
+// One camera recorded through its drop-out: the camera, its engine and what is known of it.
+struct RecordedCamera {
+    const char* protocol;
+    StreamServer::Transport transport;
+    // How far a run after the drop-out may lie from the first, in pictures. An RTSP camera's times are its RTP
+    // session's, re-based by the demuxer once the first sender report comes: they may land a picture further.
+    int tolerance = 1;
+    std::unique_ptr<StreamServer> camera;
+    std::shared_ptr<CameraEngine> engine;
+    QString file;
+    QString failure;
+    std::atomic<int> reconnections { 0 };
+};
+
+struct Reconnections final : CameraEngineDelegate {
+    RecordedCamera* angle = nullptr;
+    void cameraEngineDidFail(CameraEngine&, CameraEngineError error, const std::optional<QString>&, bool) override
+    {
+        if (error == CameraEngineError::connectionReconnectedIP)
+            ++angle->reconnections;
+    }
+};
+
+// Each run's offset (file time − the camera's clock), the median of its pictures', and how many lie within a
+// picture of it. A run ends where the camera's clock jumps by over a second; a run of a few pictures is a
+// misread, left out.
+struct CameraRun {
+    double offset = 0;
+    std::size_t pictures = 0;
+    std::size_t within = 0;
+};
+
+std::vector<CameraRun> runsOf(const QString& file)
+{
+    const auto video = recordingprobe::stream(recordingprobe::probe(file), QStringLiteral("video"));
+    const auto found = pictures(file, video.value("width").toInt(), video.value("height").toInt());
+    std::vector<std::vector<double>> offsets(1);
+    std::int64_t previous = -1;
+    for (const Picture& shown : found) {
+        // A picture held through the absence keeps its first place.
+        if (shown.number == previous)
+            continue;
+        if (previous >= 0 && shown.number > previous + rate)
+            offsets.emplace_back();
+        offsets.back().push_back(shown.time - double(shown.number) / rate);
+        previous = shown.number;
+    }
+    std::vector<CameraRun> runs;
+    for (auto& run : offsets) {
+        // A picture whose blocks did not decode whole (a stream's first, half there) reads as a run of its own.
+        if (run.size() < std::size_t(rate) / 3)
+            continue;
+        std::sort(run.begin(), run.end());
+        CameraRun found;
+        found.offset = run[run.size() / 2];
+        found.pictures = run.size();
+        found.within = std::size_t(std::count_if(
+            run.begin(), run.end(), [&](double offset) { return std::abs(offset - found.offset) <= picture * 1.01; }));
+        runs.push_back(found);
+    }
+    return runs;
+}
+
+// The camera's engine, recording into `file` from its first picture on.
+std::shared_ptr<CameraEngine> recordingEngine(
+    const StreamServer& camera, const QString& name, std::shared_ptr<CameraEngineDelegate> delegate, const QString& file)
+{
+    auto connection = std::make_shared<NetworkCameraConnection>(name, camera.url(), std::optional<double>(rate));
+    std::shared_ptr<IPCaptureReader> reader;
+    waitUntil([&] {
+        if (auto made = IPCaptureReader::initWithConnection(connection))
+            reader = made.value();
+        else
+            spinEventLoop(200);
+        return bool(reader);
+    });
+    if (!reader)
+        return nullptr;
+    const auto settings = OutputFormats::find(QStringLiteral("SD 360"))->videoSettings(*OutputCodecs::all()[0]);
+    auto engine = CameraEngine::create(name, CaptureDevice::initWithIPCapture(reader), nullptr, settings,
+        std::nullopt, std::move(delegate), nullptr, false);
+    engine->prepareRecording(file);
+    return engine;
+}
+
+void stopAndRelease(CameraEngine& engine)
+{
+    std::atomic<bool> done { false };
+    engine.stopRecording([&] { done = true; });
+    EXPECT_TRUE(waitUntil([&] { return done.load(); }, 60000));
+    std::atomic<bool> stopped { false };
+    engine.stopSession([&] { stopped = true; });
+    waitUntil([&] { return stopped.load(); });
+}
+
+void waitFor(const QElapsedTimer& since, qint64 milliseconds)
+{
+    while (since.elapsed() < milliseconds)
+        spinEventLoop(20);
+}
+
+} // namespace
+
+// SRT, RTMP, RTSP and HTTP cameras at once, each pulled for 5 s after 6 s of recording and plugged back: once
+// back, each records another 6 s, and the run after the drop-out keeps the first run's offset to within a picture.
+TEST(MatchdayReconnection, everyProtocolsCameraKeepsItsOffsetThroughADropOut)
+{
+    SKIP_WITHOUT_FFMPEG();
+    QTemporaryDir folder;
+    const double epoch = double(QDateTime::currentMSecsSinceEpoch()) / 1000;
+    const StreamServer::Stream stream = [&] {
+        auto made = StreamServer::clockCamera(epoch, rate);
+        made.seconds = 600;
+        return made;
+    }();
+    RecordedCamera angles[] = {
+        { "SRT", StreamServer::Transport::srt },
+        { "RTMP", StreamServer::Transport::rtmp },
+        { "RTSP", StreamServer::Transport::rtsp, 2 },
+        { "HTTP", StreamServer::Transport::http },
+    };
+    std::vector<std::shared_ptr<Reconnections>> delegates;
+    for (RecordedCamera& angle : angles) {
+        angle.camera = std::make_unique<StreamServer>(angle.transport, stream);
+        auto delegate = std::make_shared<Reconnections>();
+        delegate->angle = &angle;
+        delegates.push_back(delegate);
+        angle.file = folder.filePath(QStringLiteral("videos/%1.mov").arg(QLatin1String(angle.protocol)));
+        angle.engine = recordingEngine(*angle.camera, QString::fromLatin1(angle.protocol), delegate, angle.file);
+        ASSERT_TRUE(angle.engine) << angle.protocol;
+    }
+    QElapsedTimer since;
+    since.start();
+    waitFor(since, 6000);
+    for (RecordedCamera& angle : angles)
+        angle.camera->unplug();
+    waitFor(since, 11000);
+    for (RecordedCamera& angle : angles)
+        angle.camera->start();
+    for (RecordedCamera& angle : angles)
+        ASSERT_TRUE(waitUntil([&] { return angle.reconnections.load() > 0; }, 60000)) << angle.protocol;
+    waitFor(since, since.elapsed() + 6000);
+    for (RecordedCamera& angle : angles)
+        stopAndRelease(*angle.engine);
+
+    for (RecordedCamera& angle : angles) {
+        SCOPED_TRACE(angle.protocol);
+        QFile log(RecordingLog::pathFor(angle.file));
+        SCOPED_TRACE(log.open(QIODevice::ReadOnly) ? log.readAll().toStdString() : std::string());
+        const auto runs = runsOf(angle.file);
+        std::string told;
+        for (const CameraRun& run : runs)
+            told += " [" + std::to_string(run.offset) + " s, " + std::to_string(run.pictures) + " pictures, "
+                + std::to_string(run.within) + " within one]";
+        SCOPED_TRACE(told);
+        ASSERT_EQ(runs.size(), 2u);
+        for (const CameraRun& run : runs) {
+            EXPECT_GT(run.pictures, std::size_t(2 * rate));
+            EXPECT_GE(double(run.within), 0.98 * double(run.pictures));
+        }
+        // The file's times lie on the rate's slots and the camera's clock counts pictures: offsets are whole
+        // pictures apart.
+        EXPECT_NEAR(runs[1].offset, runs[0].offset, angle.tolerance * picture * 1.01) << "the camera's clock moved by "
+                                                              << runs[1].offset - runs[0].offset << " s";
+    }
+}
+
+namespace {
+
+struct DroppedPictures final : CameraEngineDelegate {
+    std::atomic<int> told { 0 };
+    std::atomic<int> reports { 0 };
+    void cameraEngineDroppedFrames(CameraEngine&, std::int32_t count) override
+    {
+        ++reports;
+        told = std::max(told.load(), int(count));
+    }
+};
+
+} // namespace
+
+// A camera recorded for 4 s, then for 20 s by an encoder that takes 50 ms over each picture (20 a second of the
+// camera's 30), up to the stop: the pictures it cannot take are dropped at once and counted while it lasts,
+// every picture in the file stays where the camera's clock puts it, and the file ends with the stop's picture.
+TEST(MatchdayOverload, aSlowEncoderDropsPicturesAndKeepsTheClockToTheStop)
+{
+    SKIP_WITHOUT_FFMPEG();
+    QTemporaryDir folder;
+    const double epoch = double(QDateTime::currentMSecsSinceEpoch()) / 1000;
+    auto stream = StreamServer::clockCamera(epoch, rate);
+    stream.seconds = 600;
+    StreamServer camera(StreamServer::Transport::srt, stream);
+    auto delegate = std::make_shared<DroppedPictures>();
+    const QString file = folder.filePath(QStringLiteral("videos/slow.mov"));
+    auto engine = recordingEngine(camera, QStringLiteral("Tribune"), delegate, file);
+    ASSERT_TRUE(engine);
+    QElapsedTimer since;
+    since.start();
+    waitFor(since, 4000);
+    EXPECT_EQ(delegate->told.load(), 0);
+    AssetWriter::setVideoEncodingTimeForTesting(std::chrono::milliseconds(50));
+    waitFor(since, 14000);
+    // Told while it lasts, not at the end.
+    const int toldWhileSlow = delegate->told.load();
+    waitFor(since, 24000);
+    const double stopAt = double(QDateTime::currentMSecsSinceEpoch()) / 1000;
+    stopAndRelease(*engine);
+    AssetWriter::setVideoEncodingTimeForTesting(std::chrono::milliseconds(0));
+
+    QFile log(RecordingLog::pathFor(file));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString logText = QString::fromUtf8(log.readAll());
+    SCOPED_TRACE(logText.toStdString());
+    // Each second of the slowness loses a third of the camera's pictures, less what the encoder's queue holds.
+    EXPECT_GT(toldWhileSlow, rate);
+    const auto refused = QRegularExpression(QStringLiteral("Pictures refused by the busy encoder: (\\d+)")).match(logText);
+    ASSERT_TRUE(refused.hasMatch());
+    EXPECT_GE(delegate->told.load(), refused.captured(1).toInt());
+    EXPECT_GT(refused.captured(1).toInt(), 20 * rate / 6);
+
+    const auto runs = runsOf(file);
+    ASSERT_EQ(runs.size(), 1u);
+    // Pictures are lost, none is out of place.
+    EXPECT_GE(double(runs[0].within), 0.98 * double(runs[0].pictures));
+    const auto video = recordingprobe::stream(recordingprobe::probe(file), QStringLiteral("video"));
+    const auto found = pictures(file, video.value("width").toInt(), video.value("height").toInt());
+    ASSERT_FALSE(found.empty());
+    // The last picture is the one the camera showed at the stop, less its way here (SRT's own 120 ms, the
+    // encoders' and decoders' pictures), and the file ends at the stop: where the run's offset puts the camera's
+    // clock at the stop, less that way.
+    const double shownAtStop = stopAt - epoch;
+    EXPECT_NEAR(double(found.back().number) / rate, shownAtStop - 0.25, 0.25);
+    const double fileEnd = recordingprobe::probe(file).value("format").toObject().value("duration").toString().toDouble();
+    EXPECT_NEAR(fileEnd, shownAtStop + runs[0].offset - 0.25, 0.25);
+}
