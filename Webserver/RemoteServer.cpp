@@ -425,7 +425,7 @@ void RemoteServer::handleIncomingConnection(const std::shared_ptr<RemoteConnecti
     const QString displayName = name.toString();
     const QString deviceID = identity.toString();
     if (displayName.size() > maximumIdentityLength || deviceID.size() > maximumIdentityLength) {
-        log(QStringLiteral("Refused a device whose name or identity is longer than %1 characters")
+        logAbout(*connection, QStringLiteral("Refused a device whose name or identity is longer than %1 characters")
                 .arg(maximumIdentityLength));
         connection->close();
         return;
@@ -437,24 +437,24 @@ void RemoteServer::handleIncomingConnection(const std::shared_ptr<RemoteConnecti
     const auto denied = RemoteServerWhiteBlackList::items(false);
     const auto allowed = denied ? RemoteServerWhiteBlackList::items(true) : std::nullopt;
     if (!denied || !allowed) {
-        log(QStringLiteral("Can't read the remote device lists, declined access for device with ID ") + deviceID);
+        logAbout(*connection, QStringLiteral("Can't read the remote device lists, declined access for device with ID ") + peerText(deviceID));
         connection->close();
         return;
     }
     if (RemoteServerWhiteBlackList::containsDevice(*denied, deviceID)) {
-        log(QStringLiteral("Black listed device with ID ") + deviceID + QStringLiteral(" tried connecting, declined access!"));
+        logAbout(*connection, QStringLiteral("Black listed device with ID ") + peerText(deviceID) + QStringLiteral(" tried connecting, declined access!"));
         connection->close();
         return;
     }
     const QString& address = connection->peerAddress();
     const auto* entry = RemoteServerWhiteBlackList::findItem(*allowed, deviceID);
     if (entry && RemoteServerWhiteBlackList::acceptsFrom(*entry, address)) {
-        log(QStringLiteral("White listed device with ID ") + deviceID + QStringLiteral(" tried connecting, granted access!"));
+        logAbout(*connection, QStringLiteral("White listed device with ID ") + peerText(deviceID) + QStringLiteral(" tried connecting, granted access!"));
         authenticate(connection, displayName, deviceID, connection->deviceType, RemoteServerWhiteBlackList::security(*entry));
         return;
     }
     if (entry)
-        log(QStringLiteral("White listed device with ID ") + deviceID + QStringLiteral(" connected from ") + address
+        logAbout(*connection, QStringLiteral("White listed device with ID ") + peerText(deviceID) + QStringLiteral(" connected from ") + address
             + QStringLiteral(", an address it was not accepted from: asking"));
     RemoteServerIncomingConnection record { displayName, deviceID, connection->deviceType, connection, std::nullopt };
     record.address = address;
@@ -480,7 +480,7 @@ void RemoteServer::addincomingConnection(RemoteServerIncomingConnection record)
         });
         const RemoteServerIncomingConnection known = *earlier;
         readmit(connection, known);
-        log(QStringLiteral("Auto reconnect: ") + known.displayName);
+        logAbout(*connection, QStringLiteral("Auto reconnect: ") + peerText(known.displayName));
         return;
     }
     record.waitingSinceMs = waitingNow();
@@ -494,7 +494,7 @@ void RemoteServer::addincomingConnection(RemoteServerIncomingConnection record)
         return Outcome::added;
     });
     if (outcome == Outcome::full && connection) {
-        log(QStringLiteral("Too many devices waiting for an answer, closed the one with ID ") + record.deviceID);
+        logAbout(*connection, QStringLiteral("Too many devices waiting for an answer, closed the one with ID ") + peerText(record.deviceID));
         connection->close();
     }
     if (outcome == Outcome::added)
@@ -525,7 +525,7 @@ void RemoteServer::expireWaitingDevices()
         return;
     // Closed outside the lock: a closing connection calls back.
     for (const auto& record : expired) {
-        log(QStringLiteral("Nobody answered the device with ID ") + record.deviceID + QStringLiteral(" for five minutes, closed it"));
+        log(QStringLiteral("Nobody answered the device with ID ") + peerText(record.deviceID) + QStringLiteral(" for five minutes, closed it"));
         if (const auto connection = record.connection.lock())
             connection->close();
     }
@@ -584,7 +584,7 @@ void RemoteServer::admit(const std::shared_ptr<RemoteConnection>& connection, co
     });
     // Closed outside the lock: a closing connection calls back.
     for (const auto& other : replaced) {
-        log(QStringLiteral("A new connection of the device with ID ") + deviceID
+        logAbout(*other, QStringLiteral("A new connection of the device with ID ") + peerText(deviceID)
             + QStringLiteral(" replaces its old one"));
         other->close();
     }
@@ -597,7 +597,7 @@ void RemoteServer::connectionStatusChanged(const std::shared_ptr<RemoteConnectio
             const auto found = std::find(m_connectedClients.begin(), m_connectedClients.end(), connection);
             const bool listed = found != m_connectedClients.end();
             if (listed) {
-                log(QStringLiteral("Closing connection for client ") + connection->displayName.value_or(unknownName()));
+                logAbout(*connection, QStringLiteral("Closing connection for client ") + peerText(connection->displayName.value_or(unknownName())));
                 m_connectedClients.erase(found);
             }
             std::erase_if(m_incomingConnections, [&](const RemoteServerIncomingConnection& record) {
@@ -670,4 +670,18 @@ void RemoteServer::postUpdateRemoteClients() const
 void RemoteServer::log(const QString& message) const
 {
     logInternal(QString::fromLatin1(m_logCategory), message);
+}
+
+void RemoteServer::logAbout(RemoteConnection& connection, const QString& message) const
+{
+    const int line = ++connection.loggedLines;
+    if (line < maximumLogLinesPerConnection)
+        log(message);
+    else if (line == maximumLogLinesPerConnection)
+        log(QStringLiteral("Further lines about the connection from %1 are not logged").arg(connection.peerAddress()));
+}
+
+QString RemoteServer::peerText(const QString& text)
+{
+    return escapedForLog(text);
 }

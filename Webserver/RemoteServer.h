@@ -64,6 +64,8 @@ public:
     // Longer display names and device identities are refused.
     static constexpr qsizetype maximumIdentityLength = 1024;
     static constexpr int sharedSecretLength = 32;
+    // Lines about one connection beyond which its lines are no longer logged.
+    static constexpr int maximumLogLinesPerConnection = 50;
     static constexpr const char* logCategory = "RemoteServer";
 
     // Listens, publishes and registers with `webServer` (the application's one by default); `name` is the project's
@@ -221,6 +223,10 @@ protected:
     bool sends() const;
     void postUpdateRemoteClients() const;
     void log(const QString& message) const;
+    // A line about one connection, at most `maximumLogLinesPerConnection` of them; a peer's own words in it go
+    // through `peerText`.
+    void logAbout(RemoteConnection& connection, const QString& message) const;
+    static QString peerText(const QString& text);
     // The highlights a device's list holds: those of visible rows that have a length and lie after `after` and
     // within the video, each made into a record by `record` (none leaves the highlight out).
     static QVariantList listedHighlights(Timeline& timeline, double after, double maxTime,

@@ -48,8 +48,8 @@ void RemoteServer::handleAction(
     if (!sends() || !connection || !connection->sharedSecret)
         return;
     if (!remoteConnectionSecurityAllows(connection->security(), action)) {
-        log(QStringLiteral("Dropped action %1 of %2: beyond its rights \"%3\"")
-                .arg(actionName(action), connection->displayName.value_or(unknownName()),
+        logAbout(*connection, QStringLiteral("Dropped action %1 of %2: beyond its rights \"%3\"")
+                .arg(actionName(action), peerText(connection->displayName.value_or(unknownName())),
                     remoteConnectionSecurityRaw(connection->security())));
         return;
     }
@@ -82,7 +82,7 @@ void RemoteServer::handleAction(
         if (const auto notification = recordText(payload.value(QStringLiteral("notification")))) {
             // Copied to every other device: a short text only.
             if (notification->size() > maximumNotificationLength)
-                log(QStringLiteral("Refused a notification of %1 characters").arg(notification->size()));
+                logAbout(*connection, QStringLiteral("Refused a notification of %1 characters").arg(notification->size()));
             else
                 sendNotification(*notification, connection);
         }
@@ -246,7 +246,7 @@ void RemoteServer::editPlaylist(
         if (writable)
             playlist->removeAllHighlights();
         else
-            log(QStringLiteral("Kept playlist %1: not shared for writing").arg(playlist->name()));
+            logAbout(*connection, QStringLiteral("Kept playlist %1: not shared for writing").arg(playlist->name()));
         return;
     }
     const auto record = ArchivedRemotePlaylistHighlight::fromVariant(payload.value(QStringLiteral("highlight")));
@@ -257,7 +257,7 @@ void RemoteServer::editPlaylist(
         Playlist::ItemList items;
         flattenPlaylistItems(playlist->highlights(), true, items);
         if (qsizetype(items.size()) >= maximumReceivedHighlights) {
-            log(QStringLiteral("Refused an item for playlist %1: it holds %2 items already")
+            logAbout(*connection, QStringLiteral("Refused an item for playlist %1: it holds %2 items already")
                     .arg(playlist->name())
                     .arg(maximumReceivedHighlights));
             return;

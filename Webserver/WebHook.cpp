@@ -237,7 +237,7 @@ void WebHook::handleIncomingConnection(const std::shared_ptr<RemoteConnection>& 
     const QString displayName = name.toString();
     const QString deviceID = identity.toString();
     if (displayName.size() > maximumIdentityLength || deviceID.size() > maximumIdentityLength) {
-        log(QStringLiteral("Refused a Mac whose name or identity is longer than %1 characters").arg(maximumIdentityLength));
+        logAbout(*connection, QStringLiteral("Refused a Mac whose name or identity is longer than %1 characters").arg(maximumIdentityLength));
         connection->close();
         return;
     }
@@ -245,7 +245,7 @@ void WebHook::handleIncomingConnection(const std::shared_ptr<RemoteConnection>& 
     // for the analyst.
     const auto denied = WebHookWhiteBlackList::items(false).value_or(std::vector<WebHookWhiteBlackListItem>());
     if (WebHookWhiteBlackList::containsDevice(denied, deviceID)) {
-        log(QStringLiteral("Black listed device with ID ") + deviceID + QStringLiteral(" tried connecting, declined access!"));
+        logAbout(*connection, QStringLiteral("Black listed device with ID ") + peerText(deviceID) + QStringLiteral(" tried connecting, declined access!"));
         connection->close();
         return;
     }
@@ -253,12 +253,12 @@ void WebHook::handleIncomingConnection(const std::shared_ptr<RemoteConnection>& 
     const QString& address = connection->peerAddress();
     const auto* entry = WebHookWhiteBlackList::findItem(allowed, deviceID);
     if (entry && WebHookWhiteBlackList::acceptsFrom(*entry, address)) {
-        log(QStringLiteral("White listed device with ID ") + deviceID + QStringLiteral(" tried connecting, granted access!"));
+        logAbout(*connection, QStringLiteral("White listed device with ID ") + peerText(deviceID) + QStringLiteral(" tried connecting, granted access!"));
         sendAuthentication(connection, displayName, deviceID);
         return;
     }
     if (entry)
-        log(QStringLiteral("White listed device with ID ") + deviceID + QStringLiteral(" connected from ") + address
+        logAbout(*connection, QStringLiteral("White listed device with ID ") + peerText(deviceID) + QStringLiteral(" connected from ") + address
             + QStringLiteral(", an address it was not accepted from: asking"));
     RemoteServerIncomingConnection record { displayName, deviceID, RemoteClientDeviceType::WebHook, connection, std::nullopt };
     record.address = address;

@@ -262,6 +262,11 @@ std::optional<Error> validateXml(const QByteArray& data)
             break;
         case QXmlStreamReader::EntityReference:
             return damaged(QStringLiteral("entity"));
+        case QXmlStreamReader::DTD:
+            // Entities the list declares itself are never expanded, by Qt's reader or by libplist's.
+            if (!reader.entityDeclarations().isEmpty())
+                return damaged(QStringLiteral("entity declarations are not read"));
+            break;
         default:
             break;
         }

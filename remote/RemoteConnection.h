@@ -124,6 +124,8 @@ public:
     // request.
     qint64 arrivedAtMs = 0;
     bool identityRefused = false;
+    // Log lines the server wrote about this connection: a peer must not fill the log.
+    int loggedLines = 0;
     RemoteClientDeviceType deviceType = RemoteClientDeviceType::iOS;
     // A web-hook peer follows the sender's capture start and pause unless the web-hook panel unticks it.
     bool controlCapture = true;

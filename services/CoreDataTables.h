@@ -551,6 +551,9 @@ template <typename Record> QString columnList()
 // The entity's own spelling of an attribute a caller names, or nothing when it has none.
 template <typename Record> const char* knownAttribute(const QString& attribute)
 {
+    // The row, which grows with every insert.
+    if (attribute == QLatin1String("id"))
+        return "id";
     for (const char* known : Entity<Record>::attributes) {
         if (attribute == QLatin1String(known))
             return known;

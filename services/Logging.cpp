@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QStringList>
 
+#include <algorithm>
+
 Q_LOGGING_CATEGORY(logCategoryInternal, "internal", QtInfoMsg)
 Q_LOGGING_CATEGORY(logCategorySystem, "system", QtInfoMsg)
 
@@ -35,6 +37,29 @@ void logInternal(const QString& first, const QString& second)
 void logSystem(const QString& first, const QString& second)
 {
     logLine(logCategorySystem(), QStringLiteral("system"), first, second);
+}
+
+QString escapedForLog(const QString& text, qsizetype maximum)
+{
+    QString escaped;
+    const qsizetype kept = std::min(text.size(), maximum);
+    escaped.reserve(kept);
+    for (qsizetype index = 0; index < kept; ++index) {
+        const QChar c = text.at(index);
+        const char16_t code = c.unicode();
+        const bool breaks = code < 0x20 || (code >= 0x7f && code < 0xa0) || code == 0x2028 || code == 0x2029
+            || (code >= 0x202a && code <= 0x202e) || (code >= 0x2066 && code <= 0x2069);
+        // A backslash is doubled, so that an escape in the line always stands for a character of the text.
+        if (code == u'\\')
+            escaped += QStringLiteral("\\\\");
+        else if (breaks)
+            escaped += QStringLiteral("\\u%1").arg(int(code), 4, 16, QLatin1Char('0'));
+        else
+            escaped += c;
+    }
+    if (text.size() > maximum)
+        escaped += QChar(0x2026);
+    return escaped;
 }
 
 void logInternalParts(const std::vector<std::optional<QString>>& parts, const QString& second)

@@ -6,22 +6,43 @@
 
 #include <algorithm>
 
+namespace {
+
+QString storedMessage(const QString& message)
+{
+    return message.size() > QorlLogging::maximumMessageLength
+        ? message.left(QorlLogging::maximumMessageLength) + QChar(0x2026)
+        : message;
+}
+
+// Rows only grow: every so often, those older than the newest maximumEntries go.
+void insertBounded(CoreDataController& store, QorlLogging& entry)
+{
+    if (!store.insert(entry))
+        return;
+    if (entry.id % QorlLogging::trimInterval == 0 && entry.id > QorlLogging::maximumEntries)
+        store.batchDelete<QorlLogging>(QStringLiteral("id"), CoreDataController::Comparison::lessThan,
+            entry.id - QorlLogging::maximumEntries + 1);
+    store.save();
+}
+
+} // namespace
+
 std::optional<QorlLogging> QorlLogging::insert(const QDateTime& date, const QString& type, const QString& message)
 {
     auto controller = CoreDataController::shared();
-    QorlLogging entry { 0, date, type, message };
-    if (!controller->insert(entry))
+    QorlLogging entry { 0, date, type, storedMessage(message) };
+    insertBounded(*controller, entry);
+    if (entry.id == 0)
         return std::nullopt;
-    controller->save();
     return entry;
 }
 
 void QorlLogging::insertInBackground(const QDateTime& date, const QString& type, const QString& message)
 {
     CoreDataController::performInBackgroundOnShared(
-        [entry = QorlLogging { 0, date, type, message }](CoreDataController& store) mutable {
-            if (store.insert(entry))
-                store.save();
+        [entry = QorlLogging { 0, date, type, storedMessage(message) }](CoreDataController& store) mutable {
+            insertBounded(store, entry);
         });
 }
 

@@ -15,6 +15,13 @@ struct QorlLogging {
 
     bool operator==(const QorlLogging&) const = default;
 
+    // The store keeps at most this many lines, the newest, each cut to maximumMessageLength characters: a peer or a
+    // file that makes the program log must not fill the disk before the next start's clean-up.
+    static constexpr qint64 maximumEntries = 20'000;
+    static constexpr qsizetype maximumMessageLength = 2'000;
+    // Lines between two trims of the oldest.
+    static constexpr qint64 trimInterval = 500;
+
     // Inserts into the shared database and requests a save. Main thread only.
     static std::optional<QorlLogging> insert(const QDateTime& date, const QString& type, const QString& message);
     // The same later, on the shared database's own thread (once it is open, when its opening is deferred). Any

@@ -608,3 +608,22 @@ TEST_F(RemoteServerTest, BeforeItIsAcceptedAPeersFramesAreSmallAndWhatTheServerH
     EXPECT_LT(held() + 64 * qint64(RemoteConnection::unacceptedFrameBytes), 20 * 1000 * 1000);
     EXPECT_TRUE(std::none_of(strangers.begin(), strangers.end(), [](TestPeer* each) { return each->closed(); }));
 }
+
+TEST_F(RemoteServerTest, APeersWordsAreEscapedInTheLogAndItsLinesAreCapped)
+{
+    list("Watch\nSYSTEM :: forged line", "watch-1", "View only", true);
+    const auto server = start();
+    TestPeer& watch = device(*server, QStringLiteral("Watch\nSYSTEM :: forged line"), QStringLiteral("watch-1"));
+    ASSERT_TRUE(watch.waitFor(RemoteConnectionAction::authenticate));
+    // Each action beyond its rights would be a line of its own.
+    for (int i = 0; i < 3 * RemoteServer::maximumLogLinesPerConnection; ++i)
+        watch.send(RemoteConnectionAction::startCapture);
+    const QString further = QStringLiteral("Further lines about the connection from 127.0.0.1 are not logged");
+    ASSERT_TRUE(waitUntil([&] { return logged().contains(further); }));
+    spinEventLoop(300);
+    const QString lines = logged();
+    EXPECT_EQ(lines.count(further), 1);
+    EXPECT_EQ(lines.count("Dropped action"), RemoteServer::maximumLogLinesPerConnection - 2);
+    EXPECT_TRUE(lines.contains("Watch\\u000aSYSTEM :: forged line"));
+    EXPECT_FALSE(lines.contains("\nSYSTEM :: forged line"));
+}

@@ -139,6 +139,16 @@ TEST(PropertyListTest, RefusesDamagedAndHostileInput)
         { "offset table past the end", valid.left(valid.size() - 32) + QByteArray(31, '\x7f') + '\x7f' },
         { "shared references that expand without bound", binaryList(doubling) },
         { "too large", QByteArray(PropertyList::maximumDataSize + 1, ' ') },
+        // Declared entities, used or not, internal, external, parameter or unparsed, are refused before either
+        // reader could expand them.
+        { "internal entity", "<!DOCTYPE plist [<!ENTITY a \"x\">]><plist><string>&a;</string></plist>" },
+        { "entity declared, never used", "<!DOCTYPE plist [<!ENTITY a \"x\">]><plist><true/></plist>" },
+        { "entities that expand without bound",
+            "<!DOCTYPE plist [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
+            "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">]><plist><string>&c;&c;&c;</string></plist>" },
+        { "external entity", "<!DOCTYPE plist [<!ENTITY e SYSTEM \"file:///etc/hostname\">]><plist><string>&e;</string></plist>" },
+        { "parameter entity", "<!DOCTYPE plist [<!ENTITY % p \"<!ENTITY q 'x'>\"> %p;]><plist><true/></plist>" },
+        { "unparsed entity", "<!DOCTYPE plist [<!NOTATION n SYSTEM \"n\"><!ENTITY u SYSTEM \"u\" NDATA n>]><plist><true/></plist>" },
     };
     for (const auto& c : cases) {
         auto value = PropertyList::fromData(c.data);

@@ -159,4 +159,40 @@ TEST_F(LoggingTest, PurgeRemovesOnlyEarlierEntriesAndIsSaved)
     EXPECT_EQ(reopened.fetch<QorlLogging>()->size(), 2u);
 }
 
+TEST_F(LoggingTest, TheStoreKeepsTheNewestLinesEachCutToItsLength)
+{
+    const QDateTime base = QDateTime::fromMSecsSinceEpoch(1700000000000);
+    const qint64 written = QorlLogging::maximumEntries + QorlLogging::trimInterval;
+    database->perform([&] {
+        for (qint64 line = 1; line <= written; ++line)
+            ASSERT_TRUE(QorlLogging::insert(base.addMSecs(line), "internal", QString::number(line)));
+    });
+    const auto kept = QorlLogging::fetch("internal");
+    ASSERT_EQ(qint64(kept.size()), QorlLogging::maximumEntries);
+    EXPECT_EQ(kept.front().message, QString::number(written));
+    EXPECT_EQ(kept.back().message, QString::number(written - QorlLogging::maximumEntries + 1));
+    const auto long_ = QorlLogging::insert(base, "system", QString(QorlLogging::maximumMessageLength + 10, 'x'));
+    ASSERT_TRUE(long_);
+    EXPECT_EQ(long_->message, QString(QorlLogging::maximumMessageLength, 'x') + QChar(0x2026));
+}
+
+// A peer's words stand in a line as one line of visible text, and not too much of it.
+TEST(EscapedForLog, ControlAndLineBreakingCharactersAreEscapedAndLongTextIsCut)
+{
+    const struct {
+        QString text;
+        QString logged;
+    } cases[] = {
+        { "Bench iPad", "Bench iPad" },
+        { "two\nlines\r", "two\\u000alines\\u000d" },
+        { QString("bell") + QChar(7) + QChar(0x1b) + "[31m", "bell\\u0007\\u001b[31m" },
+        { QString("a") + QChar(0x2028) + QChar(0x202e) + QChar(0x85), "a\\u2028\\u202e\\u0085" },
+        { "back\\slash\\u000a", "back\\\\slash\\\\u000a" },
+        { "\u00e9t\u00e9 \u6f22\u5b57", "\u00e9t\u00e9 \u6f22\u5b57" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(escapedForLog(c.text), c.logged) << c.text.toStdString();
+    EXPECT_EQ(escapedForLog(QString(300, 'n'), 128), QString(128, 'n') + QChar(0x2026));
+}
+
 } // namespace
