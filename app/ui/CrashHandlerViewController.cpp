@@ -20,6 +20,7 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -50,6 +51,15 @@ QJsonValue crashFileContent(const QString& path)
     return text;
 }
 
+// A device's identity, wherever a log line names one: the report leaves it out.
+QString withoutDeviceIdentities(const QString& line)
+{
+    static const QRegularExpression identity(QStringLiteral(
+        "(with ID ).*?(?= tried connecting| connected from| for five minutes| replaces its old one|$)"));
+    QString cleaned = line;
+    return cleaned.replace(identity, QStringLiteral("\\1(left out)"));
+}
+
 // Lines oldest first, joined by line feeds; the oldest go first when the text would pass the limit.
 QString crashLogText(std::vector<QorlLogging> newestFirst, int maximumLines)
 {
@@ -58,7 +68,7 @@ QString crashLogText(std::vector<QorlLogging> newestFirst, int maximumLines)
     for (const QorlLogging& entry : newestFirst) {
         if (maximumLines >= 0 && lines.size() >= maximumLines)
             break;
-        lines.append(CrashHandlerViewController::logLine(entry));
+        lines.append(withoutDeviceIdentities(CrashHandlerViewController::logLine(entry)));
     }
     qint64 bytes = 0;
     for (const QString& line : lines)
@@ -103,6 +113,10 @@ CrashHandlerViewController::CrashHandlerViewController(QWidget* parent)
     m_userDescription->setObjectName(QStringLiteral("userDescription"));
     m_userDescription->setMinimumSize(420, 140);
     layout->addWidget(m_userDescription);
+    m_attached = new QLabel(this);
+    m_attached->setObjectName(QStringLiteral("attached"));
+    m_attached->setWordWrap(true);
+    layout->addWidget(m_attached);
     m_note = new QLabel(this);
     m_note->setObjectName(QStringLiteral("note"));
     m_note->setWordWrap(true);
@@ -137,6 +151,9 @@ void CrashHandlerViewController::viewDidAppear()
     m_sendButton->setVisible(canSend);
     m_cancelButton->setText(canSend ? localized("Cancel", "button cancel") : localized("Close", "button close"));
     m_note->setVisible(!canSend);
+    m_attached->setVisible(canSend);
+    if (canSend)
+        m_attached->setText(attachmentSummary(resources));
     if (!canSend) {
         const QString folder = QDir::toNativeSeparators(
             resources.isEmpty() ? QString() : QFileInfo(resources.constFirst()).absolutePath());
@@ -160,6 +177,23 @@ QString CrashHandlerViewController::logLine(const QorlLogging& entry)
 {
     return QStringLiteral("[") + QLocale().toString(entry.date, QStringLiteral("yyyy-MM-dd HH.mm.ss.zzz"))
         + QStringLiteral("0] [") + entry.type + QStringLiteral("] ") + entry.message;
+}
+
+QString CrashHandlerViewController::attachmentSummary(const QStringList& files)
+{
+    QStringList parts;
+    for (const QString& path : files)
+        parts.append(QFileInfo(path).fileName());
+    const auto lines = [](const char* type, int maximum) {
+        const qsizetype count = qsizetype(QorlLogging::fetch(QString::fromLatin1(type)).size());
+        return maximum >= 0 ? std::min<qsizetype>(count, maximum) : count;
+    };
+    if (const qsizetype count = lines("system", -1))
+        parts.append(localized("the system log (%@ lines)", "crash window attachment", QString::number(count)));
+    if (const qsizetype count = lines("internal", maximumInternalLines))
+        parts.append(localized("the program's log (%@ lines)", "crash window attachment", QString::number(count)));
+    return localized("Sent with the report: %@. Device identities in the logs are left out.",
+        "crash window, what is attached", parts.join(QStringLiteral(", ")));
 }
 
 QJsonArray CrashHandlerViewController::reportAttachments(const QStringList& files)

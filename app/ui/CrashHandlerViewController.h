@@ -41,8 +41,11 @@ public:
     void cancel();
 
     // The attachments of a report: the files, then "system.log" (all entries) and "internal.log" (the 100 oldest),
-    // oldest first, each present only with entries.
+    // oldest first, each present only with entries; a device's identity in a line is left out.
     static QJsonArray reportAttachments(const QStringList& files);
+    // The form's sentence on what the report carries.
+    static QString attachmentSummary(const QStringList& files);
+    QLabel* attached() const { return m_attached; }
     // "[yyyy-MM-dd HH.mm.ss.SSSS] [<type>] <message>".
     static QString logLine(const QorlLogging& entry);
 
@@ -55,6 +58,7 @@ protected:
 
 private:
     QLineEdit* m_name = nullptr;
+    QLabel* m_attached = nullptr;
     QLineEdit* m_email = nullptr;
     QPlainTextEdit* m_userDescription = nullptr;
     QPushButton* m_sendButton = nullptr;

@@ -142,6 +142,8 @@ TEST_F(CrashReport, TheFormSendsTheOldestInternalLinesAndPurgesTheEarlierRuns)
         QorlLogging::insert(earlier.addSecs(index), "internal", QStringLiteral("line %1").arg(index));
     QorlLogging::insert(earlier, "system", "booted");
     QorlLogging::insert(earlier.addSecs(1), "system", "docked");
+    QorlLogging::insert(earlier.addSecs(2), "system",
+        "RemoteServer :: Black listed device with ID secret-tablet-7 tried connecting, declined access!");
     const QString crash = temporary.filePath("Quorlane-1-1.crash");
     ASSERT_TRUE(writeTestFile(crash, "Signal: 6\n"));
 
@@ -155,7 +157,9 @@ TEST_F(CrashReport, TheFormSendsTheOldestInternalLinesAndPurgesTheEarlierRuns)
         (QJsonObject { { "filename", "Quorlane-gone.crash" }, { "content", QJsonValue::Null } }));
     EXPECT_EQ(attachments[2]["filename"], "system.log");
     const QStringList system = attachments[2]["content"].toString().split('\n');
-    ASSERT_EQ(system.size(), 2);
+    ASSERT_EQ(system.size(), 3);
+    EXPECT_TRUE(system[2].endsWith("Black listed device with ID (left out) tried connecting, declined access!"))
+        << system[2].toStdString();
     EXPECT_TRUE(system[0].endsWith("] [system] booted"));
     EXPECT_TRUE(QRegularExpression(R"(^\[\d{4}-\d\d-\d\d \d\d\.\d\d\.\d\d\.\d{4}\] \[system\] booted$)")
                     .match(system[0])
@@ -168,6 +172,9 @@ TEST_F(CrashReport, TheFormSendsTheOldestInternalLinesAndPurgesTheEarlierRuns)
 
     // A typed name replaces the stored one, an empty e-mail keeps it; the earlier runs' lines go once sent.
     form.show();
+    EXPECT_EQ(form.attached()->text(), "Sent with the report: Quorlane-1-1.crash, Quorlane-gone.crash, the system log "
+                                       "(3 lines), the program's log (100 lines). Device identities in the logs are "
+                                       "left out.");
     form.name()->setText("Bo");
     form.email()->clear();
     form.send();
