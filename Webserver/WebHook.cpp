@@ -230,10 +230,14 @@ void WebHook::handleIncomingConnection(const std::shared_ptr<RemoteConnection>& 
 {
     const QVariant name = payload.value(QStringLiteral("displayName"));
     const QVariant identity = payload.value(QStringLiteral("deviceID"));
-    // Without a usable name and identity the Mac stays unanswered; an answered one is not answered twice.
-    if (name.typeId() != QMetaType::QString || identity.typeId() != QMetaType::QString || connection->sharedSecret
-        || m_status == RemoteServerStatus::inactive)
+    // Without a usable name and identity the Mac stays unanswered, counted among the strangers; an answered one is
+    // not answered twice.
+    if (connection->sharedSecret || m_status == RemoteServerStatus::inactive)
         return;
+    if (name.typeId() != QMetaType::QString || identity.typeId() != QMetaType::QString) {
+        connection->identityRefused = true;
+        return;
+    }
     const QString displayName = name.toString();
     const QString deviceID = identity.toString();
     if (displayName.size() > maximumIdentityLength || deviceID.size() > maximumIdentityLength) {
