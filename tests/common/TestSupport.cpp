@@ -78,7 +78,9 @@ QString fixturesDir()
 
 QString fixtureCacheDir()
 {
-    return QStringLiteral(QUORLANE_FIXTURE_CACHE_DIR);
+    // QUORLANE_FIXTURE_CACHE_DIR lets the test runs of two builds share the videos made for them (scripts/test).
+    const QString shared = qEnvironmentVariable("QUORLANE_FIXTURE_CACHE_DIR");
+    return shared.isEmpty() ? QStringLiteral(QUORLANE_FIXTURE_CACHE_DIR) : shared;
 }
 
 double testTimeScale()
