@@ -273,6 +273,13 @@ TEST(CaptureStartEndToEnd, fromTheStartWindowToTwoRecordedAngles)
 
     // Recording, "Shot" (S) and then "Goal" (F5) are tagged by their hot keys at the clock's times.
     MainVideo& clock = *project->mainVideo();
+    // The microphone delivers before the recording starts: on a busy machine its first sound came after the short
+    // recording's stop, and the file had no sound track to check.
+    if (microphone)
+        ASSERT_TRUE(waitUntil([&] {
+            return std::any_of(pane->cameraEngines().begin(), pane->cameraEngines().end(),
+                [](const auto& engine) { return !engine->lastAudioPowers().empty(); });
+        }, 60000));
     clock.togglePlayPause();
     ASSERT_TRUE(waitUntil([&] { return clock.recording(); }, 60000));
     ASSERT_TRUE(waitUntil([&] { return clock.currentTime() > 0.5; }, 60000));

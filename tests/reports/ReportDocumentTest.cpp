@@ -78,7 +78,12 @@ TEST(ReportDocument, RefusesWhatIsNoEditableReport)
     const QByteArray noJson = *cipher->encrypt(QStringLiteral("{not json"));
     const auto otherKey = AES::withKeyString(QStringLiteral("0123456789abcdef0123456789abcdef"));
     ASSERT_TRUE(otherKey);
-    const QByteArray wrongKey = *otherKey->encrypt(QStringLiteral("{\"items\": {}}"));
+    // Under another key the padding still comes out right now and then (about one in 256), and the vector may begin
+    // like JSON text: a sample that does neither, so that the case does not hang on chance.
+    QByteArray wrongKey;
+    do
+        wrongKey = *otherKey->encrypt(QStringLiteral("{\"items\": {}}"));
+    while (QByteArray(" \t\r\n{[\xef").contains(wrongKey.at(0)) || cipher->decrypt(wrongKey));
     // An initialisation vector that began like JSON text would be taken for a plain file: one that does not.
     QByteArray enciphered;
     do
