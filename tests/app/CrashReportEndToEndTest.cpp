@@ -137,6 +137,8 @@ TEST_F(CrashReport, AKilledRunIsReportedAtTheNextLaunch)
 
 TEST_F(CrashReport, TheFormSendsTheOldestInternalLinesAndPurgesTheEarlierRuns)
 {
+    // The log starts empty, whatever the program's earlier tests logged (its shard's cases differ by run).
+    QorlLogging::purge(QDateTime::currentDateTime().addYears(1));
     const QDateTime earlier = QDateTime::currentDateTime().addSecs(-600);
     for (int index = 0; index < 150; ++index)
         QorlLogging::insert(earlier.addSecs(index), "internal", QStringLiteral("line %1").arg(index));
