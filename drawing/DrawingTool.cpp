@@ -709,12 +709,20 @@ QImage DrawingTool::updateBackgroundFilters(const QImage& frame, bool live)
     const auto zooms = visibleZooms();
     // The players are moved and lit first, so that the lenses show them where they were put.
     const QImage players = renderProcessPlayers(frame);
-    if (zooms.empty() || frame.isNull())
+    if (zooms.empty() || frame.isNull()) {
+        for (const auto& drawingLayer : { m_layerAbove, m_layerUnder })
+            drawingLayer->setEffects(0, 0);
         return players;
+    }
     // The first lens decides for all: they share one blur and darkening.
     const auto& first = zooms.front();
     const double radius = first->blur() > 0 ? first->blur() * 100 : 0;
     const double exposure = first->darken() > 0 ? -first->darken() : 0;
+    // The drawings outside the lenses are blurred and darkened like the picture, as the export does; the radius is
+    // in the frame's pixels, the layers' in canvas points.
+    const double toCanvas = canvasWidth() / frame.width();
+    for (const auto& drawingLayer : { m_layerAbove, m_layerUnder })
+        drawingLayer->setEffects(radius * toCanvas, exposure);
     // Opaque 32-bit frames are read as they are; the result has their format.
     QImage source = players;
     imageWithMatPixels(source);

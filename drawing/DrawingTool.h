@@ -124,8 +124,9 @@ public:
     void refreshBackground();
 
     // The zoom lenses rendered into a video frame (the canvas's picture): outside them blurred and darkened as the
-    // first zoom shown asks, inside the enlarged picture. Only the picture: the other drawings stay as sharp as they
-    // are. `live` (the frame on screen) leaves the oval borders out. The frame is returned as it is when no zoom is
+    // first zoom shown asks, inside the enlarged picture. The drawing layers take the same blur and darkening, so
+    // drawings outside the lenses look like the picture around them (the enlarged copies inside stay sharp).
+    // `live` (the frame on screen) leaves the oval borders out. The frame is returned as it is when no zoom is
     // shown.
     QImage updateBackgroundFilters(const QImage& frame, bool live);
     // The call-outs and move-player arrows shown at the current time (their states then).

@@ -99,6 +99,24 @@ MediaTime frameDuration(AVRational rate)
     return MediaTime(rate.den, rate.num);
 }
 
+// The rate the stream was recorded at: its base rate, unless that is implausible, when the average stands in. A
+// recording with refused pictures averages less than it was recorded at; exports at the average would drop pictures
+// from the stretches it holds whole.
+AVRational nominalRate(const AVStream& stream)
+{
+    constexpr double highestRecordedRate = 240;
+    const AVRational base = stream.r_frame_rate;
+    const AVRational average = stream.avg_frame_rate;
+    const bool hasAverage = average.num > 0 && average.den > 0;
+    if (base.num <= 0 || base.den <= 0)
+        return average;
+    const double rate = av_q2d(base);
+    // A base rate below the average (a guess from few packets) or far above any camera's is no recording rate.
+    if (rate > highestRecordedRate || (hasAverage && rate < av_q2d(average) * 0.99))
+        return average;
+    return base;
+}
+
 } // namespace
 
 MediaTrack describeStream(const AVFormatContext* format, const AVStream* stream)
@@ -141,9 +159,10 @@ MediaTrack describeStream(const AVFormatContext* format, const AVStream* stream)
     if (track.isVideo()) {
         track.naturalSize = QSize(parameters->width, parameters->height);
         track.rotationDegrees = displayRotation(stream);
-        if (stream->avg_frame_rate.num > 0 && stream->avg_frame_rate.den > 0)
-            track.nominalFrameRate = av_q2d(stream->avg_frame_rate);
-        track.nominalFrameDuration = frameDuration(stream->avg_frame_rate);
+        const AVRational nominal = nominalRate(*stream);
+        if (nominal.num > 0 && nominal.den > 0)
+            track.nominalFrameRate = av_q2d(nominal);
+        track.nominalFrameDuration = frameDuration(nominal);
         track.minFrameDuration = frameDuration(stream->r_frame_rate);
     } else if (track.isAudio()) {
         track.sampleRate = parameters->sample_rate;

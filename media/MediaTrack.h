@@ -24,8 +24,8 @@ struct MediaTrack {
     // Video
     QSize naturalSize; // coded picture size, before rotation
     int rotationDegrees = 0; // clockwise turn for display: 0, 90, 180 or 270
-    double nominalFrameRate = 0; // average frames per second
-    MediaTime nominalFrameDuration; // 1 / average frame rate
+    double nominalFrameRate = 0; // the rate recorded at (the stream's base rate), else the average
+    MediaTime nominalFrameDuration; // 1 / nominalFrameRate
     MediaTime minFrameDuration; // 1 / the stream's real (base) frame rate
 
     // Audio

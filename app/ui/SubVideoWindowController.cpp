@@ -133,21 +133,24 @@ SubVideoWindowController::SubVideoWindowController(QObject* parent)
             std::tuple { localized("Actual Size", "Menu item"), "actualSize", QKeySequence(Qt::CTRL | Qt::Key_0), 0 } })
         connect(addAction(title, name, keys), &QAction::triggered, view,
             [view, tag = tag] { view->subVideoPlayerScrollView()->zoomVideoMenuItemClicked(tag); });
-    // Undo and redo of the drawings and edits made here: the playing entry's document keeps the steps.
+    // Undo and redo of the highlight edits made here (comment, events, trim): the playing entry's document keeps
+    // the steps. Drawings register none; the picture shows what the document holds after each step.
     const auto undoManager = [view]() -> UndoManager* {
         DrawingView* drawings = view->drawingView();
         return drawings && drawings->subVideoView() ? drawings->subVideoView()->undoManager() : nullptr;
     };
+    const auto step = [view, undoManager](bool back) {
+        UndoManager* manager = undoManager();
+        if (!manager || !(back ? manager->canUndo() : manager->canRedo()))
+            return;
+        back ? manager->undo() : manager->redo();
+        if (DrawingView* drawings = view->drawingView())
+            drawings->showStoredDrawings();
+    };
     connect(addAction(localized("Undo", "Menu item"), "undo", QKeySequence::Undo), &QAction::triggered, view,
-        [undoManager] {
-            if (UndoManager* manager = undoManager(); manager && manager->canUndo())
-                manager->undo();
-        });
+        [step] { step(true); });
     connect(addAction(localized("Redo", "Menu item"), "redo", QKeySequence::Redo), &QAction::triggered, view,
-        [undoManager] {
-            if (UndoManager* manager = undoManager(); manager && manager->canRedo())
-                manager->redo();
-        });
+        [step] { step(false); });
     m_toolbar = makeToolbar(window);
     layout->insertWidget(0, m_toolbar);
     setWindow(window);

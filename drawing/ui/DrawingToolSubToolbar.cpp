@@ -192,7 +192,6 @@ void DrawingToolSubToolbarView::finishChange(bool edited, Rerender rerender)
         m_drawingView->frameRerender();
     m_drawingView->presentationRefresh();
     if (edited) {
-        m_drawingView->registerEditUndo();
         m_drawingView->drawingsEdited();
         m_drawingView->update();
     }

@@ -20,7 +20,6 @@
 #include "platform/Layer.h"
 #include "platform/LayerRenderer.h"
 #include "platform/Localized.h"
-#include "platform/UndoManager.h"
 #include "platform/MediaClock.h"
 #include "platform/ShapeLayer.h"
 #include "playlist/PlaylistHighlight.h"
@@ -256,6 +255,18 @@ void DrawingView::presentationRefresh()
         m_subVideoView->presentationRefresh();
 }
 
+void DrawingView::showStoredDrawings()
+{
+    const auto listed = m_drawingTool->objects();
+    for (const auto& object : listed)
+        m_drawingTool->remove(*object, false);
+    m_drawingTool->refreshBackground();
+    m_drawingTool->updateSelection(true);
+    frameRerender();
+    presentationRefresh();
+    update();
+}
+
 void DrawingView::selectNoTool()
 {
     if (m_drawingToolMainToolbar)
@@ -298,7 +309,6 @@ void DrawingView::mousePressEvent(QMouseEvent* event)
         event->ignore();
         return;
     }
-    keepUndoBase();
     mouseDown(event, 1);
 }
 
@@ -683,21 +693,9 @@ void DrawingView::finishGesture()
     }
     m_isCreatingNewObject = false;
     presentationRefresh();
-    if (m_gestureEdited) {
-        registerEditUndo();
+    if (m_gestureEdited)
         drawingsEdited();
-    }
     update();
-}
-
-void DrawingView::registerEditUndo()
-{
-    // The steps undo and redo make register themselves.
-    UndoManager* manager = m_subVideoView ? m_subVideoView->undoManager() : nullptr;
-    if (manager && !manager->isUndoing() && !manager->isRedoing() && m_undoBase
-        && m_undoBaseHighlight.lock() == m_drawingTool->currentHighlight())
-        registerDrawingUndo(localized("Edit drawing", "undo action name"), m_undoBase);
-    keepUndoBase();
 }
 
 void DrawingView::applyShapeText(

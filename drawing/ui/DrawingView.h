@@ -87,6 +87,9 @@ public:
     // The picture is rendered again with the drawings painted into it.
     void frameRerender();
     void presentationRefresh();
+    // Shows the current highlight's drawings as the document holds them, after an edit made outside the overlay
+    // (an undone trim re-times them).
+    void showStoredDrawings();
 
     // --- keys (DrawingViewKeys.cpp)
     // Delete and Backspace delete or end the selection (or remove the still frame under the play head), Return and
@@ -107,9 +110,6 @@ public:
     void syncConnectorSortingOrder();
     // The owner counts an edit and the second screen follows.
     void drawingsEdited();
-    // An edit made with the mouse, the arrows or the options (drawing, moving, reshaping, restyling) becomes one
-    // undo step back to the state before it.
-    void registerEditUndo();
 
     // The caption prompt's answer for an oval or rectangle; none (cancelled) keeps the caption.
     void applyShapeText(
@@ -195,22 +195,12 @@ private:
     bool removeStillFrameAtPlayHead();
     void stopAndKeep(const DrawingObject& target);
     std::vector<std::shared_ptr<DrawingObject>> linkedConnectors(const DrawingObject& spotlight) const;
-    // The drawings of the current highlight as stored, to undo an edit made after it; none without a drawing.
-    std::optional<QVariantList> drawingSnapshot();
-    // One undo step named `name` back to `before`, when the drawings changed since.
-    void registerDrawingUndo(const QString& name, const std::optional<QVariantList>& before);
-    // The drawings as they are now, the state the next edit is undone to: taken at each press of the mouse or a
-    // key and after each edit.
-    void keepUndoBase();
 
     // The double click on a spotlight: its flag when it shows one, else its middle text.
     void editSpotlight(const std::shared_ptr<DrawingObjectSpotlight>& spotlight);
 
     std::shared_ptr<DrawingTool> m_drawingTool;
     std::shared_ptr<DrawingViewHost> m_subVideoView;
-    // The next edit is one undo step back to this state (see drawingsEdited).
-    std::optional<QVariantList> m_undoBase;
-    std::weak_ptr<DrawingToolHighlight> m_undoBaseHighlight;
     QPointer<DrawingToolMainToolbar> m_drawingToolMainToolbar;
     QSizeF m_videoSize;
     QSizeF m_angleSize;
@@ -223,7 +213,6 @@ private:
     // What the run was started on: the entry, the player's time, the drawings before it.
     std::shared_ptr<SubVideoHighlight> m_trackingEntry;
     double m_trackingStartTime = 0;
-    std::optional<QVariantList> m_trackingBefore;
     QPointF m_startPosition;
     bool m_shouldReset = true;
     bool m_mouseIsDown = false;

@@ -18,7 +18,6 @@
 #include "platform/AlertStyle.h"
 #include "platform/Localized.h"
 #include "platform/ModalResponse.h"
-#include "platform/UndoManager.h"
 #include "services/Functions.h"
 #include "subvideo/SubVideoHighlight.h"
 
@@ -27,90 +26,10 @@
 #include <cmath>
 #include <limits>
 
-namespace {
-
-// The drawings of a highlight replaced by a stored form; a tool showing that highlight shows them at once, at the
-// same time.
-void restoreDrawing(DrawingTool& tool, DrawingToolHighlight& highlight, const QVariantList& dictionaries)
-{
-    auto drawing = dictionaries.isEmpty() ? nullptr : AnimatedDrawing::fromDictionaries(dictionaries);
-    if (!drawing)
-        drawing = std::make_shared<AnimatedDrawing>();
-    const bool shown = tool.currentHighlight().get() == &highlight;
-    if (shown) {
-        const auto listed = tool.objects();
-        for (const auto& object : listed)
-            tool.remove(*object, false);
-    }
-    highlight.setAnimatedDrawingInCurrentAngle(drawing);
-    if (!shown)
-        return;
-    tool.refreshBackground();
-    tool.updateSelection(true);
-    if (const auto delegate = tool.delegate.lock())
-        delegate->drawingsDidChange();
-}
-
-// One undo step back to `stored`; undoing registers the way forward again, so redo works the same way.
-void registerRestore(UndoManager* manager, const std::weak_ptr<DrawingTool>& weakTool,
-    const std::weak_ptr<DrawingToolHighlight>& weakHighlight, QVariantList stored, const QString& name,
-    QPointer<DrawingView> view)
-{
-    manager->registerUndo(view.data(), [manager, weakTool, weakHighlight, stored, name, view] {
-        const auto tool = weakTool.lock();
-        const auto highlight = weakHighlight.lock();
-        if (!tool || !highlight)
-            return;
-        const auto current = highlight->animatedDrawingInCurrentAngle();
-        const QVariantList now = current ? current->dictionaries().value_or(QVariantList {}) : QVariantList {};
-        registerRestore(manager, weakTool, weakHighlight, now, name, view);
-        restoreDrawing(*tool, *highlight, stored);
-        if (view) {
-            view->drawingsEdited();
-            view->update();
-        }
-    });
-    manager->setActionName(name);
-}
-
-} // namespace
-
-std::optional<QVariantList> DrawingView::drawingSnapshot()
-{
-    const auto drawing = m_drawingTool->animatedDrawing();
-    if (!drawing || !m_drawingTool->currentHighlight())
-        return std::nullopt;
-    return drawing->dictionaries().value_or(QVariantList {});
-}
-
-void DrawingView::registerDrawingUndo(const QString& name, const std::optional<QVariantList>& before)
-{
-    UndoManager* manager = m_subVideoView ? m_subVideoView->undoManager() : nullptr;
-    const auto highlight = m_drawingTool->currentHighlight();
-    if (!before || !manager || !highlight)
-        return;
-    const auto after = drawingSnapshot();
-    if (after && *after == *before)
-        return;
-    registerRestore(manager, m_drawingTool, highlight, *before, name, this);
-    keepUndoBase();
-}
-
-void DrawingView::keepUndoBase()
-{
-    const auto highlight = m_drawingTool->currentHighlight();
-    m_undoBase = drawingSnapshot();
-    // A highlight without drawings yet: its first drawing is undone to none.
-    if (!m_undoBase && highlight)
-        m_undoBase = QVariantList {};
-    m_undoBaseHighlight = highlight;
-}
-
 bool DrawingView::handleKeyDown(QKeyEvent* event)
 {
     if (!m_drawingTool->isEnabled())
         return false;
-    keepUndoBase();
     switch (event->key()) {
     case Qt::Key_Backspace:
     case Qt::Key_Delete:
@@ -168,10 +87,8 @@ bool DrawingView::deleteKey()
         askRemove(selected);
         return true;
     }
-    const auto before = drawingSnapshot();
     const bool filtered = selected->usesVideoFilter();
     selected->deleteObject();
-    registerDrawingUndo(localized("Remove", "remove button"), before);
     if (filtered)
         frameRerender();
     presentationRefresh();
@@ -222,15 +139,12 @@ void DrawingView::askRemove(const std::shared_ptr<DrawingObject>& selected)
         if (!self)
             return;
         DrawingView& view = *self;
-        const auto before = view.drawingSnapshot();
         // Taken when the answer comes: the drawings shown may have changed meanwhile.
         const std::vector<std::shared_ptr<DrawingObject>> targets
             = all ? view.m_drawingTool->objects() : std::vector<std::shared_ptr<DrawingObject>> { selected };
-        QString name;
         for (const auto& target : targets) {
             switch (choice) {
             case Choice::remove:
-                name = localized("Remove", "remove button");
                 if (target->type() == DrawingObjectType::spotlight) {
                     for (const auto& connector : view.linkedConnectors(*target))
                         connector->deleteObject();
@@ -238,14 +152,10 @@ void DrawingView::askRemove(const std::shared_ptr<DrawingObject>& selected)
                 target->deleteObject();
                 break;
             case Choice::endAndHide:
-                name = localized("Stop animation and hide drawing",
-                    "drawing view message, button option on end animation");
                 if (all || !view.askEndLinked(target))
                     view.m_drawingTool->endAnimation(target);
                 break;
             case Choice::endAndKeep:
-                name = localized("Stop animation and keep drawing",
-                    "drawing view message, button option on end animation");
                 view.stopAndKeep(*target);
                 break;
             case Choice::cancel:
@@ -256,10 +166,8 @@ void DrawingView::askRemove(const std::shared_ptr<DrawingObject>& selected)
             view.m_drawingTool->refreshBackground();
             view.m_drawingTool->updateSelection(true);
         }
-        if (choice != Choice::cancel) {
-            view.registerDrawingUndo(name, before);
+        if (choice != Choice::cancel)
             view.drawingsEdited();
-        }
         view.frameRerender();
         view.presentationRefresh();
         view.update();
@@ -320,14 +228,12 @@ bool DrawingView::askEndLinked(const std::shared_ptr<DrawingObject>& object)
             if (!self)
                 return;
             DrawingView& view = *self;
-            const auto before = view.drawingSnapshot();
             if (answer == ModalResponse::firstButton) {
                 view.m_objectsToEnd.clear();
                 view.collectLinkedObjects(object);
                 const auto collected = view.m_objectsToEnd;
                 for (const auto& member : collected)
                     view.m_drawingTool->endAnimation(member);
-                view.registerDrawingUndo(buttons.at(0), before);
             } else if (answer == ModalResponse::secondButton) {
                 const auto connectors = object->type() == DrawingObjectType::spotlight
                     ? view.linkedConnectors(*object)
@@ -335,7 +241,6 @@ bool DrawingView::askEndLinked(const std::shared_ptr<DrawingObject>& object)
                 view.m_drawingTool->endAnimation(object);
                 for (const auto& connector : connectors)
                     view.m_drawingTool->endAnimation(connector);
-                view.registerDrawingUndo(buttons.at(1), before);
             }
             if (answer == ModalResponse::firstButton || answer == ModalResponse::secondButton)
                 view.drawingsEdited();
@@ -389,9 +294,7 @@ bool DrawingView::confirmKey()
             if (!self)
                 return;
             if (answer == ModalResponse::firstButton) {
-                const auto before = self->drawingSnapshot();
                 self->m_drawingTool->endAnimation(selected);
-                self->registerDrawingUndo(endTitle, before);
                 self->drawingsEdited();
             }
             self->presentationRefresh();
@@ -450,7 +353,6 @@ bool DrawingView::nudge(double dx, double dy)
     if (editable->usesVideoFilter())
         frameRerender();
     presentationRefresh();
-    registerEditUndo();
     drawingsEdited();
     update();
     return true;

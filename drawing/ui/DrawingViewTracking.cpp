@@ -96,7 +96,6 @@ void DrawingView::beginTracking(const std::vector<std::shared_ptr<DrawingObjectS
     m_trackingRun = std::move(run);
     m_trackingEntry = entry;
     m_trackingStartTime = startTime;
-    m_trackingBefore = drawingSnapshot();
 
     QPointer<DrawingView> self(this);
     connect(m_trackingRun.get(), &DrawingToolObjectTracking::advanced, this,
@@ -136,13 +135,10 @@ void DrawingView::finishTracking()
     m_drawingTool->trackingObjects.clear();
     m_drawingTool->isTracking = false;
     if (run && m_subVideoView && entry && m_subVideoView->currentEntry() == entry) {
-        // One step on the main thread: the keyframes the run found, undone together.
-        if (const auto drawing = m_drawingTool->animatedDrawing()) {
+        // On the main thread: the keyframes the run found.
+        if (const auto drawing = m_drawingTool->animatedDrawing())
             run->applyTo(*drawing);
-            registerDrawingUndo(localized("Track Spotlights", "undo action name"), m_trackingBefore);
-        }
     }
-    m_trackingBefore.reset();
     m_drawingTool->applyTrackingState();
     if (m_drawingToolMainToolbar && m_drawingTool->isEnabled())
         m_drawingToolMainToolbar->show();

@@ -35,8 +35,8 @@ using Choice = DrawingRemoveDialog::Choice;
 } // namespace
 
 // Through the sub-video window's own key handling: Delete, Return, Escape and the arrows on a line and on two
-// spotlights joined by a connector, each answer of the questions asked, and undo bringing the drawings back.
-TEST(DrawingKeysEndToEnd, keysDeleteAndEndDrawingsAfterTheirQuestionsAndUndoBringsThemBack)
+// spotlights joined by a connector and each answer of the questions asked; none of them registers undo.
+TEST(DrawingKeysEndToEnd, keysDeleteAndEndDrawingsAfterTheirQuestionsAndRegisterNoUndo)
 {
     SKIP_WITHOUT_FFMPEG();
     QTemporaryDir folder;
@@ -130,8 +130,6 @@ TEST(DrawingKeysEndToEnd, keysDeleteAndEndDrawingsAfterTheirQuestionsAndUndoBrin
         Qt::Key key;
         std::function<void()> answer;
         std::function<void()> check;
-        // Whether an undo step brings the fixture back.
-        bool undoable;
     };
     AlertAnswerer* alerts = nullptr;
     QString alertChoice;
@@ -139,15 +137,15 @@ TEST(DrawingKeysEndToEnd, keysDeleteAndEndDrawingsAfterTheirQuestionsAndUndoBrin
     alerts = &answerer;
     const Case cases[] = {
         { "Delete at the line's start: gone at once", lineStart, [&] { select(T::line); }, Qt::Key_Delete, {},
-            [&] { EXPECT_TRUE(owners(T::line).empty()); }, true },
+            [&] { EXPECT_TRUE(owners(T::line).empty()); } },
         { "Delete later, Remove", 3, [&] { select(T::line); }, Qt::Key_Delete,
-            [&] { answerDialog(Choice::remove, false); }, [&] { EXPECT_TRUE(owners(T::line).empty()); }, true },
+            [&] { answerDialog(Choice::remove, false); }, [&] { EXPECT_TRUE(owners(T::line).empty()); } },
         { "Delete later, stop and hide", 3, [&] { select(T::line); }, Qt::Key_Delete,
             [&] { answerDialog(Choice::endAndHide, false); },
-            [&] { EXPECT_TRUE(endedAt(*owners(T::line).front(), 3)); }, true },
+            [&] { EXPECT_TRUE(endedAt(*owners(T::line).front(), 3)); } },
         { "Delete later, Cancel", 3, [&] { select(T::line); }, Qt::Key_Delete,
             [&] { answerDialog(Choice::cancel, false); },
-            [&] { EXPECT_EQ(*drawing()->dictionaries(), fixture); }, false },
+            [&] { EXPECT_EQ(*drawing()->dictionaries(), fixture); } },
         { "Delete on an animated line, stop and keep", 2,
             [&] {
                 goTo(3);
@@ -162,23 +160,20 @@ TEST(DrawingKeysEndToEnd, keysDeleteAndEndDrawingsAfterTheirQuestionsAndUndoBrin
                 const auto& keyframes = owners(T::line).front()->objects;
                 ASSERT_EQ(keyframes.size(), 1u);
                 EXPECT_DOUBLE_EQ(keyframes.front()->end, 8);
-            },
-            true },
+            } },
         { "Delete on a spotlight, Remove: its connector goes with it", 3, [&] { select(T::spotlight); },
             Qt::Key_Delete, [&] { answerDialog(Choice::remove, false); },
             [&] {
                 EXPECT_EQ(owners(T::spotlight).size(), 1u);
                 EXPECT_TRUE(owners(T::spotlightConnector).empty());
-            },
-            true },
+            } },
         { "Delete on all, stop and hide: every drawing ends", 3, [&] { select(T::line); }, Qt::Key_Delete,
             [&] { answerDialog(Choice::endAndHide, true); },
             [&] {
                 for (const auto& owner : drawing()->objects) {
                     EXPECT_TRUE(endedAt(*owner, 3));
                 }
-            },
-            true },
+            } },
         { "Return on a spotlight, end all linked", 3,
             [&] {
                 select(T::spotlight);
@@ -193,8 +188,7 @@ TEST(DrawingKeysEndToEnd, keysDeleteAndEndDrawingsAfterTheirQuestionsAndUndoBrin
                     }
                 }
                 EXPECT_EQ(overlay->objectsToEnd().size(), 3u);
-            },
-            true },
+            } },
         { "Return on a spotlight, end only selected", 3,
             [&] {
                 select(T::spotlight, 0);
@@ -205,15 +199,13 @@ TEST(DrawingKeysEndToEnd, keysDeleteAndEndDrawingsAfterTheirQuestionsAndUndoBrin
                 ASSERT_TRUE(waitUntil([&] { return endedAt(*owners(T::spotlightConnector).front(), 3); }));
                 const auto spotlights = owners(T::spotlight);
                 EXPECT_NE(endedAt(*spotlights.at(0), 3), endedAt(*spotlights.at(1), 3));
-            },
-            true },
+            } },
         { "Return on the line, end animation", 3,
             [&] {
                 select(T::line);
                 alertChoice = QStringLiteral("End animation");
             },
-            Qt::Key_Return, {}, [&] { ASSERT_TRUE(waitUntil([&] { return endedAt(*owners(T::line).front(), 3); })); },
-            true },
+            Qt::Key_Return, {}, [&] { ASSERT_TRUE(waitUntil([&] { return endedAt(*owners(T::line).front(), 3); })); } },
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
@@ -221,20 +213,13 @@ TEST(DrawingKeysEndToEnd, keysDeleteAndEndDrawingsAfterTheirQuestionsAndUndoBrin
         goTo(test.time);
         if (test.prepare)
             test.prepare();
-        // A click that selects an animated drawing may add its keyframe, an undo step of its own that ends with
-        // its event.
         spinEventLoop(5);
-        const auto before = drawing()->dictionaries();
         QTest::keyClick(controller, test.key);
         if (test.answer)
             test.answer();
         test.check();
-        if (test.undoable) {
-            ASSERT_TRUE(undo->canUndo());
-            undo->undo();
-            EXPECT_EQ(drawing()->dictionaries(), before);
-            EXPECT_EQ(tool->objects().size(), 4u);
-        }
+        spinEventLoop(5);
+        EXPECT_FALSE(undo->canUndo()) << "drawing edits register no undo";
     }
     EXPECT_GE(alerts->shown, 3);
 

@@ -1,11 +1,15 @@
-// Drawing in the review window as the analyst does: a zoom lens over a line and a rectangle (the picture under the
-// lens shown enlarged, the line and the rectangle as sharp as they were), a pointer and a call-out player that show.
+// Drawing in the review window as the analyst does: a zoom lens beside three drawings (the picture under the lens
+// shown enlarged, the drawings around it blurred and darkened like the picture), a pointer and a call-out player
+// that show, the undo keys, and every handle of a rectangle and an oval.
 // QUORLANE_SCREENSHOTS=FOLDER keeps the window's picture with the lens as zoom-lens.png.
 
+#include "drawing/AnimatedDrawing.h"
+#include "drawing/AnimatedDrawingObject.h"
 #include "drawing/DrawingObjectZoom.h"
 #include "drawing/DrawingTool.h"
 #include "drawing/ui/DrawingToolMainToolbar.h"
 #include "drawing/ui/DrawingView.h"
+#include "platform/UndoManager.h"
 #include "subvideo/ui/SampleBufferDisplayLayer.h"
 #include "tests/app/DrawingWindowSupport.h"
 
@@ -15,6 +19,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace {
 
@@ -62,7 +68,7 @@ struct ReviewWindowDrawing : ::testing::Test {
 
 } // namespace
 
-TEST_F(ReviewWindowDrawing, ALensEnlargesThePictureUnderItAndLeavesTheOtherDrawingsSharp)
+TEST_F(ReviewWindowDrawing, ALensEnlargesThePictureUnderItAndBlursAndDarkensTheOtherDrawings)
 {
     // A detailed picture, so that what the lens enlarges shows.
     const QString video = MediaFixtures::generated(QStringLiteral("testsrc2-1280x720-16s.mp4"),
@@ -71,10 +77,13 @@ TEST_F(ReviewWindowDrawing, ALensEnlargesThePictureUnderItAndLeavesTheOtherDrawi
     ASSERT_FALSE(video.isEmpty());
     ASSERT_NO_FATAL_FAILURE(open(video));
 
+    // Three drawings away from the lens: a rectangle, a line and an oval.
     window.useTool(DrawingObjectType::rect);
-    dragAcross(overlay, window.at(0.55, 0.2), window.at(0.85, 0.45));
+    dragAcross(overlay, window.at(0.6, 0.1), window.at(0.9, 0.3));
     window.useTool(DrawingObjectType::line);
-    dragAcross(overlay, window.at(0.1, 0.25), window.at(0.45, 0.35));
+    dragAcross(overlay, window.at(0.05, 0.1), window.at(0.3, 0.2));
+    window.useTool(DrawingObjectType::oval);
+    dragAcross(overlay, window.at(0.05, 0.7), window.at(0.3, 0.9));
     window.useTool(DrawingObjectType::none);
     tool->deselectAll();
     overlay->update();
@@ -83,32 +92,38 @@ TEST_F(ReviewWindowDrawing, ALensEnlargesThePictureUnderItAndLeavesTheOtherDrawi
     const QImage plainFrame = window.view->customVideoLayer()->image();
 
     window.useTool(DrawingObjectType::zoom);
-    // Between the two, over the line's end and the rectangle's corner.
-    QTest::mouseClick(overlay, Qt::LeftButton, {}, window.at(0.5, 0.4));
+    QTest::mouseClick(overlay, Qt::LeftButton, {}, window.at(0.5, 0.5));
     window.useTool(DrawingObjectType::none);
     tool->deselectAll();
-    overlay->update();
     std::shared_ptr<DrawingObjectZoom> lens;
     for (const auto& object : tool->objects())
         if (auto zoom = std::dynamic_pointer_cast<DrawingObjectZoom>(object))
             lens = zoom;
     ASSERT_TRUE(lens);
+    lens->setBlur(0.05);
+    lens->setDarken(1);
+    overlay->frameRerender();
+    overlay->update();
     spinEventLoop(300);
     const QImage with = overlay->grab().toImage();
     if (const QString folderOfShots = qEnvironmentVariable("QUORLANE_SCREENSHOTS"); !folderOfShots.isEmpty())
         window.windowController->window()->grab().save(QDir(folderOfShots).filePath(QStringLiteral("zoom-lens.png")));
 
-    // Outside the lens the line and the rectangle keep their strokes: nothing of them is blurred or darkened.
+    // Outside the lens the strokes lose their sharp, bright orange as the picture around them does.
     const QRectF bounds = lens->rect();
-    const QPoint corner = window.at(bounds.left(), bounds.bottom());
-    const QPoint opposite = window.at(bounds.right(), bounds.top());
-    const QRect lensArea = QRect(corner, opposite).normalized().adjusted(-4, -4, 4, 4);
-    const int strokes = orangeOutside(before, lensArea);
-    ASSERT_GT(strokes, 500) << "the line and the rectangle show";
-    EXPECT_GE(orangeOutside(with, lensArea), strokes * 9 / 10);
+    const QRect lensArea
+        = QRect(window.at(bounds.left(), bounds.bottom()), window.at(bounds.right(), bounds.top())).normalized();
+    const int strokes = orangeOutside(before, lensArea.adjusted(-4, -4, 4, 4));
+    ASSERT_GT(strokes, 500) << "the three drawings show";
+    EXPECT_LT(orangeOutside(with, lensArea.adjusted(-4, -4, 4, 4)), strokes / 4);
     // Inside it the picture shows enlarged: the frame on screen differs there from the plain frame.
     EXPECT_NE(window.view->customVideoLayer()->image(), plainFrame);
-
+    // Taking the lens away brings the drawings back sharp.
+    lens->deleteObject();
+    overlay->frameRerender();
+    overlay->update();
+    spinEventLoop(300);
+    EXPECT_GE(orangeOutside(overlay->grab().toImage(), lensArea.adjusted(-4, -4, 4, 4)), strokes * 9 / 10);
 }
 
 // A pointer and a call-out player, each made with a click, draw in the window (the overlay and, for the call-out,
@@ -150,79 +165,132 @@ TEST_F(ReviewWindowDrawing, APointerAndACalloutPlayerDrawInTheWindow)
     }
 }
 
-// Ctrl+Z in the window takes back each drawing edit made there, a new rectangle and its move, and Ctrl+Shift+Z
-// does them again.
-TEST_F(ReviewWindowDrawing, CtrlZUndoesAndRedoesTheDrawingEditsOfTheWindow)
+// Ctrl+Z and Ctrl+Shift+Z in the window undo and redo the highlight's own edit (its comment) and never the two
+// rectangles drawn around it; after each key the picture shows the drawings the document holds.
+TEST_F(ReviewWindowDrawing, UndoKeysTakeBackHighlightEditsAndLeaveTheDrawingsAsStored)
 {
     ASSERT_NO_FATAL_FAILURE(open());
     QWidget* shown = window.windowController->window();
     QApplication::setActiveWindow(shown);
     ASSERT_TRUE(QTest::qWaitForWindowActive(shown));
+    window.document->undoManager()->removeAllActions();
     const auto press = [&](QKeySequence::StandardKey key) {
         const QKeyCombination combination = QKeySequence(key)[0];
-        spinEventLoop(5); // each edit ends with its event, as the analyst's do
-        QTest::keyClick(shown, combination.key(), combination.keyboardModifiers());
         spinEventLoop(5);
+        QTest::keyClick(shown, combination.key(), combination.keyboardModifiers());
+        spinEventLoop(300);
     };
-    const auto rects = [&] {
-        std::vector<QRectF> found;
+    const auto stored = [&] {
+        std::set<QUuid> ids;
+        if (const auto drawing = tool->currentHighlight()->animatedDrawingInCurrentAngle())
+            for (const auto& owner : drawing->objects)
+                for (const auto& keyframe : owner->objects)
+                    ids.insert(keyframe->uniqueID);
+        return ids;
+    };
+    const auto listed = [&] {
+        std::set<QUuid> ids;
         for (const auto& object : tool->objects())
-            if (object->type() == DrawingObjectType::rect)
-                found.push_back(object->rect());
-        return found;
+            ids.insert(object->uniqueID);
+        return ids;
+    };
+    std::vector<QRect> drawn;
+    const auto draw = [&](QPointF from, QPointF to) {
+        window.useTool(DrawingObjectType::rect);
+        dragAcross(overlay, window.at(from.x(), from.y()), window.at(to.x(), to.y()));
+        window.useTool(DrawingObjectType::none);
+        drawn.push_back(QRect(window.at(from.x(), from.y()), window.at(to.x(), to.y())).normalized());
+    };
+    // Both rectangles' strokes in the window's picture, and the tool's drawings the document's.
+    const auto showsTheDocument = [&](const char* step) {
+        SCOPED_TRACE(step);
+        EXPECT_EQ(stored().size(), 2u);
+        EXPECT_EQ(listed(), stored());
+        tool->deselectAll();
+        overlay->update();
+        spinEventLoop(100);
+        const QImage picture = overlay->grab().toImage();
+        for (const QRect& rect : drawn) {
+            const QRect outside(0, 0, picture.width(), picture.height());
+            // The orange of the rectangle's stroke inside its frame grown by the stroke.
+            int strokes = 0;
+            const QRect around = rect.adjusted(-6, -6, 6, 6);
+            for (int y = around.top(); y <= around.bottom(); ++y)
+                for (int x = around.left(); x <= around.right(); ++x) {
+                    if (!outside.contains(x, y))
+                        continue;
+                    const QColor pixel = picture.pixelColor(x, y);
+                    strokes += pixel.red() > 200 && pixel.green() > 90 && pixel.green() < 170 && pixel.blue() < 60;
+                }
+            EXPECT_GT(strokes, rect.width()) << "the rectangle at " << rect.x() << "," << rect.y() << " shows";
+        }
     };
 
-    window.useTool(DrawingObjectType::rect);
-    dragAcross(overlay, window.at(0.2, 0.2), window.at(0.4, 0.4));
-    ASSERT_EQ(rects().size(), 1u);
-    const QRectF drawn = rects().front();
-    window.useTool(DrawingObjectType::none);
-    spinEventLoop(5);
-    dragAcross(overlay, window.at(0.3, 0.3), window.at(0.5, 0.4));
-    ASSERT_EQ(rects().size(), 1u);
-    EXPECT_NEAR(rects().front().x(), drawn.x() + 0.2, 0.01) << "moved";
+    draw(QPointF(0.1, 0.2), QPointF(0.35, 0.45));
+    window.tagged->editComment(QStringLiteral("Pressing high"));
+    draw(QPointF(0.55, 0.5), QPointF(0.85, 0.8));
+    showsTheDocument("drawn");
 
     press(QKeySequence::Undo);
-    ASSERT_EQ(rects().size(), 1u);
-    EXPECT_NEAR(rects().front().x(), drawn.x(), 0.001) << "the move undone";
+    EXPECT_FALSE(window.tagged->comment().has_value()) << "the comment undone";
+    showsTheDocument("after Ctrl+Z");
     press(QKeySequence::Undo);
-    EXPECT_TRUE(rects().empty()) << "the new rectangle undone";
+    showsTheDocument("after a second Ctrl+Z, with nothing left to undo");
     press(QKeySequence::Redo);
-    press(QKeySequence::Redo);
-    ASSERT_EQ(rects().size(), 1u);
-    EXPECT_NEAR(rects().front().x(), drawn.x() + 0.2, 0.01) << "both redone";
+    EXPECT_EQ(window.tagged->comment(), QStringLiteral("Pressing high")) << "the comment redone";
+    showsTheDocument("after Ctrl+Shift+Z");
 }
 
-// An oval is selected by a click on its outline (the stroke reaches outside its frame) and reshaped by its corner
-// handles, each corner keeping the opposite one where it is.
-TEST_F(ReviewWindowDrawing, AnOvalsOutlineSelectsItAndItsCornersReshapeIt)
+// A rectangle and an oval are selected by a click on their outline (the stroke reaches outside the frame) and
+// reshaped by each of their eight handles: the handle's edges follow the pointer, the others stay.
+TEST_F(ReviewWindowDrawing, EveryHandleOfARectangleAndAnOvalResizesIt)
 {
     ASSERT_NO_FATAL_FAILURE(open());
-    window.useTool(DrawingObjectType::oval);
-    dragAcross(overlay, window.at(0.3, 0.3), window.at(0.6, 0.6));
-    window.useTool(DrawingObjectType::none);
-    ASSERT_EQ(tool->objects().size(), 1u);
-    const auto oval = [&] { return tool->objects().front(); };
-    for (int corner = 0; corner < 4; ++corner) {
-        SCOPED_TRACE(corner);
+    for (const auto& [kind, left] : { std::pair { DrawingObjectType::rect, 0.1 }, std::pair { DrawingObjectType::oval, 0.55 } }) {
+        window.useTool(kind);
         tool->deselectAll();
-        spinEventLoop(5);
-        const QRectF frame = oval()->rect();
-        // On the outline's outer half, left of the frame's middle.
-        QTest::mouseClick(overlay, Qt::LeftButton, {}, window.at(frame.left(), frame.center().y()) - QPoint(2, 0));
-        ASSERT_TRUE(oval()->isSelected);
-        spinEventLoop(5);
-        const double x = corner % 2 ? frame.right() : frame.left();
-        const double y = corner / 2 ? frame.bottom() : frame.top();
-        // Outwards, so the oval grows.
-        const double dx = corner % 2 ? 0.04 : -0.04;
-        const double dy = corner / 2 ? 0.04 : -0.04;
-        dragAcross(overlay, window.at(x, y), window.at(x + dx, y + dy));
-        const QRectF reshaped = oval()->rect();
-        EXPECT_NEAR(reshaped.width(), frame.width() + 0.04, 0.01);
-        EXPECT_NEAR(reshaped.height(), frame.height() + 0.04, 0.01);
-        // The opposite corner stays.
-        EXPECT_NEAR(corner % 2 ? reshaped.left() : reshaped.right(), corner % 2 ? frame.left() : frame.right(), 0.005);
-        EXPECT_NEAR(corner / 2 ? reshaped.top() : reshaped.bottom(), corner / 2 ? frame.top() : frame.bottom(), 0.005);
+        dragAcross(overlay, window.at(left, 0.3), window.at(left + 0.3, 0.6));
+        window.useTool(DrawingObjectType::none);
+        std::shared_ptr<DrawingObject> shape;
+        for (const auto& object : tool->objects())
+            if (object->type() == kind)
+                shape = object;
+        ASSERT_TRUE(shape);
+        const auto current = [&] {
+            for (const auto& object : tool->objects())
+                if (object->uniqueID == shape->uniqueID)
+                    return object;
+            return shape;
+        };
+        // Each handle as the sides it moves: -1 the left or bottom edge, 1 the right or top edge (y up), 0 neither.
+        for (const auto& [sx, sy] : { std::pair { -1, -1 }, std::pair { -1, 1 }, std::pair { 1, 1 },
+                 std::pair { 1, -1 }, std::pair { 0, 1 }, std::pair { 0, -1 }, std::pair { -1, 0 },
+                 std::pair { 1, 0 } }) {
+            SCOPED_TRACE(testing::Message() << int(kind) << " handle " << sx << "," << sy);
+            tool->deselectAll();
+            spinEventLoop(5);
+            const QRectF frame = current()->rect();
+            // On the outline's outer half, left of the frame's middle.
+            QTest::mouseClick(
+                overlay, Qt::LeftButton, {}, window.at(frame.left(), frame.center().y()) - QPoint(2, 0));
+            ASSERT_TRUE(current()->isSelected);
+            spinEventLoop(5);
+            const double x = sx < 0 ? frame.left() : sx > 0 ? frame.right() : frame.center().x();
+            const double y = sy < 0 ? frame.top() : sy > 0 ? frame.bottom() : frame.center().y();
+            // Outwards, so the shape grows; a side handle dragged aslant too, which moves only its own edge.
+            const double dx = sx ? sx * 0.04 : 0.03;
+            const double dy = sy ? sy * 0.04 : 0.03;
+            dragAcross(overlay, window.at(x, y), window.at(x + dx, y + dy));
+            const QRectF reshaped = current()->rect();
+            EXPECT_NEAR(reshaped.width(), frame.width() + (sx ? 0.04 : 0), 0.01);
+            EXPECT_NEAR(reshaped.height(), frame.height() + (sy ? 0.04 : 0), 0.01);
+            // The edges the handle does not hold stay.
+            EXPECT_NEAR(sx > 0 ? reshaped.left() : reshaped.right(), sx > 0 ? frame.left() : frame.right(), 0.005);
+            EXPECT_NEAR(sy > 0 ? reshaped.top() : reshaped.bottom(), sy > 0 ? frame.top() : frame.bottom(), 0.005);
+            if (!sx)
+                EXPECT_NEAR(reshaped.left(), frame.left(), 0.005);
+            if (!sy)
+                EXPECT_NEAR(reshaped.top(), frame.top(), 0.005);
+        }
     }
 }
