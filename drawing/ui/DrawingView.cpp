@@ -370,15 +370,66 @@ void DrawingView::mouseMoved(QMouseEvent* event)
         }
         return;
     }
+    if (const auto handle = handleAt(p)) {
+        setCursor(handle->cursor);
+        return;
+    }
+    setCursor(Qt::ArrowCursor);
+}
+
+std::optional<BoundingBox> DrawingView::handleAt(const QPointF& p) const
+{
     for (const BoundingBox& handle : m_drawingTool->boundingBoxes) {
         QPainterPath bounds = handle.bounds;
         bounds.setFillRule(Qt::WindingFill);
-        if (bounds.contains(p)) {
-            setCursor(handle.cursor);
-            return;
+        if (bounds.contains(p))
+            return handle;
+    }
+    // The handles are drawn where the layers are, and the tool point lies (-2, +2) from there; a 6-point square is
+    // also a small target beside a thick stroke, whose corner the eye takes for the shape's. So the pointer over a
+    // handle's square, or close to it, takes the nearest handle, before the stroke under it moves the whole shape.
+    // Only the eight resize handles, and only on a shape large enough that their reaches leave its middle free
+    // (a spotlight's middle is where a connector is drawn from).
+    constexpr double reach = 7;
+    constexpr double smallHandle = 8;
+    const auto resizes = [](const BoundingBox& handle) {
+        switch (handle.anchor) {
+        case BoundingBoxAnchor::N:
+        case BoundingBoxAnchor::S:
+        case BoundingBoxAnchor::E:
+        case BoundingBoxAnchor::W:
+        case BoundingBoxAnchor::NE:
+        case BoundingBoxAnchor::NW:
+        case BoundingBoxAnchor::SW:
+        case BoundingBoxAnchor::SE:
+            return handle.bounds.boundingRect().width() <= smallHandle
+                && handle.bounds.boundingRect().height() <= smallHandle;
+        default:
+            return false;
+        }
+    };
+    QRectF spread;
+    for (const BoundingBox& handle : m_drawingTool->boundingBoxes) {
+        if (resizes(handle))
+            spread = spread.isNull() ? handle.bounds.boundingRect() : spread.united(handle.bounds.boundingRect());
+    }
+    if (spread.width() < 4 * reach || spread.height() < 4 * reach)
+        return std::nullopt;
+    const QPointF shown = p + QPointF(2, -2);
+    std::optional<BoundingBox> nearest;
+    double best = reach;
+    for (const BoundingBox& handle : m_drawingTool->boundingBoxes) {
+        const QRectF square = handle.bounds.boundingRect();
+        if (!resizes(handle))
+            continue;
+        const QPointF offset = shown - square.center();
+        const double distance = std::max(std::abs(offset.x()), std::abs(offset.y()));
+        if (distance < best) {
+            best = distance;
+            nearest = handle;
         }
     }
-    setCursor(Qt::ArrowCursor);
+    return nearest;
 }
 
 void DrawingView::mouseDown(QMouseEvent* event, int clickCount)
@@ -417,15 +468,11 @@ void DrawingView::mouseDown(QMouseEvent* event, int clickCount)
     // A handle of the selected drawing.
     m_boundingBox.reset();
     if (firstSelectedObject() && !control) {
-        for (const BoundingBox& handle : m_drawingTool->boundingBoxes) {
-            QPainterPath bounds = handle.bounds;
-            bounds.setFillRule(Qt::WindingFill);
-            if (bounds.contains(p)) {
-                m_boundingBox = handle;
-                m_startPosition = p;
-                refreshFieldOverlayIfNeeded(wasInactive);
-                return;
-            }
+        if (const auto handle = handleAt(p)) {
+            m_boundingBox = *handle;
+            m_startPosition = p;
+            refreshFieldOverlayIfNeeded(wasInactive);
+            return;
         }
     }
 

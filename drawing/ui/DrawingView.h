@@ -182,6 +182,9 @@ private:
     // Hands the event to the player view, at the same place on screen.
     void passToPlayer(QEvent* event);
     bool refusesDrawing() const;
+    // The selection handle under a tool point: the one whose outline holds it, else the nearest small square
+    // within a few pixels of where the pointer shows.
+    std::optional<BoundingBox> handleAt(const QPointF& p) const;
     void createObject(const QPointF& point);
     void refreshFieldOverlayIfNeeded(bool wasInactive);
     bool fieldOverlayEnabled() const;

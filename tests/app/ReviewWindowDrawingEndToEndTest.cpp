@@ -242,7 +242,8 @@ TEST_F(ReviewWindowDrawing, UndoKeysTakeBackHighlightEditsAndLeaveTheDrawingsAsS
 }
 
 // A rectangle and an oval are selected by a click on their outline (the stroke reaches outside the frame) and
-// reshaped by each of their eight handles: the handle's edges follow the pointer, the others stay.
+// reshaped by each of their eight handles, taken where the eye puts them: the handle's edges follow the pointer, the
+// others stay, and the shape never moves as a whole.
 TEST_F(ReviewWindowDrawing, EveryHandleOfARectangleAndAnOvalResizesIt)
 {
     ASSERT_NO_FATAL_FAILURE(open());
@@ -277,10 +278,12 @@ TEST_F(ReviewWindowDrawing, EveryHandleOfARectangleAndAnOvalResizesIt)
             spinEventLoop(5);
             const double x = sx < 0 ? frame.left() : sx > 0 ? frame.right() : frame.center().x();
             const double y = sy < 0 ? frame.top() : sy > 0 ? frame.bottom() : frame.center().y();
-            // Outwards, so the shape grows; a side handle dragged aslant too, which moves only its own edge.
+            // Outwards, so the shape grows; a side handle dragged aslant too, which moves only its own edge. Taken
+            // a few pixels out, where the stroke's corner shows: the handle still wins over the stroke.
             const double dx = sx ? sx * 0.04 : 0.03;
             const double dy = sy ? sy * 0.04 : 0.03;
-            dragAcross(overlay, window.at(x, y), window.at(x + dx, y + dy));
+            const QPoint beside(sx * 4, -sy * 4);
+            dragAcross(overlay, window.at(x, y) + beside, window.at(x + dx, y + dy) + beside);
             const QRectF reshaped = current()->rect();
             EXPECT_NEAR(reshaped.width(), frame.width() + (sx ? 0.04 : 0), 0.01);
             EXPECT_NEAR(reshaped.height(), frame.height() + (sy ? 0.04 : 0), 0.01);
