@@ -13,6 +13,8 @@
 #include "services/FileVersionHeader.h"
 #include "services/Functions.h"
 #include "timeline/TimelineJsonFile.h"
+#include "video/Angle.h"
+#include "video/Angles.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -20,6 +22,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QUuid>
 
 #include <vector>
 
@@ -64,7 +67,10 @@ SynergyPlaylist::Outcome build(const SynergyImport& import, const QString& targe
                 QDir(import.url).relativeFilePath(clip.video)));
         // A copy that gives no angle is not kept.
         const auto asset = MediaAsset::load(copy);
-        if (!asset || !(*asset)->hasVideo()) {
+        auto angles = Angles::create(false);
+        auto angle = Angle::create(videos, QStringLiteral("Angle 1"), QUuid::createUuid());
+        angles->append(angle, true);
+        if (!asset || !(*asset)->hasVideo() || !angle->appendVideoFile(QFileInfo(copy).fileName())) {
             QFile::remove(copy);
             outcome.skipped.append(clip.title);
             continue;
@@ -77,6 +83,8 @@ SynergyPlaylist::Outcome build(const SynergyImport& import, const QString& targe
             { QStringLiteral("start"), clip.start },
             { QStringLiteral("end"), clip.start + (*asset)->duration().seconds() },
             { QStringLiteral("comment"), clip.comment }, { QStringLiteral("events"), events },
+            // The item's own angle, so that a package whose videos went missing says which.
+            { QStringLiteral("standaloneAngles"), QJsonArray::fromVariantList(angles->dictionaryRepresentation()) },
             { QStringLiteral("standaloneFile"), QFileInfo(copy).fileName() } });
         if (progress)
             progress(100.0 * double(index + 1) / double(clips.size()));

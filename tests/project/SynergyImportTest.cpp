@@ -136,6 +136,42 @@ TEST_F(SynergyImportTest, thePlaylistIsBuiltBesideItsTargetAndOpens)
     }
 }
 
+// Each item has an angle of its own: when the package's videos go missing, opening it says which items lack them
+// (the first ten of twelve, then "...") and leaves the package's files alone.
+TEST_F(SynergyImportTest, aPackageWhoseVideosWentMissingSaysWhichItemsLackThem)
+{
+    QByteArray csv = "Game,Title,Synergy String,Clock,Description,Notes\n";
+    for (int n = 1; n <= 12; ++n)
+        csv += "Home v Away,Clip " + QByteArray::number(n) + ",Offense," + QByteArray::number(n) + ":00,,\n";
+    const QString root = exportFolder(csv);
+    for (int n = 4; n <= 12; ++n)
+        ASSERT_TRUE(QFile::copy(
+            QDir(root).filePath(QStringLiteral("1.mp4")), QDir(root).filePath(QStringLiteral("%1.mp4").arg(n))));
+    const auto checked = SynergyImport::validateFolder(root);
+    ASSERT_TRUE(checked);
+    const QString target = packagePath(QStringLiteral("Moved"));
+    const auto outcome = make(*checked, target);
+    ASSERT_TRUE(outcome.made) << outcome.error.value_or(QString()).toStdString();
+    QDir videos(QDir(target).filePath(QStringLiteral("videos")));
+    ASSERT_EQ(videos.entryList(QDir::Files).size(), 12);
+    for (const QString& name : videos.entryList(QDir::Files))
+        ASSERT_TRUE(QFile::rename(videos.filePath(name), folder.filePath(name)));
+
+    alertTexts.clear();
+    const Opened opened = open(target);
+    ASSERT_TRUE(opened.document);
+    ASSERT_TRUE(waitUntil([&] { return !opened.document->playlistIsLoading(); }));
+    ASSERT_EQ(alertTexts.size(), 1) << alertTexts.join(QStringLiteral(" | ")).toStdString();
+    const QString text = alertTexts.front();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("There are 12 highlights that have no video files.")))
+        << qPrintable(text);
+    for (int n = 1; n <= 10; ++n)
+        EXPECT_TRUE(text.contains(QStringLiteral("Clip %1:\nsynergy-").arg(n))) << n;
+    EXPECT_FALSE(text.contains(QStringLiteral("Clip 11:")));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("\n\n...")));
+    EXPECT_FALSE(opened.document->playlist()->shouldCleanup) << "no clean-up while videos are missing";
+}
+
 TEST_F(SynergyImportTest, aCancelLeavesNothingBehind)
 {
     const auto checked = SynergyImport::validateFolder(exportFolder());
