@@ -18,25 +18,43 @@ foreach(name IN LISTS QUORLANE_ICON_NAMES)
   else()
     set(context mimetypes)
   endif()
-  set(arguments "")
-  set(outputs "")
-  foreach(size IN LISTS QUORLANE_ICON_SIZES)
-    set(png ${CMAKE_BINARY_DIR}/icons/hicolor/${size}x${size}/${context}/${name}.png)
-    list(APPEND arguments ${size} ${png})
-    list(APPEND outputs ${png})
-  endforeach()
   set(svg ${QUORLANE_DIST}/icons/${name}.svg)
-  # A sanitized build's tool must not fail the build over Qt's allocations at exit.
-  add_custom_command(OUTPUT ${outputs}
-    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:quorlane-render-icons> ${svg} ${arguments}
-    DEPENDS quorlane-render-icons ${svg} VERBATIM)
-  list(APPEND rendered ${outputs})
+  # An icon drawn for the small sizes ("<name>-small.svg", on the 16-pixel grid) gives them, since the large
+  # picture's details vanish there.
+  set(small ${QUORLANE_DIST}/icons/${name}-small.svg)
+  foreach(picture IN ITEMS ${svg} ${small})
+    if(NOT EXISTS ${picture})
+      continue()
+    endif()
+    set(arguments "")
+    set(outputs "")
+    foreach(size IN LISTS QUORLANE_ICON_SIZES)
+      if(EXISTS ${small})
+        if(size LESS_EQUAL 24 AND picture STREQUAL svg)
+          continue()
+        elseif(size GREATER 24 AND picture STREQUAL small)
+          continue()
+        endif()
+      endif()
+      set(png ${CMAKE_BINARY_DIR}/icons/hicolor/${size}x${size}/${context}/${name}.png)
+      list(APPEND arguments ${size} ${png})
+      list(APPEND outputs ${png})
+    endforeach()
+    # A sanitized build's tool must not fail the build over Qt's allocations at exit.
+    add_custom_command(OUTPUT ${outputs}
+      COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:quorlane-render-icons> ${picture}
+        ${arguments}
+      DEPENDS quorlane-render-icons ${picture} VERBATIM)
+    list(APPEND rendered ${outputs})
+  endforeach()
   install(FILES ${svg} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/${context})
 endforeach()
 add_custom_target(quorlane-icons ALL DEPENDS ${rendered})
 install(DIRECTORY ${CMAKE_BINARY_DIR}/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 # The window icon comes from the same picture, found among the resources.
 configure_file(${QUORLANE_DIST}/icons/${QUORLANE_APP_ID}.svg ${CMAKE_BINARY_DIR}/resources/${QUORLANE_APP_ID}.svg COPYONLY)
+configure_file(${QUORLANE_DIST}/icons/${QUORLANE_APP_ID}-small.svg ${CMAKE_BINARY_DIR}/resources/${QUORLANE_APP_ID}-small.svg
+  COPYONLY)
 
 # The thumbnailer links none of the application's layers.
 add_executable(quorlane-thumbnailer thumbnails/main.cpp)

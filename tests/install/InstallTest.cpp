@@ -9,6 +9,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -139,6 +140,15 @@ TEST_F(Installed, PackageHoldsTheApplicationItsResourcesAndDesktopFiles)
             "libqt6multimedia", "libqt6charts", "libqt6svg", "libqt6keychain1", "libzip", "libssl", "libcurl" })
         EXPECT_TRUE(control.output.contains(QString::fromLatin1(package)))
             << package << ": " << control.output.toStdString();
+    // Each package once, whether it came with a version or not.
+    QStringList named;
+    for (const QString& entry : control.output.trimmed().split(QStringLiteral(", ")))
+        named << entry.section(QLatin1Char(' '), 0, 0);
+    QStringList twice;
+    for (const QString& name : named)
+        if (named.count(name) > 1 && !twice.contains(name))
+            twice << name;
+    EXPECT_TRUE(twice.isEmpty()) << twice.join(QStringLiteral(", ")).toStdString();
 
     // The charts module, where the build makes one, lies where the installed application's run path finds it.
     if (!QFileInfo::exists(QDir(buildTree()).filePath(QStringLiteral("libquorlane-charts.so"))))
@@ -151,6 +161,33 @@ TEST_F(Installed, PackageHoldsTheApplicationItsResourcesAndDesktopFiles)
     EXPECT_TRUE(QFileInfo::exists(QDir(installed(QStringLiteral("bin")))
                                       .filePath(runPath.captured(1) + QStringLiteral("/libquorlane-charts.so"))))
         << runPath.captured(1).toStdString();
+}
+
+// At 16 and 24 pixels the application's icon still shows what the large one does: the white play mark on the
+// pitch and the coloured highlights under it, not a plain green square.
+TEST_F(Installed, TheSmallApplicationIconsShowThePlayMarkAndTheHighlights)
+{
+    for (const int size : { 16, 24 }) {
+        SCOPED_TRACE(size);
+        const QImage icon(
+            installed(QStringLiteral("share/icons/hicolor/%1x%1/apps/com.quorlane.Quorlane.png").arg(size)));
+        ASSERT_EQ(icon.size(), QSize(size, size));
+        int white = 0;
+        int orange = 0;
+        int blue = 0;
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                const QColor pixel = icon.pixelColor(x, y);
+                white += pixel.red() > 230 && pixel.green() > 230 && pixel.blue() > 230;
+                orange += pixel.red() > 200 && pixel.green() > 120 && pixel.green() < 200 && pixel.blue() < 90;
+                blue += pixel.blue() > 180 && pixel.red() < 120;
+            }
+        }
+        // The mark covers about a tenth of the icon; each highlight at least a pixel or two.
+        EXPECT_GE(white, size * size / 12) << white;
+        EXPECT_GE(orange, 2) << orange;
+        EXPECT_GE(blue, 2) << blue;
+    }
 }
 
 TEST_F(Installed, DesktopEntryAndMetainfoValidate)
