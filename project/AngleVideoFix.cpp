@@ -211,18 +211,28 @@ struct FixRun {
         }
         const QString old = strong->url;
         const AngleVideoFix::FileOperations& files = fixFileOperations();
+        // Where the Trash does not take the old file (shared and removable folders often have none), it is kept
+        // beside the new one under a name of its own, never deleted.
+        std::optional<QString> kept;
         if (!files.discard(old)) {
-            fixShowPermissionAlert();
-            strong->fixError = localized("No edit permissions", "No permissions to fix the issue with the video");
-            return;
+            kept = AngleVideoFix::keptOriginalPath(old);
+            if (kept->isEmpty() || !files.rename(old, *kept)) {
+                fixShowPermissionAlert();
+                strong->fixError = localized("No edit permissions", "No permissions to fix the issue with the video");
+                return;
+            }
         }
-        // The old file is gone: from here on the video names the new one, under its final name when it can
-        // take it.
+        // The old file is out of the way: from here on the video names the new one, under its final name when it
+        // can take it.
         QString placed = AngleVideoFix::replacementPath(old);
         if (!files.rename(output, placed)) {
             fixShowPermissionAlert();
             strong->fixError = localized("No edit permissions", "No permissions to fix the issue with the video");
             placed = output;
+        } else if (kept) {
+            strong->fixError = localized("Fix implemented. The Trash did not take the old video; it is kept as %@.",
+                "Fix was successful and implemented, the old file could not be moved to the Trash, arg = its path",
+                *kept);
         } else {
             strong->fixError = localized("Fix implemented", "Fix was successful and implemented");
         }
@@ -265,6 +275,14 @@ QString AngleVideoFix::replacementPath(const QString& path)
 {
     const QFileInfo file(path);
     return file.absoluteDir().filePath(file.completeBaseName() + QStringLiteral(".mov"));
+}
+
+QString AngleVideoFix::keptOriginalPath(const QString& path)
+{
+    const QFileInfo file(path);
+    const QString suffix = file.suffix().isEmpty() ? QString() : QLatin1Char('.') + file.suffix();
+    return Functions::uniqueFileURL(
+        file.absolutePath(), file.completeBaseName() + QStringLiteral(" (before repair)") + suffix, 99);
 }
 
 void AngleVideoFix::start(ProjectDocument& document, const std::shared_ptr<AngleVideo>& video, Changed changed)
@@ -345,8 +363,7 @@ AngleVideoFix::FileOperations AngleVideoFix::defaultFileOperations()
 {
     return {
         [](const QString& path) {
-            return moveToTrashInside(path, QFileInfo(path).absolutePath(), fixCategory) || QFile::remove(path)
-                || !QFileInfo::exists(path);
+            return moveToTrashInside(path, QFileInfo(path).absolutePath(), fixCategory) || !QFileInfo::exists(path);
         },
         [](const QString& from, const QString& to) { return QFile::rename(from, to); },
     };

@@ -33,6 +33,9 @@ public:
     static QString outputPath(const QString& path);
     // The name the repaired file takes once the old one is gone: "<name>.mov".
     static QString replacementPath(const QString& path);
+    // Where the old file stays when the Trash does not take it: "<name> (before repair).<extension>" beside it, or
+    // a numbered variant; empty when none is free.
+    static QString keptOriginalPath(const QString& path);
     // A repaired file whose length differs from the original's by more than this (seconds) is not used.
     static constexpr double lengthTolerance = 5;
 
@@ -48,7 +51,7 @@ public:
 
     // The file steps of the replacement. Tests stand in for a folder that refuses changes.
     struct FileOperations {
-        // Puts the file into the Trash, or removes it; false when it is still there.
+        // Puts the file into the Trash; false when it is still there.
         std::function<bool(const QString& path)> discard;
         std::function<bool(const QString& from, const QString& to)> rename;
     };

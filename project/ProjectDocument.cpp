@@ -25,6 +25,8 @@
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 #include "services/SystemInformation.h"
+#include "services/TrashFiles.h"
+#include "services/UserNotifications.h"
 #include "timeline/SearchReplace.h"
 #include "timeline/Timeline.h"
 #include "timeline/TimelineJsonFile.h"
@@ -478,16 +480,25 @@ void ProjectDocument::cleanup()
         return;
     }
     const QFileInfoList entries = videos.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+    int kept = 0;
     for (const QFileInfo& entry : entries) {
         const QString path
             = entry.isSymLink() ? cleanPath(entry.absoluteFilePath()) : canonicalPath(entry.absoluteFilePath());
         if (referenced.contains(path))
             continue;
-        // Moved to the Trash only; without one the file stays where it is.
-        if (QFile::moveToTrash(entry.absoluteFilePath()))
+        // Moved to the Trash only; without one (shared and removable folders often have none) the file stays.
+        if (moveToTrash(entry.absoluteFilePath())) {
             logLine(QStringLiteral("Trashed file"), function);
-        else
-            logLine(QStringLiteral("Issue moving file to trash; the file stays: %1").arg(entry.fileName()), function);
+        } else {
+            logLine(QStringLiteral("Issue moving file to trash; the file stays: %1").arg(entry.absoluteFilePath()),
+                function);
+            ++kept;
+        }
+    }
+    if (kept > 0 && QCoreApplication::instance()) {
+        UserNotifications::post(localized("Unused videos were kept", "banner title of the close clean-up"),
+            localized("%@ videos that no angle uses could not be moved to the Trash. They stay in %@.",
+                "banner of the close clean-up, args = count, folder", QString::number(kept), videos.absolutePath()));
     }
 }
 

@@ -7,6 +7,26 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <atomic>
+
+namespace {
+
+std::atomic<bool> trashRefusedForTesting { false };
+
+} // namespace
+
+bool moveToTrash(const QString& path, QString* trashedPath)
+{
+    if (trashRefusedForTesting)
+        return false;
+    return QFile::moveToTrash(path, trashedPath);
+}
+
+void refuseTrashForTesting(bool refuse)
+{
+    trashRefusedForTesting = refuse;
+}
+
 bool moveToTrashInside(const QString& path, const QString& folder, const QString& category, QString* trashedPath)
 {
     const QString canonicalPath = QFileInfo(path).canonicalFilePath();
@@ -19,7 +39,7 @@ bool moveToTrashInside(const QString& path, const QString& folder, const QString
     }
     // Without the data folder, Qt would make its trash folders in the current directory.
     QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
-    if (!QFile::moveToTrash(canonicalPath, trashedPath)) {
+    if (!moveToTrash(canonicalPath, trashedPath)) {
         logInternal(category, QStringLiteral("Could not move the file to the Trash; it stays: ") + canonicalPath);
         return false;
     }

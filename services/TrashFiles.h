@@ -8,3 +8,8 @@
 // receives where the file lies in the Trash.
 bool moveToTrashInside(
     const QString& path, const QString& folder, const QString& category, QString* trashedPath = nullptr);
+
+// The desktop Trash's move of one file or folder (QFile::moveToTrash): false when the Trash refuses it, as where
+// the file's folder has no Trash. Tests make it refuse every file with refuseTrashForTesting.
+bool moveToTrash(const QString& path, QString* trashedPath = nullptr);
+void refuseTrashForTesting(bool refuse);

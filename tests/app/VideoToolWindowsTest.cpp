@@ -344,11 +344,28 @@ TEST_F(VideoStatesWindow, theRepairedFileReplacesTheOldOneOnlyWhenItShould)
     EXPECT_TRUE(QFileInfo::exists(sparse->url));
     EXPECT_FALSE(QFileInfo::exists(original));
 
-    // The folder refuses to let the old file go, then to rename the new one.
-    const QString current = sparse->url;
+    // No Trash for the folder: the old file stays beside the new one, and the status says where.
+    const QString repaired = sparse->url;
     sparse->foundIssues = found;
     AngleVideoFix::FileOperations refusing = AngleVideoFix::defaultFileOperations();
     refusing.discard = [](const QString&) { return false; };
+    AngleVideoFix::setFileOperations(refusing);
+    content()->fixVideo(sparse);
+    waitForStatus(sparse);
+    const QString kept = QFileInfo(repaired).absoluteDir().filePath(
+        QFileInfo(repaired).completeBaseName() + QStringLiteral(" (before repair).mov"));
+    EXPECT_EQ(alerts.size(), 2) << "no alert: the status tells";
+    EXPECT_EQ(*sparse->fixError,
+        QStringLiteral("Fix implemented. The Trash did not take the old video; it is kept as %1.").arg(kept));
+    EXPECT_TRUE(QFileInfo::exists(kept));
+    EXPECT_EQ(sparse->url, repaired);
+    EXPECT_TRUE(QFileInfo::exists(repaired));
+    ASSERT_TRUE(QFile::remove(kept));
+
+    // The folder refuses to let the old file go or be renamed, then to rename the new one.
+    const QString current = sparse->url;
+    sparse->foundIssues = found;
+    refusing.rename = [](const QString&, const QString&) { return false; };
     AngleVideoFix::setFileOperations(refusing);
     content()->fixVideo(sparse);
     waitForStatus(sparse);

@@ -6,8 +6,10 @@
 #include "project/AddVideoFiles.h"
 #include "project/ProjectAngles.h"
 #include "services/CoreDataController.h"
-#include "video/Angles.h"
+#include "services/TrashFiles.h"
+#include "services/UserNotifications.h"
 #include "tests/common/TestSupport.h"
+#include "video/Angles.h"
 
 #include <QDirIterator>
 #include <QProcess>
@@ -125,6 +127,27 @@ TEST_F(ProjectClosing, UnusedVideosGoToTheTrashAndUsedOnesStay)
     spinEventLoop(1200);
     EXPECT_EQ(openDocumentsChanges, 1);
     NotificationCenter::defaultCenter().removeObserver(token);
+}
+
+// Where the Trash cannot take a file (shared and removable folders often have none), the clean-up keeps it where
+// it is and the banner says where it stays.
+TEST_F(ProjectClosing, WithoutATrashAnUnusedVideoStaysAndTheBannerSaysWhere)
+{
+    Opened opened = packageWithOneVideo(QStringLiteral("NoTrash.Qorlproject"));
+    ASSERT_TRUE(opened.document);
+    ProjectDocument& document = *opened.document;
+    const QString videos = document.videosFolder();
+    const QString stray = videos + QStringLiteral("/stray.mp4");
+    ASSERT_TRUE(QFile::copy(clip, stray));
+    refuseTrashForTesting(true);
+    document.close();
+    refuseTrashForTesting(false);
+    EXPECT_TRUE(QFileInfo(stray).isFile()) << "kept, not deleted";
+    EXPECT_TRUE(QFileInfo(document.angles()->videoURLs().front()).isFile());
+    EXPECT_EQ(UserNotifications::lastTitle(), QStringLiteral("Unused videos were kept"));
+    EXPECT_EQ(UserNotifications::lastBody(),
+        QStringLiteral("1 videos that no angle uses could not be moved to the Trash. They stay in %1.")
+            .arg(QDir(videos).absolutePath()));
 }
 
 TEST_F(ProjectClosing, AProjectWithAMissingVideoKeepsEveryFileOfItsFolder)
