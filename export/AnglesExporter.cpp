@@ -1,5 +1,7 @@
 #include "export/AnglesExporter.h"
 
+#include "platform/Dispatch.h"
+
 #include "export/VideoCompilation.h"
 #include "media/ExportSession.h"
 #include "media/TimeRange.h"
@@ -158,7 +160,7 @@ void AnglesExporter::startAll()
     }
 }
 
-void AnglesExporter::cancelAll()
+void AnglesExporter::cancelAll(std::function<void()> stopped)
 {
     std::vector<std::pair<std::shared_ptr<VideoExporter>, QString>> parts;
     {
@@ -167,6 +169,21 @@ void AnglesExporter::cancelAll()
     }
     for (auto each = parts.rbegin(); each != parts.rend(); ++each)
         each->first->cancel();
+    if (!stopped)
+        return;
+    if (parts.empty()) {
+        runOnMain(std::move(stopped));
+        return;
+    }
+    // The last part to stop tells.
+    auto left = std::make_shared<std::size_t>(parts.size());
+    auto done = std::make_shared<std::function<void()>>(std::move(stopped));
+    for (const auto& [exporter, path] : parts) {
+        exporter->whenStopped([left, done] {
+            if (--*left == 0)
+                (*done)();
+        });
+    }
 }
 
 float AnglesExporter::exportersTotal() const

@@ -32,8 +32,9 @@ public:
         const std::shared_ptr<PlaylistHighlight>& item, const QString& folder, Completion completion);
     // Starts every prepared part that has its file, without overwriting.
     void startAll();
-    // Stops every part still prepared or running; each reports its end as cancelled.
-    void cancelAll();
+    // Stops every part still prepared or running; each reports its end as cancelled. `stopped` runs on the main
+    // thread once no part writes any more (VideoExporter::whenStopped of each).
+    void cancelAll(std::function<void()> stopped = {});
 
     float exportersTotal() const;
     float exportersDone() const;

@@ -162,6 +162,7 @@ bool VideoExporter::prepare(const QString& path)
 {
     // A refused job still ends through the end handling, so its handler hears of it.
     m_finished = false;
+    m_stopping->finished = false;
     if (!hasValidRenderSize()) {
         finish(documentError(DocumentError::VideoFileNotValid), Status::Failed, 0);
         return false;
@@ -314,9 +315,15 @@ void VideoExporter::startPresetPath()
     m_exportSession->setMetadata(softwareMetadataItems(title));
     startStuckCheck();
     std::weak_ptr<VideoExporter> weak = weak_from_this();
-    m_exportSession->exportAsynchronously([weak] {
+    m_stopping->sessionRunning = true;
+    m_exportSession->exportAsynchronously([weak, stopping = m_stopping] {
         if (auto self = weak.lock())
             self->sessionDidFinish();
+        // After the end report that sessionDidFinish queues.
+        runOnMain([stopping] {
+            stopping->sessionRunning = false;
+            stopping->settle();
+        });
     });
 }
 
@@ -409,6 +416,23 @@ void VideoExporter::cancel()
     finish(documentError(DocumentError::Cancelled), Status::Cancelled, 1.0f);
 }
 
+void VideoExporter::whenStopped(std::function<void()> done)
+{
+    if (!done)
+        return;
+    m_stopping->waiting.push_back(std::move(done));
+    // Queued also when stopped already, so that the caller's own state is settled first.
+    runOnMain([stopping = m_stopping] { stopping->settle(); });
+}
+
+void VideoExporter::Stopping::settle()
+{
+    if (!finished || sessionRunning)
+        return;
+    for (auto& done : std::exchange(waiting, {}))
+        done();
+}
+
 void VideoExporter::finish(ErrorPointer error, Status status, float progress)
 {
     m_progress = progress;
@@ -429,6 +453,7 @@ void VideoExporter::handleExportStatus(ErrorPointer error, Status status, float 
     }
     logInternal(className(), error ? error->localizedDescription() : statusText(status));
     m_finished = true;
+    m_stopping->finished = true;
     if (status != Status::Completed)
         removeTemporaryFile();
     leaveSerialGroup();
@@ -451,6 +476,7 @@ void VideoExporter::handleExportStatus(ErrorPointer error, Status status, float 
         m_stuckTimer->stop();
         m_stuckTimer.reset();
     }
+    m_stopping->settle();
 }
 
 void VideoExporter::leaveSerialGroup()

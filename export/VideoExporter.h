@@ -89,6 +89,10 @@ public:
     // Called by the queue.
     void start() override;
     void cancel() override;
+    // Main thread: `done` runs on the main thread once the job has made its end report and its export session's
+    // thread has ended (at once, queued, when both are so): after it nothing of the job writes into its files. A
+    // cancelled session ends on its own thread a little after the cancel's report.
+    void whenStopped(std::function<void()> done);
 
     // A paused job stops between two pictures and keeps its place (and its turn in the queue); the stuck check
     // leaves it alone. Any thread.
@@ -188,6 +192,14 @@ private:
     std::optional<QString> m_givenPreset;
     std::optional<QString> m_basedOn;
     bool m_finished = true;
+    // Whether the session's thread still runs, and who waits for the job to stop; shared with that thread's end.
+    struct Stopping {
+        bool finished = true;
+        bool sessionRunning = false;
+        std::vector<std::function<void()>> waiting;
+        void settle();
+    };
+    std::shared_ptr<Stopping> m_stopping = std::make_shared<Stopping>();
     std::atomic<float> m_progress { 0 };
     std::optional<float> m_lastProgress;
     std::shared_ptr<ExportSession> m_exportSession;

@@ -27,7 +27,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QPointer>
-#include <QTimer>
 
 #include <functional>
 #include <set>
@@ -42,19 +41,6 @@ QString exportText(const char* text)
 void showStandaloneAlert(const QString& message)
 {
     Functions::runModalAlert(message, { localized("Ok", "default ok button") }, AlertStyle::critical);
-}
-
-// Removes the folder of a stopped export. Its parts stop on their own threads, so a part may still be closing
-// its file when the export ends: the removal is tried again for a while before it counts as failed.
-void removeStandaloneBuilding(const QString& building, int attempts, std::function<void(bool removed)> done)
-{
-    if (QDir(building).removeRecursively() || !QFileInfo::exists(building) || attempts <= 1) {
-        done(!QFileInfo::exists(building));
-        return;
-    }
-    QTimer::singleShot(100, [building, attempts, done = std::move(done)]() mutable {
-        removeStandaloneBuilding(building, attempts - 1, std::move(done));
-    });
 }
 
 // One export, shared by its steps until it has ended.
@@ -83,21 +69,24 @@ struct StandaloneExport {
         if (ended)
             return;
         ended = true;
-        if (exporter)
-            exporter->cancelAll();
-        exporter.reset();
         if (sheet)
             sheet->dismiss();
         if (completion)
             completion(false, std::nullopt);
+        // The folder goes once the exporter says its parts, which stop on their own threads, write no more.
         const QString folder = building;
-        removeStandaloneBuilding(folder, 100, [folder, report](bool removed) {
-            if (!removed)
+        const auto remove = [folder, report] {
+            QDir(folder).removeRecursively();
+            if (QFileInfo::exists(folder))
                 showStandaloneAlert(localized(
                     "The partly written standalone playlist could not be removed: %@", "export playlist", folder));
             else if (report)
                 showStandaloneAlert(exportText("Error creating the standalone playlist."));
-        });
+        };
+        if (const auto stopping = std::exchange(exporter, nullptr))
+            stopping->cancelAll([stopping, remove] { remove(); });
+        else
+            remove();
     }
 
     void finalize()

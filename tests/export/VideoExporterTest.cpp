@@ -479,11 +479,23 @@ TEST_F(VideoExporterTest, CancelAndTheStuckCheckStopTheSessionAndStartTheNextJob
     cancelled->exportTo(target(QStringLiteral("cancelled.mov")), false, QStringLiteral("Highest"));
     ASSERT_TRUE(waitUntil([&] { return !reports->calls.empty(); }));
     cancelled->cancel();
+    // Told once the session's thread has ended, after the end report: nothing writes into the files any more.
+    std::optional<bool> stoppedAfterTheEnd;
+    cancelled->whenStopped([&] {
+        stoppedAfterTheEnd = reports->ended()
+            && cancelled->exportSession()->status() == ExportSession::Status::Cancelled
+            && !QFile::exists(cancelled->temporaryPath());
+    });
     ASSERT_TRUE(waitUntil([&] { return reports->ended(); }));
     EXPECT_EQ(codeOf<DocumentError>(reports->error()), DocumentError::Cancelled);
-    ASSERT_TRUE(
-        waitUntil([&] { return cancelled->exportSession()->status() == ExportSession::Status::Cancelled; }));
+    ASSERT_TRUE(waitUntil([&] { return stoppedAfterTheEnd.has_value(); }));
+    EXPECT_TRUE(*stoppedAfterTheEnd);
     EXPECT_FALSE(QFile::exists(target(QStringLiteral("cancelled.mov"))));
+    // A job that has stopped tells at once, on a later turn of the main loop.
+    bool toldAgain = false;
+    cancelled->whenStopped([&] { toldAgain = true; });
+    EXPECT_FALSE(toldAgain);
+    ASSERT_TRUE(waitUntil([&] { return toldAgain; }));
 
     // A job whose progress stands still between two ticks of the check is stopped, and the next job runs.
     stuckTicks.clear();
