@@ -10,8 +10,10 @@
 #include "services/Logging.h"
 #include "widgets/HelpButton.h"
 
+#include <QAction>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPdfDocument>
@@ -59,6 +61,19 @@ HelpWindowController::HelpWindowController(HelpType type, QObject* parent)
     setWindow(helpWindow);
 
     connect(sidebar, &QPushButton::clicked, this, &HelpWindowController::toggleSidebar);
+    // Escape closes the help as Ctrl+W does; in the search field with a search typed it first clears the search.
+    auto* escape = new QAction(helpWindow);
+    escape->setObjectName(QStringLiteral("closeOnEscape"));
+    escape->setShortcut(QKeySequence(Qt::Key_Escape));
+    escape->setShortcutContext(Qt::WindowShortcut);
+    helpWindow->addAction(escape);
+    connect(escape, &QAction::triggered, this, [this] {
+        if (m_searchField->hasFocus() && !m_searchField->text().isEmpty()) {
+            m_searchField->clear();
+            return;
+        }
+        closeWindow();
+    });
     // Return searches, as does clearing the field.
     connect(m_searchField, &QLineEdit::returnPressed, this, [this] { m_main->search(m_searchField->text()); });
     connect(m_searchField, &QLineEdit::textChanged, this, [this](const QString& text) {

@@ -188,8 +188,15 @@ TEST_F(HelpWindow, ShowsTheManualWithItsTopicsAndStepsThroughSearchHits)
     EXPECT_FALSE(main->searchResultsPane()->isVisible());
     EXPECT_TRUE(alerts.isEmpty());
 
-    // Closing forgets the window; the next opening is a new one.
-    help->window()->close();
+    // Escape in the search field clears a typed search first; then it closes the window, which is forgotten, so
+    // the next opening is a new one.
+    help->window()->activateWindow();
+    help->searchField()->setFocus();
+    QTest::keyClicks(help->searchField(), QStringLiteral("board"));
+    QTest::keyClick(help->searchField(), Qt::Key_Escape);
+    EXPECT_TRUE(help->searchField()->text().isEmpty());
+    EXPECT_TRUE(help->window()->isVisible());
+    QTest::keyClick(help->searchField(), Qt::Key_Escape);
     EXPECT_TRUE(waitUntil([] { return HelpWindowController::openWindow(HelpType::Quorlane) == nullptr; }));
 }
 
