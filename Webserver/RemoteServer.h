@@ -255,9 +255,9 @@ private:
     void markRoundTrip(int mode);
     void confirmConnection(const std::shared_ptr<RemoteConnection>& connection, const QVariantMap& payload);
     void checkRoundTrip(const std::shared_ptr<RemoteConnection>& connection);
-    void addHighlights(const QVariantMap& payload);
-    void editHighlight(const QVariantMap& payload);
-    void addWatchHighlight(const QVariantMap& payload);
+    void addHighlights(const QVariantMap& payload, RemoteConnection& connection);
+    void editHighlight(const QVariantMap& payload, RemoteConnection& connection);
+    void addWatchHighlight(const QVariantMap& payload, RemoteConnection& connection);
     void editPlaylist(RemoteConnectionAction action, const QVariantMap& payload,
         const std::shared_ptr<RemoteConnection>& connection);
     void controlTransport(RemoteConnectionAction action);

@@ -64,10 +64,10 @@ void RemoteServer::handleAction(
         sendAllHighlights(connection);
         return;
     case RemoteConnectionAction::highlightAdd:
-        addHighlights(payload);
+        addHighlights(payload, *connection);
         return;
     case RemoteConnectionAction::highlightEdit:
-        editHighlight(payload);
+        editHighlight(payload, *connection);
         return;
     case RemoteConnectionAction::highlightDelete:
         if (const auto record = ArchivedRemoteHighlight::fromVariant(payload.value(QStringLiteral("highlight")))) {
@@ -76,7 +76,7 @@ void RemoteServer::handleAction(
         }
         return;
     case RemoteConnectionAction::highlightAddWatch:
-        addWatchHighlight(payload);
+        addWatchHighlight(payload, *connection);
         return;
     case RemoteConnectionAction::relayNotification:
         if (const auto notification = recordText(payload.value(QStringLiteral("notification")))) {
@@ -145,11 +145,11 @@ void RemoteServer::checkRoundTrip(const std::shared_ptr<RemoteConnection>& conne
     if (!since)
         return;
     const double delay = double(since->msecsTo(QDateTime::currentDateTimeUtc())) / 1000.0 / 2.0;
-    log(QStringLiteral("Calculated roundTrip to be ") + QString::number(delay));
+    logAbout(*connection, QStringLiteral("Calculated roundTrip to be ") + QString::number(delay));
     connection->send(RemoteConnectionAction::checkRoundTrip, { { QStringLiteral("roundTrip"), delay } });
 }
 
-void RemoteServer::addHighlights(const QVariantMap& payload)
+void RemoteServer::addHighlights(const QVariantMap& payload, RemoteConnection& connection)
 {
     const auto& timeline = m_document->timeline();
     if (!timeline)
@@ -159,7 +159,7 @@ void RemoteServer::addHighlights(const QVariantMap& payload)
     const QVariant list = payload.value(QStringLiteral("highlights"));
     if (list.typeId() == QMetaType::QVariantList) {
         if (list.toList().size() > maximumReceivedHighlights) {
-            log(QStringLiteral("Refused %1 highlights from a device, more than %2")
+            logAbout(connection, QStringLiteral("Refused %1 highlights from a device, more than %2")
                     .arg(list.toList().size())
                     .arg(maximumReceivedHighlights));
             return;
@@ -176,7 +176,7 @@ void RemoteServer::addHighlights(const QVariantMap& payload)
     m_document->refreshTimeline(false);
 }
 
-void RemoteServer::editHighlight(const QVariantMap& payload)
+void RemoteServer::editHighlight(const QVariantMap& payload, RemoteConnection& connection)
 {
     const auto& timeline = m_document->timeline();
     const auto before = ArchivedRemoteHighlight::fromVariant(payload.value(QStringLiteral("highlight")));
@@ -185,7 +185,7 @@ void RemoteServer::editHighlight(const QVariantMap& payload)
         return;
     // The old highlight goes only for a new one that can come.
     if (!std::isfinite(after->start) || !std::isfinite(after->end)) {
-        log(QStringLiteral("Dropped an edit of a highlight: its new times are no numbers"));
+        logAbout(connection, QStringLiteral("Dropped an edit of a highlight: its new times are no numbers"));
         return;
     }
     if (const auto row = timeline->rowNamed(before->name))
@@ -194,7 +194,7 @@ void RemoteServer::editHighlight(const QVariantMap& payload)
     m_document->refreshTimeline(false);
 }
 
-void RemoteServer::addWatchHighlight(const QVariantMap& payload)
+void RemoteServer::addWatchHighlight(const QVariantMap& payload, RemoteConnection& connection)
 {
     const auto& timeline = m_document->timeline();
     const MainVideo* video = m_document->mainVideo();
@@ -206,7 +206,7 @@ void RemoteServer::addWatchHighlight(const QVariantMap& payload)
     if (!timeline || !video || !name || !color || !before || !after)
         return;
     if (!std::isfinite(*before) || !std::isfinite(*after)) {
-        log(QStringLiteral("Dropped a watch's highlight: its times before and after are no numbers"));
+        logAbout(connection, QStringLiteral("Dropped a watch's highlight: its times before and after are no numbers"));
         return;
     }
     const double now = video->currentTime();

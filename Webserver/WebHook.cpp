@@ -319,7 +319,7 @@ void WebHook::handleAction(
     case RemoteConnectionAction::checkRoundTrip:
         if (m_roundTripTime) {
             const double roundTrip = (now() - double(m_roundTripTime->toMSecsSinceEpoch()) / 1000.0) * 0.5;
-            log(QStringLiteral("Calculated roundTrip to be ") + QString::number(roundTrip));
+            logAbout(*connection, QStringLiteral("Calculated roundTrip to be ") + QString::number(roundTrip));
             connection->send(RemoteConnectionAction::checkRoundTrip, { { QStringLiteral("roundTrip"), roundTrip } });
         }
         m_roundTripTime.reset();
