@@ -34,6 +34,7 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <algorithm>
 
@@ -111,6 +112,9 @@ void ReportWindowController::buildToolbar(QMainWindow& window)
     m_snapButton = new NSToolbarItemToggle(localized("Enable/Disable snap", "touchbar label report editor"), m_toolbar);
     m_snapButton->setObjectName(QString::fromLatin1(Item::reportsSnap));
     m_toolbar->addAction(m_snapButton);
+    // The switch alone says nothing of what it switches: its words go beside it.
+    if (auto* snap = qobject_cast<QToolButton*>(m_toolbar->widgetForAction(m_snapButton)))
+        snap->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     connect(m_snapButton, &QAction::triggered, this, [this] { toggleSnap(); });
 
     m_inspectorAction = m_toolbar->addAction(localized("Show/hide inspector", "touchbar label report editor"));

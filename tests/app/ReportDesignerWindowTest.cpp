@@ -30,6 +30,7 @@
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -170,6 +171,11 @@ TEST_F(ReportDesignerWindow, SnapStartsOnAndCarriesOverToTheNextWindow)
     ReportView* canvas = window.contentViewController()->reportView();
     EXPECT_TRUE(canvas->snap()) << "a first-ever window snaps";
     EXPECT_TRUE(window.snapToggle()->state());
+    // The switch is labelled with what it switches.
+    const auto* snap = qobject_cast<QToolButton*>(window.toolbar()->widgetForAction(window.snapToggle()));
+    ASSERT_TRUE(snap);
+    EXPECT_EQ(snap->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    EXPECT_EQ(snap->text(), QStringLiteral("Enable/Disable snap"));
     window.snapToggle()->trigger();
     EXPECT_FALSE(canvas->snap());
     EXPECT_FALSE(window.snapToggle()->state());
