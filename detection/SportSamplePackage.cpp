@@ -3,9 +3,11 @@
 #include "detection/SportFrameSource.h"
 #include "media/Jpeg2000Still.h"
 #include "platform/Localized.h"
+#include "platform/PrivateFiles.h"
 #include "services/Functions.h"
 #include "services/Logging.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -75,9 +77,13 @@ Expected<int> SportSamplePackage::write(const std::vector<SportSampleSource>& so
     if (!Jpeg2000Still::isAvailable())
         return Error(localized("Error creating the resize filter.", "error creating sport detector package"));
 
-    // libzip reads the files when the archive is closed: they stay until then, in a folder of this write's own
-    // (the shared temporary items folder is emptied by every start's clean-up).
-    const QTemporaryDir stills;
+    // libzip reads the files when the archive is closed: they stay until then, in a folder of this write's own in
+    // the user's private scratch folder, named for this process so that another instance's clean-up leaves it.
+    const QString scratch = PrivateFiles::scratchRoot();
+    if (scratch.isEmpty())
+        return zipError();
+    const QTemporaryDir stills(
+        QDir(scratch).filePath(QStringLiteral("stills-%1-XXXXXX").arg(QCoreApplication::applicationPid())));
     if (!stills.isValid())
         return zipError();
     int entries = 0;
