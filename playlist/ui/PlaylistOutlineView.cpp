@@ -574,6 +574,11 @@ void PlaylistOutlineView::dropEvent(QDropEvent* event)
 void PlaylistOutlineView::paintEvent(QPaintEvent* event)
 {
     QTreeView::paintEvent(event);
+    if (!m_emptyHint.isEmpty() && model() && model()->rowCount() == 0) {
+        QPainter hint(viewport());
+        hint.setPen(palette().color(QPalette::Disabled, QPalette::Text));
+        hint.drawText(viewport()->rect().adjusted(24, 24, -24, -24), Qt::AlignCenter | Qt::TextWordWrap, m_emptyHint);
+    }
     if (m_dropIndicator.isNull())
         return;
     QPainter painter(viewport());

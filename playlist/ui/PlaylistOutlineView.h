@@ -31,6 +31,14 @@ public:
 
     explicit PlaylistOutlineView(QWidget* parent = nullptr);
 
+    // Shown in the middle of an empty list (none: nothing), to say how to fill it.
+    QString emptyHint() const { return m_emptyHint; }
+    void setEmptyHint(const QString& hint)
+    {
+        m_emptyHint = hint;
+        viewport()->update();
+    }
+
     std::shared_ptr<Playlist> playlist() const { return m_playlist.lock(); }
     void setPlaylist(const std::shared_ptr<Playlist>& playlist) { m_playlist = playlist; }
     bool isFiltered() const { return m_isFiltered; }
@@ -121,6 +129,7 @@ private:
     bool m_isFiltered = false;
     QPointer<PlaylistViewController> m_controller;
     QRect m_dropIndicator;
+    QString m_emptyHint;
     std::shared_ptr<EditEvents> m_eventEditWindow;
     QPointer<QColorDialog> m_colourPanel;
     QPointer<TitleSlideViewController> m_titleSlideEditor;

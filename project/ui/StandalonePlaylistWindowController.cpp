@@ -12,6 +12,7 @@
 #include "playlist/PlaylistTitleSlidePreset.h"
 #include "playlist/StoredAngleLayoutPreset.h"
 #include "playlist/ui/PlaylistItemCells.h"
+#include "playlist/ui/PlaylistOutlineView.h"
 #include "playlist/ui/StandalonePlaylistViewController.h"
 #include "playlist/ui/TitleSlideViewController.h"
 #include "services/CoreDataController.h"
@@ -101,10 +102,18 @@ StandalonePlaylistWindowController::StandalonePlaylistWindowController(QObject* 
     window->setCentralWidget(m_split);
     restoreSplitView();
 
+    // An empty playlist says how to fill it; a filter that shows nothing is no empty playlist.
+    const QString emptyHint = localized("Drag highlights here from a project's timeline or its playlists, or paste "
+                                        "copied items, movies or pictures.",
+        "stand-alone playlist, hint in an empty list");
+    if (PlaylistOutlineView* outline = m_playlistView->outlineView())
+        outline->setEmptyHint(emptyHint);
     QPointer<StandalonePlaylistWindowController> self(this);
-    m_playlistView->filterChanged = [self](bool active) {
+    m_playlistView->filterChanged = [self, emptyHint](bool active) {
         if (!self)
             return;
+        if (PlaylistOutlineView* outline = self->m_playlistView->outlineView())
+            outline->setEmptyHint(active ? QString() : emptyHint);
         if (active)
             self->showFilterIndicator();
         else

@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QImage>
 #include <QTest>
 #include <QToolBar>
 #include <QGuiApplication>
@@ -116,6 +117,13 @@ TEST_F(StandalonePlaylistEndToEnd, HighlightsDraggedFromTheTimelineArriveWithThe
     ASSERT_TRUE(drag);
 
     PlaylistOutlineView* view = outline()->outlineView();
+    // The empty playlist says how to fill it, in its list.
+    EXPECT_TRUE(view->emptyHint().startsWith(QStringLiteral("Drag highlights here")));
+    const QImage hinted = view->viewport()->grab().toImage();
+    const QString hint = view->emptyHint();
+    view->setEmptyHint(QString());
+    EXPECT_NE(view->viewport()->grab().toImage(), hinted) << "the hint is painted";
+    view->setEmptyHint(hint);
     const QPoint below(20, view->viewport()->height() - 10);
     QDragEnterEvent enter(below, Qt::CopyAction, drag.get(), Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(view->viewport(), &enter);
