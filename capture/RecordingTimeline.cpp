@@ -129,13 +129,15 @@ void RecordingTimeline::soundRefused(double seconds, int frames, int sampleRate)
     m_soundHandedEnd = std::max(m_soundHandedEnd, (seconds + soundSeconds(frames, sampleRate)) * m_soundRate);
 }
 
-std::optional<MediaTime> RecordingTimeline::soundTail()
+std::optional<MediaTime> RecordingTimeline::soundTail(const MediaTime& picturesEnd)
 {
-    if (m_soundHandedEnd - m_soundNext <= soundTolerance * m_soundRate)
+    // Sound still on its way at the stop is as lost as the pictures that were: both end at the stop.
+    const double end = std::max(m_soundHandedEnd, picturesEnd.seconds() * m_soundRate);
+    if (m_soundHandedEnd <= 0 || end - m_soundNext <= soundTolerance * m_soundRate)
         return std::nullopt;
-    note(m_silence, 0, (m_soundHandedEnd - m_soundNext) / m_soundRate, m_soundNext / m_soundRate);
-    m_soundNext = m_soundHandedEnd;
-    return MediaTime(std::llround(m_soundHandedEnd), m_soundRate);
+    note(m_silence, 0, (end - m_soundNext) / m_soundRate, m_soundNext / m_soundRate);
+    m_soundNext = end;
+    return MediaTime(std::llround(end), m_soundRate);
 }
 
 void RecordingTimeline::note(Episode& episode, std::int64_t count, double length, double at)

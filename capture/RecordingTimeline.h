@@ -59,8 +59,9 @@ public:
     void soundWritten(const Sound& sound, int frames, int sampleRate);
     // Sound the writer could not take: it becomes silence where the next sound, or the end, is placed.
     void soundRefused(double seconds, int frames, int sampleRate);
-    // Where silence must run to so that the sound reaches the end of the last sound handed over; none when it does.
-    std::optional<MediaTime> soundTail();
+    // Where silence must run to so that the sound reaches the end of the last sound handed over, or the end of the
+    // pictures where that is later; none when it does, or when no sound was handed over.
+    std::optional<MediaTime> soundTail(const MediaTime& picturesEnd);
 
     // Logs the open episodes; the totals, for the end of the log.
     void finish();

@@ -616,7 +616,7 @@ void VideoWriter::finish(std::function<void()> completion)
     if (status == AssetWriter::Status::Writing) {
         holdLastPictureToTheEnd();
         if (!m_audioEnded && m_audioInputAdded) {
-            if (const auto tail = m_timeline->soundTail())
+            if (const auto tail = m_timeline->soundTail(m_videoSourceTime.value_or(MediaTime::zero())))
                 m_fileWriter->appendLastAudio(*tail);
         }
     }

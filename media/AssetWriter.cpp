@@ -350,6 +350,9 @@ bool AssetWriter::startWriting()
         av_opt_set(video->priv_data, "tune", "zerolatency", 0);
         av_opt_set(video->priv_data, "preset", "veryfast", 0);
     }
+    // A key frame asked for starts the encoder's own count towards its interval: a caller asking for one each
+    // second gets one, not a second one of the encoder's in between.
+    av_opt_set_int(video->priv_data, "forced-idr", 1, 0);
     if (globalHeader)
         video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     int opened = avcodec_open2(video, encoder, nullptr);

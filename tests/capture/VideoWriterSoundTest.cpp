@@ -217,3 +217,29 @@ TEST(VideoWriterTest, soundMovesWithThePicturesSlots)
     ASSERT_TRUE(writer->didComplete()) << fixture.log().toStdString();
     expectClicksAt(fixture.path, { 1.0, 2.0, 3.0 }, 0.004);
 }
+
+// At the stop the pictures are held to it, and the sound still on its way there (half a second of it, as a
+// network camera's blocks come) runs to it as silence: both end at the stop, within a picture.
+TEST(VideoWriterTest, soundAndPicturesEndTogetherAtTheStop)
+{
+    WriterFixture fixture;
+    auto writer = fixture.makeWithSound(30.0);
+    for (int frame = 0; frame < 90; ++frame) {
+        fixture.clock = 100.0 + frame / 30.0;
+        fixture.append(*writer, 50 + frame / 30.0);
+    }
+    // The sound lags: what was taken in the last half second has not come by the stop.
+    for (double block = 0; block < 2.5; block += 1024 / 44100.0) {
+        ASSERT_TRUE(waitUntil([&] { return writer->isReadyForMoreMediaData(false); }));
+        writer->appendAudioSample(clickBlock(50 + block));
+    }
+    writer->endAt(103.0);
+    fixture.finish(*writer);
+    ASSERT_TRUE(writer->didComplete()) << fixture.log().toStdString();
+    const auto video = packets(fixture.path, QStringLiteral("v:0"));
+    ASSERT_FALSE(video.empty());
+    const double picturesEnd = video.back().time + 1 / 30.0;
+    EXPECT_NEAR(picturesEnd, 3.0, 1 / 30.0);
+    const auto sound = decodedSound(fixture.path, 44100);
+    EXPECT_NEAR(soundStartTime(fixture.path) + double(sound.size()) / 44100, picturesEnd, 1 / 30.0);
+}
