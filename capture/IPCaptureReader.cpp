@@ -24,6 +24,16 @@ constexpr int minimumPendingPictures = 30;
 constexpr int maximumPendingPictures = 120;
 constexpr int maximumPendingSoundBlocks = 200;
 
+// How long a refused connection to a camera that takes one caller is asked again, and how often.
+constexpr auto oneCallerRetry = std::chrono::seconds(3);
+constexpr auto oneCallerRetryInterval = std::chrono::milliseconds(250);
+
+bool takesOneCaller(const QString& url)
+{
+    const QString scheme = url.section(QLatin1Char(':'), 0, 0).toLower();
+    return url.contains(QLatin1String("://")) && (scheme.startsWith(QLatin1String("rtmp")) || scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
 // The shortest text that reads back as the same number, whole numbers with ".0".
 QString rateText(double rate)
 {
@@ -199,7 +209,18 @@ void IPCaptureReader::open()
 {
     const auto camera = connection();
     m_lastFrame.store(clockTicks(m_clock->now()));
-    auto opened = NetworkStreamReader::open(camera ? camera->url : QString(), [this] { return interrupted(); });
+    const QString url = camera ? camera->url : QString();
+    auto opened = NetworkStreamReader::open(url, [this] { return interrupted(); });
+    // A camera that takes one caller at a time (an RTMP or HTTP listener) listens again a moment after its last
+    // caller left, the form's probe or the connection before: until then it refuses, and is asked again.
+    if (takesOneCaller(url)) {
+        const auto until = std::chrono::steady_clock::now() + oneCallerRetry;
+        while (!opened && opened.error() == NetworkStreamFailure::unableToOpen && !interrupted()
+            && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(oneCallerRetryInterval);
+            opened = NetworkStreamReader::open(url, [this] { return interrupted(); });
+        }
+    }
     if (!opened)
         throw IPCaptureFailure(captureError(opened.error()));
     m_stream = std::move(opened.value());

@@ -758,3 +758,21 @@ TEST(IPCaptureReaderTest, aRecordingKeepsPictureAndSoundTogetherThroughADropOut)
     EXPECT_TRUE(afterTheDropOut);
     EXPECT_GE(matched, 5);
 }
+
+// A camera that takes one caller listens again only a moment after its last caller left: a connection it refuses
+// meanwhile is asked again for a few seconds, and opens once it listens (an HTTP and an RTMP listener).
+TEST(IPCaptureReaderTest, aOneCallerCameraListeningAgainIsAskedAgain)
+{
+    SKIP_WITHOUT_FFMPEG();
+    for (const auto transport : { StreamServer::Transport::http, StreamServer::Transport::rtmp }) {
+        StreamServer server(transport, StreamServer::Stream {});
+        server.stop();
+        std::optional<Expected<std::shared_ptr<IPCaptureReader>, IPCaptureFailure>> opened;
+        std::thread opening([&] { opened.emplace(IPCaptureReader::initWithConnection(camera(server.url()))); });
+        spinEventLoop(1000);
+        server.start();
+        opening.join();
+        ASSERT_TRUE(opened);
+        EXPECT_TRUE(bool(*opened)) << server.url().toStdString();
+    }
+}
