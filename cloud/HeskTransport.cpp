@@ -1,6 +1,9 @@
 #include "cloud/HeskTransport.h"
 
 #include "services/LocalizedString.h"
+#include "services/NetworkThread.h"
+
+#include "platform/Dispatch.h"
 
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -9,6 +12,7 @@
 #include <QPointer>
 #include <QSslConfiguration>
 
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -86,17 +90,29 @@ void HeskTransport::setTestRoute(std::optional<HeskTestRoute> route)
     // Connections and TLS sessions of another route are not reused.
     network().clearConnectionCache();
     network().clearAccessCache();
+    NetworkThread::post([](QNetworkAccessManager& streams) {
+        streams.clearConnectionCache();
+        streams.clearAccessCache();
+    });
 }
 
 HeskUploadTask::HeskUploadTask(QNetworkReply* reply)
-    : m_reply(reply)
+    : m_stop([reply = QPointer<QNetworkReply>(reply)] {
+        if (reply && reply->isRunning())
+            reply->abort();
+    })
+{
+}
+
+HeskUploadTask::HeskUploadTask(std::function<void()> stop)
+    : m_stop(std::move(stop))
 {
 }
 
 void HeskUploadTask::cancel()
 {
-    if (m_reply && m_reply->isRunning())
-        m_reply->abort();
+    if (m_stop)
+        m_stop();
 }
 
 void HeskTransport::answerOnce(QNetworkReply* reply, qint64 limit, std::function<void(const HeskReply&)> done)
@@ -151,14 +167,40 @@ std::shared_ptr<HeskUploadTask> HeskTransport::stream(const HeskRequest& request
 {
     QNetworkRequest networkRequest = heskRequestWithHeaders(request);
     networkRequest.setHeader(QNetworkRequest::ContentLengthHeader, size);
+    // What the network thread and the main thread share of the transfer.
+    struct Transfer {
+        QPointer<QNetworkReply> reply; // the network thread's
+        std::atomic<qint64> sent = 0;
+        std::atomic<bool> progressQueued = false;
+    };
+    auto transfer = std::make_shared<Transfer>();
     QIODevice* device = body.release();
-    QNetworkReply* reply = network().post(networkRequest, device);
-    device->setParent(reply);
-    QObject::connect(
-        reply, &QNetworkReply::uploadProgress, reply, [progress = std::move(progress)](qint64 sent, qint64) {
-            if (sent > 0)
-                progress(sent);
+    device->moveToThread(NetworkThread::thread());
+    NetworkThread::post([networkRequest, device, transfer, limit = request.replyLimit, progress = std::move(progress),
+                            done = std::move(done)](QNetworkAccessManager& network) mutable {
+        QNetworkReply* reply = network.post(networkRequest, device);
+        device->setParent(reply);
+        transfer->reply = reply;
+        QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [transfer, progress](qint64 sent, qint64) {
+            if (sent <= 0)
+                return;
+            transfer->sent.store(sent);
+            // One report waiting on the main thread at a time, with the latest count when it runs.
+            if (!transfer->progressQueued.exchange(true))
+                runOnMain([transfer, progress] {
+                    transfer->progressQueued.store(false);
+                    progress(transfer->sent.load());
+                });
         });
-    answerOnce(reply, request.replyLimit, std::move(done));
-    return std::make_shared<HeskUploadTask>(reply);
+        answerOnce(reply, limit, [done = std::move(done)](const HeskReply& result) {
+            runOnMain([result, done] { done(result); });
+        });
+    });
+    return std::make_shared<HeskUploadTask>([transfer] {
+        // After the post that starts it: work on the network thread runs in order.
+        NetworkThread::post([transfer](QNetworkAccessManager&) {
+            if (transfer->reply && transfer->reply->isRunning())
+                transfer->reply->abort();
+        });
+    });
 }

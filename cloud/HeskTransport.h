@@ -69,11 +69,14 @@ struct HeskDownloadResult {
 // A streamed transfer under way; the caller stops it with `cancel`, after which it still answers once (cancelled).
 class HeskUploadTask {
 public:
+    // A transfer on the main thread's network.
     explicit HeskUploadTask(QNetworkReply* reply);
+    // One whose reply lives elsewhere: `cancel` runs the given stop.
+    explicit HeskUploadTask(std::function<void()> stop);
     void cancel();
 
 private:
-    QPointer<QNetworkReply> m_reply;
+    std::function<void()> m_stop;
 };
 
 // The HTTP client of the team service: JSON requests with a time-out and TLS verification always on, replies
@@ -88,8 +91,10 @@ public:
 
     // A POST of `body` with the request's headers; `done` runs once on the main thread.
     static void post(const HeskRequest& request, const QByteArray& body, std::function<void(const HeskReply&)> done);
-    // A POST whose body is read from `body` (open, at the first byte to send) as it goes, `size` bytes in all;
-    // the device is the task's from now on. `progress` gets the body bytes sent so far, on the main thread.
+    // A POST whose body is read from `body` (open, at the first byte to send, without a parent) as it goes, `size`
+    // bytes in all; the device is the task's from now on. It runs on the network thread (services/NetworkThread),
+    // so that its pace never waits on the main thread's turns. `progress` gets the body bytes sent so far, at
+    // most once per turn of the main thread, on the main thread.
     static std::shared_ptr<HeskUploadTask> stream(const HeskRequest& request, std::unique_ptr<QIODevice> body,
         qint64 size, std::function<void(qint64 sent)> progress, std::function<void(const HeskReply&)> done);
 

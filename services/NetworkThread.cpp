@@ -13,17 +13,24 @@ class Worker final : public QThread {
 public:
     Worker() { setObjectName(QStringLiteral("Network")); }
 
-    void post(std::function<void(QNetworkAccessManager&)> work)
+    // Starts the thread at its first use, or the first since a quit of the main loop ended it (a loop may run
+    // again). From the main thread.
+    void ensureRunning()
     {
         std::unique_lock lock(m_mutex);
-        if (!m_context) {
-            // First use, or the first since a quit of the main loop ended it (a loop may be run again).
-            lock.unlock();
-            wait();
-            start();
-            lock.lock();
-            m_ready.wait(lock, [this] { return m_context != nullptr; });
-        }
+        if (m_context)
+            return;
+        lock.unlock();
+        wait();
+        start();
+        lock.lock();
+        m_ready.wait(lock, [this] { return m_context != nullptr; });
+    }
+
+    void post(std::function<void(QNetworkAccessManager&)> work)
+    {
+        ensureRunning();
+        std::lock_guard lock(m_mutex);
         QMetaObject::invokeMethod(
             m_context, [manager = m_manager, work = std::move(work)] { work(*manager); }, Qt::QueuedConnection);
     }
@@ -58,16 +65,27 @@ private:
     QNetworkAccessManager* m_manager = nullptr;
 };
 
-} // namespace
-
-void NetworkThread::post(std::function<void(QNetworkAccessManager&)> work)
+Worker& worker()
 {
-    // Kept for the process: it ends with the application's quit, and its object outlives late posts.
+    // Kept for the process: it ends with the main loop's quit, and its object outlives late posts.
     static Worker* const worker = [] {
         auto* made = new Worker;
         if (auto* application = QCoreApplication::instance())
             QObject::connect(application, &QCoreApplication::aboutToQuit, application, [made] { made->end(); });
         return made;
     }();
-    worker->post(std::move(work));
+    return *worker;
+}
+
+} // namespace
+
+void NetworkThread::post(std::function<void(QNetworkAccessManager&)> work)
+{
+    worker().post(std::move(work));
+}
+
+QThread* NetworkThread::thread()
+{
+    worker().ensureRunning();
+    return &worker();
 }

@@ -3,6 +3,7 @@
 #include <functional>
 
 class QNetworkAccessManager;
+class QThread;
 
 // A thread with an event loop of its own for requests whose start-up and waits must stay off the main thread: the
 // first HTTPS request loads the TLS plug-in and its crypto library, and an upload's pacing waits on the thread
@@ -13,4 +14,7 @@ class QNetworkAccessManager;
 class NetworkThread {
 public:
     static void post(std::function<void(QNetworkAccessManager&)> work);
+    // The thread, started if it was not running, for the objects a request reads from (moved there before the
+    // post that uses them).
+    static QThread* thread();
 };
