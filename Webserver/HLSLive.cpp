@@ -25,12 +25,12 @@ std::shared_ptr<HLSLive> HLSLive::create(QString documentKey, std::shared_ptr<fM
 
 HLSLive::Answer HLSLive::apply(HeldRequest request, std::int64_t total, Answers& answers)
 {
-    if (total < 1) {
+    if (total < 1 && !m_ended) {
         request.msn = 1;
         m_m3u8Buffer.push_back(std::move(request));
         return Answer::held;
     }
-    if (!request.msn || total >= *request.msn) {
+    if (m_ended || !request.msn || total >= *request.msn) {
         // Built and encoded once per answering round and kind: a hundred held requests share its bytes.
         std::optional<QByteArray>& text = answers.playlists[request.skip ? 1 : 0];
         if (!text)
@@ -60,7 +60,7 @@ HLSLive::Answer HLSLive::request(std::optional<std::int64_t> msn, bool skip, Cal
             return Answer::answered;
         }
         const std::int64_t total = m_segmentationData->totalMediaSequenceCount();
-        if (total >= 1 && msn && *msn > total + msnLead)
+        if (!m_ended && total >= 1 && msn && *msn > total + msnLead)
             return Answer::refused;
         const std::uint64_t id = m_nextId++;
         answer = apply({ id, msn, skip, std::move(callback) }, total, answers);
@@ -113,6 +113,19 @@ void HLSLive::take(std::int64_t totalMediaSequenceCount, Answers& answers)
     const std::int64_t total = m_segmentationData->totalMediaSequenceCount();
     for (const std::size_t index : satisfied)
         apply(std::move(entries[index]), total, answers);
+}
+
+void HLSLive::streamEnded()
+{
+    Answers answers;
+    {
+        std::lock_guard lock(m_lock);
+        m_ended = true;
+        std::vector<HeldRequest> held = std::exchange(m_m3u8Buffer, {});
+        for (HeldRequest& request : held)
+            apply(std::move(request), m_segmentationData->totalMediaSequenceCount(), answers);
+    }
+    answers.give();
 }
 
 void HLSLive::unregister()

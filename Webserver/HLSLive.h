@@ -42,6 +42,7 @@ public:
 
     // A playlist request for media sequence number `msn` (none: the current playlist). Before the first part it
     // waits for part 1; it is answered at once without a number or once the part exists, and waits otherwise.
+    // Once the stream has ended every request is answered at once with the final playlist.
     // A held request's number goes to `heldId`.
     Answer request(std::optional<std::int64_t> msn, bool skip, Callback callback, std::uint64_t* heldId = nullptr);
     // False when the request was answered or removed already.
@@ -54,6 +55,8 @@ public:
     const QString& angleKey() const { return m_angleKey; }
 
     void segmentAdded(std::int64_t totalMediaSequenceCount) override;
+    // The feed ended: every held request gets the final playlist, whatever part it waited for.
+    void streamEnded() override;
     // The store finished: the angle video lets go of it (on the main thread), this angle leaves the live store
     // and every held request is answered with none.
     void unregister() override;
@@ -86,5 +89,6 @@ private:
     mutable std::mutex m_lock;
     std::vector<HeldRequest> m_m3u8Buffer;
     std::uint64_t m_nextId = 1;
+    bool m_ended = false;
     bool m_unregistered = false;
 };

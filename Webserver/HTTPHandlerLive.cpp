@@ -123,6 +123,8 @@ void HTTPHandler::handlePlaylist(
             msn = parseDecimal(QString::fromUtf8(*header));
     }
     const bool skip = message.queryValue(QStringLiteral("_HLS_skip")) == QStringLiteral("YES");
+    // The playlist changes with every part, its blocking reloads included; the parts themselves never change.
+    response->setNoCache();
     std::uint64_t heldId = 0;
     // The answer's bytes go to the connection's strand; a part answering a hundred requests makes them once.
     const auto answer = live->request(

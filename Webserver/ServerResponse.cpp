@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <mutex>
 
 namespace {
@@ -58,6 +59,18 @@ void ServerResponse::addStandardHeaders()
     addHeader(QByteArrayLiteral("Accept-Ranges"), QByteArrayLiteral("bytes"));
     addHeader(QByteArrayLiteral("Cache-Control"), QByteArrayLiteral("public, max-age=3600"));
     addHeader(QByteArrayLiteral("Expires"), dates.expires);
+}
+
+void ServerResponse::setNoCache()
+{
+    // In the standard field's place; a date to expire at means nothing then.
+    std::erase_if(m_headers, [](const auto& field) { return field.first == QByteArrayLiteral("Expires"); });
+    const auto found = std::find_if(m_headers.begin(), m_headers.end(),
+        [](const auto& field) { return field.first == QByteArrayLiteral("Cache-Control"); });
+    if (found != m_headers.end())
+        found->second = QByteArrayLiteral("no-cache");
+    else
+        addHeader(QByteArrayLiteral("Cache-Control"), QByteArrayLiteral("no-cache"));
 }
 
 void ServerResponse::setContentRange(std::uint64_t start, std::uint64_t end, std::optional<std::uint64_t> total)

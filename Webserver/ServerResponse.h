@@ -35,6 +35,9 @@ public:
     void addHeader(const QByteArray& name, const QByteArray& value) { m_headers.emplace_back(name, value); }
 
     void addStandardHeaders();
+    // For an answer that changes from one request to the next (a live playlist): a cache between asks again each
+    // time, in place of the standard hour.
+    void setNoCache();
     // Whether the connection stays open for the peer's next request after this response (false: "Connection:
     // close" and the connection ends). Before anything is sent.
     void setKeepAlive(bool keepAlive) { m_keepAlive = keepAlive; }

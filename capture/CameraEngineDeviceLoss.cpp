@@ -57,9 +57,8 @@ void CameraEngine::videoDeviceLost()
     video->isConnected.store(false);
     if (const auto input = videoInputDevice())
         input->setConnected(false);
+    // The live feed goes on, holding the last picture each second as the file does, until the camera is back.
     isDisconnected.store(true);
-    if (writer)
-        writer->finishSegmentWriter();
     report(CameraEngineError::deviceVideoDisconnected, std::nullopt, false);
     startReconnectWatch();
 }

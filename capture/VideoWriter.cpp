@@ -228,6 +228,7 @@ bool VideoWriter::appendVideoSample(const CaptureVideoSample& sample)
     if (m_fileWriter->status() != AssetWriter::Status::Writing)
         return false;
 
+    m_lastPictureArrival = now();
     const double seconds = clockTime(RecordingClock::Kind::video, source, sample.arrival.value_or(now()));
     const MediaTime frame = m_timeline->frameDuration();
     const MediaTime reach = MediaTime::fromSeconds(seconds, frame.timescale()) + frame;
@@ -512,22 +513,29 @@ void VideoWriter::startFrameCheckTimer()
 {
     m_timerState = std::make_shared<TimerState>();
     m_timer = std::thread([state = m_timerState, weak = weak_from_this(), queue = m_options.lockQueue] {
-        while (true) {
+        constexpr int ticksPerCheck = 10;
+        for (int tick = 0;; ++tick) {
             {
                 const auto self = weak.lock();
                 if (!self)
                     return;
+                const bool check = tick % ticksPerCheck == 0;
                 if (queue) {
-                    queue([weak] {
-                        if (const auto writer = weak.lock())
+                    queue([weak, check] {
+                        const auto writer = weak.lock();
+                        if (!writer)
+                            return;
+                        writer->holdLivePicture();
+                        if (check)
                             writer->checkFrameRate();
                     });
-                } else {
+                } else if (check) {
+                    // The live feed changes only where the appends run: without a queue it is not held here.
                     self->checkFrameRate();
                 }
             }
             std::unique_lock lock(state->mutex);
-            if (state->wake.wait_for(lock, std::chrono::seconds(1), [&] { return state->stopped; }))
+            if (state->wake.wait_for(lock, std::chrono::milliseconds(1000 / ticksPerCheck), [&] { return state->stopped; }))
                 return;
         }
     });

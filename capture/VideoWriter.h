@@ -31,7 +31,7 @@ struct VideoWriterOptions {
     // live feed run there. When unset the frame check runs on the timer's thread and the live feed's changes on
     // the calling thread, which the caller then serialises with its appends.
     std::function<void(std::function<void()>)> lockQueue;
-    // False leaves the frame check to the caller (`checkFrameRate`).
+    // False leaves the frame check and the live feed's hold to the caller (`checkFrameRate`, `holdLivePicture`).
     bool frameCheckTimer = true;
     // The live feed from the start, with the live output preset.
     bool startSegmentWriter = false;
@@ -105,6 +105,11 @@ public:
     void failSegmentWriter(const SegmentAssetWriter& writer, SegmentAssetWriterError error) override;
     // Read on the lock queue (or where the caller serialises the feed).
     std::shared_ptr<SegmentAssetWriter> segmentWriter() const { return m_segmentWriter; }
+    // On the lock queue, a few times a second: while the camera sends nothing the live feed gets the picture before
+    // at each whole second of the clock as it passes, as the file gets it when the camera is back, so that a
+    // player following live sees a part each second through a camera's absence.
+    void holdLivePicture();
+    static constexpr double liveHoldAfter = 0.5;
 
     const std::optional<QString>& creationError() const { return m_creationError; }
     bool hasVideoInput() const { return m_videoInputAdded; }
@@ -186,6 +191,11 @@ private:
     std::optional<VideoWriterSettings> m_videoOutputSettingsSegmentWriter;
     std::optional<AudioWriterSettings> m_audioOutputSettingsSegmentWriter;
     std::shared_ptr<fMP4SegmentationData> m_segmentationData;
+    // The part store of a feed that ended, still served; finished before a new feed of this file makes its own.
+    std::shared_ptr<fMP4SegmentationData> m_endedSegmentationData;
+    // The host time the last picture came in, and the last picture the live feed held for the camera.
+    std::optional<double> m_lastPictureArrival;
+    std::optional<MediaTime> m_liveHeldTo;
 
     // The time line, shared by the appends and the frame check.
     mutable std::mutex m_timingMutex;
@@ -199,8 +209,9 @@ private:
     std::optional<double> m_lastCheck;
     bool m_didSetUpTimer = false;
 
-    // The frame check's timer: a thread ticking once a second from its start until stopped. Its state outlives
-    // the writer, which the thread holds only weakly.
+    // The frame check's timer: a thread ticking ten times a second from its start until stopped, holding the live
+    // picture at each tick and checking the frame rate at every tenth. Its state outlives the writer, which the
+    // thread holds only weakly.
     struct TimerState;
     bool m_hasTimer = false;
     std::shared_ptr<TimerState> m_timerState;

@@ -85,8 +85,30 @@ void VideoWriter::segmentWriterStopped(const std::shared_ptr<SegmentAssetWriter>
     writer->reset();
     m_startSegmentWriter = false;
     m_segmentWriter.reset();
-    if (const auto store = std::exchange(m_segmentationData, nullptr))
-        store->finish();
+    m_liveHeldTo.reset();
+    // The playlist ends with the last part, which stays served: a player following live gets the whole stream.
+    if (const auto store = std::exchange(m_segmentationData, nullptr)) {
+        store->end();
+        m_endedSegmentationData = store;
+    }
+}
+
+void VideoWriter::holdLivePicture()
+{
+    if (!m_segmentWriter || m_lastPicture.isNull() || !m_clockStart || !m_lastVideoTime || !m_lastPictureArrival
+        || m_finished)
+        return;
+    const double at = now();
+    if (at - *m_lastPictureArrival < liveHoldAfter)
+        return;
+    // The seconds of the clock passed since the last picture, each opened by the picture before.
+    const std::int64_t slot = m_timeline->slotEndingAt(at - *m_clockStart) + 1;
+    for (const RecordingTimeline::Picture& repeat : m_timeline->repeatsBefore(slot)) {
+        if (m_liveHeldTo && repeat.time <= *m_liveHeldTo)
+            continue;
+        m_segmentWriter->appendVideo(m_lastPicture, repeat.time, m_lastDecoded);
+        m_liveHeldTo = repeat.time;
+    }
 }
 
 void VideoWriter::failSegmentWriter(const SegmentAssetWriter& writer, SegmentAssetWriterError error)
@@ -122,6 +144,9 @@ void VideoWriter::receiveSegment(
             m_segmentationData->markDiscontinuity();
             return;
         }
+        // A new feed of the same file keeps its parts in the ended one's folder.
+        if (const auto ended = std::exchange(m_endedSegmentationData, nullptr))
+            ended->finish();
         m_segmentationData = fMP4SegmentationData::initWithURL(data, m_path);
         if (!m_segmentationData) {
             liveFeedFailed(problem, QStringLiteral("Segment writer: Error creating fMP4SegmentationData"));

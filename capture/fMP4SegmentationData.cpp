@@ -97,6 +97,12 @@ bool fMP4SegmentationData::finished() const
     return m_finished;
 }
 
+bool fMP4SegmentationData::ended() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_ended;
+}
+
 std::int64_t fMP4SegmentationData::totalMediaSequenceCount() const
 {
     std::lock_guard lock(m_mutex);
@@ -132,7 +138,7 @@ void fMP4SegmentationData::appendSegment(const QByteArray& data, double duration
     std::int64_t start = 0;
     {
         std::lock_guard lock(m_mutex);
-        if (m_finished)
+        if (m_finished || m_ended)
             return;
         start = m_currentDataCount;
         m_currentDataCount += data.size();
@@ -207,7 +213,21 @@ QString fMP4SegmentationData::playlist(bool skip) const
             + QString::number(part.start) + end;
         text += QStringLiteral("movie-") + QString::number(sequence + index) + QStringLiteral(".mp4") + end;
     }
+    if (m_ended)
+        text += QStringLiteral("#EXT-X-ENDLIST") + end;
     return text;
+}
+
+void fMP4SegmentationData::end()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_ended || m_finished)
+            return;
+        m_ended = true;
+    }
+    if (const auto target = delegate())
+        target->streamEnded();
 }
 
 void fMP4SegmentationData::finish()

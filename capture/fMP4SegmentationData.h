@@ -27,6 +27,8 @@ public:
     virtual ~fMP4SegmentationDelegate() = default;
     // Part `totalMediaSequenceCount` can now be fetched.
     virtual void segmentAdded(std::int64_t totalMediaSequenceCount) = 0;
+    // The stream has ended: its playlist is final, its parts stay served.
+    virtual void streamEnded() = 0;
     // The store has finished: the live stream goes away.
     virtual void unregister() = 0;
 };
@@ -37,7 +39,10 @@ const MediaTime& liveSegmentDuration();
 // The live parts of one recording angle for low-latency HLS: the initialization segment in memory, each media
 // segment ("part") in a file of its own named after its first byte ("<start>.mp4"), the newest 300 kept, and the
 // media playlist over them. Parts are appended on one thread while any thread reads; the store's lock is never
-// held while it calls its delegate, so the delegate may read the store.
+// held while it calls its delegate, so the delegate may read the store. When the feed ends the store is ended: its
+// playlist closes with its last part and an end tag, and its parts stay until it is finished (the project's next
+// recording, a new feed of the same recording, or the document's close), so a player following live gets the
+// whole stream and can tell its end from a failure.
 class fMP4SegmentationData {
 public:
     static constexpr int maximumParts = 300;
@@ -56,6 +61,8 @@ public:
     void markDiscontinuity();
     // The media playlist (CRLF lines); a delta playlist with `skip`. Empty once finished.
     QString playlist(bool skip) const;
+    // No part is added any more; then tells the delegate. Once only.
+    void end();
     // Tells the delegate, then deletes the folder with its parts; the store stays finished.
     void finish();
 
@@ -66,6 +73,7 @@ public:
     std::int64_t initCount() const { return m_initCount; }
     const QString& url() const { return m_url; }
     bool finished() const;
+    bool ended() const;
     std::int64_t totalMediaSequenceCount() const;
     std::int64_t currentDataCount() const;
     std::vector<fMP4SegmentationPart> parts() const;
@@ -89,5 +97,6 @@ private:
     std::int64_t m_totalMediaSequenceCount = 0;
     std::vector<fMP4SegmentationPart> m_parts;
     std::vector<std::int64_t> m_discontinued;
+    bool m_ended = false;
     bool m_finished = false;
 };

@@ -301,6 +301,9 @@ public:
     // `completion` gets that stream (none without one).
     void segmentationDataCreated(const std::shared_ptr<fMP4SegmentationData>& store, const QString& path,
         std::function<void(std::shared_ptr<HLSLive>)> completion = {}, std::shared_ptr<StreamStores> stores = {});
+    // The next recording starts: the live streams of the recordings before it, ended but still served, go with
+    // their parts.
+    void dropEndedLiveStreams();
 
     bool shouldCleanupOnClose() const { return m_shouldCleanupOnClose; }
     void setShouldCleanupOnClose(bool cleanup) { m_shouldCleanupOnClose = cleanup; }

@@ -7,10 +7,14 @@
 #include "Webserver/RemoteServer.h"
 #include "Webserver/WebServer.h"
 #include "capture/CameraEngine.h"
+#include "capture/fMP4SegmentationData.h"
 #include "platform/Localized.h"
 #include "project/ProjectAngles.h"
 #include "remote/RemoteDispatch.h"
 #include "services/Functions.h"
+#include "video/Angle.h"
+#include "video/AngleVideo.h"
+#include "video/Angles.h"
 #include "video/MainVideo.h"
 #include "video/VideoPane.h"
 
@@ -115,4 +119,18 @@ void ProjectDocument::segmentationDataCreated(const std::shared_ptr<fMP4Segmenta
             if (completion)
                 completion(stream);
         });
+}
+
+void ProjectDocument::dropEndedLiveStreams()
+{
+    const auto& angles = m_projectAngles ? m_projectAngles->angles() : nullptr;
+    if (!angles)
+        return;
+    for (const auto& angle : angles->items) {
+        for (const auto& video : angle->videos()) {
+            // Finishing takes the stream out of the web server's table and deletes its parts.
+            if (video->segmentationData && video->segmentationData->ended())
+                std::exchange(video->segmentationData, nullptr)->finish();
+        }
+    }
 }

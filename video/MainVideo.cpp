@@ -9,6 +9,7 @@
 #include "video/VideoPane.h"
 
 #include <cmath>
+#include <utility>
 
 MainVideo::MainVideo(MainVideoHost* document)
     : m_document(document)
@@ -101,7 +102,8 @@ void MainVideo::didStartRecording()
 
 void MainVideo::didStopRecording()
 {
-    m_recording = false;
+    // Also called to show an idle capture: only a recording that ran is told to the peers as stopped.
+    const bool wasRecording = std::exchange(m_recording, false);
     m_captureStartTime.reset();
     if (m_document)
         m_document->storeCurrentAngleLayout();
@@ -109,7 +111,7 @@ void MainVideo::didStopRecording()
     if (m_document)
         m_document->refreshTimeline(false);
     projectChanged();
-    if (m_document && m_document->remoteDispatch())
+    if (wasRecording && m_document && m_document->remoteDispatch())
         m_document->remoteDispatch()->captureStopped();
     if (auto* timeline = timelineViewController())
         timeline->showRecordButtonIdle();

@@ -112,6 +112,33 @@ TEST(HLSLive, farNumbersAreRefusedAndRemovedRequestsStaySilent)
     EXPECT_TRUE(fixture.answers.empty());
 }
 
+// The end of the feed answers every held request at once with the final playlist, whatever part it waited for
+// (a full one or a delta one as asked), and later requests too, even for parts far past the end; the stream stays
+// in the live store.
+TEST(HLSLive, theEndOfTheFeedAnswersEveryRequestWithTheFinalPlaylist)
+{
+    LiveFixture fixture(2);
+    fixture.live->request(3, false, fixture.answer("three"));
+    fixture.live->request(4, true, fixture.answer("four"));
+    fixture.store->end();
+    ASSERT_EQ(fixture.answered(), (Names { "three", "four" }));
+    EXPECT_EQ(fixture.live->request(40, false, fixture.answer("forty")), HLSLive::Answer::answered);
+    for (const auto& [name, text] : fixture.answers) {
+        ASSERT_TRUE(text) << name.toStdString();
+        EXPECT_TRUE(text->endsWith(QStringLiteral("movie-2.mp4\r\n#EXT-X-ENDLIST\r\n"))) << name.toStdString();
+    }
+    EXPECT_EQ(fixture.live->heldRequestCount(), 0u);
+    EXPECT_EQ(fixture.stores->liveStream(fixture.document, fixture.angle), fixture.live);
+
+    // A feed that ended before its first part answers with the empty final playlist.
+    LiveFixture empty;
+    empty.live->request(std::nullopt, false, empty.answer("first"));
+    empty.store->end();
+    ASSERT_EQ(empty.answers.size(), 1u);
+    ASSERT_TRUE(empty.answers.front().second);
+    EXPECT_TRUE(empty.answers.front().second->endsWith(QStringLiteral("#EXT-X-ENDLIST\r\n")));
+}
+
 // The end of the store answers every held request with none, clears the angle video's store and removes only
 // this angle from the live store.
 TEST(HLSLive, unregisterAnswersHeldRequestsWithNoneAndLeavesTheOtherAngle)

@@ -269,3 +269,35 @@ TEST(WebServerLive, partsAndTheInitSectionByTheirRanges)
     QFile::remove(QDir(fixture.store->url()).filePath(QString::number(parts[0].start) + QStringLiteral(".mp4")));
     EXPECT_EQ(exchange(fixture.port, fixture.get(part, rangeOf(parts[0].start, parts[0].start + 39))).status, 404);
 }
+
+// The end of the feed: a held reload gets the final playlist with its end tag, and the listed parts stay served
+// until the store is finished. Playlists, held or not, are never cached; parts keep the standard hour.
+TEST(WebServerLive, theEndOfTheFeedClosesThePlaylistAndKeepsItsPartsServed)
+{
+    ServerFixture fixture;
+    fixture.addParts(2, 40);
+    const QByteArray playlist = fixture.livePath(playlistQuery(""));
+    const Reply now = exchange(fixture.port, fixture.get(playlist));
+    EXPECT_EQ(now.field("Cache-Control"), QByteArray("no-cache"));
+    EXPECT_TRUE(now.field("Expires").isEmpty());
+    RawClient held(fixture.port, fixture.get(fixture.livePath(playlistQuery("?_HLS_msn=3&_HLS_skip=YES"))));
+    ASSERT_TRUE(waitUntil([&] { return fixture.live->heldRequestCount() == 1; }));
+    fixture.store->end();
+    const Reply last = held.reply();
+    EXPECT_EQ(last.status, 200);
+    EXPECT_TRUE(last.body.endsWith("movie-2.mp4\r\n#EXT-X-ENDLIST\r\n"));
+    EXPECT_EQ(last.field("Cache-Control"), QByteArray("no-cache"));
+
+    const auto parts = fixture.store->parts();
+    ASSERT_EQ(parts.size(), 2u);
+    const Reply part = exchange(fixture.port,
+        fixture.get(fixture.livePath(QStringLiteral("movie-2.mp4")),
+            "Range: bytes=" + QByteArray::number(parts[1].start) + '-' + QByteArray::number(parts[1].start + 39)
+                + "\r\n"));
+    EXPECT_EQ(part.status, 206);
+    EXPECT_EQ(part.field("Cache-Control"), QByteArray("public, max-age=3600"));
+    EXPECT_TRUE(exchange(fixture.port, fixture.get(playlist)).body.endsWith("#EXT-X-ENDLIST\r\n"));
+
+    fixture.store->finish();
+    EXPECT_EQ(exchange(fixture.port, fixture.get(playlist)).status, 404);
+}

@@ -34,7 +34,7 @@ struct StoreDelegate final : CameraEngineDelegate {
 } // namespace
 
 // A test pattern recorded with the live feed on is played through the server by ffprobe with the secret header;
-// a request held for a later part ends with 404 when the feed stops.
+// a request held for a later part gets the final playlist when the feed stops, and the ended stream plays whole.
 TEST(WebServerRecording, aRecordedAngleStreamsLiveUntilTheFeedStops)
 {
     ServerFixture fixture;
@@ -65,13 +65,19 @@ TEST(WebServerRecording, aRecordedAngleStreamsLiveUntilTheFeedStops)
     RawClient held(fixture.port, fixture.get(fixture.livePath(QStringLiteral("index.m3u8?_HLS_msn=%1").arg(next))));
     ASSERT_TRUE(waitUntil([&] { return fixture.live->heldRequestCount() == 1; }));
     engine->stopLiveFeed();
-    // The feed's end answers it with 404, unless the part it waited for came first (a loaded machine can take
-    // the two parts' time between the hold and the stop): then with the playlist that holds that part.
+    // The feed's end answers it with the final playlist, unless the part it waited for came first (a loaded
+    // machine can take the two parts' time between the hold and the stop).
     const Reply reply = held.reply();
-    if (reply.status == 200)
+    EXPECT_EQ(reply.status, 200);
+    if (!reply.body.endsWith("#EXT-X-ENDLIST\r\n"))
         EXPECT_GE(delegate->store()->totalMediaSequenceCount(), next) << "answered before its part came";
-    else
-        EXPECT_EQ(reply.status, 404);
+    ASSERT_TRUE(waitUntil([&] { return delegate->store()->ended(); }));
+    // The ended stream plays whole: its parts stay.
+    const auto ended = recordingprobe::probe(url,
+        { QStringLiteral("-count_packets"), QStringLiteral("-headers"),
+            QStringLiteral("X-Qorl-Sharedsecret: %1\r\n").arg(fixture.secret) });
+    EXPECT_GE(recordingprobe::stream(ended, QStringLiteral("video")).value(QStringLiteral("nb_read_packets")).toString().toInt(),
+        25 * int(delegate->store()->totalMediaSequenceCount() - 1));
     std::atomic<int> stopped { 0 };
     engine->stopRecording([&] { ++stopped; });
     ASSERT_TRUE(waitUntil([&] { return stopped.load() > 0; }, 60000));

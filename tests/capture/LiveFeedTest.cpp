@@ -156,7 +156,8 @@ QString joinedParts(const fMP4SegmentationData& store, const QString& into)
 } // namespace
 
 // A recording with the live feed on cuts a part a second into the angle's store; joined, the parts decode to
-// the frames they were cut from, with sound only when the recording has sound. Stopping deletes the parts.
+// the frames they were cut from, with sound only when the recording has sound. Stopping ends the playlist and
+// keeps the parts.
 TEST(LiveFeed, partsOfOneSecondDecodeToTheRecordedFramesAndGoWithTheFeed)
 {
     AudioWriterSettings stereo;
@@ -187,10 +188,13 @@ TEST(LiveFeed, partsOfOneSecondDecodeToTheRecordedFramesAndGoWithTheFeed)
         EXPECT_EQ(video.value(QStringLiteral("nb_read_frames")).toString().toInt(), int(parts.size()) * 25);
         EXPECT_EQ(stream(probed, QStringLiteral("audio")).isEmpty(), !sound);
 
-        const QString folder = store->url();
+        // The end of the recording ends the playlist with its last part; the parts stay for the players.
         fixture.finish();
-        EXPECT_TRUE(waitUntil([&] { return !QFileInfo::exists(folder); }));
-        EXPECT_TRUE(fixture.onQueue<bool>([&] { return !fixture.writer->segmentWriter() && store->finished(); }));
+        EXPECT_TRUE(waitUntil(
+            [&] { return fixture.onQueue<bool>([&] { return !fixture.writer->segmentWriter() && store->ended(); }); }));
+        EXPECT_TRUE(store->playlist(false).endsWith(QStringLiteral(".mp4\r\n#EXT-X-ENDLIST\r\n")));
+        EXPECT_FALSE(store->finished());
+        EXPECT_FALSE(joinedParts(*store, fixture.project.filePath(QStringLiteral("ended.mp4"))).isEmpty());
         const QString log = fixture.log();
         const auto setUp = log.indexOf(QStringLiteral(": Setting up segment writer"));
         const auto started = log.indexOf(QStringLiteral(": Starting segment writer"));
@@ -217,11 +221,41 @@ TEST(LiveFeed, partsOfASparseCameraAddUpToTheRecording)
     ASSERT_GE(parts.size(), 3u);
     for (const auto& part : parts)
         EXPECT_NEAR(part.duration, 1.0, 0.05);
-    const QString folder = store->url();
     fixture.finish();
-    EXPECT_TRUE(waitUntil([&] { return !QFileInfo::exists(folder); }));
     EXPECT_TRUE(waitUntil(
-        [&] { return fixture.onQueue<bool>([&] { return !fixture.writer->segmentWriter() && store->finished(); }); }));
+        [&] { return fixture.onQueue<bool>([&] { return !fixture.writer->segmentWriter() && store->ended(); }); }));
+}
+
+// A camera away for three seconds: the live feed cuts a part as each second of the clock passes, holding the
+// picture before, not all at once when the camera is back; after its return the parts go on from there.
+TEST(LiveFeed, aCameraAwayIsHeldInTheLiveFeedSecondBySecond)
+{
+    LiveFixture fixture(std::nullopt);
+    fixture.record(1.2, false);
+    ASSERT_TRUE(waitUntil([&] {
+        const auto store = fixture.events->store();
+        return store && store->totalMediaSequenceCount() >= 1;
+    }));
+    const auto store = fixture.events->store();
+    const auto passTo = [&](double seconds) {
+        // The camera's own clock goes on while it is away.
+        while (fixture.clock.load() < 100.0 + seconds) {
+            fixture.clock = fixture.clock.load() + 0.05;
+            fixture.lockQueue.sync([&] { fixture.writer->holdLivePicture(); });
+        }
+        fixture.recorded = int(seconds * 25);
+    };
+    for (const std::int64_t part : { 2, 3, 4 }) {
+        passTo(double(part) + 0.15);
+        ASSERT_TRUE(waitUntil([&] { return store->totalMediaSequenceCount() >= part; })) << part;
+        // The next second has not begun: its part cannot be cut yet.
+        EXPECT_EQ(store->totalMediaSequenceCount(), part);
+    }
+    fixture.record(2.2, false);
+    ASSERT_TRUE(waitUntil([&] { return store->totalMediaSequenceCount() >= 6; }));
+    for (const auto& part : store->parts())
+        EXPECT_NEAR(part.duration, 1.0, 0.05);
+    fixture.finish();
 }
 
 // A media segment before any initialization segment stops the feed with its log line and the feed's error,
@@ -280,6 +314,12 @@ TEST(LiveFeed, aFeedTurnedOnLaterStartsWithTheNextSample)
     EXPECT_EQ(fixture.events->stores.size(), 1u);
     fixture.writer->finishSegmentWriter();
     EXPECT_TRUE(waitUntil([&] { return fixture.onQueue<bool>([&] { return !fixture.writer->segmentWriter(); }); }));
-    EXPECT_TRUE(fixture.events->store()->finished());
+    EXPECT_TRUE(store->ended());
+    // Turned on again, the feed makes a store of its own in the same folder: the ended one goes first.
+    fixture.writer->configureSegmentWriter({ OutputFormats::find(QStringLiteral("SD 360")), nullptr });
+    fixture.record(1.2, false);
+    EXPECT_TRUE(waitUntil([&] { return fixture.events->stores.size() == 2 && fixture.events->store()->totalMediaSequenceCount() >= 1; }));
+    EXPECT_TRUE(store->finished());
+    EXPECT_TRUE(QFileInfo::exists(fixture.events->store()->url()));
     fixture.finish();
 }

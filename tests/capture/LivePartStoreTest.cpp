@@ -13,7 +13,9 @@ namespace {
 struct CountingDelegate final : fMP4SegmentationDelegate {
     std::vector<std::int64_t> added;
     int unregistered = 0;
+    int ended = 0;
     void segmentAdded(std::int64_t total) override { added.push_back(total); }
+    void streamEnded() override { ++ended; }
     void unregister() override { ++unregistered; }
 };
 
@@ -116,6 +118,37 @@ TEST(LivePartStore, windowKeepsTheNewest300PartsAndDeltaListsTheLast10)
     EXPECT_EQ(delta.count(QStringLiteral("#EXT-X-DISCONTINUITY")), 1);
     EXPECT_EQ(delta.back(), QStringLiteral("movie-305.mp4"));
     EXPECT_EQ(delta.size(), 7 + 10 * 3 + 1);
+}
+
+// The end of the feed: the playlist keeps its parts and closes with the end tag (delta playlists too), the
+// parts stay readable, nothing is added after it, and the delegate hears of it once. Finishing later still
+// deletes the folder.
+TEST(LivePartStore, anEndedStoreClosesItsPlaylistAndKeepsItsParts)
+{
+    StoreFixture fixture;
+    const auto store = fixture.make(100);
+    const auto delegate = std::make_shared<CountingDelegate>();
+    store->setDelegate(delegate);
+    for (int part = 1; part <= 12; ++part)
+        store->appendSegment(QByteArray(10, 'p'), 1.0);
+    store->appendSegment(QByteArray(7, 'l'), 0.4);
+    store->end();
+    store->end();
+    EXPECT_EQ(delegate->ended, 1);
+    EXPECT_TRUE(store->ended());
+    EXPECT_FALSE(store->finished());
+    store->appendSegment(QByteArray(9, 'z'), 1.0);
+    EXPECT_EQ(store->totalMediaSequenceCount(), 13);
+    for (const bool skip : { false, true }) {
+        const QString text = store->playlist(skip);
+        EXPECT_TRUE(text.endsWith(QStringLiteral("#EXTINF:0.4,\r\n#EXT-X-BYTERANGE:7@220\r\nmovie-13.mp4\r\n#EXT-X-ENDLIST\r\n")))
+            << text.toStdString();
+    }
+    EXPECT_EQ(fixture.readPart(*store, 220), QByteArray(7, 'l'));
+    EXPECT_EQ(QDir(store->url()).entryList(QDir::Files).size(), 13);
+    store->finish();
+    EXPECT_EQ(delegate->unregistered, 1);
+    EXPECT_FALSE(QFileInfo::exists(store->url()));
 }
 
 // Finishing tells the delegate, empties the playlist and deletes the parts with their folder; later parts are

@@ -134,8 +134,10 @@ public:
             m_thread.join();
     }
     void stop() { m_stop.store(true); }
-    // The feed's end answered the player's held reload (or it was stopped).
+    // The player is done: the playlist ended, the feed went away or it was stopped.
     bool ended() const { return m_ended.load(); }
+    // A playlist closed with the end tag.
+    bool sawEndList() const { return m_endList.load(); }
     void join()
     {
         if (m_thread.joinable())
@@ -189,7 +191,9 @@ private:
         LivePart part;
         for (const QByteArray& raw : text.split('\n')) {
             const QByteArray line = raw.trimmed();
-            if (line.startsWith("#EXT-X-MEDIA-SEQUENCE:"))
+            if (line == "#EXT-X-ENDLIST")
+                m_endList.store(true);
+            else if (line.startsWith("#EXT-X-MEDIA-SEQUENCE:"))
                 sequence = line.mid(22).toLongLong();
             else if (line.startsWith("#EXT-X-SKIP:SKIPPED-SEGMENTS=")) {
                 index = line.mid(29).toLongLong();
@@ -261,11 +265,11 @@ private:
             m_init = init.body;
         }
         fetchWanted();
-        while (!m_stop.load()) {
+        while (!m_stop.load() && !m_endList.load()) {
             const auto reply = get("index.m3u8?_HLS_msn=" + QByteArray::number(last + 1) + "&_HLS_skip=YES");
             m_blocking.fetch_add(1);
             if (reply.status != 200)
-                break; // the feed ended
+                break; // the feed went away
             last = std::max(last, readPlaylist(reply.body));
             fetchWanted();
         }
@@ -276,6 +280,7 @@ private:
     const QByteArray m_path;
     std::atomic<bool> m_stop { false };
     std::atomic<bool> m_ended { false };
+    std::atomic<bool> m_endList { false };
     std::atomic<int> m_blocking { 0 };
     std::atomic<int> m_deltas { 0 };
     std::int64_t m_initLength = 0;

@@ -305,6 +305,8 @@ private:
     std::vector<QToolButton*> m_cameraOffsetButtons;
     std::vector<VerticalLevelIndicator*> m_audioChannelIndicators;
     std::vector<std::optional<double>> m_unloadedTime;
+    // Engines of the current stop still finishing their files: the recording has stopped when the last is done.
+    int m_enginesStopping = 0;
     MediaTime m_recordedDuration = MediaTime::zero();
     std::weak_ptr<Angle> m_currentFakeAngle;
     bool m_shouldStartSegmentWriter = false;

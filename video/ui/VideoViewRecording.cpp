@@ -79,6 +79,7 @@ void VideoViewController::startRecording()
     }
     if (m_cameraEngines.empty())
         return;
+    m_document->dropEndedLiveStreams();
     const QString folder = m_document->projectAngles().videosFolder();
     QPointer<VideoViewController> self(this);
     // The engines create their files later: names handed out in this round count as taken.
@@ -155,6 +156,7 @@ void VideoViewController::stopRecording()
     m_document->projectAngles().storeAngles();
     m_currentFakeAngle.reset();
     QPointer<VideoViewController> self(this);
+    m_enginesStopping = int(m_cameraEngines.size());
     for (size_t i = 0; i < m_cameraEngines.size(); ++i) {
         m_cameraEngines[i]->stopRecording([self, i] {
             if (self)
@@ -182,7 +184,9 @@ void VideoViewController::captureDidFinish(int engineIndex)
                 video->reloadAsset();
             angle->dropComposition();
         }
-        if (MainVideo* video = m_document->mainVideo())
+        // One stop for the project and its peers, however many cameras it had.
+        m_enginesStopping = std::max(0, m_enginesStopping - 1);
+        if (MainVideo* video = m_document->mainVideo(); video && m_enginesStopping == 0)
             video->didStopRecording();
         m_unloadedTime.assign(m_cameraEngines.size(), std::nullopt);
         if (MainVideo* video = m_document->mainVideo())
