@@ -30,6 +30,21 @@ double ratioOf(const QSizeF& size)
 
 } // namespace
 
+std::optional<QString> upscalingQuestion(const CameraConnection& connection)
+{
+    const auto input = connection.knownInputSize();
+    const auto format = connection.selectedOutputFormat();
+    if (!input || !format || (format->width <= input->width() && format->height <= input->height()))
+        return std::nullopt;
+    return localized("The camera %@ sends %@, smaller than its output: when you continue its video is upscaled to "
+                     "%@, which might slow down the computer and result in very large files. Are you sure you want "
+                     "to continue? We recommend choosing a smaller output first.",
+        "Question before capturing with an upscaled camera. args = camera name, input size, output size",
+        connection.name,
+        QStringLiteral("%1 × %2").arg(qRound(input->width())).arg(qRound(input->height())),
+        QStringLiteral("%1 × %2").arg(format->width).arg(format->height));
+}
+
 int compareNumerically(const QString& a, const QString& b)
 {
     qsizetype i = 0;

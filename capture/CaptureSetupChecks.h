@@ -11,6 +11,10 @@ class CameraConnection;
 // sources) a sound device that is gone; the first that applies.
 std::optional<QString> checkDeckLinkCaptureSetup(const CameraConnection& connection);
 
+// The question before capturing when `connection`'s output is wider or taller than its input: it names the
+// camera and the size the output would scale it up to. None otherwise.
+std::optional<QString> upscalingQuestion(const CameraConnection& connection);
+
 // The driver message for an installed DeckLink API version ordering before "11.4.0"; none otherwise.
 std::optional<QString> deckLinkDriverWarning(const std::optional<QString>& apiVersion);
 

@@ -265,6 +265,7 @@ void ProjectAngles::appendOpenedVideo(
         }
         video->start = m_angles->duration();
         m_angles->items[size_t(engineIndex)]->addVideo(video);
+        attachPendingStore(m_angles->items[size_t(engineIndex)], *video);
     } else {
         const QString title = cameraName && !cameraName->isEmpty()
             ? *cameraName
@@ -277,12 +278,25 @@ void ProjectAngles::appendOpenedVideo(
         }
         video->start = 0;
         angle->addVideo(video);
+        attachPendingStore(angle, *video);
         m_angles->dropCompositions();
         m_angles->generateLayouts(false);
     }
     settleLayouts();
     storeAngles();
     ProjectSportDetection::detectAutomatically(m_document);
+}
+
+void ProjectAngles::attachPendingStore(const std::shared_ptr<Angle>& angle, AngleVideo& video)
+{
+    const auto found = m_pendingStores.find(QDir::cleanPath(QFileInfo(video.url).absoluteFilePath()));
+    if (found == m_pendingStores.end())
+        return;
+    const PendingStore pending = std::move(found->second);
+    m_pendingStores.erase(found);
+    video.segmentationData = pending.store;
+    if (pending.completion)
+        pending.completion(angle);
 }
 
 void ProjectAngles::appendVideoAsync(std::function<void(std::shared_ptr<Angle>)> completion)
@@ -375,8 +389,8 @@ void ProjectAngles::attachSegmentationData(std::shared_ptr<fMP4SegmentationData>
                     return;
                 }
             }
-            if (completion)
-                completion(nullptr);
+            // The recording's start is still on its way to the project: its append takes the store.
+            self->m_pendingStores[wanted] = { store, completion };
         });
     });
 }

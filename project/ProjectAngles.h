@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -62,8 +63,9 @@ public:
     void appendVideoAsync(std::function<void(std::shared_ptr<Angle>)> completion = {});
     // A recording whose file was not completed: removes every video of that file. Any thread.
     void removeAngleVideos(const QString& path);
-    // A recording's live part store: kept by the video of that file, once the recording's own append (queued
-    // before) has placed it. `completion` gets the video's angle on the main thread; none when no video has it.
+    // A recording's live part store: kept by the video of that file, once the recording's own append has placed
+    // it (the store may be reported before the append is queued: it then waits for it). `completion` gets the
+    // video's angle on the main thread; none when the project goes first.
     void attachSegmentationData(std::shared_ptr<fMP4SegmentationData> store, const QString& path,
         std::function<void(std::shared_ptr<Angle>)> completion);
 
@@ -106,6 +108,14 @@ private:
         std::set<QString> paths;
     };
     std::shared_ptr<DiscardedRecordings> m_discarded = std::make_shared<DiscardedRecordings>();
+    // Main thread: part stores whose recording's video is not appended yet, by its file's clean path.
+    struct PendingStore {
+        std::shared_ptr<fMP4SegmentationData> store;
+        std::function<void(std::shared_ptr<Angle>)> completion;
+    };
+    std::map<QString, PendingStore> m_pendingStores;
+    // Gives a pending store to `video` of `angle`, when one waits for its file.
+    void attachPendingStore(const std::shared_ptr<Angle>& angle, AngleVideo& video);
     // Last member: destroyed first, so that no append outlives what it needs.
     SerialQueue m_appendAngleQueue { "com.Quorlane.appendAngle" };
 };

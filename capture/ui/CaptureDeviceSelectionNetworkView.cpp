@@ -9,7 +9,9 @@
 #include <QComboBox>
 #include <cmath>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -60,7 +62,16 @@ CaptureDeviceSelectionNetworkView::CaptureDeviceSelectionNetworkView(QWidget* pa
     form->addRow(localized("URL:", "Capture source form label"), url);
     form->addRow(localized("Video stream:", "Capture source form label"), videoFormat);
     form->addRow(localized("Frame rate:", "Capture source form label"), fps);
-    form->addRow(localized("Audio stream:", "Capture source form label"), audioFormat);
+    audioLeftOut = new QLabel(localized("The stream has sound, which will not be recorded",
+                                  "Network camera form: the stream has sound and No audio is chosen"),
+        this);
+    audioLeftOut->setObjectName(QStringLiteral("audioLeftOut"));
+    audioLeftOut->hide();
+    connect(audioFormat, &QComboBox::currentIndexChanged, this, [this] { updateAudioLeftOut(); });
+    auto* audioRow = new QHBoxLayout;
+    audioRow->addWidget(audioFormat);
+    audioRow->addWidget(audioLeftOut, 1);
+    form->addRow(localized("Audio stream:", "Capture source form label"), audioRow);
     form->addRow(retry);
 }
 
@@ -87,6 +98,7 @@ void CaptureDeviceSelectionNetworkView::clear()
         box->clear();
     }
     m_storedAddress.clear();
+    audioLeftOut->hide();
 }
 
 void CaptureDeviceSelectionNetworkView::fill(const std::shared_ptr<NetworkCameraConnection>& connection)
@@ -116,6 +128,12 @@ void CaptureDeviceSelectionNetworkView::fill(const std::shared_ptr<NetworkCamera
     }
     const qint64 audio = connection ? connection->selectedAudio : 0;
     audioFormat->setCurrentIndex(audio >= 0 && audio < audioFormat->count() ? int(audio) : -1);
+    updateAudioLeftOut();
+}
+
+void CaptureDeviceSelectionNetworkView::updateAudioLeftOut()
+{
+    audioLeftOut->setVisible(audioFormat->count() > 1 && audioFormat->currentIndex() == 0);
 }
 
 void CaptureDeviceSelectionNetworkView::applyChanges()

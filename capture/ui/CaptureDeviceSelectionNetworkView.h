@@ -12,6 +12,7 @@ class IPCaptureVideoCodec;
 class NetworkCameraConnection;
 class NetworkCameraConnectionUpdateDelegate;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -35,6 +36,8 @@ public:
     QComboBox* videoFormat = nullptr;
     QLineEdit* fps = nullptr;
     QComboBox* audioFormat = nullptr;
+    // Beside the sound pop-up while "No audio" leaves out the sound the stream has.
+    QLabel* audioLeftOut = nullptr;
     QPushButton* retry = nullptr;
 
     // Empties the fields and menus; the connection shown stays.
@@ -57,6 +60,7 @@ public:
     static QString typedAddress(const QString& text, const QString& stored);
 
 protected:
+    void updateAudioLeftOut();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

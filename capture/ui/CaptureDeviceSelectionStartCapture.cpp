@@ -42,17 +42,22 @@ std::optional<QString> CaptureDeviceSelectionMainViewController::configurationQu
         return std::nullopt;
     if (preset->record.isDefault) {
         const auto connection = currentConnection.lock();
-        if (connection && checkDeckLinkCaptureSetup(*connection))
-            return localized("Your selected device has a configuration issue. Are you sure you want to continue "
-                             "capturing? We recommend fixing the issue first.",
-                issueComment);
-        return std::nullopt;
+        if (!connection || !checkDeckLinkCaptureSetup(*connection))
+            return std::nullopt;
+        if (auto question = connection->error ? std::nullopt : upscalingQuestion(*connection))
+            return question;
+        return localized("Your selected device has a configuration issue. Are you sure you want to continue "
+                         "capturing? We recommend fixing the issue first.",
+            issueComment);
     }
     for (const auto& connection : preset->cameraConnections) {
-        if (connection && checkDeckLinkCaptureSetup(*connection))
-            return localized("Your current preset has a camera with a configuration issue. Are you sure you want to "
-                             "continue? We recommend fixing the issue first.",
-                issueComment);
+        if (!connection || !checkDeckLinkCaptureSetup(*connection))
+            continue;
+        if (auto question = connection->error ? std::nullopt : upscalingQuestion(*connection))
+            return question;
+        return localized("Your current preset has a camera with a configuration issue. Are you sure you want to "
+                         "continue? We recommend fixing the issue first.",
+            issueComment);
     }
     return std::nullopt;
 }

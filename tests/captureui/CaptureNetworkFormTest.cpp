@@ -5,6 +5,7 @@
 #include "tests/media/MediaFixtures.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -78,6 +79,7 @@ TEST_F(CaptureNetworkFormTest, aNewCameraOffersRtspWithTheFocusAndNoAudioOnly)
     EXPECT_TRUE(waitUntil([&] { return form()->url->hasFocus(); }));
     EXPECT_EQ(form()->videoFormat->count(), 0);
     EXPECT_EQ(titles(form()->audioFormat), QStringList { QStringLiteral("No audio") });
+    EXPECT_TRUE(form()->audioLeftOut->isHidden()) << "no stream, no sound to leave out";
     EXPECT_TRUE(form()->fps->text().isEmpty());
     // Filling applied the shown address, which is exactly "rtsp://" and so is not read; the preview of a camera
     // without an address says it cannot open it.
@@ -106,11 +108,15 @@ TEST_F(CaptureNetworkFormTest, theMenusNameTheStreamsAndFillingChangesNothing)
     EXPECT_EQ(connection->selectedAudio, 2);
     EXPECT_EQ(connection->videoStreams.size(), 2u);
 
-    // "No audio" stores 0; the second stream 2.
+    // "No audio" stores 0, and the form says the stream's sound is left out; the second stream 2.
+    EXPECT_TRUE(form()->audioLeftOut->isHidden());
     choose(form()->audioFormat, 0);
     EXPECT_EQ(connection->selectedAudio, 0);
+    EXPECT_FALSE(form()->audioLeftOut->isHidden());
+    EXPECT_EQ(form()->audioLeftOut->text(), QStringLiteral("The stream has sound, which will not be recorded"));
     choose(form()->audioFormat, 2);
     EXPECT_EQ(connection->selectedAudio, 2);
+    EXPECT_TRUE(form()->audioLeftOut->isHidden());
 
     // Without a camera shown the form applies nothing.
     form()->uniqueID.clear();

@@ -142,7 +142,7 @@ TEST_F(CaptureStart, aFailedPreviewIsAskedAboutAndYesSkipsTheSetupChecks)
     EXPECT_EQ(handOvers.front().engines, survivors);
 }
 
-TEST_F(CaptureStart, issuesAtTwoSourcesAskOnceAndNoKeepsTheWindow)
+TEST_F(CaptureStart, issuesAtTwoSourcesAskOnceNamingTheUpscaledCameraAndNoKeepsTheWindow)
 {
     auto preset = threeCameraPreset();
     const auto formats = OutputFormats::all();
@@ -157,8 +157,13 @@ TEST_F(CaptureStart, issuesAtTwoSourcesAskOnceAndNoKeepsTheWindow)
     ASSERT_TRUE(waitUntil([&] { return answerer.shown == 1; }));
     spinEventLoop(200);
     EXPECT_EQ(answerer.shown, 1);
-    EXPECT_TRUE(answerer.texts.front().startsWith(
-        QStringLiteral("Your current preset has a camera with a configuration issue.")));
+    // The question names the first upscaled camera and the size its output would scale it up to.
+    EXPECT_EQ(answerer.texts.front(),
+        QStringLiteral("The camera Centre sends 640 × 360, smaller than its output: when you continue its video is "
+                       "upscaled to %1 × %2, which might slow down the computer and result in very large files. Are "
+                       "you sure you want to continue? We recommend choosing a smaller output first.")
+            .arg((*large)->width)
+            .arg((*large)->height));
     EXPECT_TRUE(handOvers.empty());
 }
 

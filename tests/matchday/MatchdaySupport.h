@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -108,6 +109,11 @@ inline std::vector<double> clickTimes(const QString& file, double soundStart)
     return clicks;
 }
 
+inline double steadySeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 // One part of a live playlist.
 struct LivePart {
     double duration = 0;
@@ -155,6 +161,12 @@ public:
     {
         std::lock_guard lock(m_mutex);
         return m_listed;
+    }
+    // When each part was first listed, in seconds of the steady clock.
+    std::map<std::int64_t, double> listedAt() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_listedAt;
     }
     QByteArray initialization() const
     {
@@ -212,6 +224,7 @@ private:
                 last = sequence + index++;
                 std::lock_guard lock(m_mutex);
                 m_listed[last] = part.duration;
+                m_listedAt.emplace(last, steadySeconds());
                 if (!m_parts.count(last))
                     m_wanted.emplace(last, part);
             }
@@ -288,6 +301,7 @@ private:
     std::map<std::int64_t, LivePart> m_parts;
     std::map<std::int64_t, LivePart> m_wanted;
     std::map<std::int64_t, double> m_listed;
+    std::map<std::int64_t, double> m_listedAt;
     QByteArray m_init;
     QStringList m_problems;
     std::thread m_thread;

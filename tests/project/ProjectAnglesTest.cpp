@@ -3,6 +3,7 @@
 #include "Webserver/StreamStores.h"
 #include "app/ui/SkinnedAlert.h"
 #include "capture/fMP4SegmentationData.h"
+#include "platform/Dispatch.h"
 #include "platform/DocumentError.h"
 #include "platform/PropertyList.h"
 #include "platform/UndoManager.h"
@@ -457,6 +458,24 @@ TEST_F(ProjectAnglesTest, ALivePartStoreJoinsItsRecordingAndStreamsWithARemoteSe
     EXPECT_TRUE(stores->hlsLive.get(StreamStores::key(document->uuid())));
     // The companion apps are told to reload their live feed.
     EXPECT_EQ(server->log, QStringList { QStringLiteral("broadcast 904") });
+
+    // A store reported before its recording's append was queued waits for the append, then streams.
+    addFile(MediaFixtures::indexedMp4(), "capture-2.mov");
+    const QString second = videos + "/capture-2.mov";
+    const auto early = fMP4SegmentationData::initWithURL(QByteArray(8, 'i'), second);
+    stream.reset();
+    document->segmentationDataCreated(
+        early, second, [&](std::shared_ptr<HLSLive> made) { stream = made; }, stores);
+    // The attach has looked for the video: its turn on the queue and then on the main thread are over.
+    projectAngles().appendAngleQueue().sync([] { });
+    bool looked = false;
+    runOnMain([&] { looked = true; });
+    ASSERT_TRUE(waitUntil([&] { return looked; }));
+    EXPECT_FALSE(stream.has_value());
+    projectAngles().appendAngleAsync("capture-2.mov", std::nullopt, 0, 0);
+    ASSERT_TRUE(waitUntil([&] { return stream.has_value(); }));
+    ASSERT_TRUE(*stream);
+    EXPECT_EQ(angles().items[0]->videos().back()->segmentationData, early);
     document->remoteDispatch()->setRemoteServer(nullptr);
 }
 

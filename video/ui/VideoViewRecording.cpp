@@ -151,7 +151,8 @@ void VideoViewController::stopRecording()
 {
     logInternal(recordingLogName, QStringLiteral("stopRecording()"));
     MainVideo* video = m_document ? m_document->mainVideo() : nullptr;
-    if (!video || !video->recording())
+    // A second press while the cameras finish their files stops nothing more.
+    if (!video || !video->recording() || m_enginesStopping > 0)
         return;
     m_document->projectAngles().storeAngles();
     m_currentFakeAngle.reset();
@@ -168,6 +169,8 @@ void VideoViewController::stopRecording()
 void VideoViewController::captureDidFinish(int engineIndex)
 {
     logInternal(recordingLogName, QStringLiteral("Capture finished"));
+    // One stop for the project and its peers, however many cameras it had.
+    m_enginesStopping = std::max(0, m_enginesStopping - 1);
     // The engines' last readings (at their stop) came before their files were done: the clock shows them.
     if (m_recordingClock)
         recordingClockTick();
@@ -184,8 +187,6 @@ void VideoViewController::captureDidFinish(int engineIndex)
                 video->reloadAsset();
             angle->dropComposition();
         }
-        // One stop for the project and its peers, however many cameras it had.
-        m_enginesStopping = std::max(0, m_enginesStopping - 1);
         if (MainVideo* video = m_document->mainVideo(); video && m_enginesStopping == 0)
             video->didStopRecording();
         m_unloadedTime.assign(m_cameraEngines.size(), std::nullopt);

@@ -1,0 +1,526 @@
+// The live stream of a match as a coach's tablet and a second analyst's Mac follow it: two RTSP cameras recorded
+// with the remote server and the web hooks, a tablet's HLS player following each angle live, the Tribune camera
+// away for 5 s, the recording paused with the record button and the project's next recording started with it.
+// Recorded once for the suite; each test reads one promise of it.
+
+#include "Webserver/RemoteServer.h"
+#include "Webserver/WebHook.h"
+#include "Webserver/ui/RemoteServerIncomingConnectionPopOver.h"
+#include "app/QorlDocumentController.h"
+#include "app/ui/AnalyserViewController.h"
+#include "app/ui/CaptureDeviceSelectionWindowController.h"
+#include "app/ui/MainWindowController.h"
+#include "app/ui/SkinnedAlert.h"
+#include "app/ui/SplashViewController.h"
+#include "app/ui/SplashWindowController.h"
+#include "capture/CameraConnection.h"
+#include "capture/CameraEngine.h"
+#include "capture/CapturePresetSources.h"
+#include "capture/NetworkCameraConnection.h"
+#include "capture/OutputFormat.h"
+#include "capture/fMP4SegmentationData.h"
+#include "capture/ui/CaptureDeviceSelectionMainViewController.h"
+#include "capture/ui/CaptureDeviceSelectionMenuViewController.h"
+#include "capture/ui/CaptureDeviceSelectionWindow.h"
+#include "capture/ui/PreviewCollectionViewitem.h"
+#include "capture/ui/SampleBufferPreviewView.h"
+#include "capture/ui/VideoPreviewView.h"
+#include "media/CaptureDeviceDiscovery.h"
+#include "platform/ThreadPoolWork.h"
+#include "platform/UserDefaults.h"
+#include "project/ProjectAngles.h"
+#include "project/ProjectDocument.h"
+#include "project/ui/SkinnedProjectWindows.h"
+#include "remote/RemoteConnection.h"
+#include "remote/RemoteDispatch.h"
+#include "services/CoreDataController.h"
+#include "services/Preferences.h"
+#include "services/WebHookWhiteBlackListItem.h"
+#include "tests/Webserver/RemoteServerPeer.h"
+#include "tests/capture/StreamServer.h"
+#include "tests/common/TestSupport.h"
+#include "tests/matchday/MatchdaySupport.h"
+#include "tests/media/MediaFixtures.h"
+#include "timeline/ui/TimelineViewController.h"
+#include "video/Angle.h"
+#include "video/AngleVideo.h"
+#include "video/Angles.h"
+#include "video/MainVideo.h"
+#include "widgets/PaneContainer.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace matchday;
+using namespace remoteserverpeer;
+
+// Named: the match-day files share unity batches, where anonymous namespaces meet.
+namespace liveend {
+
+constexpr double awayFrom = 4;
+constexpr double awayTo = 9;
+constexpr double firstSeconds = 16;
+constexpr double secondSeconds = 5;
+
+// What a tablet's player took of one angle of one recording, and what the server still answered after it ended.
+struct AngleStream {
+    std::map<std::int64_t, LivePart> parts;
+    std::map<std::int64_t, double> listed;
+    std::map<std::int64_t, double> listedAt; // seconds since the recording started
+    QStringList problems;
+    bool endList = false;
+    QByteArray endedPlaylist;
+    QByteArray playlistCache;
+    QByteArray partCache;
+    // Parts answered whole after the end, then after the project's next recording started.
+    int servedAfterEnd = 0;
+    int servedAfterNextStart = 0;
+    bool partsFolderGone = false;
+};
+
+struct Results {
+    QString failure;
+    std::vector<std::vector<AngleStream>> recordings;
+    // Messages the following Mac got per stop, and the starts it got.
+    std::vector<int> pausesPerStop;
+    std::vector<int> projectsPerStop;
+    int starts = 0;
+};
+
+Results& results()
+{
+    static Results found;
+    return found;
+}
+
+QTemporaryDir& home()
+{
+    static QTemporaryDir folder;
+    return folder;
+}
+
+class LiveDay {
+public:
+    void run()
+    {
+        prepare();
+        for (int index = 0; index < 2 && results().failure.isEmpty(); ++index)
+            record(index == 0 ? firstSeconds : secondSeconds, index == 0);
+        if (results().failure.isEmpty())
+            checkEndedStreamsGoWithTheNextRecording();
+    }
+    ~LiveDay() { finish(); }
+
+private:
+    void fail(const QString& text)
+    {
+        if (results().failure.isEmpty())
+            results().failure = text;
+    }
+
+    void prepare()
+    {
+        UserDefaults::setStandardForTesting(
+            std::make_shared<UserDefaults>(home().filePath(QStringLiteral("defaults.plist"))));
+        Preferences::registerDefaults();
+        m_database = std::make_shared<CoreDataController>(home().path(), 50);
+        CoreDataController::setShared(m_database);
+        // The second analyst's Mac is on the web hook's allow list.
+        WebHookWhiteBlackListItem mac { 0, QStringLiteral("mac-follow"), QStringLiteral("mac-follow"), true };
+        if (!m_database->insert(mac))
+            return fail(QStringLiteral("the allow list could not be written"));
+        CaptureDeviceDiscovery::setProvider([](CaptureMediaType) { return std::vector<CaptureDeviceDescription> {}; });
+        SkinnedAlert::setTestResponder([this](SkinnedAlert& alert) {
+            if (alert.text() == QStringLiteral("Connecting to stream... Please wait."))
+                return;
+            // A full shared disk: these few seconds of two small angles still fit.
+            if (alert.text().startsWith(QStringLiteral("There is only "))) {
+                QTimer::singleShot(0, &alert, [&alert] { alert.pressButton(0); });
+                return;
+            }
+            fail(QStringLiteral("unexpected alert: ") + alert.text());
+            QTimer::singleShot(0, &alert, [&alert] { alert.pressButton(0); });
+        });
+        const auto recorded = StreamServer::recorded(
+            StreamServer::matchCamera(640, 360, 30), home().filePath(QStringLiteral("camera.ts")), 30);
+        if (!recorded)
+            return fail(QStringLiteral("the cameras' stream could not be encoded"));
+        StreamServer::Stream stream = *recorded;
+        stream.seconds = 600;
+        m_tribune = std::make_unique<StreamServer>(StreamServer::Transport::rtsp, stream);
+        m_goal = std::make_unique<StreamServer>(StreamServer::Transport::rtsp, stream);
+
+        endSharedDocumentController();
+        m_documents = std::make_unique<QorlDocumentController>();
+        CaptureDeviceSelectionWindowController::install();
+        m_splash = std::make_unique<SplashWindowController>();
+        m_splash->showWindow();
+        m_splash->contentViewController()->newCaptureButton()->click();
+        auto* controller
+            = dynamic_cast<CaptureDeviceSelectionWindowController*>(CaptureDeviceSelectionWindow::windowController());
+        if (!controller)
+            return fail(QStringLiteral("no capture setup window"));
+        auto* outline = controller->menuViewController();
+        auto* setup = controller->mainViewController();
+        controller->addPresetNamed(QStringLiteral("Live"));
+        const auto preset = outline->currentPreset;
+        if (!preset)
+            return fail(QStringLiteral("no preset"));
+        int added = 0;
+        for (const auto& [server, name] : { std::pair { m_tribune.get(), "Tribune" }, std::pair { m_goal.get(), "Goal" } }) {
+            controller->addIPCameraNamed(server->url(), QString::fromLatin1(name));
+            if (!waitUntil([&] { return int(outline->network().size()) == added + 1; }, 60000))
+                return fail(QStringLiteral("a camera was not added"));
+            ++added;
+        }
+        for (const auto& row : outline->network()) {
+            row->cameraConnection->setSelectedOutputFormat(OutputFormats::find(QStringLiteral("SD 360")));
+            outline->selectItem(row->cameraConnection->uniqueID);
+            setup->addToPresetClicked(1);
+        }
+        preset->record.startRemoteServer = true;
+        preset->record.startWebHook = true;
+        preset->store();
+        outline->selectItem(CaptureDeviceSelectionMenuViewController::identity(preset->record.uuid));
+        waitForThreadPool(scaledMs(60000));
+        if (!waitUntil(
+                [&] {
+                    if (setup->previewConnections().size() != 2)
+                        return false;
+                    for (int i = 0; i < 2; ++i) {
+                        auto* tile = setup->tile(CaptureDeviceSelectionMainViewController::presetSection, i);
+                        if (!setup->previewConnections()[size_t(i)]->cameraEngine() || !tile || !tile->videoPreviewView
+                            || tile->videoPreviewView->views().front()->currentImage().isNull())
+                            return false;
+                    }
+                    return true;
+                },
+                60000))
+            return fail(QStringLiteral("the preset does not preview two cameras"));
+
+        QTimer saving;
+        saving.setInterval(50);
+        QObject::connect(&saving, &QTimer::timeout, [&] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                auto* dialog = qobject_cast<QFileDialog*>(widget);
+                auto* field = dialog && dialog->isVisible()
+                    ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+                    : nullptr;
+                if (!field)
+                    continue;
+                field->setText(home().filePath(QStringLiteral("Live.Qorlproject")));
+                QTest::keyClick(field, Qt::Key_Return);
+                saving.stop();
+            }
+        });
+        saving.start();
+        setup->startCaptureButton->click();
+        if (!waitUntil(
+                [&] {
+                    for (const auto& document : m_documents->documents())
+                        if (auto* found = qobject_cast<ProjectDocument*>(document.get()))
+                            m_project = found;
+                    return m_project && m_project->captureMode()
+                        && m_project->projectAngles().angles()->items.size() == 2;
+                },
+                60000))
+            return fail(QStringLiteral("the project did not capture two angles"));
+        m_window = SkinnedProjectWindows::mainWindowController(*m_project);
+        auto* timeline = m_window
+            ? qobject_cast<TimelineViewController*>(m_window->contentViewController()->timelinePane()->content())
+            : nullptr;
+        m_recordButton = timeline ? timeline->playButton() : nullptr;
+        if (!m_recordButton)
+            return fail(QStringLiteral("no record button"));
+        admitTablet();
+        followWithTheMac();
+    }
+
+    void admitTablet()
+    {
+        const auto server = [&] { return std::dynamic_pointer_cast<RemoteServer>(m_project->remoteDispatch()->remoteServer()); };
+        if (!waitUntil([&] { return server() && server()->status() == RemoteServerStatus::connected; }))
+            return fail(QStringLiteral("the remote server did not start"));
+        m_tablet = std::make_unique<TestPeer>(*server()->port());
+        m_tablet->authenticate(QStringLiteral("Coach iPad"), QStringLiteral("ipad-coach"));
+        AnalyserViewController& content = *m_window->contentViewController();
+        if (!waitUntil([&] { return content.flashStatusRemoteServerTimer(); }))
+            return fail(QStringLiteral("the analyst was not told of the tablet"));
+        content.remoteStatusLabel()->click();
+        RemoteServerIncomingConnectionPopOver* popover = content.remoteClientHover();
+        if (!popover)
+            return fail(QStringLiteral("no popover for the tablet"));
+        popover->findChild<QPushButton*>(QStringLiteral("yesButton"))->click();
+        if (!m_tablet->waitFor(RemoteConnectionAction::authenticate))
+            return fail(QStringLiteral("the tablet was not admitted"));
+        const QVariantMap reply = *m_tablet->first(RemoteConnectionAction::authenticate);
+        m_secret = reply.value(QStringLiteral("sharedSecret")).toString();
+        m_webPort = quint16(reply.value(QStringLiteral("port")).toLongLong());
+        m_tablet->send(RemoteConnectionAction::connected, { { "connected", true } });
+    }
+
+    void followWithTheMac()
+    {
+        const auto hook = [&] { return std::dynamic_pointer_cast<WebHook>(m_project->remoteDispatch()->webHook()); };
+        if (!waitUntil([&] { return hook() && hook()->port(); }))
+            return fail(QStringLiteral("the web hook did not start"));
+        m_mac = std::make_unique<TestPeer>(*hook()->port());
+        m_mac->authenticate(QStringLiteral("mac-follow"), QStringLiteral("mac-follow"));
+        if (!m_mac->waitFor(RemoteConnectionAction::authenticate))
+            return fail(QStringLiteral("the Mac was not admitted"));
+        m_mac->send(RemoteConnectionAction::connected, { { "connected", true } });
+        if (!waitUntil([&] {
+                const auto clients = hook()->readConnectedClients();
+                return std::any_of(clients.begin(), clients.end(), [](const auto& connection) {
+                    return connection->status() == RemoteConnectionStatus::connected;
+                });
+            }))
+            return fail(QStringLiteral("the Mac did not connect"));
+    }
+
+    QByteArray livePath(const Angle& angle) const
+    {
+        return '/' + m_project->uuid().toString(QUuid::WithoutBraces).toUpper().toUtf8() + '/'
+            + angle.uuid.toString(QUuid::WithoutBraces).toUpper().toUtf8() + '/';
+    }
+    webserversupport::Reply get(const QByteArray& target, const QByteArray& fields = {}) const
+    {
+        return webserversupport::exchange(m_webPort,
+            "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Qorl-Sharedsecret: " + m_secret.toUtf8() + "\r\n"
+                + fields + "Connection: close\r\n\r\n");
+    }
+    // Each part by its byte range; how many came back whole.
+    int served(const QByteArray& path, const std::map<std::int64_t, LivePart>& parts) const
+    {
+        int whole = 0;
+        for (const auto& [number, part] : parts) {
+            const auto reply = get(path + "movie-" + QByteArray::number(number) + ".mp4",
+                "Range: bytes=" + QByteArray::number(part.offset) + '-'
+                    + QByteArray::number(part.offset + part.length - 1) + "\r\n");
+            whole += reply.status == 206 && reply.body == part.bytes;
+        }
+        return whole;
+    }
+
+    void press()
+    {
+        QTest::keyClick(m_recordButton, Qt::Key_Space);
+    }
+
+    void record(double seconds, bool dropOut)
+    {
+        MainVideo& clock = *m_project->mainVideo();
+        const int pauses = m_mac->count(RemoteConnectionAction::pauseCapture);
+        press();
+        if (!waitUntil([&] { return clock.recording(); }, 60000))
+            return fail(QStringLiteral("the record button did not start a recording"));
+        if (m_recordButton->toolTip() != QStringLiteral("Pause recording"))
+            return fail(QStringLiteral("the record button reads ") + m_recordButton->toolTip());
+        const double started = steadySeconds();
+        QElapsedTimer since;
+        since.start();
+        std::vector<std::unique_ptr<LiveClient>> players;
+        for (const auto& angle : m_project->projectAngles().angles()->items)
+            players.push_back(std::make_unique<LiveClient>(m_webPort, m_secret, livePath(*angle)));
+        const auto waitFor = [&](double at) {
+            while (since.elapsed() < qint64(at * 1000))
+                spinEventLoop(20);
+        };
+        if (dropOut) {
+            waitFor(awayFrom);
+            m_tribune->unplug();
+            waitFor(awayTo);
+            m_tribune->start();
+        }
+        waitFor(seconds);
+        const int projects = m_mac->count(RemoteConnectionAction::project);
+        press();
+        if (!waitUntil([&] { return !clock.recording(); }, 60000))
+            return fail(QStringLiteral("the record button did not pause the recording"));
+        std::vector<AngleStream> angles;
+        for (std::size_t index = 0; index < players.size(); ++index) {
+            LiveClient& player = *players[index];
+            waitUntil([&] { return player.ended(); }, 30000);
+            player.stop();
+            player.join();
+            AngleStream angle;
+            angle.parts = player.parts();
+            angle.listed = player.listed();
+            for (const auto& [number, at] : player.listedAt())
+                angle.listedAt[number] = at - started;
+            angle.problems = player.problems();
+            angle.endList = player.sawEndList();
+            const QByteArray path = livePath(*m_project->projectAngles().angles()->items[index]);
+            const auto playlist = get(path + "index.m3u8");
+            angle.endedPlaylist = playlist.body;
+            angle.playlistCache = playlist.field("Cache-Control");
+            if (!angle.parts.empty()) {
+                const auto& [number, part] = *angle.parts.begin();
+                angle.partCache = get(path + "movie-" + QByteArray::number(number) + ".mp4",
+                    "Range: bytes=" + QByteArray::number(part.offset) + '-'
+                        + QByteArray::number(part.offset + part.length - 1) + "\r\n")
+                                      .field("Cache-Control");
+            }
+            angle.servedAfterEnd = served(path, angle.parts);
+            angles.push_back(std::move(angle));
+        }
+        // The Mac's messages of the stop have all come once the tablet's have.
+        spinEventLoop(1500);
+        results().pausesPerStop.push_back(m_mac->count(RemoteConnectionAction::pauseCapture) - pauses);
+        results().projectsPerStop.push_back(m_mac->count(RemoteConnectionAction::project) - projects);
+        results().starts = m_mac->count(RemoteConnectionAction::startCapture);
+        results().recordings.push_back(std::move(angles));
+    }
+
+    // The first recording's parts were served until the second started; then they are gone.
+    void checkEndedStreamsGoWithTheNextRecording()
+    {
+        // The second recording has ended too: its own stream is the one served now.
+        auto& first = results().recordings.front();
+        const auto& items = m_project->projectAngles().angles()->items;
+        for (std::size_t index = 0; index < first.size() && index < items.size(); ++index) {
+            first[index].servedAfterNextStart = served(livePath(*items[index]), first[index].parts);
+            first[index].partsFolderGone = !items[index]->videos().empty()
+                && !QFileInfo::exists(fMP4SegmentationData::folderFor(items[index]->videos().front()->url));
+        }
+    }
+
+    void finish()
+    {
+        m_tablet.reset();
+        m_mac.reset();
+        SkinnedAlert::setTestResponder({});
+        if (m_documents) {
+            for (const auto& document : m_documents->documents())
+                document->close();
+        }
+        spinEventLoop(100);
+        CaptureDeviceSelectionWindow::close();
+        CaptureDeviceDiscovery::setProvider({});
+        m_splash.reset();
+        m_documents.reset();
+        CoreDataController::setShared(nullptr);
+        UserDefaults::setStandardForTesting(nullptr);
+    }
+
+    std::shared_ptr<CoreDataController> m_database;
+    std::unique_ptr<StreamServer> m_tribune;
+    std::unique_ptr<StreamServer> m_goal;
+    std::unique_ptr<QorlDocumentController> m_documents;
+    std::unique_ptr<SplashWindowController> m_splash;
+    ProjectDocument* m_project = nullptr;
+    MainWindowController* m_window = nullptr;
+    QToolButton* m_recordButton = nullptr;
+    std::unique_ptr<TestPeer> m_tablet;
+    std::unique_ptr<TestPeer> m_mac;
+    QString m_secret;
+    quint16 m_webPort = 0;
+};
+
+struct MatchDayLiveStream : ::testing::Test {
+    static void SetUpTestSuite()
+    {
+        if (!MediaFixtures::ffmpegAvailable())
+            return;
+        LiveDay day;
+        day.run();
+    }
+    void SetUp() override
+    {
+        SKIP_WITHOUT_FFMPEG();
+        ASSERT_TRUE(results().failure.isEmpty()) << results().failure.toStdString();
+        ASSERT_EQ(results().recordings.size(), 2u);
+    }
+    static const std::vector<std::vector<AngleStream>>& recordings() { return results().recordings; }
+    static const Results& all() { return results(); }
+};
+
+} // namespace liveend
+
+using liveend::MatchDayLiveStream;
+
+// Through the Tribune camera's absence its live playlist announces a part each second as the seconds pass (the
+// picture before held), and from two parts after its return the parts come as soon after their second as
+// before it went.
+TEST_F(MatchDayLiveStream, thePlaylistAnnouncesAPartEachSecondThroughADropOut)
+{
+    const liveend::AngleStream& tribune = recordings().front().front();
+    ASSERT_GT(tribune.listedAt.size(), std::size_t(liveend::firstSeconds) - 3);
+    // How long after its own second each part was listed.
+    std::vector<double> before;
+    std::vector<std::pair<std::int64_t, double>> lateness;
+    const std::int64_t first = tribune.listedAt.begin()->first;
+    for (const auto& [number, at] : tribune.listedAt) {
+        const double late = at - double(number - first + 1);
+        lateness.emplace_back(number, late);
+        if (at < liveend::awayFrom)
+            before.push_back(late);
+    }
+    ASSERT_FALSE(before.empty());
+    const double usual = *std::min_element(before.begin(), before.end());
+    double previous = tribune.listedAt.begin()->second;
+    for (const auto& [number, at] : tribune.listedAt) {
+        EXPECT_LT(at - previous, 2.0) << "no part for " << at - previous << " s before part " << number;
+        previous = at;
+    }
+    for (const auto& [number, late] : lateness) {
+        const double at = tribune.listedAt.at(number);
+        if (at > liveend::awayTo + 2 || (at > liveend::awayFrom && at < liveend::awayTo))
+            EXPECT_LT(late - usual, 1.0) << "part " << number << " listed at " << at << " s";
+    }
+}
+
+// The pause ends every angle's playlist with its last whole part and the end tag; every part it listed was
+// served, and is still served after the end, until the project's next recording starts.
+TEST_F(MatchDayLiveStream, aPausedRecordingEndsItsPlaylistAndKeepsItsPartsServed)
+{
+    for (std::size_t recording = 0; recording < recordings().size(); ++recording) {
+        for (std::size_t index = 0; index < recordings()[recording].size(); ++index) {
+            SCOPED_TRACE(testing::Message() << "recording " << recording << ", angle " << index);
+            const liveend::AngleStream& angle = recordings()[recording][index];
+            EXPECT_TRUE(angle.endList);
+            EXPECT_TRUE(angle.endedPlaylist.endsWith(".mp4\r\n#EXT-X-ENDLIST\r\n")) << angle.endedPlaylist.toStdString();
+            EXPECT_TRUE(angle.problems.isEmpty()) << angle.problems.join('\n').toStdString();
+            ASSERT_FALSE(angle.parts.empty());
+            EXPECT_EQ(angle.parts.size(), angle.listed.size());
+            EXPECT_EQ(std::int64_t(angle.parts.size()), angle.parts.rbegin()->first - angle.parts.begin()->first + 1);
+            EXPECT_EQ(angle.servedAfterEnd, int(angle.parts.size()));
+        }
+    }
+    for (const liveend::AngleStream& angle : recordings().front()) {
+        EXPECT_EQ(angle.servedAfterNextStart, 0) << "the next recording takes the ended one's parts away";
+        EXPECT_TRUE(angle.partsFolderGone);
+    }
+}
+
+// A live playlist, held reloads included, is never cached; a part keeps the standard hour.
+TEST_F(MatchDayLiveStream, livePlaylistsAreNotCachedButPartsAre)
+{
+    for (const auto& recording : recordings()) {
+        for (const liveend::AngleStream& angle : recording) {
+            EXPECT_EQ(angle.playlistCache, QByteArray("no-cache"));
+            EXPECT_EQ(angle.partCache, QByteArray("public, max-age=3600"));
+        }
+    }
+}
+
+// A Mac following the capture through the web hook is told once of each start and each pause, however many
+// cameras record, and gets one project message per pause.
+TEST_F(MatchDayLiveStream, theWebHookTellsEachPauseOnce)
+{
+    EXPECT_EQ(all().pausesPerStop, (std::vector<int> { 1, 1 }));
+    EXPECT_EQ(all().projectsPerStop, (std::vector<int> { 1, 1 }));
+    EXPECT_EQ(all().starts, 2);
+}
