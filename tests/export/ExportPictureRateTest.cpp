@@ -20,7 +20,7 @@ constexpr int sourceRate = 30;
 constexpr int barWidth = 32;
 constexpr int bars = 10;
 
-MediaTime seconds(double value)
+MediaTime atSeconds(double value)
 {
     return MediaTime::fromSeconds(value, 600000);
 }
@@ -69,7 +69,7 @@ QString probed(const QString& path, const char* entry)
 {
     return QString::fromUtf8(run({ "-v", "error", "-select_streams", "v:0", "-show_entries",
                                      QStringLiteral("stream=%1").arg(QLatin1String(entry)), "-of", "csv=p=0", path },
-        QStringLiteral("ffprobe")))
+                                 QStringLiteral("ffprobe")))
         .trimmed();
 }
 
@@ -114,11 +114,12 @@ TEST(ExportPictureRate, aWholeStretchKeepsEveryPictureAtTheRecordedRate)
     auto asset = MediaAsset::load(source);
     ASSERT_TRUE(asset);
     QTemporaryDir folder;
-    for (const QString preset : { QStringLiteral("HD 720"), QStringLiteral("Low"),
-             QString::fromLatin1(ExportSession::presetPassthrough) }) {
+    for (const QString preset :
+        { QStringLiteral("HD 720"), QStringLiteral("Low"), QString::fromLatin1(ExportSession::presetPassthrough) }) {
         SCOPED_TRACE(preset.toStdString());
         auto composition = std::make_shared<Composition>();
-        ASSERT_FALSE(composition->insertTimeRange(TimeRange::fromStartEnd(seconds(5), seconds(8)), *asset, seconds(0)));
+        ASSERT_FALSE(
+            composition->insertTimeRange(TimeRange::fromStartEnd(atSeconds(5), atSeconds(8)), *asset, atSeconds(0)));
         const QString path = folder.filePath(preset + QStringLiteral(".mov"));
         ASSERT_TRUE(exportAndWait(composition, path, preset));
         const auto numbers = pictureNumbers(path);
@@ -147,7 +148,8 @@ TEST(ExportPictureRate, aPassThroughCopyOfTheWholeVideoKeepsItsFirstPicture)
     auto asset = MediaAsset::load(source);
     ASSERT_TRUE(asset);
     auto composition = std::make_shared<Composition>();
-    ASSERT_FALSE(composition->insertTimeRange(TimeRange(MediaTime::zero(), (*asset)->duration()), *asset, seconds(0)));
+    ASSERT_FALSE(
+        composition->insertTimeRange(TimeRange(MediaTime::zero(), (*asset)->duration()), *asset, atSeconds(0)));
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("whole.mov"));
     ASSERT_TRUE(exportAndWait(composition, path, QString::fromLatin1(ExportSession::presetPassthrough)));
