@@ -14,7 +14,8 @@ using namespace flashandbeep;
 
 namespace {
 
-MediaTime seconds(double value)
+// Named apart from the other export tests' helper: a unity batch compiles both files as one.
+MediaTime reelSeconds(double value)
 {
     return MediaTime::fromSeconds(value, 600000);
 }
@@ -31,9 +32,10 @@ TEST(PassThroughSync, soundKeepsToItsPictureThroughEveryHighlightOfAReel)
     auto asset = MediaAsset::load(source);
     ASSERT_TRUE(asset);
     auto composition = std::make_shared<Composition>();
-    ASSERT_FALSE(composition->insertTimeRange(TimeRange::fromStartEnd(seconds(3), seconds(4.5)), *asset, seconds(0)));
     ASSERT_FALSE(
-        composition->insertTimeRange(TimeRange::fromStartEnd(seconds(5), seconds(6.5)), *asset, seconds(1.5)));
+        composition->insertTimeRange(TimeRange::fromStartEnd(reelSeconds(3), reelSeconds(4.5)), *asset, reelSeconds(0)));
+    ASSERT_FALSE(
+        composition->insertTimeRange(TimeRange::fromStartEnd(reelSeconds(5), reelSeconds(6.5)), *asset, reelSeconds(1.5)));
 
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("reel.mov"));
