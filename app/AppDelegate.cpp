@@ -70,6 +70,8 @@
 #include <QPointer>
 #include <QSystemTrayIcon>
 #include <QTimer>
+
+#include <utility>
 #include <QWidget>
 #include <QWindow>
 
@@ -180,7 +182,12 @@ bool AppDelegate::applicationWillFinishLaunching()
     }
     // The vitals watch memory from here on.
     SystemVitals::shared();
-    offerUpdateAtLaunch();
+    // The offer is made here; its request starts once the first window is on the screen: the network thread loading
+    // TLS beside that window's own libraries and plug-ins would slow it by a third.
+    if (m_afterFirstWindowQueued)
+        offerUpdateAtLaunch();
+    else
+        m_updateOfferAfterFirstWindow = true;
     if (controller)
         controller->updateSplashVisibility();
     return true;
@@ -210,6 +217,8 @@ void AppDelegate::applicationDidFinishLaunching()
 
 void AppDelegate::afterFirstWindow()
 {
+    if (std::exchange(m_updateOfferAfterFirstWindow, false))
+        offerUpdateAtLaunch();
     // Nothing on the first window needs the database: it opens once that window is on the screen.
     CoreDataController::shared();
     // The cameras and microphones this user may not open are told in the log (it lists the devices).

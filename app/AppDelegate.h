@@ -155,4 +155,5 @@ private:
     std::function<void(bool)> m_reply;
     bool m_themeChangeQueued = false;
     bool m_afterFirstWindowQueued = false;
+    bool m_updateOfferAfterFirstWindow = false;
 };

@@ -1,5 +1,6 @@
-#pragma once
-
+// Preloaded (LD_PRELOAD) into the shipped application and into the bare window alike: it ends the process at the
+// first window it exposes, printing the monotonic clock then ("first-window <ns>"), so that the start-up benchmark
+// times exec to the first window of both programs the same way without a copy of either's start.
 #include <QCoreApplication>
 #include <QEvent>
 #include <QWindow>
@@ -8,8 +9,8 @@
 #include <ctime>
 #include <unistd.h>
 
-// Ends the process at the first window it exposes, printing the monotonic clock then ("first-window <ns>"), so
-// that a benchmark can time exec to the first window of two programs the same way.
+namespace {
+
 class FirstWindowExit : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -27,3 +28,12 @@ protected:
         return false;
     }
 };
+
+void installFirstWindowExit()
+{
+    QCoreApplication::instance()->installEventFilter(new FirstWindowExit);
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(installFirstWindowExit)
