@@ -1,8 +1,9 @@
 // The cloud upload's two long steps over a 512 MB file, each against a standard tool on the same file in the same
 // run (goals: at least 0.8x the tool's throughput):
 // - the file digest on a worker thread against `sha256sum`;
-// - the streamed "/upload/data" call to a loopback sink against `curl --data-binary @file`, with the longest
-//   stall of the main loop while ours streams (goal: none above 16 ms).
+// - the streamed "/upload/data" call to a loopback sink against `curl --data-binary @file`, in both orders, the
+//   main thread blocked in its event loop as the application's is (goal: at most 1.25x curl's time), and in one
+//   more upload the longest stall of the main loop while ours streams (goal: none above 16 ms).
 // The file is read once before the clocks start, so both sides read it from the page cache.
 #include "bench/common/BenchmarkGoal.h"
 #include "bench/common/BenchmarkReport.h"
@@ -15,9 +16,11 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -163,44 +166,65 @@ void BM_HeskUploadStream(benchmark::State& state)
     UploadSink sink;
     HeskTransport::setTestRoute(HeskTestRoute { QStringLiteral("http"), sink.port(), {} });
     const QString address = QStringLiteral("http://127.0.0.1:%1/upload/data").arg(sink.port());
-    for (auto _ : state) {
+    // One upload to its answer; with `watch`, the main loop's longest turn meanwhile. Without it the main thread
+    // is blocked in its event loop as the application's is, woken only by the transport's own calls.
+    const auto upload = [&](LoopWatch* watch) -> double {
         auto file = std::make_unique<QFile>(path);
-        if (!file->open(QIODevice::ReadOnly)) {
-            state.SkipWithError("the file could not be opened");
-            return;
-        }
+        if (!file->open(QIODevice::ReadOnly))
+            return -1;
         HeskRequest request;
         request.address = QUrl(QStringLiteral("https://api.bench.test/upload/data"));
         request.contentType = "application/octet-stream";
         std::optional<HeskReply> reply;
-        LoopWatch watch;
+        QEventLoop loop;
+        QTimer::singleShot(600000, &loop, &QEventLoop::quit);
         QElapsedTimer clock;
         clock.start();
-        watch.start();
-        auto task = HeskTransport::stream(
-            request, std::move(file), fileBytes, [](qint64) {}, [&](const HeskReply& answer) { reply = answer; });
-        if (!waitForCondition([&] { return reply.has_value(); }, 600000) || reply->status != 200) {
-            state.SkipWithError("the upload did not end with 200");
-            return;
-        }
-        const double ours = double(clock.nsecsElapsed()) / 1e9;
-        const double stall = watch.stop();
-        const double theirs = secondsOfProcess(QStringLiteral("curl"),
+        if (watch)
+            watch->start();
+        auto task = HeskTransport::stream(request, std::move(file), fileBytes, [](qint64) {},
+            [&](const HeskReply& answer) {
+                reply = answer;
+                loop.quit();
+            });
+        loop.exec();
+        const double seconds = double(clock.nsecsElapsed()) / 1e9;
+        return reply && reply->status == 200 ? seconds : -1;
+    };
+    const auto curl = [&] {
+        return secondsOfProcess(QStringLiteral("curl"),
             { "-s", "-o", "/dev/null", "-H", "Content-Type: application/octet-stream", "--data-binary",
                 QStringLiteral("@") + path, address });
-        if (theirs <= 0) {
-            state.SkipWithError("curl failed");
+    };
+    std::vector<double> ours, theirs;
+    double stall = 0;
+    int iteration = 0;
+    for (auto _ : state) {
+        // Both orders: ours first on even iterations, curl first on odd ones.
+        const bool oursFirst = iteration++ % 2 == 0;
+        const double first = oursFirst ? upload(nullptr) : curl();
+        const double second = oursFirst ? curl() : upload(nullptr);
+        if (first <= 0 || second <= 0) {
+            state.SkipWithError("an upload did not end with 200 (or curl failed)");
             return;
         }
-        state.counters["ours_MBps"] = double(fileBytes) / 1e6 / ours;
-        state.counters["curl_MBps"] = double(fileBytes) / 1e6 / theirs;
-        state.counters["throughput_ratio"] = theirs / ours;
-        state.counters["longest_stall_ms"] = stall;
-        benchmarkGoals()["Cloud upload: streamed upload, time"] = { "curl --data-binary", ours / theirs, 1.25 };
-        benchmarkGoals()["Cloud upload: longest main-thread turn (ms)"] = { "a 16 ms bound", stall, 16 };
+        ours.push_back(oursFirst ? first : second);
+        theirs.push_back(oursFirst ? second : first);
     }
+    LoopWatch watch;
+    if (upload(&watch) <= 0) {
+        state.SkipWithError("the watched upload did not end with 200");
+        return;
+    }
+    stall = watch.stop();
+    state.counters["ours_MBps"] = double(fileBytes) / 1e6 / median(ours);
+    state.counters["curl_MBps"] = double(fileBytes) / 1e6 / median(theirs);
+    state.counters["longest_stall_ms"] = stall;
+    benchmarkGoals()["Cloud upload: streamed upload, time"]
+        = { "curl --data-binary", median(ours) / median(theirs), 1.25 };
+    benchmarkGoals()["Cloud upload: longest main-thread turn (ms)"] = { "a 16 ms bound", stall, 16 };
     HeskTransport::setTestRoute(std::nullopt);
 }
-BENCHMARK(BM_HeskUploadStream)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_HeskUploadStream)->Iterations(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
