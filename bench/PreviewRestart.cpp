@@ -1,7 +1,8 @@
 // A running preview of a 1280x720 stand-in camera (lavfi) restarted by a format change, from the change to the first
 // frame of the new engine, against stopping the same input read and paced to its frames' times on a thread (as the
 // capture session paces a filter graph), closing it and opening it again through libavdevice to its first decoded
-// frame, in the same run: p50 of each and their ratio (goal at most 1.5).
+// frame converted to a 32-bit picture (what a preview shows), in the same run: p50 of each and their ratio (goal at
+// most 1.5). The main thread waits blocked in its event loop, as the application's does, woken by the first frame.
 #include "bench/common/BenchmarkGoal.h"
 #include "bench/common/BenchmarkWait.h"
 #include "capture/CameraEngine.h"
@@ -14,9 +15,13 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libswscale/swscale.h>
 }
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QImage>
+#include <QTimer>
 
 #include <atomic>
 #include <chrono>
@@ -33,11 +38,31 @@ const char* const graph = "testsrc2=size=1280x720:rate=30";
 
 struct FirstFrameDelegate final : CameraEngineDelegate {
     std::atomic<CameraEngine*> lastEngine { nullptr };
+    // The loop waiting for a frame of another engine than `waitedPast`; quit from the delivering thread.
+    std::atomic<QEventLoop*> waiting { nullptr };
+    std::atomic<CameraEngine*> waitedPast { nullptr };
     void cameraEngineDidOutputVideoSample(CameraEngine& engine, const CaptureVideoSample&) override
     {
         lastEngine = &engine;
+        if (&engine == waitedPast.load())
+            return;
+        if (QEventLoop* loop = waiting.exchange(nullptr))
+            QMetaObject::invokeMethod(loop, &QEventLoop::quit, Qt::QueuedConnection);
     }
 };
+
+// Blocks in the event loop until the delegate has a frame of an engine other than `old` (or 10 s have passed).
+void waitForFrameOfAnotherEngine(FirstFrameDelegate& delegate, CameraEngine* old)
+{
+    QEventLoop loop;
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    delegate.waitedPast = old;
+    delegate.waiting = &loop;
+    CameraEngine* last = delegate.lastEngine.load();
+    if (!last || last == old)
+        loop.exec();
+    delegate.waiting = nullptr;
+}
 
 // Opens the filter graph as the capture session does and decodes up to its first frame.
 bool openToFirstFrame()
@@ -64,8 +89,18 @@ bool openToFirstFrame()
         if (ours && avcodec_send_packet(codec.get(), packet.get()) < 0)
             return false;
         av_packet_unref(packet.get());
-        if (ours && avcodec_receive_frame(codec.get(), frame.get()) == 0)
+        if (ours && avcodec_receive_frame(codec.get(), frame.get()) == 0) {
+            QImage picture(frame->width, frame->height, QImage::Format_ARGB32);
+            SwsContext* scaler = sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format), frame->width,
+                frame->height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+            if (!scaler)
+                return false;
+            uint8_t* planes[1] = { picture.bits() };
+            const int strides[1] = { int(picture.bytesPerLine()) };
+            sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, planes, strides);
+            sws_freeContext(scaler);
             return true;
+        }
     }
     return false;
 }
@@ -166,10 +201,9 @@ void BM_PreviewRestartAfterFormatChange(benchmark::State& state)
             const auto start = std::chrono::steady_clock::now();
             connection->applyFormat(
                 connection->uniqueID, connection->name, QString(), run % 2 ? 3000 : 2500, QString(), QString(), 0);
-            if (!waitForCondition([&] {
-                    CameraEngine* current = delegate->lastEngine.load();
-                    return current && current != old.get() && current == connection->cameraEngine().get();
-                })) {
+            waitForFrameOfAnotherEngine(*delegate, old.get());
+            CameraEngine* current = delegate->lastEngine.load();
+            if (!current || current == old.get() || current != connection->cameraEngine().get()) {
                 state.SkipWithError("no frame after the restart");
                 return;
             }
