@@ -182,7 +182,8 @@ void BM_HeskUploadStream(benchmark::State& state)
         clock.start();
         if (watch)
             watch->start();
-        auto task = HeskTransport::stream(request, std::move(file), fileBytes, [](qint64) {},
+        auto task = HeskTransport::stream(
+            request, std::move(file), fileBytes, [](qint64) {},
             [&](const HeskReply& answer) {
                 reply = answer;
                 loop.quit();

@@ -1,3 +1,4 @@
+#include "bench/common/BenchmarkGoal.h"
 #include "bench/common/BenchmarkReport.h"
 #include "bench/common/ProjectSave.h"
 #include "project/ProjectDocument.h"
@@ -8,14 +9,20 @@
 #include "timeline/TimelineJsonFile.h"
 
 #include <QCoreApplication>
+#include <QDirIterator>
 #include <QEvent>
 #include <QEventLoop>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonParseError>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <memory>
+#include <optional>
+#include <unistd.h>
 #include <vector>
 
 // The main-thread share of one autosave of a project whose timeline holds 10,000, 50,000 or 100,000 highlights:
@@ -158,5 +165,94 @@ void BM_AutosaveEndToEnd(benchmark::State& state)
     }
 }
 BENCHMARK(BM_AutosaveEndToEnd)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// A whole save of the project (an edit, then "Save" to its answer) at 10,000 and 100,000 highlights, against a bare
+// QJsonDocument::toJson of the same timeline file and its write to the disk (fsync), in both orders, as medians. Goals:
+// at most 3x the bare save at 100,000, and linear: the time per highlight at 100,000 at most 1.5x that at 10,000.
+double bareJsonSaveMs(const QJsonDocument& timeline, const QString& path)
+{
+    const auto begin = std::chrono::steady_clock::now();
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return -1;
+    const QByteArray bytes = timeline.toJson(QJsonDocument::Compact);
+    // Flushed to the disk, as every save of a document is before it counts as done.
+    if (file.write(bytes) != bytes.size() || !file.flush() || ::fsync(file.handle()) != 0)
+        return -1;
+    file.close();
+    return millisecondsSince(begin);
+}
+
+// The largest file of the package, the timeline, as the save wrote it.
+std::optional<QJsonDocument> savedTimeline(const QString& package)
+{
+    QDirIterator files(package, QDir::Files, QDirIterator::Subdirectories);
+    QString largest;
+    qint64 largestSize = -1;
+    while (files.hasNext()) {
+        files.next();
+        if (files.fileInfo().size() > largestSize) {
+            largestSize = files.fileInfo().size();
+            largest = files.filePath();
+        }
+    }
+    QFile file(largest);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QJsonParseError error {};
+    QJsonDocument parsed = QJsonDocument::fromJson(file.readAll(), &error);
+    if (error.error != QJsonParseError::NoError)
+        return std::nullopt;
+    return parsed;
+}
+
+void BM_SaveAgainstBareJson(benchmark::State& state)
+{
+    struct Size {
+        int highlights;
+        double ours = 0;
+        double bare = 0;
+    };
+    std::vector<Size> sizes { { 10000 }, { 100000 } };
+    for (auto _ : state) {
+        for (Size& size : sizes) {
+            Project& large = project(size.highlights);
+            const QString path = large.document.fileUrl();
+            const auto timeline = savedTimeline(path);
+            if (!timeline) {
+                state.SkipWithError("the saved timeline is not a JSON file");
+                return;
+            }
+            const QString barePath = large.folder.filePath(QStringLiteral("bare.json"));
+            std::vector<double> ours, bare;
+            for (int run = 0; run < 6; ++run) {
+                large.edit();
+                const bool oursFirst = run % 2 == 0;
+                if (!oursFirst)
+                    bare.push_back(bareJsonSaveMs(*timeline, barePath));
+                const auto begin = std::chrono::steady_clock::now();
+                large.save(Document::SaveOperation::save, path);
+                ours.push_back(millisecondsSince(begin));
+                if (oursFirst)
+                    bare.push_back(bareJsonSaveMs(*timeline, barePath));
+                if (bare.back() < 0) {
+                    state.SkipWithError("the bare save could not write");
+                    return;
+                }
+            }
+            size.ours = median(ours);
+            size.bare = median(bare);
+        }
+    }
+    state.counters["ours_10000_ms"] = sizes[0].ours;
+    state.counters["bare_10000_ms"] = sizes[0].bare;
+    state.counters["ours_100000_ms"] = sizes[1].ours;
+    state.counters["bare_100000_ms"] = sizes[1].bare;
+    reportGoal(state, "Saving a project of 100,000 highlights",
+        "QJsonDocument::toJson of its timeline, written and synced", sizes[1].ours / sizes[1].bare, 3);
+    reportGoal(state, "Saving a project: time per highlight at 100,000", "the same at 10,000",
+        (sizes[1].ours / 100000) / (sizes[0].ours / 10000), 1.5);
+}
+BENCHMARK(BM_SaveAgainstBareJson)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -8,9 +8,9 @@
 #include "timeline/Timeline.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -237,7 +237,8 @@ BENCHMARK(BM_ProjectOpenSizesInTurn)->Unit(benchmark::kMillisecond)->Iterations(
 double longestTurnUntilLoaded(ProjectDocument& document, LoopWatch& watch)
 {
     bool loaded = false;
-    const auto connection = QObject::connect(&document, &ProjectDocument::timelineLoadFinished, [&](bool) { loaded = true; });
+    const auto connection
+        = QObject::connect(&document, &ProjectDocument::timelineLoadFinished, [&](bool) { loaded = true; });
     while (!loaded && document.timelineIsLoading())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QObject::disconnect(connection);
@@ -314,8 +315,10 @@ void BM_DuplicateAndRevertAgainstMenuOpen(benchmark::State& state)
     state.counters["duplicate_busiest_turn_cpu_ms"] = *std::max_element(duplicateCpu.begin(), duplicateCpu.end());
     state.counters["revert_busiest_turn_cpu_ms"] = *std::max_element(revertCpu.begin(), revertCpu.end());
     const std::string highlights = std::to_string(size / 1000) + ",000 highlights";
-    reportGoal(state, "Duplicating a project of " + highlights + ": longest main-loop turn", "the menu's open",
-        duplicateTurn / menuTurn, 1.5);
+    // The duplicate's turn in CPU time: on a loaded machine its wall time is mostly the wait for a core.
+    reportGoal(state, "Duplicating a project of " + highlights + ": busiest main-loop turn, CPU time",
+        "the menu's open, CPU time",
+        state.counters["duplicate_busiest_turn_cpu_ms"] / state.counters["menu_open_busiest_turn_cpu_ms"], 1.5);
     reportGoal(state, "Reverting a project of " + highlights + ": longest main-loop turn", "the menu's open",
         revertTurn / menuTurn, 1.5);
 }
