@@ -1,5 +1,6 @@
 #include "app/QorlDocumentController.h"
 
+#include "app/PackageClaim.h"
 #include "app/SynergyImportCommand.h"
 #include "app/ui/ReportWindowController.h"
 #include "capture/ui/CaptureDeviceSelectionWindow.h"
@@ -265,6 +266,12 @@ void QorlDocumentController::showProjectWindow(const std::shared_ptr<Document>& 
     }
     document->makeWindowControllers();
     document->showWindows();
+}
+
+std::optional<Error> QorlDocumentController::claimPackage(
+    Document& document, const QString& path, const QString& typeName)
+{
+    return PackageClaim::claim(document, path, typeName);
 }
 
 std::optional<Error> QorlDocumentController::refusalToDisplay(const QString& typeName, const QString& path) const

@@ -96,6 +96,8 @@ public:
     // Highlight schemes have no window of their own until the scheme editor exists: they are used from a
     // project's tool pane.
     std::optional<Error> refusalToDisplay(const QString& typeName, const QString& path) const override;
+    // Projects and stand-alone playlists take their package's lock, or open read-only (app/PackageClaim).
+    std::optional<Error> claimPackage(Document& document, const QString& path, const QString& typeName) override;
 
     // The name filters of the open dialog: every registered type's extensions.
     QStringList openDialogNameFilters() const;

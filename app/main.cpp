@@ -1,12 +1,17 @@
 #include "app/AppDelegate.h"
+#include "app/DocumentReception.h"
 #include "app/QorlDocumentController.h"
 #include "app/ui/WindowGrabHook.h"
+#include "platform/SingleInstance.h"
 #include "services/ApplicationIcon.h"
 #include "services/Bundle.h"
 #include "services/CrashHandler.h"
 #include "services/SystemInformation.h"
 
 #include <QApplication>
+#include <QFileInfo>
+
+#include <cstdio>
 
 int main(int argc, char* argv[])
 {
@@ -22,6 +27,22 @@ int main(int argc, char* argv[])
     // As early as the version is known: a crash from here on leaves a crash file for the next launch.
     CrashHandler::installFatalSignalHandler(appVersionString());
 
+    // One application per session: a later start, from the desktop or a terminal, hands its documents over.
+    QStringList documents;
+    for (const QString& argument : QApplication::arguments().mid(1))
+        documents.append(QFileInfo(argument).absoluteFilePath());
+    SingleInstance instance(QString::fromLatin1(applicationDesktopId), SingleInstance::keyFromEnvironment());
+    switch (instance.start(documents)) {
+    case SingleInstance::Start::handedOver:
+        return 0;
+    case SingleInstance::Start::failed:
+        std::fprintf(stderr, "Quorlane is already running but does not answer: %s\n", qPrintable(instance.failure()));
+        return 1;
+    case SingleInstance::Start::first:
+        break;
+    }
+    DocumentReception reception(instance);
+
     AppDelegate delegate;
     // Before the first question, which the guide's pictures script answers through it.
     WindowGrabHook::installFromEnvironment();
@@ -29,10 +50,10 @@ int main(int argc, char* argv[])
         return 0;
     delegate.applicationDidFinishLaunching();
     // Documents named on the command line open as files opened from the desktop do.
-    const QStringList arguments = QApplication::arguments().mid(1);
-    if (!arguments.isEmpty()) {
+    if (!documents.isEmpty()) {
         if (auto* controller = QorlDocumentController::shared())
-            controller->openDocumentsAndShow(arguments);
+            controller->openDocumentsAndShow(documents);
     }
+    reception.launchingFinished();
     return app.exec();
 }

@@ -7,6 +7,7 @@
 #include "tests/cloud/FakeHeskService.h"
 #include "tests/cloud/TestCertificates.h"
 
+#include <QCoreApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -112,6 +113,9 @@ void BM_StartUpAgainstBareWindow(benchmark::State& state)
     QTemporaryDir home;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), home.path());
+    // Its own instance, never the user's running application.
+    environment.insert(
+        QStringLiteral("QUORLANE_INSTANCE_KEY"), QStringLiteral("bench-startup-%1").arg(QCoreApplication::applicationPid()));
     for (const char* name : { "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME" })
         environment.insert(QString::fromLatin1(name), home.filePath(QString::fromLatin1(name)));
     environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(QUORLANE_STARTUP_FIRST_WINDOW_EXIT));

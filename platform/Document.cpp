@@ -1,8 +1,11 @@
 #include "platform/Document.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/CanonicalPath.h"
 #include "platform/DocumentController.h"
 #include "platform/Localized.h"
+#include "platform/PackageLock.h"
+#include "platform/PackageWrites.h"
 #include "platform/UndoManager.h"
 
 #include <QDir>
@@ -14,6 +17,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
+#include <variant>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -84,6 +89,8 @@ void Document::updateChangeCountWithToken(quint64 token)
 
 Document::~Document()
 {
+    if (!m_lockedPackage.isEmpty())
+        PackageWrites::refuse(m_lockedPackage);
     for (const auto& observer : m_observers)
         NotificationCenter::defaultCenter().removeObserver(observer);
 }
@@ -146,7 +153,58 @@ void Document::setFileUrl(const QString& path)
     if (absolute == m_fileUrl)
         return;
     m_fileUrl = absolute;
+    lockMovedPackage();
     emit fileUrlChanged(m_fileUrl);
+}
+
+void Document::setPackageLock(std::unique_ptr<PackageLock> lock)
+{
+    m_packageLock = std::move(lock);
+    m_readOnlyReason.clear();
+    m_lockedPackage = m_packageLock ? canonicalPath(m_packageLock->package()) : QString();
+    if (!m_lockedPackage.isEmpty())
+        PackageWrites::allow(m_lockedPackage);
+}
+
+void Document::setReadOnly(const QString& package, const QString& reason)
+{
+    m_packageLock.reset();
+    m_lockedPackage = canonicalPath(package);
+    m_readOnlyReason = reason.isEmpty() ? QStringLiteral("-") : reason;
+    PackageWrites::refuse(m_lockedPackage);
+    if (m_autosaveTimer)
+        m_autosaveTimer->stop();
+}
+
+// A save as made another package the document's own: it is locked there, and the old one is left to its holder.
+void Document::lockMovedPackage()
+{
+    if (m_lockedPackage.isEmpty() || m_fileUrl.isEmpty() || canonicalPath(m_fileUrl) == m_lockedPackage)
+        return;
+    PackageWrites::refuse(m_lockedPackage);
+    std::visit(
+        [this](auto&& outcome) {
+            using Outcome = std::decay_t<decltype(outcome)>;
+            if constexpr (std::is_same_v<Outcome, std::unique_ptr<PackageLock>>)
+                setPackageLock(std::move(outcome));
+            else if constexpr (std::is_same_v<Outcome, PackageLock::Holder>)
+                setReadOnly(m_fileUrl, outcome.description());
+            else
+                setReadOnly(m_fileUrl, outcome.reason);
+        },
+        PackageLock::acquire(m_fileUrl));
+}
+
+std::optional<Error> Document::readOnlyRefusal(const QString& destination, SaveOperation operation) const
+{
+    if (!isReadOnly() || operation == SaveOperation::saveTo || canonicalPath(destination) != m_lockedPackage)
+        return std::nullopt;
+    Error refusal(localized("“%@” is open read-only, so it was not saved: %@. Choose Save As… to keep your changes "
+                            "in another place.",
+        "error when saving a document opened read-only", displayName(), m_readOnlyReason));
+    if (operation != SaveOperation::autosaveInPlace && std::exchange(m_readOnlyRefusalShown, true))
+        refusal.markShown();
+    return refusal;
 }
 
 QString Document::displayName() const
@@ -179,6 +237,11 @@ std::optional<Error> Document::writeToUrl(const QString&, const QString&)
 
 void Document::saveTo(const QString& path, const QString& typeName, SaveOperation operation, SaveCompletion completion)
 {
+    if (std::optional<Error> refusal = readOnlyRefusal(path, operation)) {
+        if (completion)
+            completion(operation == SaveOperation::autosaveInPlace ? std::nullopt : refusal);
+        return;
+    }
     std::optional<Error> error;
     const QString destination = path.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     if (destination.isEmpty())
@@ -287,7 +350,7 @@ std::optional<Error> Document::writePackage(const QString& path, const QString& 
 
 void Document::scheduleAutosaving()
 {
-    if (m_closed || !autosavesInPlace() || m_fileUrl.isEmpty())
+    if (m_closed || isReadOnly() || !autosavesInPlace() || m_fileUrl.isEmpty())
         return;
     if (!m_autosaveTimer) {
         m_autosaveTimer = new QTimer(this);
@@ -311,7 +374,7 @@ bool Document::isAutosaveScheduled() const
 
 void Document::autosave(SaveCompletion completion)
 {
-    if (!m_hasUnautosavedChanges || m_fileUrl.isEmpty()) {
+    if (!m_hasUnautosavedChanges || m_fileUrl.isEmpty() || isReadOnly()) {
         if (completion)
             completion(std::nullopt);
         return;
@@ -360,5 +423,9 @@ void Document::close()
         if (controller)
             controller->deleteLater();
     m_windowControllers.clear();
+    // Whatever still finishes for this document (a detection, a late write) leaves its package alone.
+    m_packageLock.reset();
+    if (!m_lockedPackage.isEmpty())
+        PackageWrites::refuse(m_lockedPackage);
     emit closed();
 }

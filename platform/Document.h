@@ -14,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+class PackageLock;
 class QTimer;
 class UndoManager;
 
@@ -117,6 +118,20 @@ public:
     virtual void close();
     bool isClosed() const { return m_closed; }
 
+    // One writer per package. A document that locks its package (its controller gives it the lock, or makes it
+    // read-only when another process holds it or no lock can be written there) writes into it only while it holds
+    // the lock. Read-only, it autosaves nothing and refuses a save in place, while a save as writes elsewhere and
+    // makes that place its own, locked in turn. Closing releases the lock, and nothing more is written into the
+    // package (PackageWrites).
+    void setPackageLock(std::unique_ptr<PackageLock> lock);
+    // `reason` says why, for the analyst ("anna on studio-2 has it open").
+    void setReadOnly(const QString& package, const QString& reason);
+    bool isReadOnly() const { return !m_readOnlyReason.isEmpty(); }
+    const QString& readOnlyReason() const { return m_readOnlyReason; }
+    // The error of a save or save as onto the document's own file while it is read-only, else nothing. After the
+    // first, the errors come marked shown: the analyst hears it once, not at every change.
+    std::optional<Error> readOnlyRefusal(const QString& destination, SaveOperation operation) const;
+
 signals:
     void documentEditedChanged(bool edited);
     void fileUrlChanged(const QString& path);
@@ -148,6 +163,11 @@ private:
     QString m_displayName;
     bool m_hasUnautosavedChanges = false;
     bool m_closed = false;
+    void lockMovedPackage();
+    std::unique_ptr<PackageLock> m_packageLock;
+    QString m_lockedPackage; // the package the lock was taken or refused for; empty while the document locks none
+    QString m_readOnlyReason;
+    mutable bool m_readOnlyRefusalShown = false;
     int m_autosaveDelayMs = 30000;
     QTimer* m_autosaveTimer = nullptr; // made on first use, a child of the document
 };

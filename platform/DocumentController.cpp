@@ -259,6 +259,10 @@ void DocumentController::openContents(
         return;
     }
     std::shared_ptr<Document> document = *made;
+    if (std::optional<Error> refusal = claimPackage(*document, path.isEmpty() ? contentsPath : path, *type)) {
+        finish(nullptr, false, std::move(refusal));
+        return;
+    }
     Opening opening { path, QFileInfo(contentsPath).absoluteFilePath(),
         canonicalPath(path) == canonicalPath(contentsPath), display, completion };
     // A reader that ends later leaves the document open meanwhile (shown with its progress, closed by a quit);

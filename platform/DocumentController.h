@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class Document;
@@ -92,6 +93,15 @@ public:
         return std::nullopt;
     }
 
+    // Asked of each document opened from `path` before it reads, so that it can take its package's lock (or be made
+    // read-only); an error (a cancel) ends the opening. The base claims nothing.
+    virtual std::optional<Error> claimPackage(Document& document, const QString& path, const QString& typeName)
+    {
+        (void)document;
+        (void)path;
+        (void)typeName;
+        return std::nullopt;
+    }
     // A new untitled document with a copy of the contents at `path` (kept in a temporary folder), named
     // `displayName` followed by " copy"; added and edited. The original is not touched.
     virtual Expected<std::shared_ptr<Document>> duplicateDocument(const QString& path, const QString& displayName);

@@ -272,7 +272,7 @@ void PlaylistDocument::close()
     }
 
     QString message = QStringLiteral("Playlist document did close without cleanup");
-    if (m_shouldCleanupOnClose) {
+    if (m_shouldCleanupOnClose && !isReadOnly()) {
         cleanup();
         message = QStringLiteral("Playlist document did close");
     }

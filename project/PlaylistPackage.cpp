@@ -178,6 +178,11 @@ void PlaylistDocument::saveTo(
             completion(std::nullopt);
         return;
     }
+    if (std::optional<Error> refusal = readOnlyRefusal(path, operation)) {
+        if (completion)
+            completion(operation == SaveOperation::autosaveInPlace ? std::nullopt : refusal);
+        return;
+    }
     if (path.isEmpty()) {
         if (completion)
             completion(packageError(DocumentError::CanNotCreateFile));

@@ -408,7 +408,7 @@ void ProjectDocument::close()
         logLine(QStringLiteral("Document has missing files. Make sure we don't clean up!"), function);
         m_shouldCleanupOnClose = false;
     }
-    if (m_isLoadingForExternalUse)
+    if (m_isLoadingForExternalUse || isReadOnly())
         m_shouldCleanupOnClose = false;
     if (m_hasObservers) {
         for (const auto& observer : m_observers)

@@ -99,6 +99,10 @@ void ProjectDocument::saveTo(
         return;
     }
     const QString destination = cleanAbsolute(path);
+    if (std::optional<Error> refusal = readOnlyRefusal(destination, operation)) {
+        finish(operation == SaveOperation::autosaveInPlace ? std::nullopt : refusal);
+        return;
+    }
     if (destination.isEmpty()) {
         finish(Error(localized("The project “%@” could not be saved because it has no location yet.",
             "error when saving a project that was never given a place", displayName())));

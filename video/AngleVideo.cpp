@@ -7,6 +7,7 @@
 #include "platform/Localized.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationName.h"
+#include "platform/PackageWrites.h"
 #include "services/Bundle.h"
 #include "services/Logging.h"
 #include "services/PackageFiles.h"
@@ -379,6 +380,10 @@ Expected<bool, Error> AngleVideo::writeFieldColor() const
         return true;
     const QString path = fieldColorPath();
     const QString folder = QFileInfo(path).absolutePath();
+    // A package opened read-only, or whose open failed or that was closed, keeps its files as they are: the
+    // colours stay in memory.
+    if (!path.isEmpty() && !PackageWrites::mayWrite(PackageFiles::packageOfEntry(path)))
+        return true;
     auto saved = path.isEmpty() ? Expected<bool, Error>(Error(QStringLiteral("A placeholder has no file.")))
         : !PackageFiles::makeFolder(folder, PackageFiles::packageOfEntry(path)) ? Expected<bool, Error>(
               Error(QStringLiteral("The folder %1 could not be made inside the package.").arg(folder)))

@@ -32,6 +32,11 @@ void prepareTestEnvironment()
         QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
     }
+    // The application this program starts hands its documents to no running Quorlane of the user's, nor to one
+    // another test program started: its instance key is this program's own (children inherit it).
+    if (qEnvironmentVariableIsEmpty("QUORLANE_INSTANCE_KEY"))
+        qputenv("QUORLANE_INSTANCE_KEY",
+            QByteArray("tests-") + program_invocation_short_name + '-' + QByteArray::number(qint64(::getpid())));
     // Settings and data of tests never touch the user's own, nor those of another test program running beside
     // this one (another shard of it, or the same program of another checkout): each has a home folder of its
     // own, under which Qt's test paths lie.

@@ -5,8 +5,9 @@
 
 #include <functional>
 
-// Before the application object: headless unless the caller chose a platform, a private runtime folder, and
-// settings and data apart from the user's own.
+// Before the application object: headless unless the caller chose a platform, a private runtime folder, an
+// instance key of the program's own (QUORLANE_INSTANCE_KEY, so that an application it starts never meets the
+// user's), and settings and data apart from the user's own.
 void prepareTestEnvironment();
 
 // The environment for this test program started again as a child (`--gtest_filter=` one test): the program's own,

@@ -5,6 +5,7 @@
 #include "services/PreferenceIdentifier.h"
 #include "tests/common/TestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -89,6 +90,9 @@ protected:
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("HOME"), home);
+        // Never the user's running application, nor that of another run of this test.
+        environment.insert(QStringLiteral("QUORLANE_INSTANCE_KEY"),
+            QStringLiteral("tests-install-%1").arg(QCoreApplication::applicationPid()));
         environment.insert(QStringLiteral("XDG_DATA_HOME"), QDir(home).filePath(QStringLiteral("data")));
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QDir(home).filePath(QStringLiteral("config")));
         environment.insert(QStringLiteral("XDG_DATA_DIRS"), installed(QStringLiteral("share")));

@@ -1,0 +1,96 @@
+#include "platform/InstanceSocket.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QStandardPaths>
+
+namespace {
+
+constexpr int connectTimeoutMs = 2000;
+constexpr int answerTimeoutMs = 20000;
+
+} // namespace
+
+InstanceSocket::InstanceSocket(QString name, QObject* parent)
+    : QObject(parent)
+{
+    // Qt's runtime folder is the session's XDG_RUNTIME_DIR, or a folder of this user's alone that it makes and
+    // checks (owner and 0700) where that is not set.
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (!folder.isEmpty())
+        m_path = QDir(folder).filePath(name);
+}
+
+InstanceSocket::~InstanceSocket() = default;
+
+InstanceSocket::HandOver InstanceSocket::handOver(const QStringList& paths, QString* failure) const
+{
+    if (m_path.isEmpty())
+        return HandOver::noInstance;
+    QLocalSocket socket;
+    socket.connectToServer(m_path);
+    if (!socket.waitForConnected(connectTimeoutMs))
+        return HandOver::noInstance;
+    QByteArray message = QJsonDocument(QJsonArray::fromStringList(paths)).toJson(QJsonDocument::Compact);
+    message.append('\n');
+    socket.write(message);
+    socket.flush();
+    QByteArray answer;
+    while (!answer.contains('\n') && socket.waitForReadyRead(answerTimeoutMs))
+        answer += socket.readAll();
+    if (answer.startsWith("ok\n"))
+        return HandOver::delivered;
+    if (failure)
+        *failure = socket.errorString();
+    return HandOver::failed;
+}
+
+bool InstanceSocket::listen(QString* failure)
+{
+    if (m_path.isEmpty()) {
+        if (failure)
+            *failure = QStringLiteral("no private runtime folder");
+        return false;
+    }
+    m_server = new QLocalServer(this);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    // The caller found nobody answering here, under the start lock: what is left is an ended instance's file.
+    QLocalServer::removeServer(m_path);
+    if (!m_server->listen(m_path)) {
+        if (failure)
+            *failure = m_server->errorString();
+        return false;
+    }
+    connect(m_server, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket* connection = m_server->nextPendingConnection()) {
+            connect(connection, &QLocalSocket::disconnected, connection, &QObject::deleteLater);
+            connect(connection, &QLocalSocket::readyRead, this, [this, connection] { read(connection); });
+        }
+    });
+    return true;
+}
+
+void InstanceSocket::read(QLocalSocket* connection)
+{
+    if (!connection->canReadLine()) {
+        if (connection->bytesAvailable() > maximumMessageSize)
+            connection->abort();
+        return;
+    }
+    const QJsonDocument message = QJsonDocument::fromJson(connection->readLine(maximumMessageSize + 1).trimmed());
+    if (!message.isArray()) {
+        connection->abort();
+        return;
+    }
+    QStringList paths;
+    for (const QJsonValue& value : message.array())
+        if (value.isString() && QDir::isAbsolutePath(value.toString()))
+            paths.append(value.toString());
+    connection->write("ok\n");
+    connection->flush();
+    connection->disconnectFromServer();
+    emit documentsReceived(paths);
+}

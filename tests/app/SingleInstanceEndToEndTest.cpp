@@ -1,0 +1,168 @@
+// A second start of the application hands its documents to the first, through the session bus where there is one
+// and through the local socket where there is none: one process runs, and a project opens once.
+
+#include "platform/PackageLock.h"
+#include "platform/UserDefaults.h"
+#include "services/PreferenceIdentifier.h"
+#include "tests/common/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+struct SingleInstanceEndToEnd : ::testing::TestWithParam<bool> {
+    QTemporaryDir temporary;
+    QTemporaryDir runtimeFolder { "/tmp/quorlane-runtime-XXXXXX" };
+    QProcessEnvironment environment = childTestEnvironment();
+    QProcess bus;
+    QString grabSocket;
+    QString runtime;
+
+    void SetUp() override
+    {
+        const QDir folder(temporary.path());
+        for (const char* name : { "home", "config", "data", "cache", "state" })
+            ASSERT_TRUE(folder.mkpath(QString::fromLatin1(name)));
+        // A socket's path must be short: the runtime folder is a private one (mode 0700) directly in /tmp.
+        ASSERT_TRUE(runtimeFolder.isValid());
+        runtime = runtimeFolder.path();
+        // A returning user: the general conditions were accepted at an earlier start.
+        UserDefaults defaults(folder.filePath("config/Quorlane/Quorlane.defaults"));
+        ASSERT_TRUE(defaults.set(QLatin1String(PreferenceIdentifier::General::acceptedGeneralConditionsVersion), 1));
+        ASSERT_TRUE(defaults.synchronize());
+        environment.insert("HOME", folder.filePath("home"));
+        environment.insert("XDG_CONFIG_HOME", folder.filePath("config"));
+        environment.insert("XDG_DATA_HOME", folder.filePath("data"));
+        environment.insert("XDG_CACHE_HOME", folder.filePath("cache"));
+        environment.insert("XDG_STATE_HOME", folder.filePath("state"));
+        environment.insert("XDG_RUNTIME_DIR", runtime);
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("QUORLANE_INSTANCE_KEY", "hand-over-" + QString::number(QCoreApplication::applicationPid()));
+        grabSocket = QDir(runtime).filePath("grab.sock");
+        environment.insert("QUORLANE_GRAB_SOCKET", grabSocket);
+        environment.remove("DBUS_SESSION_BUS_ADDRESS");
+        if (GetParam()) {
+            bus.start("dbus-daemon", { "--session", "--nofork", "--print-address=1" });
+            ASSERT_TRUE(bus.waitForStarted(scaledMs(5000)) && bus.waitForReadyRead(scaledMs(5000)));
+            const QString address = QString::fromLocal8Bit(bus.readLine().trimmed());
+            ASSERT_FALSE(address.isEmpty());
+            environment.insert("DBUS_SESSION_BUS_ADDRESS", address);
+        }
+    }
+    void TearDown() override
+    {
+        if (bus.state() != QProcess::NotRunning) {
+            bus.kill();
+            bus.waitForFinished();
+        }
+    }
+
+    // A copy of the sample project, saved by this version so that opening it asks nothing.
+    QString project(const QString& name)
+    {
+        const QString target = QDir(temporary.path()).filePath(name);
+        QDir().mkpath(target);
+        QDirIterator fixture(fixturesDir() + "/packages/Sample.Qorlproject", QDir::Files);
+        while (fixture.hasNext()) {
+            fixture.next();
+            QFile source(fixture.filePath());
+            if (!source.open(QIODevice::ReadOnly))
+                return {};
+            const QByteArray bytes = source.readAll()
+                                         .replace("<string>1.0 (1)</string>", "<string>0.1.0 (1)</string>")
+                                         .replace("\"1.0.0 (1)\"", "\"0.1.0 (1)\"");
+            if (!writeTestFile(QDir(target).filePath(fixture.fileName()), bytes))
+                return {};
+        }
+        return target;
+    }
+
+    void start(QProcess& application, const QStringList& arguments)
+    {
+        application.setProcessEnvironment(environment);
+        application.setProcessChannelMode(QProcess::ForwardedChannels);
+        application.setWorkingDirectory(temporary.path());
+        application.start(QCoreApplication::applicationDirPath() + "/../Quorlane", arguments);
+    }
+
+    // The titles of the first application's visible windows, through its grab socket; empty while it does not listen.
+    QStringList windowTitles() const
+    {
+        QLocalSocket socket;
+        socket.connectToServer(grabSocket);
+        if (!socket.waitForConnected(1000))
+            return {};
+        socket.write("windows\n");
+        QByteArray answer;
+        while (!answer.endsWith("ok\n") && !answer.startsWith("error") && socket.waitForReadyRead(scaledMs(5000)))
+            answer += socket.readAll();
+        QStringList titles;
+        for (const QByteArray& line : answer.split('\n'))
+            if (line.contains(" | "))
+                titles.append(QString::fromUtf8(line.left(line.indexOf(" | "))));
+        return titles;
+    }
+    // Project windows are titled after their project.
+    int windowsTitled(const QString& title) const
+    {
+        int count = 0;
+        for (const QString& shown : windowTitles())
+            count += shown.startsWith(title) ? 1 : 0;
+        return count;
+    }
+};
+
+} // namespace
+
+TEST_P(SingleInstanceEndToEnd, aSecondStartHandsItsDocumentsToTheFirst)
+{
+    const QString match = project("Match.Qorlproject");
+    const QString training = project("Training.Qorlproject");
+    ASSERT_FALSE(match.isEmpty());
+    ASSERT_FALSE(training.isEmpty());
+    QProcess first;
+    start(first, { match });
+    ASSERT_TRUE(first.waitForStarted(scaledMs(10000)));
+    ASSERT_TRUE(waitUntil([&] { return windowsTitled("Match") == 1; }, 60000));
+    if (GetParam()) {
+        // With the bus there, the socket is not needed: without it the hand-over must go by the bus.
+        for (const QString& name : QDir(runtime).entryList({ "quorlane-instance*" }, QDir::System))
+            if (!name.endsWith(".lock"))
+                QFile::remove(QDir(runtime).filePath(name));
+    }
+
+    // The same project again, from another folder's point of view, and a second one.
+    for (const QStringList& arguments : { QStringList { "Match.Qorlproject" }, QStringList { training } }) {
+        QProcess second;
+        start(second, arguments);
+        ASSERT_TRUE(second.waitForFinished(scaledMs(60000)));
+        EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(second.exitCode(), 0);
+    }
+    ASSERT_TRUE(waitUntil([&] { return windowsTitled("Training") == 1; }, 60000));
+    EXPECT_EQ(windowsTitled("Match"), 1);
+    EXPECT_EQ(first.state(), QProcess::Running);
+    // Both are the first process's, which holds their locks.
+    for (const QString& package : { match, training }) {
+        const auto holder = PackageLock::read(package);
+        ASSERT_TRUE(holder) << package.toStdString();
+        EXPECT_EQ(holder->pid, first.processId());
+    }
+
+    // Killed: the sanitizers' leak check has nothing to say about a process that did not exit.
+    first.kill();
+    first.waitForFinished(scaledMs(20000));
+}
+
+INSTANTIATE_TEST_SUITE_P(SessionBus, SingleInstanceEndToEnd, ::testing::Values(true, false),
+    [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "withSessionBus" : "withoutSessionBus"; });
