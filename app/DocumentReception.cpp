@@ -52,9 +52,11 @@ void DocumentReception::receive(const QStringList& paths)
 
 void DocumentReception::handle(const QStringList& paths)
 {
-    if (!paths.isEmpty()) {
-        if (auto* controller = QorlDocumentController::shared())
-            controller->openDocumentsAndShow(paths);
+    // Each document's window comes to the front as it is shown (an open one too); without any, the last one does.
+    if (paths.isEmpty()) {
+        bringForward();
+        return;
     }
-    bringForward();
+    if (auto* controller = QorlDocumentController::shared())
+        controller->openDocumentsAndShow(paths);
 }

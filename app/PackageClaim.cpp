@@ -45,8 +45,11 @@ std::optional<Error> PackageClaim::claim(Document& document, const QString& pack
                     AlertStyle::warning);
                 if (answer == ModalResponse::firstButton)
                     document.setReadOnly(package, localized("%@ has it open", "why a document is read-only", holder));
-                else
+                else {
+                    // The analyst's own answer: nothing more to tell.
                     refusal = Error(DocumentFailure(DocumentError::Cancelled));
+                    refusal->markShown();
+                }
             } else {
                 const QString reason
                     = localized("its package cannot be written (%@)", "why a document is read-only", outcome.reason);

@@ -666,9 +666,21 @@ void QorlDocumentController::askProjectsAboutScheme(const QString& path, bool di
 void QorlDocumentController::openDocumentsAndShow(const QStringList& paths)
 {
     for (const QString& path : paths) {
-        openDocument(path, true, [](std::shared_ptr<Document>, bool, const std::optional<Error>& error) {
-            if (error)
+        openDocument(path, true, [path](std::shared_ptr<Document>, bool, const std::optional<Error>& error) {
+            if (!error)
+                return;
+            // The analyst hears which file could not be opened, when the reason does not say it already.
+            const QString name = QFileInfo(path).fileName();
+            if (name.isEmpty() || error->localizedDescription().contains(name)
+                || error->localizedDescription().contains(QFileInfo(path).completeBaseName())) {
                 presentError(*error);
+                return;
+            }
+            Error named(localized("“%@” could not be opened.", "error when opening a document", name)
+                + QStringLiteral("\n\n") + error->localizedDescription());
+            if (error->wasShown())
+                named.markShown();
+            presentError(named);
         });
     }
 }

@@ -40,3 +40,11 @@ QString localizedDescription(DocumentError code)
     }
     return localized("Something went wrong", "Something went wrong");
 }
+
+DocumentFailure damagedFileFailure(
+    DocumentError code, const QString& document, const QString& file, const QString& reason)
+{
+    return DocumentFailure(code,
+        localized("“%@” could not be opened: its file “%@” is damaged (%@).", "error when a file of a document is damaged",
+            document, file, reason));
+}

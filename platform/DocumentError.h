@@ -36,3 +36,8 @@ inline QString errorDomain(DocumentError)
 }
 
 using DocumentFailure = CodedError<DocumentError>;
+
+// A document that cannot be opened because one of its files is damaged: the message names the document, the file
+// and what is wrong with it, in words ("it is empty", "unterminated string at byte 52").
+DocumentFailure damagedFileFailure(
+    DocumentError code, const QString& document, const QString& file, const QString& reason);

@@ -4,6 +4,7 @@
 
 #include "platform/Dispatch.h"
 #include "platform/DocumentError.h"
+#include "platform/Localized.h"
 #include "platform/PackageMoveWatcher.h"
 #include "platform/PropertyList.h"
 #include "platform/SerialQueue.h"
@@ -71,14 +72,20 @@ Expected<PlaylistDocument::ReadResult> PlaylistDocument::readPackageFiles(const 
     if (!read)
         return refusal(read.error());
     const QByteArray& bytes = *read;
+    // A damaged record says which playlist, which file and what is wrong with it.
+    const auto damaged = [&](const QString& reason) {
+        return Error(damagedFileFailure(
+            DocumentError::PlaylistFileNotFound, QFileInfo(path).fileName(), QString::fromLatin1(recordFileName), reason));
+    };
     if (bytes.isEmpty())
-        return packageError(DocumentError::PlaylistFileNotFound);
+        return damaged(localized("it is empty", "why a file of a document is damaged"));
     QJsonParseError parseError;
     const QJsonDocument parsed = QJsonDocument::fromJson(bytes, &parseError);
     if (parseError.error != QJsonParseError::NoError)
-        return Error(parseError.errorString());
+        return damaged(localized("it is not valid JSON: %@ at byte %@", "why a file of a document is damaged",
+            parseError.errorString(), QString::number(parseError.offset)));
     if (!parsed.isObject())
-        return packageError(DocumentError::PlaylistFileNotFound);
+        return damaged(localized("it holds no playlist", "why a file of a document is damaged"));
     result.record = parsed.object();
     return result;
 }

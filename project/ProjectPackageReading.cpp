@@ -121,6 +121,11 @@ void ProjectDocument::readPackage(const QString& package, const QString& typeNam
             completion(error);
     };
     const auto fail = [&](DocumentError code) { end(DocumentFailure(code)); };
+    // The settings file is damaged: the analyst hears which project, which file and why.
+    const auto damaged = [&](const QString& reason) {
+        end(damagedFileFailure(DocumentError::ProjectCorrupt, QFileInfo(package).fileName(),
+            QString::fromLatin1(ProjectDocument::settingsFileName), reason));
+    };
 
     if (typeName != QLatin1String(ProjectDocument::typeName)) {
         closeLater();
@@ -152,17 +157,18 @@ void ProjectDocument::readPackage(const QString& package, const QString& typeNam
 
     if (files.layout == ProjectPackageFiles::Layout::emptySettingsFile || !files.settings) {
         closeLater();
-        fail(DocumentError::ProjectCorrupt);
+        damaged(localized("it is empty", "why a file of a document is damaged"));
         return;
     }
     const Expected<QVariant>& parsed = *files.settings;
     if (!parsed) {
-        end(parsed.error());
+        closeLater();
+        damaged(parsed.error().localizedDescription());
         return;
     }
     if (parsed->typeId() != QMetaType::QVariantMap) {
         closeLater();
-        fail(DocumentError::ProjectCorrupt);
+        damaged(localized("it holds no settings", "why a file of a document is damaged"));
         return;
     }
     const QVariantMap stored = parsed->toMap();

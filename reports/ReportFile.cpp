@@ -14,13 +14,12 @@
 
 namespace {
 
-// UTF-8 text whose first character other than white space opens a JSON object or array.
+// Text whose first character other than white space opens a JSON object or array; a byte further on that is not
+// UTF-8 makes it damaged JSON, not a cipher.
 bool looksLikeJsonText(const QByteArray& data)
 {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(data);
-    if (decoder.hasError())
-        return false;
+    const QString text = decoder.decode(data.left(4096));
     for (const QChar character : text) {
         if (character.isSpace() || character == QChar(0xfeff))
             continue;

@@ -101,7 +101,11 @@ TEST_F(PlaylistDocumentPackage, BrokenPackagesFailWithTheirErrorAndTouchNothing)
             EXPECT_NE(opened.error->localizedDescription(), plistCorrupt);
             EXPECT_FALSE(opened.error->localizedDescription().isEmpty());
         } else {
-            EXPECT_EQ(opened.error->localizedDescription(), each.error);
+            // A damaged record is named, with its playlist; other failures say their code's message.
+            const QString text = opened.error->localizedDescription();
+            EXPECT_TRUE(text == each.error
+                || (text.contains("“playlist.json”") && text.contains(QFileInfo(path).fileName())))
+                << text.toStdString();
         }
         EXPECT_EQ(QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
         EXPECT_TRUE(QFileInfo::exists(QDir(path).filePath("videos/stray.mp4")));

@@ -1,0 +1,117 @@
+// A damaged document that cannot be opened says so in one alert naming it, the file of it that is damaged and what is
+// wrong in words, and nothing is written into it.
+
+#include "app/QorlDocumentController.h"
+#include "platform/UserDefaults.h"
+#include "services/Preferences.h"
+#include "tests/common/AlertAnswerer.h"
+#include "tests/common/TestSupport.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct DamagedFiles : ::testing::Test {
+    QTemporaryDir temporary;
+    std::shared_ptr<UserDefaults> defaults = std::make_shared<UserDefaults>(temporary.filePath("defaults.plist"));
+    std::unique_ptr<QorlDocumentController> controller;
+
+    void SetUp() override
+    {
+        UserDefaults::setStandardForTesting(defaults);
+        Preferences::registerDefaults();
+        endSharedDocumentController();
+        controller = std::make_unique<QorlDocumentController>();
+    }
+    void TearDown() override
+    {
+        controller.reset();
+        UserDefaults::setStandardForTesting(nullptr);
+    }
+
+    QString sampleProject(const QString& name)
+    {
+        const QString target = QDir(temporary.path()).filePath(name);
+        QDir().mkpath(target);
+        const QString source = fixturesDir() + "/packages/Sample.Qorlproject";
+        for (const QString& entry : QDir(source).entryList(QDir::Files))
+            QFile::copy(source + "/" + entry, target + "/" + entry);
+        return target;
+    }
+
+    // Every entry under `path`, hidden ones too, with its size and time.
+    static QStringList contents(const QString& path)
+    {
+        QStringList entries;
+        QDirIterator it(
+            path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            it.next();
+            entries.append(it.filePath() + " " + QString::number(it.fileInfo().size()) + " "
+                + QString::number(it.fileInfo().lastModified().toMSecsSinceEpoch()));
+        }
+        if (QFileInfo(path).isFile())
+            entries.append(QString::number(QFileInfo(path).size()));
+        entries.sort();
+        return entries;
+    }
+};
+
+} // namespace
+
+TEST_F(DamagedFiles, theAlertNamesTheDocumentItsFileAndWhatIsWrong)
+{
+    struct Case {
+        const char* name;
+        QString document; // made in the test's folder
+        QString damagedFile; // inside a package, or empty for the document itself
+        QByteArray bytes;
+        QStringList said; // parts of the alert
+        QStringList notSaid;
+    };
+    const QString playlist = QStringLiteral("Clips.Qorlstandaloneplaylist");
+    const Case cases[] = {
+        { "an empty project.plist", "Empty.Qorlproject", "project.plist", "",
+            { "Empty.Qorlproject", "project.plist", "empty" } },
+        { "a project.plist cut short", "Cut.Qorlproject", "project.plist", "<?xml version=\"1.0\"?><plist><dict><key>a",
+            { "Cut.Qorlproject", "project.plist" } },
+        { "a project.plist holding a list", "List.Qorlproject", "project.plist",
+            "<?xml version=\"1.0\"?><plist version=\"1.0\"><array><string>a</string></array></plist>",
+            { "List.Qorlproject", "project.plist", "no settings" } },
+        { "a playlist record cut in a string", playlist, "playlist.json", "{\"name\": \"Cli",
+            { playlist, "playlist.json", "not valid JSON", "at byte" } },
+        { "an empty playlist record", "Empty.Qorlstandaloneplaylist", "playlist.json", "",
+            { "Empty.Qorlstandaloneplaylist", "playlist.json", "empty" } },
+        { "a JSON report with a byte that is not UTF-8", "Bad.Qorlreport", {},
+            "{\"name\": \"Sp\xff\xfeil\", \"items\": [}", { "Bad.Qorlreport", "not valid JSON" }, { "decrypted" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = QDir(temporary.path()).filePath(c.document);
+        if (c.document.endsWith(".Qorlproject"))
+            sampleProject(c.document);
+        else if (!c.damagedFile.isEmpty())
+            QDir().mkpath(path);
+        ASSERT_TRUE(writeTestFile(c.damagedFile.isEmpty() ? path : QDir(path).filePath(c.damagedFile), c.bytes));
+        const QStringList before = contents(path);
+
+        AlertAnswerer answerer([](const QString&, const QStringList&) { return 0; });
+        controller->openDocumentsAndShow({ path });
+        ASSERT_TRUE(waitUntil([&] { return answerer.shown > 0; }));
+        spinEventLoop(100);
+        EXPECT_EQ(answerer.shown, 1) << answerer.texts.join("\n").toStdString();
+        const QString alert = answerer.texts.value(0);
+        for (const QString& part : c.said)
+            EXPECT_TRUE(alert.contains(part)) << part.toStdString() << " not in: " << alert.toStdString();
+        for (const QString& part : c.notSaid)
+            EXPECT_FALSE(alert.contains(part)) << part.toStdString() << " in: " << alert.toStdString();
+        EXPECT_TRUE(controller->documents().empty());
+        // Refused: the document is as it was, without a lock, a settings file or field colours added.
+        EXPECT_EQ(contents(path), before);
+    }
+}
