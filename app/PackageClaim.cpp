@@ -37,8 +37,8 @@ std::optional<Error> PackageClaim::claim(Document& document, const QString& pack
                 const QString holder = outcome.description();
                 const int answer = Functions::runModalAlert(
                     localized("“%@” is already open in Quorlane: %@. Two writers would overwrite each other's changes. "
-                              "You can open it read-only: nothing is saved into it, and Save As… keeps your changes "
-                              "in another place.",
+                              "You can open it read-only: nothing is saved into it, and Save As… (or Duplicate for a "
+                              "playlist) keeps your changes in another place.",
                         "question when a document is open in another process", packageName(package), holder),
                     { localized("Open Read-Only", "button opening a document read-only"),
                         localized("Cancel", "default cancel button") },
@@ -54,8 +54,8 @@ std::optional<Error> PackageClaim::claim(Document& document, const QString& pack
                 const QString reason
                     = localized("its package cannot be written (%@)", "why a document is read-only", outcome.reason);
                 document.setReadOnly(package, reason);
-                Functions::runModalAlert(localized("“%@” opens read-only: %@. Save As… keeps your changes in another "
-                                                   "place.",
+                Functions::runModalAlert(localized("“%@” opens read-only: %@. Save As… (Duplicate in a playlist's "
+                                                   "window) keeps your changes in another place.",
                                              "message when a document opens read-only", packageName(package), reason),
                     { localized("Ok", "default ok button") }, AlertStyle::informational);
             }

@@ -3,6 +3,7 @@
 #include "app/QorlDocumentController.h"
 #include "app/ui/WindowGrabHook.h"
 #include "platform/SingleInstance.h"
+#include "platform/TerminationCleanup.h"
 #include "services/ApplicationIcon.h"
 #include "services/Bundle.h"
 #include "services/CrashHandler.h"
@@ -26,6 +27,8 @@ int main(int argc, char* argv[])
         { QStringLiteral("CFBundleVersion"), QStringLiteral(QUORLANE_BUILD_NUMBER) } });
     // As early as the version is known: a crash from here on leaves a crash file for the next launch.
     CrashHandler::installFatalSignalHandler(appVersionString());
+    // Ended by a signal (a logout, `kill`), it leaves no half-written export behind.
+    TerminationCleanup::install();
 
     // One application per session: a later start, from the desktop or a terminal, hands its documents over.
     QStringList documents;

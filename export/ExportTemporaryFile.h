@@ -9,7 +9,8 @@
 // process left behind can be told from what a running one, here or on another machine, is still writing.
 class ExportTemporaryFile {
 public:
-    // ".<target name>.<host>-<pid>-<n>.quorlane-export" in the target's folder; a new name on each call.
+    // ".<target name>.<host>-<pid>-<n>.quorlane-export" in the target's folder; a new name on each call. It is
+    // removed if the process is ended by a signal before its commit (TerminationCleanup).
     static QString pathFor(const QString& target);
     // Moves a complete file onto the target, replacing what was there in one step; the error text otherwise.
     static std::optional<QString> commit(const QString& temporary, const QString& target);

@@ -48,6 +48,9 @@ QString SynergyImport::description(SynergyImportError error)
     case SynergyImportError::MissingVideo:
         return localized("Missing a video file in the folder. Please check your video files and CSV file.",
             "Error during synergy import");
+    case SynergyImportError::NoClips:
+        return localized("The file “Export.csv” holds no clips: it ends after its header line.",
+            "Error during synergy import");
     }
     return {};
 }
@@ -63,6 +66,9 @@ Expected<SynergyImport, SynergyImportError> SynergyImport::validateFolder(const 
     import.importCSV = CSV::read(import.importFileUrl);
     if (import.importCSV.error)
         return SynergyImportError::InvalidCSV;
+    // A table cut to its header would make an empty playlist without a word.
+    if (import.importCSV.data.isEmpty())
+        return SynergyImportError::NoClips;
     for (qsizetype line = 1; line <= import.importCSV.data.size(); ++line) {
         const auto video = findVideo(dir, QStringLiteral("%1.mp4").arg(line));
         if (!video)

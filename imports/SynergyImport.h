@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-enum class SynergyImportError { InvalidCSV, InvalidVideoCount, InvalidFolder, MissingVideo };
+enum class SynergyImportError { InvalidCSV, InvalidVideoCount, InvalidFolder, MissingVideo, NoClips };
 
 // A basketball video provider's export folder: "Export.csv", one line per clip, and the clip videos "1.mp4", "2.mp4",
 // … named by the line's place, directly in the folder, in its "video" folder or anywhere below it.

@@ -199,8 +199,8 @@ std::optional<Error> Document::readOnlyRefusal(const QString& destination, SaveO
 {
     if (!isReadOnly() || operation == SaveOperation::saveTo || canonicalPath(destination) != m_lockedPackage)
         return std::nullopt;
-    Error refusal(localized("“%@” is open read-only, so it was not saved: %@. Choose Save As… to keep your changes "
-                            "in another place.",
+    Error refusal(localized("“%@” is open read-only, so it was not saved: %@. Choose Save As… (Duplicate in a "
+                            "playlist's window) to keep your changes in another place.",
         "error when saving a document opened read-only", displayName(), m_readOnlyReason));
     if (operation != SaveOperation::autosaveInPlace && std::exchange(m_readOnlyRefusalShown, true))
         refusal.markShown();

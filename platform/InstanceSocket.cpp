@@ -80,17 +80,27 @@ void InstanceSocket::read(QLocalSocket* connection)
             connection->abort();
         return;
     }
-    const QJsonDocument message = QJsonDocument::fromJson(connection->readLine(maximumMessageSize + 1).trimmed());
-    if (!message.isArray()) {
+    const std::optional<QStringList> paths = parse(connection->readLine(maximumMessageSize + 1));
+    if (!paths) {
         connection->abort();
         return;
     }
-    QStringList paths;
-    for (const QJsonValue& value : message.array())
-        if (value.isString() && QDir::isAbsolutePath(value.toString()))
-            paths.append(value.toString());
     connection->write("ok\n");
     connection->flush();
     connection->disconnectFromServer();
-    emit documentsReceived(paths);
+    emit documentsReceived(*paths);
+}
+
+std::optional<QStringList> InstanceSocket::parse(const QByteArray& message)
+{
+    if (message.size() > maximumMessageSize)
+        return std::nullopt;
+    const QJsonDocument document = QJsonDocument::fromJson(message.trimmed());
+    if (!document.isArray())
+        return std::nullopt;
+    QStringList paths;
+    for (const QJsonValue& value : document.array())
+        if (value.isString() && QDir::isAbsolutePath(value.toString()))
+            paths.append(QDir::cleanPath(value.toString()));
+    return paths;
 }

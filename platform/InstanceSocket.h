@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class QLocalServer;
 class QLocalSocket;
 
@@ -25,6 +27,8 @@ public:
     HandOver handOver(const QStringList& paths, QString* failure) const;
     // Listens, replacing a socket file no process answers on any more.
     bool listen(QString* failure);
+    // A start's message (outside input): its absolute paths, or nothing when it is no message.
+    static std::optional<QStringList> parse(const QByteArray& message);
 
 signals:
     void documentsReceived(const QStringList& paths);

@@ -80,7 +80,12 @@ std::optional<PackageLock::Holder> PackageLock::read(const QString& package)
     QFile file(lockPath(package));
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const QJsonObject object = QJsonDocument::fromJson(file.read(maximumLockFileSize)).object();
+    return parse(file.read(maximumLockFileSize));
+}
+
+PackageLock::Holder PackageLock::parse(const QByteArray& text)
+{
+    const QJsonObject object = QJsonDocument::fromJson(text.left(maximumLockFileSize)).object();
     Holder holder;
     holder.pid = object.value(QStringLiteral("pid")).toInteger();
     holder.host = object.value(QStringLiteral("host")).toString();

@@ -41,6 +41,8 @@ public:
     static Acquired acquire(const QString& package);
     // The lock in `package` as written, when it reads as one.
     static std::optional<Holder> read(const QString& package);
+    // The lock file's text (outside input: any package may hold any bytes there).
+    static Holder parse(const QByteArray& text);
     // Whether `holder` no longer holds its lock, as seen from this process at `now`.
     static bool isStale(const Holder& holder, const QString& package, const QDateTime& now);
 

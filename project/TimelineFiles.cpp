@@ -348,6 +348,17 @@ void TimelineFiles::importTimelineDocument(ProjectDocument& project, const QStri
     options.offset = 0;
     options.isImport = true;
     options.checkVersion = checkVersion;
+    // A file that parsed but held entries the reader cannot take says what was left out, once, naming it.
+    options.reportLosses = [guarded, name](const TimelineJsonLosses& losses) {
+        if (!guarded)
+            return;
+        const QString file = QFileInfo(TimelineFiles::timelineFilePath(guarded->fileUrl(), name)).fileName();
+        showMessage(*guarded,
+            localized("The timeline “%@” of the project “%@” is damaged: %@ in its file “%@” could not be read and "
+                      "were left out.",
+                "message when a damaged timeline file was read in part", name, guarded->displayName(),
+                losses.description(), file));
+    };
     TimelineJsonFile::importData(
         project.timeline(), std::move(contents), options, [guarded, name, completion, restoreSaving](bool finished) {
             if (!guarded) {

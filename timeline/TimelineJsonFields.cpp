@@ -80,6 +80,7 @@ std::vector<NamedRow> namedRows(const QJsonObject& document)
             found = byName.insert(name, named.size());
             named.push_back({ name, color, {}, 0 });
         }
+        ++named[*found].entries;
         const QJsonValue highlightsValue = row.value(QLatin1String("highlights"));
         if (!isArrayOfObjects(highlightsValue))
             continue;

@@ -36,6 +36,7 @@ struct NamedRow {
     QColor color;
     std::vector<QJsonArray> parts;
     std::size_t size = 0;
+    std::size_t entries = 0; // the row objects of the file taken into this one
 };
 std::vector<NamedRow> namedRows(const QJsonObject& document);
 

@@ -657,6 +657,23 @@ void TimelineJsonFile::importData(const std::shared_ptr<Timeline>& timeline, con
     importData(timeline, TimelineJsonContents { document, nullptr }, options, std::move(callback));
 }
 
+QString TimelineJsonLosses::description() const
+{
+    QStringList parts;
+    if (rowsUnreadable)
+        parts << localized("the list of rows", "what a damaged timeline file lost");
+    if (rows == 1)
+        parts << localized("1 row", "what a damaged timeline file lost");
+    else if (rows > 1)
+        parts << localized("%@ rows", "what a damaged timeline file lost", QLocale().toString(qulonglong(rows)));
+    if (highlights == 1)
+        parts << localized("1 highlight", "what a damaged timeline file lost");
+    else if (highlights > 1)
+        parts << localized(
+            "%@ highlights", "what a damaged timeline file lost", QLocale().toString(qulonglong(highlights)));
+    return parts.join(localized(" and ", "joins what a damaged timeline file lost"));
+}
+
 void TimelineJsonFile::importData(const std::shared_ptr<Timeline>& timeline, TimelineJsonContents contents,
     TimelineJsonReadOptions options, std::function<void(bool finished)> callback)
 {
@@ -733,7 +750,8 @@ void TimelineJsonFile::importData(const std::shared_ptr<Timeline>& timeline, Tim
             // (neither drawn nor saved), and the observers hear one summary at the end instead of every edit;
             // it is no edit of the analyst's.
             timeline->beginChangeBatch();
-            const auto end = [timeline, project, finish](const std::optional<QString>& failure) {
+            std::function<void(const std::optional<QString>&)> end = [timeline, project, finish](
+                                                                         const std::optional<QString>& failure) {
                 if (failure)
                     showImportFailure(*failure);
                 timeline->setImporting(false);
@@ -747,6 +765,15 @@ void TimelineJsonFile::importData(const std::shared_ptr<Timeline>& timeline, Tim
             if (result->failure) {
                 end(result->failure);
                 return;
+            }
+            if (result->model.losses.any() && options.reportLosses) {
+                // Told once the timeline is complete, so that the alert does not stand before a half-merged one.
+                end = [ended = end, losses = result->model.losses, report = options.reportLosses](
+                          const std::optional<QString>& failure) {
+                    ended(failure);
+                    if (!failure)
+                        report(losses);
+                };
             }
             auto merge = std::make_shared<ModelMerge>(std::move(result->model), options.clean, options.isImport);
             mergeInTurns(timeline, merge, options.mergeTurnMs, end);

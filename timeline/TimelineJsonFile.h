@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -22,6 +23,16 @@ struct TimelineJsonModel;
 struct TimelineJsonText;
 
 // How a timeline document is merged into a timeline.
+// What a reading left out of a document that parsed: rows and highlights of the wrong form, which the reader skips.
+struct TimelineJsonLosses {
+    bool rowsUnreadable = false; // "rows" is there but is no list of rows (null, a number, a list of other things)
+    std::size_t rows = 0;
+    std::size_t highlights = 0;
+    bool any() const { return rowsUnreadable || rows > 0 || highlights > 0; }
+    // "2 rows and 5 highlights", in words.
+    QString description() const;
+};
+
 struct TimelineJsonReadOptions {
     // Empty the timeline first.
     bool clean = false;
@@ -35,6 +46,8 @@ struct TimelineJsonReadOptions {
     // A main-loop turn of the merge into the timeline ends after this many milliseconds, so that merging a large
     // document never stalls the windows; 0 makes every turn as short as it can be.
     double mergeTurnMs = 8;
+    // Told on the main thread, once the document is in the timeline, what it left out; not called when it read all.
+    std::function<void(const TimelineJsonLosses& losses)> reportLosses;
 };
 
 // What the writer needs of a timeline, copied on the main thread so that building the JSON and encoding it can run

@@ -260,12 +260,41 @@ void buildRows(std::vector<std::shared_ptr<Row>>& rows, const std::vector<Named>
     }
 }
 
+// What the document's rows hold beside what was read of them: every row object and every highlight entry counts,
+// whatever its form.
+TimelineJsonLosses countLosses(
+    const QJsonObject& document, const std::vector<TimelineJsonFields::NamedRow>& named, std::size_t built)
+{
+    TimelineJsonLosses losses;
+    const QJsonValue rowsValue = document.value(QLatin1String("rows"));
+    if (rowsValue.isUndefined())
+        return losses;
+    if (!rowsValue.isArray()) {
+        losses.rowsUnreadable = true;
+        return losses;
+    }
+    std::size_t highlights = 0;
+    const QJsonArray rows = rowsValue.toArray();
+    for (const QJsonValueConstRef row : rows) {
+        const QJsonValue list = row.toObject().value(QLatin1String("highlights"));
+        if (list.isArray())
+            highlights += static_cast<std::size_t>(list.toArray().size());
+    }
+    std::size_t rowsRead = 0;
+    for (const auto& row : named)
+        rowsRead += row.entries;
+    losses.rows = static_cast<std::size_t>(rows.size()) - std::min(rowsRead, static_cast<std::size_t>(rows.size()));
+    losses.highlights = highlights - std::min(built, highlights);
+    return losses;
+}
+
 } // namespace
 
 void TimelineJsonModel::read(const QJsonObject& document, const TimelineJsonFile::ReadContext& context)
 {
     const auto named = TimelineJsonFields::namedRows(document);
     const auto sizeOf = [](const TimelineJsonFields::NamedRow& row) { return row.size; };
+    std::atomic<std::size_t> built = 0;
     // Building the model takes about as long as the parse.
     buildRows(rows, named, context, sizeOf,
         [&](std::size_t index, const std::shared_ptr<Row>& row, Row::HighlightList& list) {
@@ -279,8 +308,10 @@ void TimelineJsonModel::read(const QJsonObject& document, const TimelineJsonFile
                 highlight->remoteDispatchEnabled = true;
                 list.push_back(std::move(highlight));
             }
+            built += list.size();
         });
     markers = TimelineJsonFields::markers(document, context.offset);
+    losses = countLosses(document, named, built);
 }
 
 void TimelineJsonModel::read(const TimelineJsonText& text, const TimelineJsonFile::ReadContext& context)
@@ -291,6 +322,7 @@ void TimelineJsonModel::read(const TimelineJsonText& text, const TimelineJsonFil
         throw std::invalid_argument("a timeline text read with an offset");
     const auto& named = text.fields.rows;
     const auto sizeOf = [](const TimelineJsonScan::Row& row) { return row.highlights.size(); };
+    std::atomic<std::size_t> built = 0;
     buildRows(rows, named, context, sizeOf,
         [&](std::size_t index, const std::shared_ptr<Row>& made, Row::HighlightList& list) {
             const TimelineJsonScan::Row& row = named[index];
@@ -324,6 +356,10 @@ void TimelineJsonModel::read(const TimelineJsonText& text, const TimelineJsonFil
                 highlight->remoteDispatchEnabled = true;
                 list.push_back(std::move(highlight));
             }
+            built += list.size();
         });
     markers = text.fields.markers;
+    losses.rowsUnreadable = text.rowsUnreadable;
+    losses.rows = text.rowEntries - std::min(text.rowsTaken, text.rowEntries);
+    losses.highlights = text.highlightEntries - std::min(std::size_t(built), text.highlightEntries);
 }

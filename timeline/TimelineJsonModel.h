@@ -18,6 +18,8 @@ struct TimelineJsonText;
 struct TimelineJsonModel {
     std::vector<std::shared_ptr<Row>> rows;
     std::vector<std::pair<QString, double>> markers;
+    // What the document or text held that was not read.
+    TimelineJsonLosses losses;
 
     // From the parsed document.
     void read(const QJsonObject& document, const TimelineJsonFile::ReadContext& context);

@@ -421,7 +421,11 @@ std::optional<TimelineJsonScan> TimelineScanner::document()
         if (key.raw == "rows") {
             if (std::exchange(rowsSeen, true))
                 return false;
-            return peek() == '[' ? rows(scan.rows) : skip(1);
+            if (peek() == '[')
+                return rows(scan.rows);
+            if (m_model)
+                m_model->rowsUnreadable = true;
+            return skip(1);
         }
         if (key.raw == "globalMarkers") {
             if (std::exchange(markersSeen, true))
@@ -465,8 +469,14 @@ bool TimelineScanner::rows(std::vector<ScannedRow>& named)
     // A list with anything but rows in it holds no rows at all, but its rows count all the same.
     if (read && !allObjects) {
         named.clear();
-        if (m_model)
+        if (m_model) {
             m_model->annotated.clear();
+            m_model->rowsTaken = 0;
+        }
+    }
+    if (m_model) {
+        m_model->rowEntries = static_cast<std::size_t>(count);
+        m_model->highlightEntries = static_cast<std::size_t>(m_highlights);
     }
     return read;
 }
@@ -506,6 +516,8 @@ bool TimelineScanner::row(std::vector<ScannedRow>& named, QHash<QString, std::si
     const QString cleaned = TimelineJsonFields::cleanedName(decoded(*name));
     if (cleaned.isEmpty())
         return true;
+    if (m_model)
+        ++m_model->rowsTaken;
     auto found = byName.find(cleaned);
     if (found == byName.end()) {
         found = byName.insert(cleaned, named.size());

@@ -69,6 +69,12 @@ struct TimelineJsonText {
     TimelineJsonScan fields;
     // Per row of `fields`, in the order of its highlights.
     std::vector<std::vector<Annotated>> annotated;
+    // What the text holds beside what `fields` took of it: row objects and highlight entries, whatever their form,
+    // and whether "rows" is there but no list.
+    std::size_t rowEntries = 0;
+    std::size_t rowsTaken = 0;
+    std::size_t highlightEntries = 0;
+    bool rowsUnreadable = false;
     // The top-level members other than "rows" and "globalMarkers", in file order: each one's key and value.
     std::vector<std::pair<Range, Range>> members;
     QByteArray text;

@@ -18,6 +18,7 @@
 #include "project/ProjectAngles.h"
 #include "project/ProjectDocument.h"
 #include "project/ProjectExports.h"
+#include "project/ProjectWindows.h"
 #include "project/ProviderImports.h"
 #include "project/TimelineImports.h"
 #include "project/TimelineSorting.h"
@@ -43,6 +44,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QDir>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -126,6 +128,31 @@ void MainWindowController::buildMainMenu()
             else
                 document->saveDocument();
         }
+    });
+    // The whole project written to another place, which becomes its own: also how edits of a project opened
+    // read-only are kept.
+    QAction* saveAs = file->addAction(localized("Save As…", "Menu item"));
+    saveAs->setObjectName(QStringLiteral("saveDocumentAs"));
+    saveAs->setShortcut(QKeySequence::SaveAs);
+    connect(saveAs, &QAction::triggered, this, [this] {
+        ProjectDocument* document = project();
+        ProjectWindows* windows = ProjectWindows::shared();
+        if (!document || !windows)
+            return;
+        const QString extension = QString::fromLatin1(ProjectDocument::packageExtension);
+        const QString folder = document->fileUrl().isEmpty() ? Functions::userDocumentsFolder()
+                                                             : QFileInfo(document->fileUrl()).absolutePath();
+        const auto path
+            = windows->runSavePanel(QDir(folder).filePath(document->displayName() + QLatin1Char('.') + extension),
+                localized("Choose where the project is saved.", "save as panel"), extension);
+        if (!path)
+            return;
+        document->saveTo(*path, QString::fromLatin1(ProjectDocument::typeName), Document::SaveOperation::saveAs,
+            [](const std::optional<Error>& error) {
+                if (error && !error->wasShown())
+                    Functions::runModalAlert(
+                        error->localizedDescription(), { localized("Ok", "default ok button") }, AlertStyle::critical);
+            });
     });
     QAction* close = file->addAction(localized("&Close", "Menu item"));
     close->setObjectName(QStringLiteral("performClose"));

@@ -115,3 +115,31 @@ TEST_F(DamagedFiles, theAlertNamesTheDocumentItsFileAndWhatIsWrong)
         EXPECT_EQ(contents(path), before);
     }
 }
+
+// A timeline that parses but holds a highlight the reader cannot take: the project opens with the rest, and one
+// alert names the timeline, the project, the file and what was left out.
+TEST_F(DamagedFiles, aTimelineReadInPartSaysWhatItLeftOut)
+{
+    const QString project = sampleProject("Part.Qorlproject");
+    for (const char* name : { "Match.json", "Training.json" }) {
+        QFile file(QDir(project).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QByteArray bytes = file.readAll();
+        file.close();
+        // One more highlight whose start is no time, in the first row.
+        const qsizetype at = bytes.indexOf("\"highlights\"");
+        ASSERT_GE(at, 0) << name;
+        const qsizetype open = bytes.indexOf('[', at);
+        bytes.insert(open + 1, R"({"start": "soon", "end": 9}, )");
+        ASSERT_TRUE(writeTestFile(QDir(project).filePath(name), bytes));
+    }
+    AlertAnswerer answerer([](const QString&, const QStringList&) { return 0; });
+    controller->openDocumentsAndShow({ project });
+    ASSERT_TRUE(waitUntil([&] { return answerer.texts.filter("left out").size() == 1; }))
+        << answerer.texts.join("\n").toStdString();
+    const QString alert = answerer.texts.filter("left out").first();
+    for (const char* part : { "Part", ".json", "1 highlight" })
+        EXPECT_TRUE(alert.contains(part)) << part << " not in: " << alert.toStdString();
+    ASSERT_EQ(controller->documents().size(), 1u);
+    controller->documents().front()->close();
+}

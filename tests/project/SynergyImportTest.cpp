@@ -66,6 +66,12 @@ TEST_F(SynergyImportTest, theFolderIsCheckedForItsTableAndEveryNumberedClip)
     EXPECT_EQ(SynergyImport::validateFolder(folder.filePath(QStringLiteral("nowhere"))).error(),
         SynergyImportError::InvalidFolder);
     EXPECT_EQ(SynergyImport::description(SynergyImportError::InvalidFolder), "Invalid Synergy import folder selected.");
+
+    // Cut to its header: no empty playlist, but the reason.
+    const QByteArray header = exportCsv.left(exportCsv.indexOf('\n') + 1);
+    ASSERT_TRUE(writeFile(QDir(root).filePath(QStringLiteral("Export.csv")), header));
+    EXPECT_EQ(SynergyImport::validateFolder(root).error(), SynergyImportError::NoClips);
+    EXPECT_TRUE(SynergyImport::description(SynergyImportError::NoClips).contains("Export.csv"));
 }
 
 TEST_F(SynergyImportTest, clocksCommentsAndEventsOfTheLines)
