@@ -5,6 +5,7 @@
 #include "media/FFmpegPointers.h"
 #include "media/FrameGrabber.h"
 
+#include "bench/common/BenchmarkGoal.h"
 #include "bench/common/BenchmarkVideo.h"
 
 #include <benchmark/benchmark.h>
@@ -218,6 +219,11 @@ void BM_ExactSeekVersusNaiveLoop(benchmark::State& state)
     exact.report(state, "");
     plain.report(state, "naive_");
     state.counters["p95_ratio"] = exact.percentile(0.95) / plain.percentile(0.95);
+    // The goal on the camera's file against a plain loop with as many decoder threads: what an analyst scrubbing a
+    // match waits for at its worst.
+    if (state.range(0) == 1 && state.range(1) == 0)
+        reportGoal(state, "Exact seek on a 1080p camera file (key frames 2 s apart), p95",
+            "the plain libav seek-and-decode loop", exact.percentile(0.95) / plain.percentile(0.95), 0.7);
 }
 
 void BM_StepForward(benchmark::State& state)
