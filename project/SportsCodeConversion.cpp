@@ -310,11 +310,17 @@ void SportsCodeConversion::end(Outcome outcome)
         m_document->close();
         m_document.reset();
     }
-    // The intermediate project of a playlist always goes; a project only when it was not made.
-    if (!m_scratch.isEmpty())
-        QDir(m_scratch).removeRecursively();
-    else if (!outcome.made && !m_building.isEmpty())
-        QDir(m_building).removeRecursively();
+    // The intermediate project of a playlist always goes; a project only when it was not made. A cancelled export
+    // session ends on its own thread a little later and may still open its file in the package meanwhile: the
+    // folder goes once the exporter says nothing of it writes any more.
+    const QString leftover = !m_scratch.isEmpty() ? m_scratch : !outcome.made ? m_building : QString();
+    if (!leftover.isEmpty()) {
+        const auto remove = [leftover] { QDir(leftover).removeRecursively(); };
+        if (m_exporter)
+            m_exporter->whenStopped(remove);
+        else
+            remove();
+    }
     if (auto completion = std::move(m_completion))
         completion(outcome);
     m_running.reset();

@@ -257,6 +257,11 @@ TEST(SportsCodeConversion, cancelDuringTheExportLeavesNothing)
     SportsCodeImportCommand::convert(package, false, folder.filePath("Match"), 0);
     auto* window = SportsCodeImportCommand::progressWindow();
     ASSERT_NE(window, nullptr);
+    // The package is written in the background first: the cancel comes once its export runs.
+    ASSERT_TRUE(waitUntil([&] {
+        return std::dynamic_pointer_cast<VideoExporter>(exportSerialGroup().activeElement()) != nullptr
+            && conversionFolderEntries(folder.path()).size() == 2;
+    }));
     window->cancelBtn()->click();
     EXPECT_FALSE(window->window()->isVisible());
     ASSERT_TRUE(waitUntil([&] { return conversionFolderEntries(folder.path()) == QStringList { "Match.SCVideo" }; }));
