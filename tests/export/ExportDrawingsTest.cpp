@@ -2,6 +2,8 @@
 #include "drawing/AnimatedDrawingObject.h"
 #include "drawing/DrawingObjectLine.h"
 #include "drawing/DrawingObjectMovePlayer.h"
+#include "drawing/DrawingObjectOval.h"
+#include "drawing/DrawingObjectRect.h"
 #include "drawing/DrawingObjectSpotlight.h"
 #include "drawing/DrawingObjectSpotlightConnector.h"
 #include "drawing/DrawingObjectStored.h"
@@ -501,6 +503,55 @@ TEST_F(ExportDrawingsTest, AZoomLensEnlargesTheCheckerboardAndDarkensAroundItInT
             EXPECT_GT(outside, 235);
         }
     }
+}
+
+// The review window's lens scene in the file: a lens from 1 s beside a rectangle, a line and an oval drawn from the
+// start. Once the lens shows, the three drawings outside it lose their sharp red as the picture around them does.
+TEST_F(ExportDrawingsTest, ALensBlursAndDarkensTheOtherDrawingsOutsideItInTheFile)
+{
+    const auto shape = [](std::shared_ptr<DrawingObject> object, const QRectF& rect) {
+        object->setRect(rect);
+        object->color = Qt::red;
+        object->alpha = 1;
+        object->finishInitialization();
+        return object;
+    };
+    auto rect = shape(DrawingObjectRect::make(), QRectF(0.62, 0.7, 0.3, 0.2));
+    auto oval = shape(DrawingObjectOval::make(), QRectF(0.05, 0.08, 0.25, 0.2));
+    auto lens = DrawingObjectZoom::make();
+    lens->setRect(QRectF(0.35, 0.35, 0.3, 0.3));
+    lens->setZoomLevel(2);
+    lens->setBlur(0.05);
+    lens->setDarken(1);
+    lens->finishInitialization();
+    Export made = exportOf(highlightWith({ keyed({ { 0.0, rect } }, 3.0), keyed({ { 0.0, arrowAt(0.15) } }, 3.0),
+        keyed({ { 0.0, oval } }, 3.0), keyed({ { 1.0, lens } }, 3.0) }));
+    ASSERT_NE(made.tool, nullptr);
+    const QString path = root.filePath(QStringLiteral("lens-and-drawings.mp4"));
+    ASSERT_NO_FATAL_FAILURE(write(made, path));
+    auto grabber = FrameGrabber::open(path);
+    ASSERT_TRUE(bool(grabber));
+    // The red pixels away from the lens (its canvas rectangle, y up, widened by its frame).
+    const QRect lensArea(int(0.33 * pictureWidth), int((1 - 0.67) * pictureHeight), int(0.34 * pictureWidth),
+        int(0.34 * pictureHeight));
+    const auto redOutside = [&](double time) {
+        auto frame = (*grabber)->frameAt(MediaTime::fromSeconds(time, 600000));
+        if (!frame)
+            return -1;
+        const QImage picture
+            = frame->image.convertToFormat(QImage::Format_RGB32).scaled(pictureWidth, pictureHeight);
+        int count = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const QColor pixel = picture.pixelColor(x, y);
+                if (!lensArea.contains(x, y) && pixel.red() > 170 && pixel.green() < 80 && pixel.blue() < 80)
+                    ++count;
+            }
+        return count;
+    };
+    const int sharp = redOutside(0.3);
+    ASSERT_GT(sharp, 1000) << "the three drawings show before the lens";
+    EXPECT_LT(redOutside(2.0), sharp / 4);
 }
 
 // A move-player arrow over the white player, its ghost on the move point: in the written file the player shows

@@ -114,7 +114,7 @@ TEST(ExportPictureRate, aWholeStretchKeepsEveryPictureAtTheRecordedRate)
     auto asset = MediaAsset::load(source);
     ASSERT_TRUE(asset);
     QTemporaryDir folder;
-    for (const QString preset :
+    for (const QString& preset :
         { QStringLiteral("HD 720"), QStringLiteral("Low"), QString::fromLatin1(ExportSession::presetPassthrough) }) {
         SCOPED_TRACE(preset.toStdString());
         auto composition = std::make_shared<Composition>();
