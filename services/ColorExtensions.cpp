@@ -131,7 +131,15 @@ bool isLight(const QColor& color)
 
 QColor contrastingTextColor(const QColor& color)
 {
-    return brightness(color) < 0.5 ? QColor(Qt::white) : QColor(Qt::black);
+    // Relative luminance of the linear components: black reads better than white above about 0.18 (the contrast
+    // ratios (L + 0.05) / 0.05 and 1.05 / (L + 0.05) meet there); a plain brightness puts greens on the wrong side.
+    const QColor c = color.isValid() ? color.toRgb() : QColor(Qt::white);
+    const auto linear = [](double value) {
+        return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    const double luminance
+        = 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    return (luminance + 0.05) * (luminance + 0.05) > 1.05 * 0.05 ? QColor(Qt::black) : QColor(Qt::white);
 }
 
 QColor hueStep(const QColor& color, int index, int count)

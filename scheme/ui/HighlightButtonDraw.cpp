@@ -214,11 +214,7 @@ void HighlightButtonDraw::draw(QPainter& painter, HighlightButton& button, bool 
     }
 
     if (showsHotKey) {
-        QColor color;
-        if (running)
-            color = QColor(Qt::lightGray);
-        else
-            color = brightness(baseColor) < 0.5 ? QColor(Qt::lightGray) : QColor(Qt::darkGray);
+        const QColor color = contrastingTextColor(fillColor);
         QFont font = QGuiApplication::font();
         font.setPixelSize(hotKeyPixelSize);
         QPointF point = alignmentPoint(alignment, box);

@@ -78,6 +78,11 @@ TEST(ColorExtensions, measuresBrightness)
     EXPECT_TRUE(isLight(fromRGB(0.5, 0.5, 0.5)));
     EXPECT_EQ(contrastingTextColor(fromRGB(0.1, 0.1, 0.4)), QColor(Qt::white));
     EXPECT_EQ(contrastingTextColor(fromRGB(1, 1, 0)), QColor(Qt::black));
+    // By luminance, not brightness: a mid green and a dark grey take black, a pure blue white.
+    EXPECT_EQ(contrastingTextColor(fromRGB(0, 0.78, 0)), QColor(Qt::black));
+    EXPECT_EQ(contrastingTextColor(QColor(Qt::darkGray)), QColor(Qt::black));
+    EXPECT_EQ(contrastingTextColor(fromRGB(0, 0, 1)), QColor(Qt::white));
+    EXPECT_EQ(contrastingTextColor(fromRGB(0.35, 0.35, 0.35)), QColor(Qt::white));
     EXPECT_TRUE(isSimilar(fromRGB(0.501, 0.2, 0.3), fromRGB(0.509, 0.205, 0.3), 100));
     EXPECT_FALSE(isSimilar(fromRGB(0.5, 0.2, 0.3), fromRGB(0.5, 0.23, 0.3), 100));
     EXPECT_FALSE(isSimilar(QColor(), QColor(), 100));

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -113,6 +114,32 @@ TEST(ButtonPainter, TheHotKeyLineNeedsMoreThanTwentyPointsOfHeight)
 
     button->setDisplayHotkey(false);
     EXPECT_EQ(pixelsOtherThan(paint(*button), area, Qt::white), 0);
+}
+
+// The hot-key letter takes black or white by the button's luminance: black on the greens of event buttons, white
+// on a dark blue; never a grey close to the button's own colour.
+TEST(ButtonPainter, TheHotKeyLetterContrastsWithTheButton)
+{
+    struct Case {
+        QColor button;
+        QColor letter;
+    };
+    for (const Case& c : { Case { QColor(0, 200, 0), Qt::black }, Case { QColor(0, 255, 0), Qt::black },
+             Case { QColor(0, 0, 140), Qt::white } }) {
+        SCOPED_TRACE(c.button.name().toStdString());
+        auto button = makeButton({ 20, 20, 100, 40 }, c.button);
+        button->setName("");
+        button->storeHotKey(HotKey("W", KeyCodes::Key::W, 0));
+        const QImage image = paint(*button);
+        int strong = 0;
+        for (int y = 20; y < 60; ++y)
+            for (int x = 20; x < 120; ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                strong += std::abs(pixel.red() - c.letter.red()) < 40 && std::abs(pixel.green() - c.letter.green()) < 40
+                    && std::abs(pixel.blue() - c.letter.blue()) < 40;
+            }
+        EXPECT_GT(strong, 5);
+    }
 }
 
 TEST(ButtonPainter, TheNameMakesRoomForTheHotKeyInTheBottomRow)
