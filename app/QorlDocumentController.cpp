@@ -493,24 +493,25 @@ void QorlDocumentController::checkDiskSpaceBeforeCapture(CaptureHandOver handOve
     });
 }
 
-void QorlDocumentController::openHighlightschemeBuilder()
+Document* QorlDocumentController::openHighlightschemeBuilder()
 {
     if (auto refusal = refusalToDisplay(QString::fromLatin1(HighlightschemeDocument::typeName), QString())) {
         presentError(*refusal);
-        return;
+        return nullptr;
     }
     auto made = makeUntitledDocument(QString::fromLatin1(HighlightschemeDocument::typeName));
     if (!made) {
         presentError(made.error());
-        return;
+        return nullptr;
     }
     auto* scheme = dynamic_cast<HighlightschemeDocument*>(made->get());
     if (!scheme)
-        return;
+        return nullptr;
     addDocument(*made);
     scheme->makeWindowControllers();
     scheme->showWindows();
     scheme->finishLoading();
+    return scheme;
 }
 
 void QorlDocumentController::openReportBuilder(Document* dataSource)

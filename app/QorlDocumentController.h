@@ -48,7 +48,7 @@ public:
     // (removed again) when the choice fails, with an alert unless it was cancelled.
     void newDocument() override;
     // A new, untitled highlight scheme in its own window.
-    void openHighlightschemeBuilder() override;
+    Document* openHighlightschemeBuilder() override;
     // A new, untitled report in its designer window.
     void openReportBuilder(Document* dataSource = nullptr) override;
     void openMultiProjectReportBuilder() override;

@@ -14,8 +14,8 @@ public:
     virtual void newDocument() = 0;
     // The open dialog.
     virtual void openDocument() = 0;
-    // A new highlight scheme in its own window.
-    virtual void openHighlightschemeBuilder() = 0;
+    // A new highlight scheme in its own window; the new document, or null when none opened.
+    virtual Document* openHighlightschemeBuilder() = 0;
     // A new, untitled report in its designer window; made from a project or playlist (`dataSource`), it starts
     // with that document's data.
     virtual void openReportBuilder(Document* dataSource = nullptr) = 0;

@@ -2,6 +2,7 @@
 #include "scheme/ui/ToolView.h"
 
 #include "platform/AlertStyle.h"
+#include "platform/Document.h"
 #include "platform/DocumentController.h"
 #include "platform/Localized.h"
 #include "playlist/ui/ToolViewPlaylistViewController.h"
@@ -235,8 +236,18 @@ void ToolView::openRecentHighlightscheme(const std::optional<QString>& path)
 
 void ToolView::newHighlightscheme()
 {
-    if (DocumentCommands* commands = DocumentCommands::shared())
-        commands->openHighlightschemeBuilder();
+    DocumentCommands* commands = DocumentCommands::shared();
+    Document* scheme = commands ? commands->openHighlightschemeBuilder() : nullptr;
+    if (!scheme)
+        return;
+    // Made from this project, the board joins it once it has a file: at its first save.
+    auto* joined = new QObject(this);
+    connect(scheme, &Document::didSave, joined, [this, joined](const QString& path) {
+        joined->deleteLater();
+        if (indexOfScheme(path) < 0)
+            loadChosenHighlightscheme(path);
+    });
+    connect(scheme, &Document::closed, joined, [joined] { joined->deleteLater(); });
 }
 
 void ToolView::editHighlightTabViewItem()

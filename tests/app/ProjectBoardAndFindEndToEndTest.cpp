@@ -9,6 +9,7 @@
 #include "project/AddVideoFiles.h"
 #include "scheme/HighlightschemeDocument.h"
 #include "scheme/ui/ToolView.h"
+#include "scheme/ui/ToolViewHighlightscheme.h"
 #include "tests/app/SavedProjectWindow.h"
 #include "timeline/Highlight.h"
 #include "timeline/Row.h"
@@ -108,6 +109,25 @@ TEST_F(ProjectBoardAndFind, ANewProjectMakesItsBoardFromItsWindowAndFindKeepsWha
     EXPECT_EQ(fileItems(*editorWindow).mid(0, shared.size()), shared);
     fromMenu->trigger();
     EXPECT_EQ(boards().size(), 2u);
+    // Saved, the board made from the project's window opens in its tool pane, once.
+    const QString boardPath = folder.filePath(QStringLiteral("Board.Qorlhighlightscheme"));
+    const auto tabsOf = [&](const QString& path) {
+        int tabs = 0;
+        for (int index = 0; index < tools()->tabView()->count(); ++index)
+            if (ToolViewHighlightscheme* tab = tools()->highlightschemeTab(index); tab && tab->url() == path)
+                ++tabs;
+        return tabs;
+    };
+    EXPECT_EQ(tabsOf(boardPath), 0);
+    for (int save = 0; save < 2; ++save) {
+        std::optional<std::optional<Error>> saved;
+        boards().front()->saveAs(boardPath, [&](const std::optional<Error>& error) { saved = error; });
+        ASSERT_TRUE(waitUntil([&] { return saved.has_value(); }));
+        ASSERT_EQ(*saved, std::nullopt) << (*saved)->localizedDescription().toStdString();
+        ASSERT_TRUE(waitUntil([&] { return tabsOf(boardPath) > 0; }));
+        spinEventLoop(50);
+        EXPECT_EQ(tabsOf(boardPath), 1);
+    }
 
     // A tagged video, zoomed in: "Goal" where a panel opening over the rows from its button would cover it.
     const QString video = folder.filePath(QStringLiteral("match.mp4"));
