@@ -143,6 +143,8 @@ public:
     void stopRecording(std::function<void()> completion = {});
     MediaTime captureDuration() const;
     std::optional<double> fileDuration() const;
+    // The length of the last recording finished into `path`, as its writer wrote it; none for another file.
+    std::optional<double> finishedDuration(const QString& path) const;
     // The rate the source now delivers, as the writer's frame check measured it.
     void receivedFrameRate(std::int32_t rate);
     // Seconds of the host clock for the capture clock and the writers; the steady clock unless a test sets one.
@@ -235,6 +237,7 @@ private:
     MediaTime m_captureDuration = MediaTime::zero();
     double m_captureStartTime = 0;
     std::optional<double> m_fileDuration;
+    std::optional<std::pair<QString, double>> m_finishedDuration;
     bool m_lockCheckFileDuration = false;
     std::unique_ptr<QTimer> m_captureTimer;
     std::unique_ptr<QTimer> m_checkTimer;

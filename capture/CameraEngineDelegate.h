@@ -74,4 +74,6 @@ public:
     virtual void deviceReconnected() { }
     // The file was written to its end.
     virtual bool didComplete() const { return false; }
+    // Seconds of pictures the finished file holds, its last picture's end; none before the file is finished.
+    virtual std::optional<double> writtenDuration() const { return std::nullopt; }
 };

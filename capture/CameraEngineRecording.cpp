@@ -62,6 +62,14 @@ std::optional<double> CameraEngine::fileDuration() const
     return m_fileDuration;
 }
 
+std::optional<double> CameraEngine::finishedDuration(const QString& path) const
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_finishedDuration || m_finishedDuration->first != path)
+        return std::nullopt;
+    return m_finishedDuration->second;
+}
+
 void CameraEngine::setCaptureDuration(const MediaTime& duration)
 {
     std::optional<double> file;
@@ -416,6 +424,8 @@ void CameraEngine::recordingFinished(const std::optional<QString>& path,
         std::lock_guard lock(m_mutex);
         if (m_filePath == path)
             m_filePath.reset();
+        if (const auto written = writer ? writer->writtenDuration() : std::nullopt; path && written)
+            m_finishedDuration = std::pair(*path, *written);
     }
     if (path) {
         SystemVitals::shared().removeCaptureFile(*path);

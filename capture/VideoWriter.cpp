@@ -184,6 +184,13 @@ bool VideoWriter::didComplete() const
     return m_fileWriter && m_fileWriter->status() == AssetWriter::Status::Completed;
 }
 
+std::optional<double> VideoWriter::writtenDuration() const
+{
+    if (!didComplete() || !m_videoSourceTime)
+        return std::nullopt;
+    return m_videoSourceTime->seconds();
+}
+
 std::optional<std::int32_t> VideoWriter::timeScale() const
 {
     std::lock_guard lock(m_timingMutex);
@@ -535,7 +542,8 @@ void VideoWriter::startFrameCheckTimer()
                 }
             }
             std::unique_lock lock(state->mutex);
-            if (state->wake.wait_for(lock, std::chrono::milliseconds(1000 / ticksPerCheck), [&] { return state->stopped; }))
+            if (state->wake.wait_for(
+                    lock, std::chrono::milliseconds(1000 / ticksPerCheck), [&] { return state->stopped; }))
                 return;
         }
     });

@@ -82,6 +82,7 @@ public:
     // second (a loss, not a tail).
     void endAt(double clockTime) override;
     bool didComplete() const override;
+    std::optional<double> writtenDuration() const override;
 
     // Counts the pictures handed over per second since the last check (the first check only starts the count).
     void checkFrameRate();

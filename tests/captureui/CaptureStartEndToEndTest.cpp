@@ -18,6 +18,7 @@
 #include "capture/ui/VideoPreviewView.h"
 #include "media/CaptureDeviceDiscovery.h"
 #include "platform/KeyCodes.h"
+#include "platform/PropertyList.h"
 #include "platform/ThreadPoolWork.h"
 #include "platform/UserDefaults.h"
 #include "project/ProjectAngles.h"
@@ -276,10 +277,12 @@ TEST(CaptureStartEndToEnd, fromTheStartWindowToTwoRecordedAngles)
     // The microphone delivers before the recording starts: on a busy machine its first sound came after the short
     // recording's stop, and the file had no sound track to check.
     if (microphone)
-        ASSERT_TRUE(waitUntil([&] {
-            return std::any_of(pane->cameraEngines().begin(), pane->cameraEngines().end(),
-                [](const auto& engine) { return !engine->lastAudioPowers().empty(); });
-        }, 60000));
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                return std::any_of(pane->cameraEngines().begin(), pane->cameraEngines().end(),
+                    [](const auto& engine) { return !engine->lastAudioPowers().empty(); });
+            },
+            60000));
     clock.togglePlayPause();
     ASSERT_TRUE(waitUntil([&] { return clock.recording(); }, 60000));
     ASSERT_TRUE(waitUntil([&] { return clock.currentTime() > 0.5; }, 60000));
@@ -294,6 +297,23 @@ TEST(CaptureStartEndToEnd, fromTheStartWindowToTwoRecordedAngles)
     clock.togglePlayPause();
     ASSERT_TRUE(waitUntil([&] { return !clock.recording(); }, 60000));
     const double recorded = clock.currentTime();
+    // What the package stores once the stop is through, before anything opens or saves it again: each file's
+    // stored length, by its name.
+    QVariantMap storedLengths;
+    const auto storedLengthsRead = [&] {
+        storedLengths.clear();
+        const auto stored = PropertyList::readFile(QDir(package).filePath(QStringLiteral("project.plist")));
+        if (!stored)
+            return false;
+        for (const QVariant& angle : stored->toMap().value(QStringLiteral("angles")).toList())
+            for (const QVariant& video : angle.toMap().value(QStringLiteral("videos")).toList())
+                storedLengths.insert(video.toMap().value(QStringLiteral("filename")).toString(),
+                    video.toMap().value(QStringLiteral("duration")));
+        return storedLengths.size() == 2
+            && std::all_of(storedLengths.cbegin(), storedLengths.cend(),
+                [](const QVariant& length) { return length.toDouble() > 0; });
+    };
+    EXPECT_TRUE(waitUntil(storedLengthsRead, 60000)) << QStringList(storedLengths.keys()).join(' ').toStdString();
     // Each highlight starts within a frame of the clock time it was tagged at ("Shot" leads by its 0.25 s) and
     // ends, with the recording, at the clock's reading of the stop.
     const double frame = 1.0 / 30;
@@ -349,6 +369,14 @@ TEST(CaptureStartEndToEnd, fromTheStartWindowToTwoRecordedAngles)
             EXPECT_NEAR(length, recorded, tolerance) << file.toStdString() << "\n" << logged.toStdString();
         }
         shortest = std::min(shortest, length);
+        // The stored length is the file's pictures', as the stop left them, within a picture and its rounding.
+        const double pictures = recordingprobe::stream(recordingprobe::probe(file), QStringLiteral("video"))
+                                    .value("duration")
+                                    .toString()
+                                    .toDouble();
+        const QString name = QFileInfo(file).fileName();
+        ASSERT_TRUE(storedLengths.contains(name)) << name.toStdString();
+        EXPECT_NEAR(storedLengths.value(name).toDouble(), pictures, 1.5 / 30) << name.toStdString();
     }
     // The first has the tone: a two-channel sound track whose mean volume is the tone's -9 dB RMS, not silence.
     if (microphone) {

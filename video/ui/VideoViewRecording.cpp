@@ -181,12 +181,21 @@ void VideoViewController::captureDidFinish(int engineIndex)
     }
     if (m_captureMode && m_document) {
         const auto& angles = m_document->projectAngles().angles();
-        if (angles && engineIndex >= 0 && engineIndex < int(angles->items.size())) {
+        if (angles && engineIndex >= 0 && engineIndex < int(angles->items.size())
+            && engineIndex < int(m_cameraEngines.size())) {
             const auto& angle = angles->items[size_t(engineIndex)];
-            for (const auto& video : angle->videos())
+            const auto& engine = m_cameraEngines[size_t(engineIndex)];
+            for (const auto& video : angle->videos()) {
                 video->reloadAsset();
+                // The file just finished may not tell its length yet: its writer knows where its last picture ends.
+                if (const auto written = video->fakeVideo ? std::nullopt : engine->finishedDuration(video->url))
+                    video->originalDuration = *written;
+            }
             angle->dropComposition();
         }
+        // The angles were stored as the stop began: stored again with the lengths of the finished files.
+        if (m_enginesStopping == 0)
+            m_document->projectAngles().storeAngles();
         if (MainVideo* video = m_document->mainVideo(); video && m_enginesStopping == 0)
             video->didStopRecording();
         m_unloadedTime.assign(m_cameraEngines.size(), std::nullopt);
