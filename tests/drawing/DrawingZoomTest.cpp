@@ -343,11 +343,13 @@ TEST(DrawingZoomToolTest, LensesShownTogetherShareDarkenAndBlur)
     tool->refreshBackground();
     const QImage picture = checkerboard();
     const QImage lensed = tool->updateBackgroundFilters(picture, true);
-    // Only the picture is blurred and darkened: the drawings keep their sharpness, cut open under the lenses.
+    // The drawings outside the lenses are blurred and darkened with the picture, by the first lens's settings
+    // (its blur in the frame's pixels, the layers' in canvas points), and cut open under the lenses.
+    const double radius = first->blur() * 100 * tool->canvasWidth() / picture.width();
     for (const auto& layer : { tool->layerUnder(), tool->layerAbove() }) {
-        EXPECT_EQ(layer->blurRadius, 0);
-        EXPECT_EQ(layer->exposure, 0);
-        EXPECT_TRUE(layer->filters.empty());
+        EXPECT_NEAR(layer->blurRadius, radius, 1e-6);
+        EXPECT_NEAR(layer->exposure, -0.6, 1e-9);
+        EXPECT_FALSE(layer->filters.empty());
     }
     EXPECT_NE(tool->layerUnder()->mask, nullptr);
     EXPECT_EQ(tool->layerAbove()->mask, nullptr);
