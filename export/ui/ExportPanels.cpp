@@ -16,6 +16,7 @@
 #include "timeline/Timeline.h"
 #include "timeline/TimelineHost.h"
 #include "video/AngleLayout.h"
+#include "widgets/ExportFolder.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -67,23 +68,13 @@ void runPanel(QWidget* parent, QFileDialog::AcceptMode mode, QFileDialog::FileMo
         if (fileMode == QFileDialog::Directory)
             panel->setOption(QFileDialog::ShowDirsOnly);
     }
-    // Exports of one session usually go to one folder: the panel opens where the last one went.
-    const QString lastFolder
-        = Preferences::getString(QString::fromLatin1(PreferenceIdentifier::Export::lastExportFolder), QString());
-    if (!lastFolder.isEmpty() && QFileInfo(lastFolder).isDir())
-        panel->setDirectory(lastFolder);
+    ExportFolder::follow(panel);
     if (defaultName)
         panel->selectFile(*defaultName);
     accessory->setParent(panel);
     if (auto* grid = qobject_cast<QGridLayout*>(panel->layout()))
         grid->addWidget(accessory, grid->rowCount(), 0, 1, grid->columnCount());
-    QObject::connect(panel, &QFileDialog::accepted, panel, [panel, accessory, mode, accepted = std::move(accepted)] {
-        const QStringList chosen = panel->selectedFiles();
-        QString folder = panel->directory().absolutePath();
-        if (!chosen.isEmpty())
-            folder = mode == QFileDialog::AcceptSave ? QFileInfo(chosen.constFirst()).absolutePath() : chosen.constFirst();
-        if (QFileInfo(folder).isDir())
-            Preferences::set(QString::fromLatin1(PreferenceIdentifier::Export::lastExportFolder), folder);
+    QObject::connect(panel, &QFileDialog::accepted, panel, [panel, accessory, accepted = std::move(accepted)] {
         accepted(*panel, *accessory);
     });
     panel->open();

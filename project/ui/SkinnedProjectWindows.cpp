@@ -22,6 +22,7 @@
 #include "timeline/ui/TimelineTitles.h"
 #include "timeline/ui/TimelineView.h"
 #include "timeline/ui/TimelineViewController.h"
+#include "widgets/ExportFolder.h"
 #include "widgets/ToolViewController.h"
 
 #include <QFileDialog>
@@ -431,7 +432,8 @@ namespace {
 
 // A free-standing save panel for one file type; the completion gets the path, or none when cancelled.
 void runTypedSavePanel(const QString& objectName, const QString& message, const QString& suggestedName,
-    const QString& nameFilter, const QString& suffix, std::function<void(std::optional<QString> path)> completion)
+    const QString& nameFilter, const QString& suffix, std::function<void(std::optional<QString> path)> completion,
+    bool isExport = false)
 {
     auto* panel = new QFileDialog(nullptr, message);
     panel->setObjectName(objectName);
@@ -441,6 +443,8 @@ void runTypedSavePanel(const QString& objectName, const QString& message, const 
     panel->setFileMode(QFileDialog::AnyFile);
     panel->setNameFilter(nameFilter);
     panel->setDefaultSuffix(suffix);
+    if (isExport)
+        ExportFolder::follow(panel);
     panel->selectFile(suggestedName);
     QObject::connect(panel, &QFileDialog::finished, panel, [panel, completion](int result) {
         const QStringList files = panel->selectedFiles();
@@ -457,7 +461,7 @@ void SkinnedProjectWindows::runCSVSavePanel(
     const QString& message, const QString& suggestedName, std::function<void(std::optional<QString> path)> completion)
 {
     runTypedSavePanel(QStringLiteral("csvSavePanel"), message, suggestedName, QStringLiteral("CSV (*.csv)"),
-        QStringLiteral("csv"), std::move(completion));
+        QStringLiteral("csv"), std::move(completion), true);
 }
 
 namespace {
@@ -531,5 +535,5 @@ void SkinnedProjectWindows::runZipSavePanel(
     const QString& message, const QString& suggestedName, std::function<void(std::optional<QString> path)> completion)
 {
     runTypedSavePanel(QStringLiteral("zipSavePanel"), message, suggestedName, QStringLiteral("ZIP (*.zip)"),
-        QStringLiteral("zip"), std::move(completion));
+        QStringLiteral("zip"), std::move(completion), true);
 }

@@ -8,10 +8,12 @@
 #include "tests/common/TestSupport.h"
 #include "timeline/Highlight.h"
 #include "timeline/Row.h"
+#include "widgets/ExportFolder.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -180,3 +182,32 @@ TEST_F(ExportPanelsTest, RowFilesSkipEmptyRowsAndKeepRowsOfOneNameApart)
 }
 
 } // namespace
+
+// Every export panel (movies, folders of parts, CSV, ZIP) opens where the last export went: a file's folder from a
+// save panel, the folder itself from a folder panel; a folder gone since is not offered.
+TEST_F(ExportPanelsTest, EachExportPanelOpensWhereTheLastExportWent)
+{
+    const QString first = root.filePath(QStringLiteral("First"));
+    const QString second = root.filePath(QStringLiteral("Second"));
+    ASSERT_TRUE(QDir().mkpath(first));
+    ASSERT_TRUE(QDir().mkpath(second));
+    const auto panel = [](QFileDialog::FileMode mode) {
+        auto* made = new QFileDialog;
+        made->setOption(QFileDialog::DontUseNativeDialog);
+        made->setFileMode(mode);
+        made->setAcceptMode(mode == QFileDialog::Directory ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+        ExportFolder::follow(made);
+        return std::unique_ptr<QFileDialog>(made);
+    };
+    auto save = panel(QFileDialog::AnyFile);
+    save->selectFile(QDir(first).filePath(QStringLiteral("Goals.csv")));
+    emit save->accepted();
+    auto folders = panel(QFileDialog::Directory);
+    EXPECT_EQ(folders->directory().absolutePath(), first);
+    folders->setDirectory(second);
+    emit folders->accepted();
+    EXPECT_EQ(panel(QFileDialog::AnyFile)->directory().absolutePath(), second);
+
+    ASSERT_TRUE(QDir(second).removeRecursively());
+    EXPECT_NE(panel(QFileDialog::AnyFile)->directory().absolutePath(), second);
+}
