@@ -290,8 +290,8 @@ TEST(CameraEngineRecordingTest, aUsbCameraIsLockedWhileItRecords)
 }
 
 // The project turns the live feed on during a recording of the stand-in camera: parts come about once a second
-// into the store the delegate is given, and turning it off ends the store while the recording goes on. A failed
-// feed is an issue, not the engine's error.
+// into the store the delegate is given, and turning it off ends the store, its parts kept, while the recording goes
+// on. A failed feed is an issue, not the engine's error.
 TEST(CameraEngineRecordingTest, liveFeedTurnedOnDuringARecordingCutsAPartASecond)
 {
     EngineFixture fixture;
@@ -317,7 +317,11 @@ TEST(CameraEngineRecordingTest, liveFeedTurnedOnDuringARecordingCutsAPartASecond
     for (std::size_t i = 1; i < parts.size(); ++i)
         EXPECT_NEAR(parts[i].duration, 1.0, 0.2) << "part " << i;
     engine->stopLiveFeed();
-    EXPECT_TRUE(waitUntil([&] { return store->finished() && !QFileInfo::exists(store->url()); }, 60000));
+    // Ended, not deleted: its playlist closes and its parts stay for the players following it.
+    EXPECT_TRUE(waitUntil([&] { return store->ended(); }, 60000));
+    EXPECT_FALSE(store->finished());
+    EXPECT_TRUE(QFileInfo::exists(store->url()));
+    EXPECT_TRUE(store->playlist(false).contains(QStringLiteral("#EXT-X-ENDLIST")));
 
     engine->liveFeedFailed(QStringLiteral("feed"));
     EXPECT_TRUE(waitUntil([&] { return fixture.delegate->failed(CameraEngineError::videoWriter); }));
