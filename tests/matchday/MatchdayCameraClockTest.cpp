@@ -157,8 +157,10 @@ void waitFor(const QElapsedTimer& since, qint64 milliseconds)
 
 } // namespace
 
-// SRT, RTMP, RTSP and HTTP cameras at once, each pulled for 5 s after 6 s of recording and plugged back: once
-// back, each records another 6 s, and the run after the drop-out keeps the first run's offset to within a picture.
+// SRT, RTMP, RTSP and HTTP cameras, one after the other, each pulled for 5 s after 6 s of recording and plugged
+// back: once back, each records another 6 s, and the run after the drop-out keeps the first run's offset to within a
+// picture. One at a time: a camera's sender draws the wall clock into its pictures as it makes them, and four live
+// senders beside four recorders on two busy cores fall behind their own clocks, which no recorder can make up for.
 TEST(MatchdayReconnection, everyProtocolsCameraKeepsItsOffsetThroughADropOut)
 {
     SKIP_WITHOUT_FFMPEG();
@@ -175,29 +177,25 @@ TEST(MatchdayReconnection, everyProtocolsCameraKeepsItsOffsetThroughADropOut)
         { "RTSP", StreamServer::Transport::rtsp, 6 },
         { "HTTP", StreamServer::Transport::http },
     };
-    std::vector<std::shared_ptr<Reconnections>> delegates;
     for (RecordedCamera& angle : angles) {
+        SCOPED_TRACE(angle.protocol);
         angle.camera = std::make_unique<StreamServer>(angle.transport, stream);
         auto delegate = std::make_shared<Reconnections>();
         delegate->angle = &angle;
-        delegates.push_back(delegate);
         angle.file = folder.filePath(QStringLiteral("videos/%1.mov").arg(QLatin1String(angle.protocol)));
         angle.engine = recordingEngine(*angle.camera, QString::fromLatin1(angle.protocol), delegate, angle.file);
-        ASSERT_TRUE(angle.engine) << angle.protocol;
-    }
-    QElapsedTimer since;
-    since.start();
-    waitFor(since, 6000);
-    for (RecordedCamera& angle : angles)
+        ASSERT_TRUE(angle.engine);
+        QElapsedTimer since;
+        since.start();
+        waitFor(since, 6000);
         angle.camera->unplug();
-    waitFor(since, 11000);
-    for (RecordedCamera& angle : angles)
+        waitFor(since, 11000);
         angle.camera->start();
-    for (RecordedCamera& angle : angles)
-        ASSERT_TRUE(waitUntil([&] { return angle.reconnections.load() > 0; }, 60000)) << angle.protocol;
-    waitFor(since, since.elapsed() + 6000);
-    for (RecordedCamera& angle : angles)
+        ASSERT_TRUE(waitUntil([&] { return angle.reconnections.load() > 0; }, 60000));
+        waitFor(since, since.elapsed() + 6000);
         stopAndRelease(*angle.engine);
+        angle.camera.reset();
+    }
 
     for (RecordedCamera& angle : angles) {
         SCOPED_TRACE(angle.protocol);

@@ -74,7 +74,14 @@ using namespace remoteserverpeer;
 
 namespace {
 
+// The cameras' rate. An unoptimised build (Debug, the sanitized tree) decodes and encodes two cameras several
+// times slower: on two busy cores its encoder would refuse pictures at 30 a second, and this test judges the clock,
+// the key frames and the sound, not throughput (the benchmarks do). At 15 it keeps up with what it is sent.
+#ifdef __OPTIMIZE__
 constexpr int frameRate = 30;
+#else
+constexpr int frameRate = 15;
+#endif
 constexpr double frame = 1.0 / frameRate;
 constexpr int recordingSeconds = 60;
 
@@ -152,9 +159,12 @@ public:
             return;
         for (int index = 0; index < 2 && results().setUpFailure.isEmpty(); ++index) {
             if (index == 1) {
-                // A busy encoder: single pictures refused now and then, and runs of a third of a second.
-                AssetWriter::setRefusalPatternForTesting(
-                    [](std::int64_t picture) { return picture % 13 == 5 || (picture % 300 >= 150 && picture % 300 < 160); });
+                // A busy encoder: single pictures refused now and then, and runs of a third of a second every
+                // ten seconds.
+                AssetWriter::setRefusalPatternForTesting([](std::int64_t picture) {
+                    const std::int64_t inTen = picture % (10 * frameRate);
+                    return picture % 13 == 5 || (inTen >= 5 * frameRate && inTen < 5 * frameRate + frameRate / 3);
+                });
             }
             record();
             AssetWriter::setRefusalPatternForTesting({});
