@@ -621,7 +621,8 @@ TEST_F(MatchDayEndToEnd, videoStaysOnTheClock)
 }
 
 // The click of each whole second sounds within 40 ms of its picture, after the drop-out too (the cameras' own
-// sound lies with its pictures as ffmpeg reads them). The file's first pictures, which start the recording clock,
+// sound lies with its pictures as ffmpeg reads them); within one picture where a picture lasts longer, as the clock
+// places each picture within one. The file's first pictures, which start the recording clock,
 // are left out: their second's click lies before the sound begins.
 TEST_F(MatchDayEndToEnd, soundStaysWithItsPictures)
 {
@@ -647,7 +648,7 @@ TEST_F(MatchDayEndToEnd, soundStaysWithItsPictures)
                     continue;
                 const auto nearest = std::min_element(clicks.begin(), clicks.end(),
                     [&](double a, double b) { return std::abs(a - picture.time) < std::abs(b - picture.time); });
-                EXPECT_NEAR(*nearest, picture.time, 0.040) << "picture " << picture.number;
+                EXPECT_NEAR(*nearest, picture.time, std::max(0.040, frame)) << "picture " << picture.number;
                 ++checked;
             }
             EXPECT_GT(checked, recordingSeconds / 2);
