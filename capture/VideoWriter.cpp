@@ -8,6 +8,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -599,9 +600,16 @@ void VideoWriter::holdLastPictureToTheEnd()
     m_videoSourceTime = last + frame;
 }
 
-void VideoWriter::finish(std::function<void()> completion)
+void VideoWriter::finish(std::function<void()> finished)
 {
-    finishSegmentWriterNow();
+    // Told once both the file and the live feed's last part are written: the live writer's last cut comes back
+    // through the lock queue, which the caller may let go of once told.
+    auto left = std::make_shared<std::atomic<int>>(2);
+    const std::function<void()> completion = [left, finished = std::move(finished)] {
+        if (left->fetch_sub(1) == 1 && finished)
+            finished();
+    };
+    finishSegmentWriterNow(completion);
     if (m_finished || !m_fileWriter) {
         completion();
         return;
@@ -643,7 +651,7 @@ void VideoWriter::finish(std::function<void()> completion)
         log(line, false);
     if (status == AssetWriter::Status::Writing) {
         logInternal(QStringLiteral("Finish writing"), finishOrigin);
-        m_fileWriter->finishWriting(std::move(completion));
+        m_fileWriter->finishWriting(completion);
     } else {
         logInternal(QStringLiteral("Callback without finish writing. Status %1").arg(int(status)), finishOrigin);
         completion();

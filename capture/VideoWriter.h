@@ -147,7 +147,8 @@ private:
     // The live feed's steps, on the lock queue.
     void configureSegmentWriterNow(const LiveOutputPreset& preset);
     void startSegmentWriterIfNeeded();
-    void finishSegmentWriterNow();
+    // `stopped` runs once the live feed's writer has ended (at once when there is none).
+    void finishSegmentWriterNow(std::function<void()> stopped = {});
     void segmentWriterStopped(const std::shared_ptr<SegmentAssetWriter>& writer);
     void receiveSegment(
         const QByteArray& data, AssetWriter::SegmentType type, const std::optional<AssetWriter::SegmentReport>& report);

@@ -59,21 +59,30 @@ void VideoWriter::finishSegmentWriter()
     onLockQueue([self = shared_from_this()] { self->finishSegmentWriterNow(); });
 }
 
-void VideoWriter::finishSegmentWriterNow()
+void VideoWriter::finishSegmentWriterNow(std::function<void()> stopped)
 {
     const auto writer = m_segmentWriter;
-    if (!writer)
+    if (!writer) {
+        if (stopped)
+            stopped();
         return;
+    }
     const auto active = writer->activeWriter();
     if ((active == SegmentAssetWriter::Writers::A || active == SegmentAssetWriter::Writers::B)
         && writer->hasWriter(active)) {
         // Held strongly: the part store must be finished even when the recording lets go of its writer first.
-        writer->finish([self = shared_from_this(), writer] {
-            self->onLockQueue([self, writer] { self->segmentWriterStopped(writer); });
+        writer->finish([self = shared_from_this(), writer, stopped = std::move(stopped)] {
+            self->onLockQueue([self, writer, stopped] {
+                self->segmentWriterStopped(writer);
+                if (stopped)
+                    stopped();
+            });
         });
         return;
     }
     segmentWriterStopped(writer);
+    if (stopped)
+        stopped();
 }
 
 void VideoWriter::segmentWriterStopped(const std::shared_ptr<SegmentAssetWriter>& writer)
