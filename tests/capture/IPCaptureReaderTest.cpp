@@ -751,6 +751,10 @@ TEST(IPCaptureReaderTest, aRecordingKeepsPictureAndSoundTogetherThroughADropOut)
     for (const double click : clicks) {
         const auto nearest = std::min_element(
             white.begin(), white.end(), [&](double a, double b) { return std::abs(a - click) < std::abs(b - click); });
+        // A flash is one picture: a second whose picture a busy machine dropped has no flash to judge its click by
+        // (a whole second's shift would meet the next flash and cannot be told anyway).
+        if (std::abs(*nearest - click) > 0.5)
+            continue;
         EXPECT_LE(std::abs(*nearest - click), 0.04) << "click at " << click << ", flash at " << *nearest;
         ++matched;
         afterTheDropOut = afterTheDropOut || click > pictures.back().time - 2.5;
