@@ -1,6 +1,7 @@
 #include "timeline/TimelineJsonScan.h"
 
 #include "services/ColorExtensions.h"
+#include "timeline/JsonStringEscapes.h"
 #include "timeline/TimelineJsonFile.h"
 
 #include <QHash>
@@ -43,117 +44,6 @@ bool startsNumber(char c)
     return c == '-' || isDigit(c);
 }
 
-int hexValue(char c)
-{
-    if (isDigit(c))
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-void appendUtf8(std::string& out, unsigned code)
-{
-    if (code < 0x80) {
-        out.push_back(char(code));
-    } else if (code < 0x800) {
-        out.push_back(char(0xC0 | (code >> 6)));
-        out.push_back(char(0x80 | (code & 0x3F)));
-    } else {
-        out.push_back(char(0xE0 | (code >> 12)));
-        out.push_back(char(0x80 | ((code >> 6) & 0x3F)));
-        out.push_back(char(0x80 | (code & 0x3F)));
-    }
-}
-
-// The escape after a backslash at `at`, its UTF-8 appended to `out` when given: the position after it, or null for
-// one left to the parser (any but JSON's own, a surrogate and NUL among them).
-const char* readEscape(const char* at, const char* end, std::string* out)
-{
-    if (at == end)
-        return nullptr;
-    char plain = 0;
-    switch (*at) {
-    case '"':
-    case '\\':
-    case '/':
-        plain = *at;
-        break;
-    case 'b':
-        plain = '\b';
-        break;
-    case 'f':
-        plain = '\f';
-        break;
-    case 'n':
-        plain = '\n';
-        break;
-    case 'r':
-        plain = '\r';
-        break;
-    case 't':
-        plain = '\t';
-        break;
-    case 'u': {
-        if (end - at < 5)
-            return nullptr;
-        unsigned code = 0;
-        for (int index = 1; index <= 4; ++index) {
-            const int digit = hexValue(at[index]);
-            if (digit < 0)
-                return nullptr;
-            code = code * 16 + unsigned(digit);
-        }
-        if (code == 0 || (code >= 0xD800 && code <= 0xDFFF))
-            return nullptr;
-        if (out)
-            appendUtf8(*out, code);
-        return at + 5;
-    }
-    default:
-        return nullptr;
-    }
-    if (out)
-        out->push_back(plain);
-    return at + 1;
-}
-
-// The length of the well-formed UTF-8 sequence of a character that is no non-character, at a byte above ASCII; 0
-// for anything else.
-int utf8Length(const unsigned char* at, const unsigned char* end)
-{
-    const unsigned lead = at[0];
-    int length = 0;
-    unsigned low = 0x80;
-    unsigned high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        low = lead == 0xE0 ? 0xA0 : 0x80;
-        high = lead == 0xED ? 0x9F : 0xBF;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;
-    } else {
-        return 0;
-    }
-    if (end - at < length || at[1] < low || at[1] > high)
-        return 0;
-    unsigned code = lead & (0xFFu >> (length + 1));
-    for (int index = 1; index < length; ++index) {
-        if (at[index] < 0x80 || at[index] > 0xBF)
-            return 0;
-        code = (code << 6) | (at[index] & 0x3Fu);
-    }
-    if ((code >= 0xFDD0 && code <= 0xFDEF) || (code & 0xFFFE) == 0xFFFE)
-        return 0;
-    return length;
-}
-
 QString decoded(const ScannedText& text)
 {
     if (!text.escaped)
@@ -163,7 +53,7 @@ QString decoded(const ScannedText& text)
     const char* end = text.raw.data() + text.raw.size();
     for (const char* at = text.raw.data(); at < end;) {
         if (*at == '\\')
-            at = readEscape(at + 1, end, &plain);
+            at = jsonstring::readEscape(at + 1, end, &plain);
         else
             plain.push_back(*at++);
     }
@@ -214,11 +104,9 @@ private:
     bool literal();
     bool skip(int depth);
     // `member(key)` reads the member's value.
-    template <typename Member>
-    bool object(Member member);
+    template <typename Member> bool object(Member member);
     // `element()` reads one element.
-    template <typename Element>
-    bool array(Element element);
+    template <typename Element> bool array(Element element);
     // A text member, once.
     bool textValue(std::optional<ScannedText>& text, bool& seen, int depth);
     bool numberValue(std::optional<double>& value, bool& seen, int depth);
@@ -267,7 +155,7 @@ bool TimelineScanner::string(ScannedText& text)
         }
         if (c == '\\') {
             escaped = true;
-            const char* next = readEscape(m_at + 1, m_end, nullptr);
+            const char* next = jsonstring::readEscape(m_at + 1, m_end, nullptr);
             if (!next)
                 return false;
             m_at = next;
@@ -276,8 +164,8 @@ bool TimelineScanner::string(ScannedText& text)
         } else if (c < 0x80) {
             ++m_at;
         } else {
-            const int length = utf8Length(reinterpret_cast<const unsigned char*>(m_at),
-                reinterpret_cast<const unsigned char*>(m_end));
+            const int length = jsonstring::utf8Length(
+                reinterpret_cast<const unsigned char*>(m_at), reinterpret_cast<const unsigned char*>(m_end));
             if (length == 0)
                 return false;
             m_at += length;
@@ -330,7 +218,8 @@ bool TimelineScanner::number(std::optional<double>* value)
 
 bool TimelineScanner::literal()
 {
-    for (const std::string_view word : { std::string_view("true"), std::string_view("false"), std::string_view("null") }) {
+    for (const std::string_view word :
+        { std::string_view("true"), std::string_view("false"), std::string_view("null") }) {
         if (std::size_t(m_end - m_at) >= word.size() && std::memcmp(m_at, word.data(), word.size()) == 0) {
             m_at += word.size();
             return true;
@@ -359,8 +248,7 @@ bool TimelineScanner::skip(int depth)
     }
 }
 
-template <typename Member>
-bool TimelineScanner::object(Member member)
+template <typename Member> bool TimelineScanner::object(Member member)
 {
     if (!take('{'))
         return false;
@@ -375,8 +263,7 @@ bool TimelineScanner::object(Member member)
     }
 }
 
-template <typename Element>
-bool TimelineScanner::array(Element element)
+template <typename Element> bool TimelineScanner::array(Element element)
 {
     if (!take('['))
         return false;
@@ -555,7 +442,8 @@ bool TimelineScanner::highlights(
 {
     qsizetype count = 0;
     const bool read = array([&] {
-        if (++count > TimelineJsonFile::maximumHighlightsPerRow || ++m_highlights > TimelineJsonFile::maximumHighlightCount)
+        if (++count > TimelineJsonFile::maximumHighlightsPerRow
+            || ++m_highlights > TimelineJsonFile::maximumHighlightCount)
             return false;
         if (peek() != '{') {
             allObjects = false;

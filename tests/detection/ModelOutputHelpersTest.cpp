@@ -54,8 +54,13 @@ TEST(NumericHelpers, sigmoidAndSoftmaxStayFiniteAtLargeValues)
     numeric::sigmoid(buffer.data(), 0);
 
     EXPECT_TRUE(numeric::softmax({}).empty());
-    EXPECT_EQ(numeric::softmax(std::vector<float> { 3.5f }), std::vector<float> { 1.0f });
-    EXPECT_EQ(numeric::softmax(std::vector<float> { 1000, 1000 }), (std::vector<float> { 0.5f, 0.5f }));
+    const auto single = numeric::softmax(std::vector<float> { 3.5f });
+    ASSERT_EQ(single.size(), 1u);
+    EXPECT_NEAR(single[0], 1.0f, 1e-6);
+    const auto large = numeric::softmax(std::vector<float> { 1000, 1000 });
+    ASSERT_EQ(large.size(), 2u);
+    for (const float share : large)
+        EXPECT_NEAR(share, 0.5f, 1e-6);
     const auto plain = numeric::softmax(std::vector<float> { 1, 2, 3 });
     const auto shifted = numeric::softmax(std::vector<float> { 501, 502, 503 });
     for (int index = 0; index < 3; ++index)
