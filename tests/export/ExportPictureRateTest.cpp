@@ -7,6 +7,7 @@
 #include "media/ExportSession.h"
 #include "media/MediaAsset.h"
 #include "tests/common/TestSupport.h"
+#include "tests/export/ExportTestComposition.h"
 #include "tests/media/MediaFixtures.h"
 
 #include <QProcess>
@@ -71,20 +72,6 @@ QString probed(const QString& path, const char* entry)
                                      QStringLiteral("stream=%1").arg(QLatin1String(entry)), "-of", "csv=p=0", path },
                                  QStringLiteral("ffprobe")))
         .trimmed();
-}
-
-bool exportAndWait(const std::shared_ptr<Composition>& composition, const QString& path, const QString& preset)
-{
-    auto exporter = VideoExporter::initWithComposition(composition);
-    std::optional<bool> completed;
-    exporter->progressHandler = [&](const VideoExporter::ErrorPointer& error, float progress) {
-        if (error)
-            completed = false;
-        else if (progress == 1.0f)
-            completed = true;
-    };
-    exporter->exportTo(path, false, preset);
-    return waitUntil([&] { return completed.has_value(); }, 120000) && *completed;
 }
 
 } // namespace

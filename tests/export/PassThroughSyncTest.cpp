@@ -3,6 +3,7 @@
 #include "media/ExportSession.h"
 #include "media/MediaAsset.h"
 #include "tests/common/TestSupport.h"
+#include "tests/export/ExportTestComposition.h"
 #include "tests/media/FlashAndBeep.h"
 #include "tests/media/MediaFixtures.h"
 
@@ -39,17 +40,7 @@ TEST(PassThroughSync, soundKeepsToItsPictureThroughEveryHighlightOfAReel)
 
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("reel.mov"));
-    auto exporter = VideoExporter::initWithComposition(composition);
-    std::optional<bool> completed;
-    exporter->progressHandler = [&](const VideoExporter::ErrorPointer& error, float progress) {
-        if (error)
-            completed = false;
-        else if (progress == 1.0f)
-            completed = true;
-    };
-    exporter->exportTo(path, false, QString::fromLatin1(ExportSession::presetPassthrough));
-    ASSERT_TRUE(waitUntil([&] { return completed.has_value(); }, 60000));
-    ASSERT_TRUE(*completed);
+    ASSERT_TRUE(exportAndWait(composition, path, QString::fromLatin1(ExportSession::presetPassthrough)));
 
     // From 2.0 s to 4.5 s, then from 4.0 s to 6.5 s of the source.
     const auto flashes = flashTimes(path);
