@@ -2,7 +2,7 @@
 
 #include "export/VideoCompilation.h"
 
-#include "Webserver/WebHookWhiteBlackListItemDecode.h"
+#include "webserver/WebHookWhiteBlackListItemDecode.h"
 #include "app/QorlDocumentController.h"
 #include "app/ui/MultiProjectReportsWindowController.h"
 #include "app/ui/AboutWindowController.h"

@@ -6,8 +6,8 @@
 //   next part, when the part's fragment is cut; one latency per part (goal: ours at most 1.5x);
 // - CPU: the live encoder alone over the same pictures, against the ffmpeg program reading the same pictures as
 //   raw BGRA and encoding them at the live settings into fragmented MPEG-4 (goal: ours at most 1.1x).
-#include "Webserver/HLSLive.h"
-#include "Webserver/StreamStores.h"
+#include "webserver/HLSLive.h"
+#include "webserver/StreamStores.h"
 #include "bench/common/BenchmarkGoal.h"
 #include "bench/common/BenchmarkProcess.h"
 #include "bench/common/BenchmarkReport.h"

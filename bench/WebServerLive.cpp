@@ -16,10 +16,10 @@
 // - parts by range: a 40 KB part asked for by 8 concurrent clients for 3 s, requests a second, against
 //   `python3 -m http.server` (threading) serving the same file to the same clients, in the same run (goal: at
 //   least as many); every request on a connection of its own ("Connection: close") on both sides.
-#include "Webserver/HLSLive.h"
-#include "Webserver/RemoteServers.h"
-#include "Webserver/StreamStores.h"
-#include "Webserver/WebServer.h"
+#include "webserver/HLSLive.h"
+#include "webserver/RemoteServers.h"
+#include "webserver/StreamStores.h"
+#include "webserver/WebServer.h"
 #include "bench/common/BenchmarkGoal.h"
 #include "bench/common/BenchmarkProcess.h"
 #include "bench/common/BenchmarkReport.h"

@@ -7,10 +7,10 @@
 //   same settings (goal: at most 1.2x);
 // - file: a 200 MB movie file sent to a loopback client, the growth of the resident memory (goal: at most 8 MiB)
 //   and the rate against `python3 -m http.server` sending the same file (goal: at least its rate).
-#include "Webserver/HLSVod.h"
-#include "Webserver/RemoteServers.h"
-#include "Webserver/StreamStores.h"
-#include "Webserver/WebServer.h"
+#include "webserver/HLSVod.h"
+#include "webserver/RemoteServers.h"
+#include "webserver/StreamStores.h"
+#include "webserver/WebServer.h"
 #include "bench/common/BenchmarkGoal.h"
 #include "bench/common/BenchmarkProcess.h"
 #include "platform/KeyedArchiver.h"

@@ -1,4 +1,4 @@
-#include "Webserver/PublicAddressAnswer.h"
+#include "webserver/PublicAddressAnswer.h"
 
 #include <QHostAddress>
 

@@ -2,8 +2,8 @@
 
 #include "capture/CaptureHandOver.h"
 
-#include "Webserver/RemoteProjectHost.h"
-#include "Webserver/StreamStores.h"
+#include "webserver/RemoteProjectHost.h"
+#include "webserver/StreamStores.h"
 #include "detection/SportDetectorType.h"
 #include "platform/Document.h"
 #include "platform/DocumentController.h"

@@ -3,9 +3,9 @@
 
 #include "project/ProjectDocument.h"
 
-#include "Webserver/HLSLive.h"
-#include "Webserver/RemoteServer.h"
-#include "Webserver/WebServer.h"
+#include "webserver/HLSLive.h"
+#include "webserver/RemoteServer.h"
+#include "webserver/WebServer.h"
 #include "capture/CameraEngine.h"
 #include "capture/fMP4SegmentationData.h"
 #include "platform/Localized.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Webserver/WebHook.h"
+#include "webserver/WebHook.h"
 #include "app/ui/AnalyserViewController.h"
 #include "capture/CameraEngine.h"
 #include "capture/CaptureDevice.h"

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "Webserver/RemoteServer.h"
-#include "Webserver/StreamStores.h"
-#include "Webserver/WebServer.h"
+#include "webserver/RemoteServer.h"
+#include "webserver/StreamStores.h"
+#include "webserver/WebServer.h"
 #include "app/ui/AnalyserViewController.h"
 #include "remote/RemoteDispatch.h"
 #include "remote/RemoteRecordCoding.h"
 #include "services/CoreDataController.h"
-#include "tests/Webserver/RemoteServerPeer.h"
+#include "tests/webserver/RemoteServerPeer.h"
 #include "tests/app/SavedProjectWindow.h"
 
 #include <QTemporaryDir>

@@ -4,8 +4,8 @@
 // with the writer refusing pictures as a busy encoder does. The recording is done once, for the whole suite; each
 // test reads back one promise of it.
 
-#include "Webserver/RemoteServer.h"
-#include "Webserver/ui/RemoteServerIncomingConnectionPopOver.h"
+#include "webserver/RemoteServer.h"
+#include "webserver/ui/RemoteServerIncomingConnectionPopOver.h"
 #include "app/QorlDocumentController.h"
 #include "app/ui/AnalyserViewController.h"
 #include "app/ui/CaptureDeviceSelectionWindowController.h"
@@ -35,7 +35,7 @@
 #include "remote/RemoteDispatch.h"
 #include "services/CoreDataController.h"
 #include "services/Preferences.h"
-#include "tests/Webserver/RemoteServerPeer.h"
+#include "tests/webserver/RemoteServerPeer.h"
 #include "tests/capture/RecordingProbe.h"
 #include "tests/capture/StreamServer.h"
 #include "tests/common/TestSupport.h"

@@ -3,9 +3,9 @@
 // away for 5 s, the recording paused with the record button and the project's next recording started with it.
 // Recorded once for the suite; each test reads one promise of it.
 
-#include "Webserver/RemoteServer.h"
-#include "Webserver/WebHook.h"
-#include "Webserver/ui/RemoteServerIncomingConnectionPopOver.h"
+#include "webserver/RemoteServer.h"
+#include "webserver/WebHook.h"
+#include "webserver/ui/RemoteServerIncomingConnectionPopOver.h"
 #include "app/QorlDocumentController.h"
 #include "app/ui/AnalyserViewController.h"
 #include "app/ui/CaptureDeviceSelectionWindowController.h"
@@ -37,7 +37,7 @@
 #include "services/CoreDataController.h"
 #include "services/Preferences.h"
 #include "services/WebHookWhiteBlackListItem.h"
-#include "tests/Webserver/RemoteServerPeer.h"
+#include "tests/webserver/RemoteServerPeer.h"
 #include "tests/capture/StreamServer.h"
 #include "tests/common/TestSupport.h"
 #include "tests/matchday/MatchdaySupport.h"

@@ -3,7 +3,7 @@
 // What the match-day test reads back: the live stream as an HLS client takes it, and the recorded files as ffmpeg
 // decodes them (key frames, the frame numbers in the pictures, the clicks in the sound).
 
-#include "tests/Webserver/WebServerSupport.h"
+#include "tests/webserver/WebServerSupport.h"
 #include "tests/common/TestSupport.h"
 
 #include <QByteArray>

@@ -1,6 +1,6 @@
 #include "project/ProjectAngles.h"
-#include "Webserver/HLSLive.h"
-#include "Webserver/StreamStores.h"
+#include "webserver/HLSLive.h"
+#include "webserver/StreamStores.h"
 #include "app/ui/SkinnedAlert.h"
 #include "capture/fMP4SegmentationData.h"
 #include "platform/Dispatch.h"

@@ -3,10 +3,10 @@
 // A project served to companion apps on 127.0.0.1: a real project with its file and playlists, its remote server
 // with a web server of its own, devices on the allow list, and test peers that speak the link's frames.
 
-#include "Webserver/RemoteServer.h"
-#include "Webserver/RemoteServerWhiteBlackList.h"
-#include "Webserver/StreamStores.h"
-#include "Webserver/WebServer.h"
+#include "webserver/RemoteServer.h"
+#include "webserver/RemoteServerWhiteBlackList.h"
+#include "webserver/StreamStores.h"
+#include "webserver/WebServer.h"
 #include "platform/UndoManager.h"
 #include "platform/Dispatch.h"
 #include "playlist/Playlist.h"
@@ -17,7 +17,7 @@
 #include "remote/RemoteNetworkThread.h"
 #include "remote/RemoteRecordCoding.h"
 #include "services/CoreDataController.h"
-#include "tests/Webserver/RemoteServerPeer.h"
+#include "tests/webserver/RemoteServerPeer.h"
 #include "tests/common/TestSupport.h"
 #include "timeline/Highlight.h"
 #include "timeline/Row.h"

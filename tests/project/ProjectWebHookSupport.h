@@ -3,16 +3,16 @@
 // A capture project with its web hook on 127.0.0.1: a real project with its file, a web server of its own for the
 // last reached address, a temporary database for the web hook's lists and Macs that speak the link's frames.
 
-#include "Webserver/StreamStores.h"
-#include "Webserver/WebHook.h"
-#include "Webserver/WebServer.h"
+#include "webserver/StreamStores.h"
+#include "webserver/WebHook.h"
+#include "webserver/WebServer.h"
 #include "project/ProjectDocument.h"
 #include "remote/RemoteConnection.h"
 #include "remote/RemoteDispatch.h"
 #include "remote/RemoteRecordCoding.h"
 #include "services/CoreDataController.h"
 #include "services/Preferences.h"
-#include "tests/Webserver/RemoteServerPeer.h"
+#include "tests/webserver/RemoteServerPeer.h"
 #include "tests/common/TestSupport.h"
 #include "timeline/Highlight.h"
 #include "timeline/Row.h"

@@ -1,6 +1,6 @@
 #include "tests/project/ProjectWebHookSupport.h"
 
-#include "Webserver/ui/RemoteServerIncomingConnectionPopOver.h"
+#include "webserver/ui/RemoteServerIncomingConnectionPopOver.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationName.h"
 

@@ -1,5 +1,5 @@
-#include "Webserver/HLSLive.h"
-#include "Webserver/StreamStores.h"
+#include "webserver/HLSLive.h"
+#include "webserver/StreamStores.h"
 #include "capture/fMP4SegmentationData.h"
 #include "video/Angle.h"
 #include "video/AngleVideo.h"

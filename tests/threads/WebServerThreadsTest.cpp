@@ -1,4 +1,4 @@
-#include "tests/Webserver/WebServerSupport.h"
+#include "tests/webserver/WebServerSupport.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

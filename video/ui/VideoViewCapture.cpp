@@ -2,8 +2,8 @@
 
 #include "video/ui/VideoViewController.h"
 
-#include "Webserver/RemoteServer.h"
-#include "Webserver/WebHook.h"
+#include "webserver/RemoteServer.h"
+#include "webserver/WebHook.h"
 #include "capture/CameraEngine.h"
 #include "capture/CaptureDevice.h"
 #include "capture/OutputCodec.h"

@@ -1,5 +1,5 @@
-#include "Webserver/RemoteServer.h"
-#include "Webserver/WebServer.h"
+#include "webserver/RemoteServer.h"
+#include "webserver/WebServer.h"
 #include "capture/CameraEngine.h"
 #include "capture/CaptureDevice.h"
 #include "capture/CaptureDeviceRecords.h"

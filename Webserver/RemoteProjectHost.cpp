@@ -1,3 +1,0 @@
-#include "Webserver/RemoteProjectHost.h"
-
-RemoteProjectHost::~RemoteProjectHost() = default;

@@ -1,0 +1,3 @@
+#include "webserver/RemoteProjectHost.h"
+
+RemoteProjectHost::~RemoteProjectHost() = default;
