@@ -206,22 +206,31 @@ bool OptaXMLParser::parseEvents()
             }
             m_state = State::Game;
         } else if (element == QLatin1String("Event")) {
-            if (!attributes.hasAttribute(QLatin1String("type_id")))
+            ++m_skipped.events;
+            if (!attributes.hasAttribute(QLatin1String("type_id"))) {
+                ++m_skipped.incomplete;
                 return;
+            }
             const long long type = number("type_id");
             const auto name = optaSoccerEventName(static_cast<int>(type));
-            if (!name)
-                ++m_unknownTypes[type];
-            if (!name || !attributes.hasAttribute(QLatin1String("min"))
-                || !attributes.hasAttribute(QLatin1String("sec")))
+            if (!name) {
+                ++m_skipped.unknownTypes[type];
                 return;
+            }
+            if (!attributes.hasAttribute(QLatin1String("min")) || !attributes.hasAttribute(QLatin1String("sec"))
+                || !attributes.hasAttribute(QLatin1String("player_id"))) {
+                ++m_skipped.incomplete;
+                return;
+            }
             const double time = leadingNumber(attributes.value(QLatin1String("min")).toString()) * 60
                 + leadingNumber(attributes.value(QLatin1String("sec")).toString());
-            if (!std::isfinite(time) || !attributes.hasAttribute(QLatin1String("player_id")))
+            if (!std::isfinite(time)) {
+                ++m_skipped.endlessTimes;
                 return;
+            }
             const auto player = m_players.find(number("player_id"));
             if (player == m_players.end()) {
-                ++m_eventsOfOtherPlayers;
+                ++m_skipped.otherPlayers;
                 return;
             }
             OptaEvent event;
@@ -268,19 +277,21 @@ OptaXMLParser::Result OptaXMLParser::parse(
     m_currentlyParsing = ParsingType::events;
     if (!parseEvents())
         return { m_otherGame ? otherMatchFailure(*m_otherGame, *m_matchID) : eventsFeedFailure(), {} };
-    // Events of another match's players, or none at all, would leave only the half markers.
-    if (m_events.empty()) {
-        QString message = m_eventsOfOtherPlayers > 0 ? otherPlayersFailure() : noEventsFailure();
-        if (!m_unknownTypes.empty())
-            message += QStringLiteral("\n\n") + unknownTypesSummary(m_unknownTypes);
-        return { message, {} };
-    }
+    const QString eventsFile = QFileInfo(m_eventsFeed->first).fileName();
+    const auto refused = [&](QString message) {
+        if (const auto summary = skippedSummary(m_skipped, eventsFile))
+            message += QStringLiteral("\n\n") + *summary;
+        return Result { message, {} };
+    };
+    // Events of another match's players, or none at all, would leave only the half markers. The first alert says
+    // why no event was taken.
+    if (m_events.empty())
+        return m_skipped.otherPlayers > 0 ? Result { otherPlayersFailure(), {} } : refused(noEventsFailure());
     Result result { std::nullopt, buildTimeline(settings, progress) };
     // Events whose players have neither a name nor a named team make no row.
     if (!TimelineJsonFields::holdsHighlight(result.timeline))
-        return { noEventsFailure(), {} };
-    if (!m_unknownTypes.empty())
-        result.summary = unknownTypesSummary(m_unknownTypes);
+        return refused(noEventsFailure());
+    result.summary = skippedSummary(m_skipped, eventsFile);
     return result;
 }
 
@@ -302,14 +313,44 @@ QString OptaXMLParser::noEventsFailure()
     return localized("The events file holds no event to import. Nothing was imported.", "Error in OPTA XML");
 }
 
-QString OptaXMLParser::unknownTypesSummary(const std::map<long long, int>& counts)
+int OptaXMLParser::Skipped::count() const
 {
-    QStringList parts;
-    for (const auto& [type, count] : counts)
-        parts << localized("%@ of type %@", "OPTA import: events left out, count and type number",
-            QString::number(count), QString::number(type));
-    return localized("Events of types without a name were left out: %@.", "OPTA import summary",
-        parts.join(QStringLiteral(", ")));
+    int all = incomplete + otherPlayers + endlessTimes + unnamed;
+    for (const auto& [type, count] : unknownTypes)
+        all += count;
+    return all;
+}
+
+std::optional<QString> OptaXMLParser::skippedSummary(const Skipped& skipped, const QString& file)
+{
+    const int count = skipped.count();
+    if (count == 0)
+        return std::nullopt;
+    const char* comment = "OPTA import: events left out, count and reason";
+    QStringList reasons;
+    if (!skipped.unknownTypes.empty()) {
+        QStringList types;
+        for (const auto& [type, events] : skipped.unknownTypes)
+            types << localized("%@ of type %@", comment, QString::number(events), QString::number(type));
+        reasons << localized(skipped.unknownTypes.size() == 1 ? "%@, a type without a name" : "%@, types without a name",
+            comment, types.join(QStringLiteral(", ")));
+    }
+    if (skipped.incomplete > 0)
+        reasons << localized(
+            "%@ without its type, minute, second or player", comment, QString::number(skipped.incomplete));
+    if (skipped.otherPlayers > 0)
+        reasons << localized(
+            "%@ of players the match file does not name", comment, QString::number(skipped.otherPlayers));
+    if (skipped.endlessTimes > 0)
+        reasons << localized(
+            "%@ at a time that is not a finite number", comment, QString::number(skipped.endlessTimes));
+    if (skipped.unnamed > 0)
+        reasons << localized(
+            "%@ of players with neither a name nor a named team", comment, QString::number(skipped.unnamed));
+    return localized(count == 1 ? "%@ event of “%@” (of %@) was left out: %@."
+                                : "%@ events of “%@” (of %@) were left out: %@.",
+        "OPTA import summary", QString::number(count), file, QString::number(skipped.events),
+        reasons.join(QStringLiteral("; ")));
 }
 
 QJsonObject OptaXMLParser::buildTimeline(const Settings& settings, const std::function<void(double percent)>& progress)
@@ -347,13 +388,19 @@ QJsonObject OptaXMLParser::buildTimeline(const Settings& settings, const std::fu
             return QJsonObject { { QStringLiteral("start"), time - 10 }, { QStringLiteral("end"), time + 10 },
                 { QStringLiteral("events"), events } };
         };
-        if (std::isfinite(time)) {
-            if (team && team->name && event.name)
+        const bool teamRow = team && team->name && event.name;
+        const bool playerRow = event.player && event.player->fullName();
+        if (!std::isfinite(time)) {
+            ++m_skipped.endlessTimes;
+        } else if (!teamRow && !playerRow) {
+            ++m_skipped.unnamed;
+        } else {
+            if (teamRow)
                 rows.highlightsOf(*team->name + QLatin1Char(' ') + *event.name,
                         sideColor(team, settings.homeTeamColor, settings.awayTeamColor))
                     .append(highlight(event.player->fullName()));
             // The player's own row, also when another player has the same name.
-            if (event.player && event.player->fullName())
+            if (playerRow)
                 rows.highlightsOf(QString::number(*event.player->id), *event.player->fullName(),
                         sideColor(team, settings.homePlayerColor, settings.awayPlayerColor),
                         team && team->name ? *team->name : QString())

@@ -50,12 +50,12 @@ struct OptaEvent {
 // Reads a football match feed (the match, its teams and players) and its events feed (minute, second, player and
 // qualifiers of each event) into a timeline record: the two half-start markers, a row per team and event type
 // ("Rovers Pass") and one per player, each event a 20-second highlight on both with its qualifiers as events.
-// Feeds that give no event (of another match, by number or by players) are refused with their reason; events of a
-// type without a name are counted for the import's report.
+// Feeds that give no event (of another match, by number or by players) are refused with their reason; every event
+// left out is counted, by its reason, for the import's report.
 //
 // Outside input: each file is read only up to `maximumFileBytes`, nesting is bounded and entity declarations are
 // refused (XMLReading); parts that cannot be used (a player outside a team, an event of an unknown type or player,
-// a time that is not finite) are skipped. The record is merged into the project by the timeline's JSON reader on
+// a time that is not finite) are skipped and their events counted. The record is merged into the project by the timeline's JSON reader on
 // the main thread: nothing here touches a model. One thread at a time; the import runs it on a background thread.
 class OptaXMLParser {
 public:
@@ -87,7 +87,7 @@ public:
         // The alert of the stage that failed, or of feeds that give no event; then `timeline` is empty.
         std::optional<QString> error;
         QJsonObject timeline;
-        // What the import left out, for its report: the events of types without a name, by type.
+        // What the import left out, for its report: the events file's events that made no highlight, by reason.
         std::optional<QString> summary;
     };
     // Parses the match feed, then the events feed, then builds the record. `progress` (may be empty) gets 0-100 as
@@ -107,8 +107,21 @@ public:
     static QString otherMatchFailure(long long eventsGame, long long match);
     static QString otherPlayersFailure();
     static QString noEventsFailure();
-    // "Events of types without a name were left out: 22 of type 43, 1 of type 99."
-    static QString unknownTypesSummary(const std::map<long long, int>& counts);
+
+    // The events of the events feed that made no highlight, by reason.
+    struct Skipped {
+        int events = 0; // every event element of the feed
+        std::map<long long, int> unknownTypes; // of a type without a name, by type
+        int incomplete = 0; // without its minute, second or player
+        int otherPlayers = 0; // of a player number the match feed does not hold ("-0" is player 0)
+        int endlessTimes = 0; // at a time that is not a finite number, read or once moved by its half's start
+        int unnamed = 0; // of a player with neither a name nor a named team, which makes no row
+        int count() const;
+    };
+    const Skipped& skipped() const { return m_skipped; }
+    // "Of the 12 events in “events.xml”, 3 were left out: 2 of type 43, a type without a name; 1 without its
+    // minute, second or player." Nothing when none was.
+    static std::optional<QString> skippedSummary(const Skipped& skipped, const QString& file);
 
 private:
     OptaXMLParser() = default;
@@ -128,8 +141,6 @@ private:
     std::map<long long, std::shared_ptr<OptaTeam>> m_teams;
     std::vector<OptaEvent> m_events;
     std::optional<long long> m_otherGame;
-    // Events passed over: of an unknown type (by type), of a player the match feed does not hold.
-    std::map<long long, int> m_unknownTypes;
-    int m_eventsOfOtherPlayers = 0;
+    Skipped m_skipped;
     ParsingType m_currentlyParsing = ParsingType::match;
 };

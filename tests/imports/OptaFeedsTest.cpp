@@ -138,7 +138,8 @@ TEST(OptaFeeds, eachStageThatFailsGivesItsAlertAndNoTimeline)
             OptaXMLParser::otherPlayersFailure() },
         // Only events of types without a name: nothing to import, and what was left out.
         { matchFeed(), eventsFeed(R"(<Event type_id="43" min="1" sec="0" player_id="5"/>)"),
-            OptaXMLParser::noEventsFailure() + "\n\nEvents of types without a name were left out: 1 of type 43." },
+            OptaXMLParser::noEventsFailure()
+                + "\n\n1 event of “e.xml” (of 1) was left out: 1 of type 43, a type without a name." },
         { matchFeed(), "<!DOCTYPE Games [<!ENTITY a \"aaaa\">]><Games/>", OptaXMLParser::eventsFeedFailure() },
     };
     for (const Case& each : cases) {
@@ -166,7 +167,10 @@ TEST(OptaFeeds, eventsBecomeTwentySecondHighlightsOnTheTeamAndPlayerRows)
     const auto result = parser.parse(settings());
     ASSERT_FALSE(result.error);
     const QJsonObject& timeline = result.timeline;
-    EXPECT_EQ(result.summary, QStringLiteral("Events of types without a name were left out: 1 of type 26."));
+    EXPECT_EQ(result.summary,
+        QStringLiteral("4 events of “e.xml” (of 9) were left out: 1 of type 26, a type without a name; 1 without its "
+                       "type, minute, second or player; 1 of players the match file does not name; 1 at a time that "
+                       "is not a finite number."));
 
     const QJsonArray markers = timeline.value(QStringLiteral("globalMarkers")).toArray();
     ASSERT_EQ(markers.size(), 2);
@@ -267,7 +271,57 @@ TEST(OptaFeeds, namesakesOfTwoTeamsKeepARowEachAndUnknownTypesAreCounted)
     const QJsonArray unitedPasses = rowNamed(result.timeline, "United Pass").value("highlights").toArray();
     EXPECT_EQ(eventNames(unitedPasses[0].toObject()), (QStringList { "1st Half", "Klaas Nøme" }));
     EXPECT_EQ(result.summary,
-        QStringLiteral("Events of types without a name were left out: 2 of type 43, 1 of type 99."));
+        QStringLiteral("3 events of “e.xml” (of 7) were left out: 2 of type 43, 1 of type 99, types without a name."));
+}
+
+// Each event that makes no highlight is counted under its reason, in a summary naming the events file; the others
+// are imported.
+TEST(OptaFeeds, everyEventLeftOutIsCountedByItsReason)
+{
+    // Team t46 and its player p8 have no names, so their events make no row.
+    QByteArray match = matchFeed();
+    match.replace("</SoccerDocument>",
+        R"(<Team uID="t46"><Player uID="p8" Position="M"><PersonName/></Player></Team></SoccerDocument>)");
+    const QString pass = QStringLiteral(R"(<Event type_id="1" period_id="1" min="1" sec="0" player_id="5"/>)");
+    struct Case {
+        const char* name;
+        QString event;
+        double secondHalf;
+        OptaXMLParser::Skipped expected;
+    } cases[] = {
+        { "all imported", {}, 0, {} },
+        { "player -0", R"(<Event type_id="1" period_id="1" min="2" sec="0" player_id="-0"/>)", 0,
+            { .otherPlayers = 1 } },
+        { "player of no team", R"(<Event type_id="1" period_id="1" min="2" sec="0" player_id="9"/>)", 0,
+            { .otherPlayers = 1 } },
+        { "no type", R"(<Event period_id="1" min="2" sec="0" player_id="5"/>)", 0, { .incomplete = 1 } },
+        { "no player", R"(<Event type_id="1" min="2" sec="0"/>)", 0, { .incomplete = 1 } },
+        { "an endless minute", R"(<Event type_id="1" min="-1e400" sec="0" player_id="5"/>)", 0,
+            { .endlessTimes = 1 } },
+        { "endless once moved by its half",
+            R"(<Event type_id="1" period_id="2" min="1e306" sec="0" player_id="5"/>)", 1.7e308,
+            { .endlessTimes = 1 } },
+        { "nameless player and team", R"(<Event type_id="1" min="2" sec="0" player_id="8"/>)", 0, { .unnamed = 1 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto parser
+            = OptaXMLParser::fromFiles({ { "m.xml", match }, { "/feeds/events.xml", eventsFeed(pass + c.event) } });
+        const auto result = parser.parse(settings(0, c.secondHalf));
+        ASSERT_FALSE(result.error);
+        EXPECT_EQ(rowNamed(result.timeline, QStringLiteral("Ann Bee")).value("highlights").toArray().size(), 1);
+        const auto& skipped = parser.skipped();
+        EXPECT_EQ(skipped.events, c.event.isEmpty() ? 1 : 2);
+        EXPECT_EQ(skipped.incomplete, c.expected.incomplete);
+        EXPECT_EQ(skipped.otherPlayers, c.expected.otherPlayers);
+        EXPECT_EQ(skipped.endlessTimes, c.expected.endlessTimes);
+        EXPECT_EQ(skipped.unnamed, c.expected.unnamed);
+        if (c.event.isEmpty())
+            EXPECT_FALSE(result.summary);
+        else
+            EXPECT_TRUE(result.summary && result.summary->startsWith(QStringLiteral("1 event of “events.xml” (of 2)")))
+                << result.summary.value_or(QString()).toStdString();
+    }
 }
 
 // The fuzzer's seeds and every input it failed on, split as the fuzzer splits them; a seed is taken when it gives
