@@ -43,17 +43,15 @@ void makePlaylist(QorlDocumentController& controller, const SynergyImport& impor
             if (shown)
                 shown->setValue(static_cast<int>(percent));
         },
-        [guarded, shown, target](const SynergyPlaylist::Outcome& outcome) {
+        [guarded, shown, target, import](const SynergyPlaylist::Outcome& outcome) {
             if (shown)
                 shown->close();
             if (outcome.error)
                 informational(*outcome.error);
             if (!outcome.made || !guarded)
                 return;
-            if (!outcome.skipped.isEmpty())
-                informational(localized("These clips were left out, their title, Synergy string, clock or video is "
-                                        "missing: %@",
-                    "synergy import", outcome.skipped.join(QStringLiteral(", "))));
+            if (const auto summary = SynergyPlaylist::summary(outcome, import))
+                informational(*summary);
             guarded->openDocumentsAndShow({ target });
         });
 }

@@ -88,15 +88,15 @@ std::optional<QString> SynergyImport::column(const QString& name, const QVariant
     return line[index].toString();
 }
 
-double SynergyImport::clockSeconds(const QString& clock)
+std::optional<double> SynergyImport::readClock(const QString& clock)
 {
     const QStringList parts = clock.split(QLatin1Char(':'));
     if (parts.size() != 2)
-        return 0;
+        return std::nullopt;
     const auto minutes = XMLReading::strictInteger(parts[0]);
     const auto seconds = XMLReading::strictInteger(parts[1]);
     if (!minutes || !seconds)
-        return 0;
+        return std::nullopt;
     return static_cast<double>(*minutes) * 60 + static_cast<double>(*seconds);
 }
 
@@ -122,7 +122,9 @@ std::vector<SynergyImport::Clip> SynergyImport::clips(QStringList* skipped) cons
         clip.comment = column(QStringLiteral("Description"), line)
                            .value_or(column(QStringLiteral("Notes"), line).value_or(QString()));
         clip.events = synergy->split(QStringLiteral(" > "));
-        clip.start = clockSeconds(*clock);
+        const auto start = readClock(*clock);
+        clip.start = start.value_or(0);
+        clip.clockRead = start.has_value();
         clip.video = videoURLs[index];
         clips.push_back(std::move(clip));
     }

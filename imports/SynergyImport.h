@@ -34,14 +34,18 @@ public:
         // The Synergy string's parts, in order.
         QStringList events;
         double start = 0;
+        // False when the clock could not be read: the clip then starts at 0.
+        bool clockRead = true;
         QString video;
     };
     // The clips of the lines that have a title, a Synergy string and a clock, in line order; the titles (or line
     // numbers) of the others in `skipped`.
     std::vector<Clip> clips(QStringList* skipped = nullptr) const;
 
-    // "12:34" is 754 s; anything but two whole numbers around one ":" is 0.
-    static double clockSeconds(const QString& clock);
+    // "12:34" is 754 s; nothing for anything but two whole numbers around one ":".
+    static std::optional<double> readClock(const QString& clock);
+    // The same, 0 when it cannot be read.
+    static double clockSeconds(const QString& clock) { return readClock(clock).value_or(0); }
 
     QString url;
     QString importFileUrl;

@@ -86,6 +86,8 @@ SynergyPlaylist::Outcome build(const SynergyImport& import, const QString& targe
             // The item's own angle, so that a package whose videos went missing says which.
             { QStringLiteral("standaloneAngles"), QJsonArray::fromVariantList(angles->dictionaryRepresentation()) },
             { QStringLiteral("standaloneFile"), QFileInfo(copy).fileName() } });
+        if (!clip.clockRead)
+            outcome.unreadableClocks.append(clip.title);
         if (progress)
             progress(100.0 * double(index + 1) / double(clips.size()));
     }
@@ -119,6 +121,28 @@ void SynergyPlaylist::make(const SynergyImport& import, const QString& target,
                 finished(outcome);
         });
     });
+}
+
+std::optional<QString> SynergyPlaylist::summary(const Outcome& outcome, const SynergyImport& import)
+{
+    QStringList parts;
+    const QString comma = QStringLiteral(", ");
+    if (outcome.skipped.size() == 1)
+        parts << localized("1 clip was left out, its title, Synergy string, clock or video is missing: %@.",
+            "synergy import", outcome.skipped.front());
+    else if (outcome.skipped.size() > 1)
+        parts << localized("%@ clips were left out, their title, Synergy string, clock or video is missing: %@.",
+            "synergy import", QString::number(outcome.skipped.size()), outcome.skipped.join(comma));
+    if (outcome.unreadableClocks.size() == 1)
+        parts << localized("1 clip's clock could not be read, so it starts at 0:00: %@.", "synergy import",
+            outcome.unreadableClocks.front());
+    else if (outcome.unreadableClocks.size() > 1)
+        parts << localized("%@ clips' clocks could not be read, so they start at 0:00: %@.", "synergy import",
+            QString::number(outcome.unreadableClocks.size()), outcome.unreadableClocks.join(comma));
+    if (parts.isEmpty())
+        return std::nullopt;
+    return localized("“%@” was read in part. %@", "synergy import", QFileInfo(import.importFileUrl).fileName(),
+        parts.join(QLatin1Char(' ')));
 }
 
 QString SynergyPlaylist::suggestedName(const SynergyImport& import)

@@ -25,7 +25,11 @@ public:
         std::optional<QString> error;
         // The clips left out: lines without a title, Synergy string or clock, and videos that could not be read.
         QStringList skipped;
+        // The clips whose clock could not be read, which start at 0.
+        QStringList unreadableClocks;
     };
+    // What the import left out or could not read, naming the export's table; nothing when it read all.
+    static std::optional<QString> summary(const Outcome& outcome, const SynergyImport& import);
     static void make(const SynergyImport& import, const QString& target, std::shared_ptr<std::atomic<bool>> cancel,
         std::function<void(double percent)> progress, std::function<void(const Outcome&)> finished);
 

@@ -83,7 +83,7 @@ struct SynergyImportCommand : ::testing::Test {
         UserDefaults::setStandardForTesting(nullptr);
     }
 
-    // Three clips made by ffmpeg with their table; the first line names the game.
+    // Three clips made by ffmpeg with their table; the first line names the game, the last has a damaged clock.
     QString exportFolder()
     {
         const QString root = temporary.filePath("Synergy");
@@ -91,7 +91,7 @@ struct SynergyImportCommand : ::testing::Test {
         QFile csv(root + "/Export.csv");
         EXPECT_TRUE(csv.open(QIODevice::WriteOnly));
         csv.write("Game,Title,Synergy String,Clock\nHome v Away,Drive,Offense > PnR,0:10\n"
-                  "Home v Away,Post,Offense > Post,0:40\nHome v Away,Break,Transition,1:10\n");
+                  "Home v Away,Post,Offense > Post,0:40\nHome v Away,Break,Transition,1:1O\n");
         csv.close();
         for (const QString& place :
             { QStringLiteral("1.mp4"), QStringLiteral("video/2.mp4"), QStringLiteral("3.mp4") }) {
@@ -179,7 +179,10 @@ TEST_F(SynergyImportCommand, threeClipsBecomeAnOpenPlaylistNamedAfterTheGame)
         }
         return false;
     }));
-    EXPECT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
+    // The damaged clock is said, naming the table; its clip starts at 0.
+    EXPECT_EQ(alerts,
+        QStringList { "“Export.csv” was read in part. 1 clip's clock could not be read, so it starts at 0:00: Break." });
+    EXPECT_EQ(playlist->playlist()->highlights().back()->start(), 0);
     if (const QString shots = qEnvironmentVariable("QUORLANE_SCREENSHOT_DIR"); !shots.isEmpty()) {
         spinEventLoop(500);
         for (QWidget* widget : QApplication::topLevelWidgets()) {

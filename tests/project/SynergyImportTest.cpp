@@ -107,6 +107,13 @@ TEST_F(SynergyImportTest, notesStandInForAMissingDescriptionAndShortLinesAreName
     EXPECT_EQ(clips[0].comment, "From the notes");
     EXPECT_EQ(clips[1].title, "");
     EXPECT_EQ(skipped, QStringList { "Short" });
+    SynergyPlaylist::Outcome outcome;
+    outcome.skipped = { "Short", "line 5" };
+    outcome.unreadableClocks = { "Drive", "Press" };
+    EXPECT_EQ(SynergyPlaylist::summary(outcome, *checked),
+        "“Export.csv” was read in part. 2 clips were left out, their title, Synergy string, clock or video is "
+        "missing: Short, line 5. 2 clips' clocks could not be read, so they start at 0:00: Drive, Press.");
+    EXPECT_FALSE(SynergyPlaylist::summary({}, *checked));
     EXPECT_EQ(SynergyPlaylist::suggestedName(*checked), "Synergy import");
 }
 
@@ -120,6 +127,10 @@ TEST_F(SynergyImportTest, thePlaylistIsBuiltBesideItsTargetAndOpens)
     const auto outcome = make(*checked, target);
     ASSERT_TRUE(outcome.made) << outcome.error.value_or(QString()).toStdString();
     EXPECT_FALSE(QFileInfo::exists(QDir(target).filePath(QStringLiteral("old.txt"))));
+    // "1:02:03" is no clock: the clip starts at 0, and the import says so.
+    EXPECT_EQ(outcome.unreadableClocks, QStringList { "Post up" });
+    EXPECT_EQ(SynergyPlaylist::summary(outcome, *checked),
+        "“Export.csv” was read in part. 1 clip's clock could not be read, so it starts at 0:00: Post up.");
     EXPECT_EQ(QDir(folder.path()).entryList({ QStringLiteral(".*partial*") }, QDir::AllEntries | QDir::Hidden),
         QStringList());
     EXPECT_EQ(
