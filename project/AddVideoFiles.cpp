@@ -44,15 +44,20 @@ void AddVideoFiles::chooseVideos(ProjectDocument& document, const QString& messa
             finish(completion, false, DocumentFailure(DocumentError::Cancelled));
             return;
         }
-        if (!guarded->fileUrl().isEmpty()) {
-            addVideoChoice(*guarded, *path, completion);
-            return;
-        }
-        const QDateTime created = QFileInfo(*path).birthTime();
-        if (created.isValid())
-            guarded->storeCreationDate(created);
-        saveBesideVideo(*guarded, *path, completion);
+        addChosenVideo(*guarded, *path, completion);
     });
+}
+
+void AddVideoFiles::addChosenVideo(ProjectDocument& document, const QString& videoPath, Completion completion)
+{
+    if (!document.fileUrl().isEmpty()) {
+        addVideoChoice(document, videoPath, completion);
+        return;
+    }
+    const QDateTime created = QFileInfo(videoPath).birthTime();
+    if (created.isValid())
+        document.storeCreationDate(created);
+    saveBesideVideo(document, videoPath, completion);
 }
 
 void AddVideoFiles::saveBesideVideo(ProjectDocument& document, const QString& videoPath, Completion completion)

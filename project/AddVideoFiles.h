@@ -21,6 +21,8 @@ public:
     // The open panel for one video; a project without a file is first saved beside the chosen video. A
     // cancelled panel fails with DocumentError::Cancelled.
     static void chooseVideos(ProjectDocument& document, const QString& message, Completion completion);
+    // The chosen video: added by addVideoChoice to a project with a file, else saved beside (saveBesideVideo).
+    static void addChosenVideo(ProjectDocument& document, const QString& videoPath, Completion completion = {});
     // Gives a project without a file a package beside the video ("<video name>.Qorlproject"), then adds the
     // video. When that package exists already the save panel asks for another place.
     static void saveBesideVideo(ProjectDocument& document, const QString& videoPath, Completion completion = {});

@@ -138,46 +138,6 @@ bool holdsContent(const XMLTimelineResult& result)
 
 } // namespace
 
-void TimelineImports::importXML(ProjectDocument& project)
-{
-    QPointer<ProjectDocument> guarded(&project);
-    AddVideoFiles::runOpenPanel(localized("Choose the XML file to import as the timeline.", "import XML"),
-        { QStringLiteral("application/xml"), QStringLiteral("text/xml") }, [guarded](std::optional<QString> path) {
-            if (guarded && path && !path->isEmpty())
-                importXMLFile(*guarded, *path);
-        });
-}
-
-void TimelineImports::importIStatVBall(ProjectDocument& project)
-{
-    QPointer<ProjectDocument> guarded(&project);
-    AddVideoFiles::runOpenPanel(localized("Choose the XML file to import as the timeline.", "import iStatVBall"),
-        { QStringLiteral("application/xml"), QStringLiteral("text/xml") }, [guarded](std::optional<QString> path) {
-            if (guarded && path && !path->isEmpty())
-                importIStatVBallFile(*guarded, *path);
-        });
-}
-
-void TimelineImports::importJSON(ProjectDocument& project)
-{
-    QPointer<ProjectDocument> guarded(&project);
-    AddVideoFiles::runOpenPanel(localized("Choose the JSON file to import as a timeline.", "import JSON"),
-        { QStringLiteral("application/json") }, [guarded](std::optional<QString> path) {
-            if (guarded && path && !path->isEmpty())
-                importJSONTimeline(*guarded, *path);
-        });
-}
-
-void TimelineImports::importCSV(ProjectDocument& project)
-{
-    QPointer<ProjectDocument> guarded(&project);
-    AddVideoFiles::runOpenPanel(localized("Choose the CSV file to import as a timeline.", "import CSV"),
-        { QStringLiteral("text/csv") }, [guarded](std::optional<QString> path) {
-            if (guarded && path && !path->isEmpty())
-                openCSVImportWindow(*guarded, *path);
-        });
-}
-
 void TimelineImports::openCSVImportWindow(ProjectDocument& project, const QString& path)
 {
     auto csv = std::make_shared<CSV>(CSV::read(path));
@@ -196,14 +156,13 @@ void TimelineImports::openCSVImportWindow(ProjectDocument& project, const QStrin
         windows->showCSVImportWindow(project, std::move(csv));
 }
 
-void TimelineImports::importVideo(ProjectDocument& project)
+void TimelineImports::importVideoFile(ProjectDocument& project, const QString& path)
 {
-    AddVideoFiles::chooseVideos(project, localized("Choose a video file to import...", "import video to project"),
-        [](bool success, const std::optional<DocumentFailure>& error) {
-            if (success || !error || error->code() == DocumentError::Cancelled || error->wasShown())
-                return;
-            showImportCritical(error->localizedDescription());
-        });
+    AddVideoFiles::addChosenVideo(project, path, [](bool success, const std::optional<DocumentFailure>& error) {
+        if (success || !error || error->code() == DocumentError::Cancelled || error->wasShown())
+            return;
+        showImportCritical(error->localizedDescription());
+    });
 }
 
 void TimelineImports::importXMLFile(ProjectDocument& project, const QString& path)

@@ -7,8 +7,9 @@
 class ProjectDocument;
 struct XMLTimelineResult;
 
-// The commands that bring timeline data from outside files into the project's current timeline: XML timelines,
-// the volleyball statistics XML, JSON timeline files, CSV files and videos. Main thread.
+// The readers that bring timeline data from outside files into the project's current timeline: XML timelines,
+// the volleyball statistics XML, JSON timeline files, CSV files and videos (their menu items and panels are
+// ImportFormats'). Main thread.
 //
 // For timeline data the project asks, when the current timeline has rows or global markers, whether the data
 // replaces them, is appended or goes into a new timeline, and, when the play head is past 0, whether the times
@@ -18,17 +19,11 @@ class TimelineImports {
 public:
     enum class Choice { replace, append, newTimeline, cancel };
 
-    // --- the menu commands: an open panel, then the file
-    static void importXML(ProjectDocument& project);
-    static void importIStatVBall(ProjectDocument& project);
-    static void importJSON(ProjectDocument& project);
-    static void importCSV(ProjectDocument& project);
-    // The video chooser; a failure other than a cancelled panel is shown.
-    static void importVideo(ProjectDocument& project);
-
-    // --- a chosen or dropped file
+    // --- a chosen (ImportFormats) or dropped file
     static void importXMLFile(ProjectDocument& project, const QString& path);
     static void importIStatVBallFile(ProjectDocument& project, const QString& path);
+    // The chosen video into the project's angles (AddVideoFiles::addChosenVideo); a failure not yet shown is.
+    static void importVideoFile(ProjectDocument& project, const QString& path);
     // Reads the file and opens the column-mapping window; an unreadable file or one without data lines is named.
     static void openCSVImportWindow(ProjectDocument& project, const QString& path);
     // How far a reader got: to the end, or to an error after some records.

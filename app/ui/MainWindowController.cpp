@@ -15,8 +15,6 @@
 #include "project/ProjectAngles.h"
 #include "project/ProjectDocument.h"
 #include "project/ProjectExports.h"
-#include "project/ProviderImports.h"
-#include "project/TimelineImports.h"
 #include "project/TimelineSorting.h"
 #include "scheme/ui/ToolView.h"
 #include "services/Functions.h"

@@ -19,8 +19,7 @@
 #include "project/ProjectDocument.h"
 #include "project/ProjectExports.h"
 #include "project/ProjectWindows.h"
-#include "project/ProviderImports.h"
-#include "project/TimelineImports.h"
+#include "project/ImportFormats.h"
 #include "project/TimelineSorting.h"
 #include "scheme/ui/ToolView.h"
 #include "services/Functions.h"
@@ -161,27 +160,14 @@ void MainWindowController::buildMainMenu()
     file->addSeparator();
     QMenu* import = file->addMenu(localized("Import", "Menu item"));
     import->setObjectName(QStringLiteral("importMenu"));
-    const auto addImportItem
-        = [this, import](const QString& name, const QString& title, void (*command)(ProjectDocument&)) {
-              QAction* action = import->addAction(title);
-              action->setObjectName(name);
-              connect(action, &QAction::triggered, this, [this, command] {
-                  if (ProjectDocument* document = project())
-                      command(*document);
-              });
-          };
-    addImportItem(QStringLiteral("importXML"), localized("XML timeline…", "Menu item"), &TimelineImports::importXML);
-    addImportItem(QStringLiteral("importIStatVBall"), localized("iStatVBall XML…", "Menu item"),
-        &TimelineImports::importIStatVBall);
-    addImportItem(QStringLiteral("importJSON"), localized("JSON timeline…", "Menu item"), &TimelineImports::importJSON);
-    addImportItem(QStringLiteral("importCSV"), localized("CSV timeline…", "Menu item"), &TimelineImports::importCSV);
-    addImportItem(QStringLiteral("importOptaSoccer"), localized("Opta soccer…", "Menu item"),
-        &ProviderImports::importOptaSoccer);
-    addImportItem(QStringLiteral("importSciSportsEvents"), localized("SciSports events…", "Menu item"),
-        &ProviderImports::importSciSportsEvents);
-    addImportItem(
-        QStringLiteral("hawkEyeImportVAR"), localized("HawkEye VAR…", "Menu item"), &ProviderImports::hawkEyeImportVAR);
-    addImportItem(QStringLiteral("importVideo"), localized("Video…", "Menu item"), &TimelineImports::importVideo);
+    for (const ImportFormat& format : ImportFormats::all()) {
+        QAction* action = import->addAction(localized(format.title, "Menu item"));
+        action->setObjectName(format.name);
+        connect(action, &QAction::triggered, this, [this, &format] {
+            if (ProjectDocument* document = project())
+                ImportFormats::choose(format, *document);
+        });
+    }
     QAction* exportVideo = file->addAction(localized("Export video…", "Menu item"));
     exportVideo->setObjectName(QStringLiteral("exportVideo"));
     connect(exportVideo, &QAction::triggered, this, [this, window] {

@@ -5,6 +5,7 @@
 #include "project/ProjectAngles.h"
 #include "imports/ui/CSVImportWindowController.h"
 #include "project/ProjectDocument.h"
+#include "project/ImportFormats.h"
 #include "project/ProviderImports.h"
 #include "project/ui/SkinnedProjectWindows.h"
 #include "services/PreferenceIdentifier.h"
@@ -44,6 +45,8 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace {
 
@@ -206,6 +209,23 @@ void importThroughTheMenu(QMainWindow* window, const char* command, const QStrin
     ASSERT_TRUE(waitUntil([&] { return (panel = visibleOpenPanel()) != nullptr; }));
     panel->selectFile(file);
     QMetaObject::invokeMethod(panel, "accept");
+}
+
+// The CSV import window the import opened: its columns "Start" and "End" chosen, then Import.
+void importCSVStartAndEnd(ProjectDocument& document)
+{
+    CSVImportWindowController* csv = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        const auto open = document.findChildren<CSVImportWindowController*>(Qt::FindDirectChildrenOnly);
+        csv = open.isEmpty() ? nullptr : open.front();
+        return csv != nullptr;
+    }));
+    CSVImportViewController* view = csv->viewController();
+    for (const auto& [popUp, title] : { std::pair { view->startTime, "Start" }, std::pair { view->endTime, "End" } }) {
+        popUp->setCurrentIndex(popUp->findText(QString::fromLatin1(title)));
+        emit popUp->activated(popUp->currentIndex());
+    }
+    view->importButton->click();
 }
 
 // An XML file chosen with File ▸ Import ▸ XML timeline… and its open panel.
@@ -424,18 +444,7 @@ TEST_F(TimelineImportEndToEnd, returnInEveryReplaceQuestionKeepsTheWork)
     askedAndAppended("JSON", QStringLiteral("Press"));
 
     importThroughTheMenu(window(), "importCSV", writeFile(folder, QStringLiteral("lines.csv"), "Row,Start,End\nThrow,4,6\n"));
-    CSVImportWindowController* csv = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        const auto open = document->findChildren<CSVImportWindowController*>(Qt::FindDirectChildrenOnly);
-        csv = open.isEmpty() ? nullptr : open.front();
-        return csv != nullptr;
-    }));
-    CSVImportViewController* view = csv->viewController();
-    for (const auto& [popUp, title] : { std::pair { view->startTime, "Start" }, std::pair { view->endTime, "End" } }) {
-        popUp->setCurrentIndex(popUp->findText(QString::fromLatin1(title)));
-        emit popUp->activated(popUp->currentIndex());
-    }
-    view->importButton->click();
+    importCSVStartAndEnd(*document);
     askedAndAppended("CSV", QStringLiteral("Throw"));
 
     ProjectWindows::ProviderImportSettings settings;
@@ -460,4 +469,97 @@ TEST_F(TimelineImportEndToEnd, returnInEveryReplaceQuestionKeepsTheWork)
                 "bookmark_group_match_time_2": "4000000"}, "childEvents": [{"event": {"timestamp": 1020000,
                 "deleted": false}, "tags": {"type": "Offside", "bookmark_period": 1}}]})"));
     askedAndAppended("HawkEye", QStringLiteral("Offside"));
+}
+
+// Every registered format, in File ▸ Import's order, takes a small sample through its descriptor's reader into the
+// project's timeline (or, for a video, its angles); the menu is the registry's, item for item.
+TEST_F(TimelineImportEndToEnd, everyRegisteredFormatImportsItsSample)
+{
+    auto* importMenu = window()->findChild<QMenu*>(QStringLiteral("importMenu"));
+    ASSERT_NE(importMenu, nullptr);
+    QStringList items;
+    QStringList registered;
+    for (const QAction* action : importMenu->actions())
+        items << action->objectName() + QLatin1Char(' ') + action->text();
+    for (const ImportFormat& format : ImportFormats::all())
+        registered << format.name + QLatin1Char(' ') + QString::fromUtf8(format.title);
+    EXPECT_EQ(items, registered);
+
+    struct Sample {
+        QList<std::pair<QString, QByteArray>> files;
+        // The row the import makes (none for a video).
+        QString row;
+        // The button that keeps what is there: Append, or "Add as new angle" for a video.
+        int keep = 1;
+    };
+    const std::map<QString, Sample> samples {
+        { "importXML",
+            { { { "corner.xml",
+                  "<file><ALL_INSTANCES><instance><code>Corner</code><start>1</start><end>3</end></instance>"
+                  "</ALL_INSTANCES></file>" } },
+                "Corner" } },
+        { "importIStatVBall",
+            { { { "set.xml",
+                  "<match><teams><team><key>1</key><value>Home</value></team></teams><moments><moment>"
+                  "<startTimeMs>5000</startTimeMs><tag><key>type</key><value>attack</value></tag></moment>"
+                  "</moments></match>" } },
+                "Attack" } },
+        { "importJSON",
+            { { { "press.json",
+                  R"({"rows": [{"name": "Press", "color": "00FF00", "highlights": [{"start": 2, "end": 4}]}]})" } },
+                "Press" } },
+        { "importCSV", { { { "lines.csv", "Row,Start,End\nThrow,4,6\n" } }, "Throw" } },
+        { "importOptaSoccer",
+            { { { "match.xml", optaMatch },
+                  { "events.xml",
+                      R"(<Games><Game id="7" home_team_id="1" away_team_id="2">
+                         <Event type_id="1" period_id="1" min="0" sec="12" player_id="5"/></Game></Games>)" } },
+                "Rovers Pass" } },
+        { "importSciSportsEvents",
+            { { { "scisports.json",
+                  R"({"teams": [{"name": "Home", "players": [{"name": "Bo", "events": [{"periodId": 1,
+                      "timeSeconds": 9, "eventType": 7, "eventName": "SHOT", "outcomeId": 1,
+                      "outcomeName": "GOAL"}]}]}]})" } },
+                "Home - Shot" } },
+        { "hawkEyeImportVAR",
+            { { { "var.json",
+                  R"({"exportVersion": "1", "name": "Match", "tags": {"bookmark_group_match_time_1": "1000000",
+                      "bookmark_group_match_time_2": "4000000"}, "childEvents": [{"event": {"timestamp": 1020000,
+                      "deleted": false}, "tags": {"type": "Offside", "bookmark_period": 1}}]})" } },
+                "Offside" } },
+        { "importVideo", { { { "second.mp4", {} } }, {}, 2 } },
+    };
+    Timeline& timeline = *document->timeline();
+    ProjectWindows::ProviderImportSettings settings;
+    settings.homeTeamColor = settings.homePlayerColor = QColor(0, 0, 200);
+    settings.awayTeamColor = settings.awayPlayerColor = QColor(200, 200, 0);
+    for (const ImportFormat& format : ImportFormats::all()) {
+        SCOPED_TRACE(format.name.toStdString());
+        const auto sample = samples.find(format.name);
+        ASSERT_NE(sample, samples.end()) << "a registered format without a sample";
+        QStringList paths;
+        for (const auto& [name, bytes] : sample->second.files) {
+            if (format.produces == ImportFormat::Produces::angleVideo) {
+                paths << folder.filePath(name);
+                ASSERT_TRUE(QFile::copy(MediaFixtures::indexedMp4(), paths.back()));
+            } else {
+                paths << writeFile(folder, name, bytes);
+            }
+        }
+        answer = sample->second.keep;
+        alerts.clear();
+        format.read(*document, paths, settings);
+        switch (format.produces) {
+        case ImportFormat::Produces::angleVideo:
+            EXPECT_TRUE(waitUntil([&] { return angleCount() == 2; }, 30000)) << alerts.join('\n').toStdString();
+            continue;
+        case ImportFormat::Produces::columnMapping:
+            importCSVStartAndEnd(*document);
+            break;
+        default:
+            break;
+        }
+        EXPECT_TRUE(waitUntil([&] { return timeline.rowNamed(sample->second.row) != nullptr; }, 20000))
+            << alerts.join('\n').toStdString();
+    }
 }

@@ -1,6 +1,7 @@
 #include "tests/imports/ImportCommandsFixture.h"
 
 #include "imports/OptaXMLParser.h"
+#include "project/ImportFormats.h"
 #include "project/ProviderImports.h"
 #include "project/TimelineSorting.h"
 #include "project/ui/ProviderImportPanel.h"
@@ -64,7 +65,7 @@ TEST_F(OptaImportCommandTest, anythingButTwoFilesIsRefusedAfterTheColoursAreStor
         alerts.clear();
         ProjectWindows::ProviderImportSettings settings = chosen();
         settings.homeTeamColor.setAlpha(40);
-        ProviderImports::importOptaSoccerPanelAnswer(*project, paths, settings);
+        ImportFormats::answerProviderPanel(*ImportFormats::named("importOptaSoccer"), *project, paths, settings);
         EXPECT_EQ(alerts, QStringList { twoFiles });
     }
     EXPECT_EQ(Preferences::getColor(QString::fromLatin1(OptaKeys::optaImportHomeTeamColor), Qt::black).rgba(),
@@ -135,7 +136,7 @@ TEST_F(OptaImportCommandTest, thePanelTakesBothFeedsAndItsSettings)
 {
     const QStringList paths = feeds();
     project->timeline()->removeAll();
-    ProviderImports::importOptaSoccer(*project);
+    ImportFormats::choose(*ImportFormats::named("importOptaSoccer"), *project);
     QFileDialog* panel = shownProviderImportPanel();
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->windowTitle(), "Choose the Opta Soccer XML files (match and events) to import as the timeline.");

@@ -1,5 +1,6 @@
 #include "tests/imports/ImportCommandsFixture.h"
 
+#include "project/ImportFormats.h"
 #include "project/ProviderImports.h"
 #include "project/TimelineSorting.h"
 #include "project/ui/ProviderImportPanel.h"
@@ -65,7 +66,7 @@ TEST_F(ProviderImportCommandsTest, thePanelsColoursAreStoredOpaqueAndAMissingFil
     ProjectWindows::ProviderImportSettings chosen = settings();
     chosen.homeTeamColor.setAlpha(80);
     chosen.awayPlayerColor = QColor::fromHsvF(0.5, 1, 1, 0.2);
-    ProviderImports::importSciSportsPanelAnswer(*project, std::nullopt, chosen);
+    ImportFormats::answerProviderPanel(*ImportFormats::named("importSciSportsEvents"), *project, {}, chosen);
     EXPECT_EQ(alerts, QStringList { "You need to select a SciSports Events file in JSON format" });
     const QColor home
         = Preferences::getColor(QString::fromLatin1(SciSportsKeys::SciSportsImportHomeTeamColor), Qt::black);
@@ -173,7 +174,7 @@ TEST_F(ProviderImportCommandsTest, thePanelsSettingsViewFeedsTheImport)
 {
     const QString path = writeImport(QStringLiteral("events.json"), sciSportsMatch);
     project->timeline()->removeAll();
-    ProviderImports::importSciSportsEvents(*project);
+    ImportFormats::choose(*ImportFormats::named("importSciSportsEvents"), *project);
     QFileDialog* panel = shownProviderImportPanel();
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->windowTitle(), "Choose a SciSports Event Timeline JSON.");
