@@ -159,21 +159,34 @@ void Document::setFileUrl(const QString& path)
 
 void Document::setPackageLock(std::unique_ptr<PackageLock> lock)
 {
+    const bool wasReadOnly = isReadOnly();
     m_packageLock = std::move(lock);
     m_readOnlyReason.clear();
     m_lockedPackage = m_packageLock ? canonicalPath(m_packageLock->package()) : QString();
     if (!m_lockedPackage.isEmpty())
         PackageWrites::allow(m_lockedPackage);
+    if (wasReadOnly)
+        emit readOnlyChanged(false);
 }
 
 void Document::setReadOnly(const QString& package, const QString& reason)
 {
+    const bool wasReadOnly = isReadOnly();
     m_packageLock.reset();
     m_lockedPackage = canonicalPath(package);
     m_readOnlyReason = reason.isEmpty() ? QStringLiteral("-") : reason;
     PackageWrites::refuse(m_lockedPackage);
     if (m_autosaveTimer)
         m_autosaveTimer->stop();
+    if (!wasReadOnly)
+        emit readOnlyChanged(true);
+}
+
+QString Document::windowTitle(const QString& title) const
+{
+    if (!isReadOnly())
+        return title;
+    return localized("%@ — Read-Only", "window title of a document opened read-only", title);
 }
 
 // A save as made another package the document's own: it is locked there, and the old one is left to its holder.

@@ -128,6 +128,8 @@ public:
     void setReadOnly(const QString& package, const QString& reason);
     bool isReadOnly() const { return !m_readOnlyReason.isEmpty(); }
     const QString& readOnlyReason() const { return m_readOnlyReason; }
+    // A window's title for the document: `title` as it is, or marked read-only ("Match — Read-Only").
+    QString windowTitle(const QString& title) const;
     // The error of a save or save as onto the document's own file while it is read-only, else nothing. After the
     // first, the errors come marked shown: the analyst hears it once, not at every change.
     std::optional<Error> readOnlyRefusal(const QString& destination, SaveOperation operation) const;
@@ -135,6 +137,8 @@ public:
 signals:
     void documentEditedChanged(bool edited);
     void fileUrlChanged(const QString& path);
+    // The document became read-only, or writable again (a save as to a package of its own).
+    void readOnlyChanged(bool readOnly);
     // After a save or save-as has written the document's own file.
     void didSave(const QString& path);
     void closed();

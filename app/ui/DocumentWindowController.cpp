@@ -21,6 +21,7 @@ void DocumentWindowController::windowDidLoad()
     if (m_baseDocument) {
         connect(m_baseDocument, &Document::documentEditedChanged, this, [this] { updateTitle(); });
         connect(m_baseDocument, &Document::fileUrlChanged, this, [this] { updateTitle(); });
+        connect(m_baseDocument, &Document::readOnlyChanged, this, [this] { updateTitle(); });
     }
     updateTitle();
 }
@@ -30,7 +31,7 @@ void DocumentWindowController::updateTitle()
     QWidget* shown = window();
     if (!shown || !m_baseDocument)
         return;
-    shown->setWindowTitle(m_baseDocument->displayName() + QStringLiteral("[*]"));
+    shown->setWindowTitle(m_baseDocument->windowTitle(m_baseDocument->displayName()) + QStringLiteral("[*]"));
     shown->setWindowModified(m_baseDocument->isDocumentEdited());
 }
 

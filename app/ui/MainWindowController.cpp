@@ -173,6 +173,7 @@ void MainWindowController::windowDidLoad()
     if (ProjectDocument* document = project()) {
         connect(document, &Document::documentEditedChanged, this, [this] { updateTitle(); });
         connect(document, &Document::fileUrlChanged, this, [this] { updateTitle(); });
+        connect(document, &Document::readOnlyChanged, this, [this] { updateTitle(); });
         connect(document, &ProjectDocument::willClose, this, [this] { hideOnMain(); });
         m_undoBinding->setUndoManager(document->undoManager());
     }
@@ -411,6 +412,8 @@ void MainWindowController::updateTitle()
     QString title = document ? document->displayName() : QStringLiteral("Quorlane");
     if (!m_subtitle.isEmpty())
         title += QStringLiteral(" \u2014 ") + m_subtitle;
+    if (document)
+        title = document->windowTitle(title);
     window->setWindowTitle(title + QStringLiteral("[*]"));
     window->setWindowModified(document && document->isDocumentEdited());
 }

@@ -239,9 +239,20 @@ void StandalonePlaylistWindowController::setDocument(PlaylistDocument* document)
         m_undoBinding->setUndoManager(document ? document->undoManager() : nullptr);
     if (m_reportPane)
         m_reportPane->setDocument(document);
-    if (window())
-        window()->setWindowTitle(document ? document->displayName() : QString());
+    for (auto& connection : m_titleChanges)
+        disconnect(connection);
+    if (document) {
+        m_titleChanges[0] = connect(document, &Document::fileUrlChanged, this, [this] { updateTitle(); });
+        m_titleChanges[1] = connect(document, &Document::readOnlyChanged, this, [this] { updateTitle(); });
+    }
+    updateTitle();
     reloadPlaylist();
+}
+
+void StandalonePlaylistWindowController::updateTitle()
+{
+    if (window())
+        window()->setWindowTitle(m_document ? m_document->windowTitle(m_document->displayName()) : QString());
 }
 
 void StandalonePlaylistWindowController::showWindow()

@@ -111,8 +111,11 @@ private:
     void updateSearchButton();
     // Follows the search of `playlist` (none: of no playlist) in place of the one followed so far.
     void observeSearch(const std::shared_ptr<Playlist>& playlist);
+    // The document's name, marked when it is read-only.
+    void updateTitle();
 
     QPointer<PlaylistDocument> m_document;
+    QMetaObject::Connection m_titleChanges[2];
     QPointer<StandalonePlaylistViewController> m_playlistView;
     QPointer<QSplitter> m_split;
     QPointer<StandalonePlaylistReportViewController> m_reportPane;
