@@ -165,7 +165,7 @@ void BM_BarePathTestsOfTheSamePaths(benchmark::State& state)
     std::vector<Bare> bare;
     for (const auto& object : scene.objects) {
         const auto* shape = dynamic_cast<const DrawingObjectShape*>(object.get());
-        const bool stroked = object->type() == DrawingObjectType::freehand;
+        const bool stroked = dynamic_cast<const DrawingObjectFreehand*>(object.get()) != nullptr;
         QPainterPath path = shape->path;
         if (path.isEmpty())
             path.addRect(object->rectBounds());

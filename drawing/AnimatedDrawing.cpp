@@ -1,5 +1,6 @@
 #include "drawing/AnimatedDrawing.h"
 
+#include "drawing/DrawingKind.h"
 #include "drawing/DrawingObject.h"
 #include "drawing/DrawingObjectSpotlightConnector.h"
 
@@ -81,7 +82,7 @@ void AnimatedDrawing::remove(const DrawingObject& object)
     if (found->cloneObject)
         found->cloneObject->removeFromTool();
     std::erase_if(objects, [&](const auto& animated) { return animated->containsKeyframe(object); });
-    if (object.type() != DrawingObjectType::spotlight)
+    if (!DrawingKind::is(object.type(), DrawingKind::spotlight))
         return;
     // A connector is never kept with one end: stored, it could not be drawn again.
     const auto joinsRemoved = [&](const std::shared_ptr<AnimatedDrawingObject>& animated) {

@@ -1,6 +1,7 @@
 #include "drawing/AnimatedDrawingObject.h"
 
 #include "drawing/AnimatedDrawing.h"
+#include "drawing/DrawingKind.h"
 #include "drawing/DrawingObject.h"
 #include "drawing/DrawingObjectSpotlight.h"
 #include "drawing/DrawingObjectSpotlightConnector.h"
@@ -26,7 +27,7 @@ std::shared_ptr<DrawingObject> copyOfKeyframe(const DrawingObject& object)
 
 bool isConnector(const std::shared_ptr<DrawingObject>& object)
 {
-    return object && object->type() == DrawingObjectType::spotlightConnector;
+    return object && DrawingKind::is(object->type(), DrawingKind::connector);
 }
 
 bool toolsDiffer(const std::shared_ptr<DrawingTool>& a, const std::shared_ptr<DrawingTool>& b)
@@ -174,7 +175,7 @@ AnimatedDrawingObject::Shown AnimatedDrawingObject::resolveConnector(
             if (!(animated->start <= time && time <= animated->end))
                 continue;
             if (auto shown = animated->drawingObject(time).object)
-                return shown->type() == DrawingObjectType::spotlight ? shown : nullptr;
+                return DrawingKind::is(shown->type(), DrawingKind::spotlight) ? shown : nullptr;
         }
         return nullptr;
     };

@@ -1,21 +1,9 @@
 #include "drawing/DrawingObject.h"
 
 #include "drawing/AnimatedDrawing.h"
-#include "drawing/DrawingObjectArea.h"
-#include "drawing/DrawingObjectCalloutPlayer.h"
+#include "drawing/DrawingKind.h"
 #include "drawing/DrawingObjectDictionary.h"
-#include "drawing/DrawingObjectFreehand.h"
-#include "drawing/DrawingObjectLine.h"
-#include "drawing/DrawingObjectMovePlayer.h"
-#include "drawing/DrawingObjectOval.h"
-#include "drawing/DrawingObjectPointer.h"
-#include "drawing/DrawingObjectQuadrant.h"
-#include "drawing/DrawingObjectRect.h"
-#include "drawing/DrawingObjectSpotlight.h"
-#include "drawing/DrawingObjectSpotlightConnector.h"
 #include "drawing/DrawingObjectStored.h"
-#include "drawing/DrawingObjectText.h"
-#include "drawing/DrawingObjectZoom.h"
 #include "drawing/DrawingTool.h"
 #include "drawing/DrawingToolDelegate.h"
 #include "platform/Layer.h"
@@ -190,6 +178,12 @@ bool DrawingObject::contains(const QPointF& point) const
     return !box.isEmpty() && p.x() >= box.left() && p.x() < box.right() && p.y() >= box.top() && p.y() < box.bottom();
 }
 
+double DrawingObject::defaultZPosition() const
+{
+    const DrawingKind* kind = DrawingKind::find(type());
+    return kind ? kind->zPosition : 0;
+}
+
 double DrawingObject::orderZPosition() const
 {
     switch (m_sortingOrder) {
@@ -332,7 +326,7 @@ bool DrawingObject::toolShowsZoom() const
     if (!tool)
         return false;
     for (const auto& object : tool->objects()) {
-        if (object->type() == DrawingObjectType::zoom)
+        if (DrawingKind::is(object->type(), DrawingKind::lens))
             return true;
     }
     return false;
@@ -541,7 +535,8 @@ std::shared_ptr<DrawingObject> DrawingObject::make(const QVariantMap& dictionary
     if (!identity || !rawType || !storedRect)
         return nullptr;
     const auto kind = drawingObjectTypeFromRaw(*rawType);
-    if (!kind || *kind == DrawingObjectType::none)
+    const DrawingKind* described = kind ? DrawingKind::find(*kind) : nullptr;
+    if (!described)
         return nullptr;
 
     DrawingObjectCommonValues common;
@@ -562,54 +557,14 @@ std::shared_ptr<DrawingObject> DrawingObject::make(const QVariantMap& dictionary
         uuid = QUuid::createUuid();
 
     std::shared_ptr<DrawingObject> object;
-    switch (*kind) {
-    case DrawingObjectType::line:
-        object = DrawingObjectLine::fromDictionary(dictionary, common);
-        break;
-    case DrawingObjectType::oval:
-        object = DrawingObjectOval::fromDictionary(dictionary, common);
-        break;
-    case DrawingObjectType::rect:
-        object = DrawingObjectRect::fromDictionary(dictionary, common);
-        break;
-    case DrawingObjectType::area:
-        object = DrawingObjectArea::fromDictionary(dictionary, common);
-        break;
-    case DrawingObjectType::freehand:
-        object = DrawingObjectFreehand::fromDictionary(dictionary, common);
-        break;
-    case DrawingObjectType::pointer:
-        object = DrawingObjectPointer::fromDictionary(dictionary, common);
-        break;
-    case DrawingObjectType::quadrant:
-        object = DrawingObjectQuadrant::fromDictionary(dictionary, common);
-        break;
-    case DrawingObjectType::text:
-        object = DrawingObjectText::fromDictionary(dictionary, common);
-        break;
-    case DrawingObjectType::spotlight:
-        object = DrawingObjectSpotlight::fromDictionary(dictionary, common);
-        break;
-    case DrawingObjectType::spotlightConnector:
-        object = DrawingObjectSpotlightConnector::fromDictionary(dictionary, common);
-        break;
-    case DrawingObjectType::zoom:
-        object = DrawingObjectZoom::fromDictionary(dictionary, common);
-        break;
-    case DrawingObjectType::movePlayer:
-        object = DrawingObjectMovePlayer::fromDictionary(dictionary, common);
-        break;
-    case DrawingObjectType::calloutPlayer:
-        object = DrawingObjectCalloutPlayer::fromDictionary(dictionary, common);
-        break;
-    default: {
+    if (described->read) {
+        object = described->read(dictionary, common);
+    } else {
         // Kinds not built yet are kept as they were stored.
         QVariantMap kept = dictionary;
         if (!identityRead)
             kept.insert(QStringLiteral("uniqueID"), uuid.toString(QUuid::WithoutBraces).toUpper());
         object = DrawingObjectStored::make(*kind, kept, common);
-        break;
-    }
     }
     if (!object)
         return nullptr;

@@ -95,7 +95,8 @@ public:
     // --- the kind's behaviour
     virtual DrawingObjectType type() const { return DrawingObjectType::none; }
     virtual bool usesVideoFilter() const { return false; }
-    virtual double defaultZPosition() const { return 0; }
+    // The kind's height among the others (DrawingKind), when no order was asked for.
+    virtual double defaultZPosition() const;
     virtual std::optional<QPainterPath> clipPath() const { return std::nullopt; }
     // The entry animation: for an export it begins at `start` and stays, live at the current media time and is
     // removed when done.

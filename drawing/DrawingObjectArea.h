@@ -44,7 +44,6 @@ public:
 
     QColor fillColor() const override;
     QColor strokeColor() const override;
-    double defaultZPosition() const override { return 0; }
     void addInAnimation(bool forExport) override;
     DrawingObjectType type() const override { return DrawingObjectType::area; }
     std::vector<std::shared_ptr<Layer>> allLayers() override;

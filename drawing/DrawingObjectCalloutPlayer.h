@@ -24,7 +24,6 @@ public:
     const DrawingObject& processedObject() const override { return *this; }
 
     bool usesVideoFilter() const override { return true; }
-    double defaultZPosition() const override { return 95; }
     void addInAnimation(bool) override { }
     DrawingObjectType type() const override { return DrawingObjectType::calloutPlayer; }
     bool createsWithDefaultSize() const override { return true; }

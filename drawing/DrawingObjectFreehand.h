@@ -26,7 +26,6 @@ public:
     void addPoint(const QPointF& point);
     void updateBoundingBox();
 
-    double defaultZPosition() const override { return 111; }
     void addInAnimation(bool forExport) override;
     DrawingObjectType type() const override { return DrawingObjectType::freehand; }
     void applyToolDefaults() override;

@@ -48,7 +48,6 @@ public:
     const std::shared_ptr<ShapeLayer>& animationLayer() const;
     const std::shared_ptr<GradientLayer>& animationGradientLayer() const;
 
-    double defaultZPosition() const override { return 60; }
     void addInAnimation(bool forExport) override;
     DrawingObjectType type() const override { return DrawingObjectType::line; }
     std::vector<std::shared_ptr<Layer>> allLayers() override;

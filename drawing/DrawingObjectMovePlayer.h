@@ -42,7 +42,6 @@ public:
     const DrawingObject& processedObject() const override { return *this; }
 
     bool usesVideoFilter() const override { return true; }
-    double defaultZPosition() const override { return 95; }
     DrawingObjectType type() const override { return DrawingObjectType::movePlayer; }
     bool createsWithDefaultSize() const override { return true; }
     void applyToolDefaults() override;

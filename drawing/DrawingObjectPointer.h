@@ -46,7 +46,6 @@ public:
     // The tilt about the x axis, radians: 0 flat, 1.3 for an arrow, else the stored value.
     double tiltAngle() const;
 
-    double defaultZPosition() const override { return 20; }
     void addInAnimation(bool forExport) override;
     DrawingObjectType type() const override { return DrawingObjectType::pointer; }
     std::vector<std::shared_ptr<Layer>> allLayers() override;

@@ -28,7 +28,6 @@ public:
     bool threeD = false;
     bool animate = false;
 
-    double defaultZPosition() const override { return 50; }
     void setupLayers() override;
     void resetLayers() override;
     QRectF drawingBounds() const override;

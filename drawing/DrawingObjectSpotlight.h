@@ -99,7 +99,6 @@ public:
     // The middle text's size in points: √(0.8 W × 0.8 H ÷ its characters).
     double middleTextSize() const;
 
-    double defaultZPosition() const override { return 90; }
     void addInAnimation(bool forExport) override;
     DrawingObjectType type() const override { return DrawingObjectType::spotlight; }
     std::vector<std::shared_ptr<Layer>> allLayers() override;

@@ -1,5 +1,6 @@
 #include "drawing/DrawingObjectSpotlightConnector.h"
 
+#include "drawing/DrawingKind.h"
 #include "drawing/DrawingLoopAnimation.h"
 #include "drawing/DrawingObjectDictionary.h"
 #include "drawing/DrawingObjectSpotlight.h"
@@ -180,7 +181,7 @@ void DrawingObjectSpotlightConnector::follow(const DrawingObject& sender)
     // Only a spotlight on this connector's own canvas: copies with the same identity live in other windows and in
     // exports, some on other threads.
     const auto tool = drawingTool();
-    if (sender.type() != DrawingObjectType::spotlight || !tool || sender.drawingTool() != tool)
+    if (!DrawingKind::is(sender.type(), DrawingKind::spotlight) || !tool || sender.drawingTool() != tool)
         return;
     const auto& spotlight = static_cast<const DrawingObjectSpotlight&>(sender);
     auto shared = std::const_pointer_cast<DrawingObjectSpotlight>(

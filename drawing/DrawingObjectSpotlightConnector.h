@@ -54,7 +54,6 @@ public:
     // On a zoom clone: the rectangle between the two spotlight centres (canvas fractions).
     QRectF fullBoundsPercentage;
 
-    double defaultZPosition() const override { return 10; }
     void addInAnimation(bool forExport) override;
     DrawingObjectType type() const override { return DrawingObjectType::spotlightConnector; }
     std::vector<std::shared_ptr<Layer>> allLayers() override;

@@ -34,34 +34,3 @@ bool DrawingObjectStored::copyValues(const DrawingObject& other)
     m_dictionary = stored->m_dictionary;
     return DrawingObject::copyValues(other);
 }
-
-double DrawingObjectStored::defaultZPosition() const
-{
-    switch (m_type) {
-    case DrawingObjectType::spotlightConnector:
-        return 10;
-    case DrawingObjectType::pointer:
-        return 20;
-    case DrawingObjectType::oval:
-    case DrawingObjectType::rect:
-    case DrawingObjectType::area:
-    case DrawingObjectType::quadrant:
-        return 50;
-    case DrawingObjectType::line:
-        return 60;
-    case DrawingObjectType::spotlight:
-        return 90;
-    case DrawingObjectType::calloutPlayer:
-    case DrawingObjectType::movePlayer:
-        return 95;
-    case DrawingObjectType::text:
-        return 110;
-    case DrawingObjectType::freehand:
-        return 111;
-    case DrawingObjectType::zoom:
-        return 120;
-    case DrawingObjectType::none:
-        break;
-    }
-    return 0;
-}

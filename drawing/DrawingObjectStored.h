@@ -12,8 +12,6 @@ public:
         DrawingObjectType type, QVariantMap dictionary, const DrawingObjectCommonValues& common);
 
     DrawingObjectType type() const override { return m_type; }
-    // The kind's own, so stored kinds sort and are written in the order the drawn ones will be.
-    double defaultZPosition() const override;
     QVariantMap dictionary() const override;
     // Only a copy of the same stored dictionary can stand for it.
     bool copyValues(const DrawingObject& other) override;

@@ -43,7 +43,6 @@ public:
     // Takes the stored tool defaults for texts.
     void applyToolDefaults() override;
 
-    double defaultZPosition() const override { return 110; }
     void addInAnimation(bool forExport) override;
     DrawingObjectType type() const override { return DrawingObjectType::text; }
     bool createsWithDefaultSize() const override { return true; }

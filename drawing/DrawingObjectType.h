@@ -2,7 +2,8 @@
 
 #include "drawing/DrawingEnumeration.h"
 
-// The kind of a drawing object, stored as "type" by its raw value (0 is never written).
+// The kind of a drawing object, stored as "type" by its raw value (0 is never written). Each kind is described
+// once, in DrawingKind.cpp.
 enum class DrawingObjectType {
     none = 0,
     text = 1,
@@ -20,7 +21,5 @@ enum class DrawingObjectType {
     quadrant = 13,
 };
 
-inline std::optional<DrawingObjectType> drawingObjectTypeFromRaw(long long raw)
-{
-    return drawingEnumerationFromRaw<DrawingObjectType, DrawingObjectType::quadrant>(raw);
-}
+// The kinds of the table in DrawingKind.cpp and 0; any other raw value gives nothing.
+std::optional<DrawingObjectType> drawingObjectTypeFromRaw(long long raw);

@@ -3,6 +3,7 @@
 #include "drawing/AnimatedDrawing.h"
 #include "drawing/AnimatedDrawingObject.h"
 #include "drawing/DrawingEnumeration.h"
+#include "drawing/DrawingKind.h"
 #include "drawing/DrawingObjectDictionary.h"
 #include "drawing/DrawingTool.h"
 #include "platform/GradientLayer.h"
@@ -128,7 +129,7 @@ void DrawingObjectZoom::propagateDarkenAndBlur()
         return;
     const auto animated = drawing->objects;
     for (const auto& object : animated) {
-        if (object->objects.empty() || object->objects.front()->type() != DrawingObjectType::zoom)
+        if (object->objects.empty() || !DrawingKind::is(object->objects.front()->type(), DrawingKind::lens))
             continue;
         // Shown together: this zoom begins or ends within the other's span.
         const bool together

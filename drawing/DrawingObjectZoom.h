@@ -40,7 +40,6 @@ public:
 
     DrawingObjectType type() const override { return DrawingObjectType::zoom; }
     bool usesVideoFilter() const override { return true; }
-    double defaultZPosition() const override { return 120; }
     std::optional<QPainterPath> clipPath() const override;
     double inAnimationTime() const override { return 0.4; }
     void addInAnimation(bool forExport) override;

@@ -2,6 +2,7 @@
 
 #include "drawing/AnimatedDrawing.h"
 #include "drawing/DrawingEnumeration.h"
+#include "drawing/DrawingKind.h"
 #include "drawing/DrawingObject.h"
 #include "drawing/DrawingObjectProcessPlayer.h"
 #include "drawing/DrawingObjectSpotlight.h"
@@ -287,7 +288,7 @@ void DrawingTool::endAnimation(const std::shared_ptr<DrawingObject>& object)
 void DrawingTool::refreshZoomObjects()
 {
     const bool hasZoom = std::any_of(m_objects.begin(), m_objects.end(),
-        [](const auto& object) { return object->type() == DrawingObjectType::zoom; });
+        [](const auto& object) { return DrawingKind::is(object->type(), DrawingKind::lens); });
     if (hasZoom)
         refreshBackground();
 }
@@ -434,9 +435,10 @@ void DrawingTool::refreshBackground()
             continue;
         }
         const auto copy = shownCopy(shown);
-        if (!holdInAnimation && copy->type() != DrawingObjectType::zoom)
+        const bool lens = DrawingKind::is(copy->type(), DrawingKind::lens);
+        if (!holdInAnimation && !lens)
             copy->addInAnimation(false);
-        if (!holdInAnimation && copy->type() == DrawingObjectType::zoom) {
+        if (!holdInAnimation && lens) {
             // A lens flashes in where it stands still; one that moves between its keyframes just appears.
             const auto owner = std::find_if(drawing->objects.begin(), drawing->objects.end(),
                 [&](const auto& a) { return !a->objects.empty() && a->objects.front()->uniqueID == copy->uniqueID; });
@@ -455,7 +457,7 @@ void DrawingTool::refreshBackground()
         if (stillVisible)
             continue;
         remove(*entry, true);
-        if (entry->type() == DrawingObjectType::zoom)
+        if (DrawingKind::is(entry->type(), DrawingKind::lens))
             zoomObjects.erase(entry->uniqueID);
     }
     std::vector<QPainterPath> clipPaths;
@@ -603,7 +605,8 @@ void DrawingTool::updateZoomedCopies(
                 }
             }
             // Lenses show no lenses.
-            if (copy->type() == DrawingObjectType::zoom || !copy->drawingBounds().intersects(zoom->zoomedRect()))
+            if (DrawingKind::is(copy->type(), DrawingKind::lens)
+                || !copy->drawingBounds().intersects(zoom->zoomedRect()))
                 continue;
             copy->setDrawingTool(self);
             copy->resetLayers();
@@ -658,7 +661,7 @@ std::vector<std::shared_ptr<DrawingObjectZoom>> DrawingTool::visibleZooms()
     if (!drawing)
         return zooms;
     for (const auto& animated : drawing->objects) {
-        if (animated->objects.empty() || animated->objects.front()->type() != DrawingObjectType::zoom)
+        if (animated->objects.empty() || !DrawingKind::is(animated->objects.front()->type(), DrawingKind::lens))
             continue;
         if (!(animated->start <= currentTime && currentTime <= animated->end))
             continue;
@@ -677,8 +680,7 @@ std::vector<std::shared_ptr<DrawingObject>> DrawingTool::visibleProcessPlayers()
     for (const auto& animated : drawing->objects) {
         if (animated->objects.empty())
             continue;
-        const auto kind = animated->objects.front()->type();
-        if (kind != DrawingObjectType::movePlayer && kind != DrawingObjectType::calloutPlayer)
+        if (!DrawingKind::is(animated->objects.front()->type(), DrawingKind::playerEffect))
             continue;
         if (!(animated->start <= currentTime && currentTime <= animated->end))
             continue;

@@ -3,6 +3,7 @@
 #include "drawing/AnimatedDrawing.h"
 #include "drawing/AnimatedDrawingObject.h"
 #include "drawing/ColorCubeFilter.h"
+#include "drawing/DrawingKind.h"
 #include "drawing/DrawingObject.h"
 #include "drawing/DrawingObjectSpotlightConnector.h"
 #include "drawing/DrawingObjectStored.h"
@@ -138,41 +139,6 @@ bool canBeDrawn(const AnimatedDrawingObject& object)
         [](const auto& keyframe) { return dynamic_cast<const DrawingObjectStored*>(keyframe.get()) != nullptr; });
 }
 
-QString kindName(DrawingObjectType type)
-{
-    switch (type) {
-    case DrawingObjectType::none:
-        break;
-    case DrawingObjectType::text:
-        return QStringLiteral("text");
-    case DrawingObjectType::line:
-        return QStringLiteral("line");
-    case DrawingObjectType::oval:
-        return QStringLiteral("oval");
-    case DrawingObjectType::rect:
-        return QStringLiteral("rect");
-    case DrawingObjectType::area:
-        return QStringLiteral("area");
-    case DrawingObjectType::freehand:
-        return QStringLiteral("freehand");
-    case DrawingObjectType::spotlight:
-        return QStringLiteral("spotlight");
-    case DrawingObjectType::pointer:
-        return QStringLiteral("pointer");
-    case DrawingObjectType::spotlightConnector:
-        return QStringLiteral("spotlight connector");
-    case DrawingObjectType::movePlayer:
-        return QStringLiteral("move player");
-    case DrawingObjectType::zoom:
-        return QStringLiteral("zoom");
-    case DrawingObjectType::calloutPlayer:
-        return QStringLiteral("callout player");
-    case DrawingObjectType::quadrant:
-        return QStringLiteral("quadrant");
-    }
-    return QStringLiteral("unknown");
-}
-
 std::shared_ptr<BasicAnimation> opacityStep(double value, double at)
 {
     auto animation = BasicAnimation::make(QStringLiteral("opacity"), value, value, 0);
@@ -208,8 +174,10 @@ bool ExportDrawingLayers::addEntry(const SubVideoHighlight& entry)
 QStringList ExportDrawingLayers::leftOutKinds() const
 {
     QStringList names;
-    for (const int raw : m_leftOutKinds)
-        names.append(kindName(static_cast<DrawingObjectType>(raw)));
+    for (const int raw : m_leftOutKinds) {
+        const DrawingKind* kind = DrawingKind::find(static_cast<DrawingObjectType>(raw));
+        names.append(kind ? kind->words() : QStringLiteral("unknown"));
+    }
     return names;
 }
 
@@ -274,7 +242,7 @@ void ExportDrawingLayers::addDrawnObjects(const SubVideoHighlight& entry)
         if (object->objects.empty())
             continue;
         // Lenses change the picture itself: their layers are the filter layers'.
-        if (object->objects.front()->type() == DrawingObjectType::zoom)
+        if (DrawingKind::is(object->objects.front()->type(), DrawingKind::lens))
             continue;
         if (!canBeDrawn(*object)) {
             m_leftOutKinds.insert(static_cast<int>(object->objects.front()->type()));
@@ -295,7 +263,7 @@ void ExportDrawingLayers::addDrawnObjects(const SubVideoHighlight& entry)
         const double end = std::clamp(last->end, 0.0, length);
         const double gone = end - start == 0 ? length : end;
         // A spotlight moved through keyframes ends without fading.
-        const bool fadesOut = first->type() != DrawingObjectType::spotlight || object->objects.size() == 1;
+        const bool fadesOut = !DrawingKind::is(first->type(), DrawingKind::spotlight) || object->objects.size() == 1;
 
         auto display = first->clone();
         display->start = start;

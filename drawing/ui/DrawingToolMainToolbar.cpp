@@ -2,10 +2,12 @@
 
 #include "drawing/AnimatedDrawing.h"
 #include "drawing/AnimatedDrawingObject.h"
+#include "drawing/DrawingKind.h"
 #include "drawing/DrawingObject.h"
 #include "drawing/DrawingTool.h"
 #include "drawing/QorlColorPanel.h"
 #include "drawing/ui/ColorPickerView.h"
+#include "drawing/ui/DrawingToolKind.h"
 #include "drawing/ui/DrawingToolSubToolbar.h"
 #include "drawing/ui/DrawingView.h"
 #include "drawing/ui/DrawingViewHost.h"
@@ -33,71 +35,6 @@ namespace {
 
 using Keys = PreferenceIdentifier::DrawingTool;
 
-// The colour and alpha keys of a tool kind; none for the cursor.
-std::optional<std::pair<const char*, const char*>> toolColorKeys(DrawingObjectType type)
-{
-    switch (type) {
-    case DrawingObjectType::none:
-        return std::nullopt;
-    case DrawingObjectType::text:
-        return std::pair { Keys::Text::DrawingToolTextColorV2, Keys::Text::DrawingToolTextAlphaV2 };
-    case DrawingObjectType::line:
-        return std::pair { Keys::Line::DrawingToolLineColorV2, Keys::Line::DrawingToolLineAlphaV2 };
-    case DrawingObjectType::oval:
-        return std::pair { Keys::Shape::Oval::DrawingToolShapeOvalColorV2,
-            Keys::Shape::Oval::DrawingToolShapeOvalAlphaV2 };
-    case DrawingObjectType::rect:
-        return std::pair { Keys::Shape::Rect::DrawingToolShapeRectColorV2,
-            Keys::Shape::Rect::DrawingToolShapeRectAlphaV2 };
-    case DrawingObjectType::area:
-        return std::pair { Keys::Area::DrawingToolAreaColorV2, Keys::Area::DrawingToolAreaAlphaV2 };
-    case DrawingObjectType::freehand:
-        return std::pair { Keys::Freehand::DrawingToolFreehandColorV2, Keys::Freehand::DrawingToolFreehandAlphaV2 };
-    case DrawingObjectType::spotlight:
-        return std::pair { Keys::SpotLight::DrawingToolSpotlightColorV2, Keys::SpotLight::DrawingToolSpotlightAlphaV2 };
-    case DrawingObjectType::pointer:
-        return std::pair { Keys::Pointer::DrawingToolPointerColorV2, Keys::Pointer::DrawingToolPointerAlphaV2 };
-    case DrawingObjectType::spotlightConnector:
-        return std::pair { Keys::SpotLightConnector::DrawingToolSpotLightConnectorColorV2,
-            Keys::SpotLightConnector::DrawingToolSpotLightConnectorAlphaV2 };
-    case DrawingObjectType::movePlayer:
-        return std::pair { Keys::MovePlayer::DrawingToolMovePlayerColorV2,
-            Keys::MovePlayer::DrawingToolMovePlayerAlphaV2 };
-    case DrawingObjectType::zoom:
-        return std::pair { Keys::Zoom::DrawingToolZoomColorV2, Keys::Zoom::DrawingToolZoomAlphaV2 };
-    case DrawingObjectType::calloutPlayer:
-        return std::pair { Keys::CalloutPlayer::DrawingToolCalloutPlayerColorV2,
-            Keys::CalloutPlayer::DrawingToolCalloutPlayerAlphaV2 };
-    case DrawingObjectType::quadrant:
-        return std::pair { Keys::Quadrant::DrawingToolQuadrantColor, Keys::Quadrant::DrawingToolQuadrantAlpha };
-    }
-    return std::nullopt;
-}
-
-// The kinds that can be drawn so far.
-bool toolIsBuilt(DrawingObjectType type)
-{
-    switch (type) {
-    case DrawingObjectType::none:
-    case DrawingObjectType::line:
-    case DrawingObjectType::oval:
-    case DrawingObjectType::rect:
-    case DrawingObjectType::area:
-    case DrawingObjectType::freehand:
-    case DrawingObjectType::pointer:
-    case DrawingObjectType::quadrant:
-    case DrawingObjectType::spotlight:
-    case DrawingObjectType::spotlightConnector:
-    case DrawingObjectType::text:
-    case DrawingObjectType::zoom:
-    case DrawingObjectType::movePlayer:
-    case DrawingObjectType::calloutPlayer:
-        return true;
-    default:
-        return false;
-    }
-}
-
 QToolButton* makeActionButton(QWidget* parent, const QString& name, const QString& title, const QString& toolTip)
 {
     auto* button = new QToolButton(parent);
@@ -117,25 +54,9 @@ DrawingToolMainToolbar::DrawingToolMainToolbar(QWidget* parent)
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(6, 2, 6, 2);
     layout->setSpacing(2);
-    using T = DrawingObjectType;
-    addToolButton(m_cursor, T::none, QStringLiteral("↖"), localized("Select", "drawing toolbar tool tip"));
-    addToolButton(m_line, T::line, QStringLiteral("↗"), localized("Line", "drawing toolbar tool tip"));
-    addToolButton(m_oval, T::oval, QStringLiteral("◯"), localized("Oval", "drawing toolbar tool tip"));
-    addToolButton(m_rect, T::rect, QStringLiteral("▭"), localized("Rectangle", "drawing toolbar tool tip"));
-    addToolButton(m_area, T::area, QStringLiteral("⬠"), localized("Area", "drawing toolbar tool tip"));
-    addToolButton(m_freehand, T::freehand, QStringLiteral("✎"), localized("Freehand", "drawing toolbar tool tip"));
-    addToolButton(m_spotlight, T::spotlight, QStringLiteral("◎"), localized("Spotlight", "drawing toolbar tool tip"));
-    addToolButton(m_spotlightConnector, T::spotlightConnector, QStringLiteral("◎‒◎"),
-        localized("Connect spotlights", "drawing toolbar tool tip"));
-    addToolButton(
-        m_movePlayer, T::movePlayer, QStringLiteral("⇢"), localized("Move player", "drawing toolbar tool tip"));
-    addToolButton(m_calloutPlayer, T::calloutPlayer, QStringLiteral("☆"),
-        localized("Call out player", "drawing toolbar tool tip"));
-    addToolButton(m_pointer, T::pointer, QStringLiteral("✚"), localized("Pointer", "drawing toolbar tool tip"));
-    addToolButton(m_text, T::text, QStringLiteral("T"), localized("Text", "drawing toolbar tool tip"));
-    addToolButton(m_zoom, T::zoom, QStringLiteral("⊕"), localized("Zoom", "drawing toolbar tool tip"));
-    addToolButton(m_quadrant, T::quadrant, QStringLiteral("◔"), localized("Quadrant", "drawing toolbar tool tip"));
-    m_cursor->setChecked(true);
+    for (const DrawingToolKind& kind : DrawingToolKind::all())
+        addToolButton(kind);
+    m_tools.front().second->setChecked(true);
 
     layout->addSpacing(12);
     m_stillFrame = makeActionButton(this, QStringLiteral("stillFrame"), QStringLiteral("❚❚"),
@@ -162,14 +83,14 @@ DrawingToolMainToolbar::DrawingToolMainToolbar(QWidget* parent)
     layout->addStretch(1);
 }
 
-void DrawingToolMainToolbar::addToolButton(
-    QToolButton*& slot, DrawingObjectType type, const QString& title, const QString& toolTip)
+void DrawingToolMainToolbar::addToolButton(const DrawingToolKind& kind)
 {
-    auto* button = makeActionButton(this, QString(), title, toolTip);
+    auto* button = makeActionButton(
+        this, QString(), QString::fromUtf8(kind.icon), localized(kind.toolTip, "drawing toolbar tool tip"));
     button->setCheckable(true);
-    button->setEnabled(toolIsBuilt(type));
     button->setMinimumWidth(28);
-    slot = button;
+    const DrawingObjectType type = kind.type;
+    m_tools.emplace_back(type, button);
     static_cast<QHBoxLayout*>(layout())->addWidget(button);
     connect(button, &QToolButton::clicked, this, [this, button, type] {
         // An area left open is finished before another tool takes over.
@@ -206,44 +127,19 @@ void DrawingToolMainToolbar::setSubToolbar(DrawingToolSubToolbar* subToolbar)
 
 std::vector<QToolButton*> DrawingToolMainToolbar::toolButtons() const
 {
-    return { m_cursor, m_line, m_oval, m_rect, m_area, m_freehand, m_spotlight, m_spotlightConnector, m_movePlayer,
-        m_calloutPlayer, m_pointer, m_text, m_zoom, m_quadrant };
+    std::vector<QToolButton*> buttons;
+    for (const auto& [type, button] : m_tools)
+        buttons.push_back(button);
+    return buttons;
 }
 
 QToolButton* DrawingToolMainToolbar::buttonForType(DrawingObjectType type) const
 {
-    using T = DrawingObjectType;
-    switch (type) {
-    case T::text:
-        return m_text;
-    case T::line:
-        return m_line;
-    case T::oval:
-        return m_oval;
-    case T::rect:
-        return m_rect;
-    case T::area:
-        return m_area;
-    case T::freehand:
-        return m_freehand;
-    case T::spotlight:
-        return m_spotlight;
-    case T::pointer:
-        return m_pointer;
-    case T::spotlightConnector:
-        return m_spotlightConnector;
-    case T::movePlayer:
-        return m_movePlayer;
-    case T::zoom:
-        return m_zoom;
-    case T::calloutPlayer:
-        return m_calloutPlayer;
-    case T::quadrant:
-        return m_quadrant;
-    case T::none:
-        break;
+    for (const auto& [kind, button] : m_tools) {
+        if (kind == type)
+            return button;
     }
-    return m_cursor;
+    return m_tools.front().second;
 }
 
 std::shared_ptr<DrawingTool> DrawingToolMainToolbar::tool() const
@@ -307,14 +203,14 @@ void DrawingToolMainToolbar::updateButtons(DrawingObjectType type)
 
 void DrawingToolMainToolbar::showToolColor()
 {
-    const auto keys = toolColorKeys(m_selectedType);
-    if (!keys)
+    const DrawingKind* kind = DrawingKind::find(m_selectedType);
+    if (!kind)
         return;
-    const QVariant stored = Preferences::get(QString::fromLatin1(keys->first), QVariant());
+    const QVariant stored = Preferences::get(QString::fromLatin1(kind->colorKey), QVariant());
     if (stored.typeId() != QMetaType::QColor)
         return;
     bool isNumber = false;
-    double alpha = Preferences::get(QString::fromLatin1(keys->second), QVariant()).toDouble(&isNumber);
+    double alpha = Preferences::get(QString::fromLatin1(kind->alphaKey), QVariant()).toDouble(&isNumber);
     if (!isNumber)
         alpha = 0;
     QColor color = stored.value<QColor>();
@@ -326,12 +222,12 @@ void DrawingToolMainToolbar::showToolColor()
 
 void DrawingToolMainToolbar::storeToolColor(const QColor& color, double alpha)
 {
-    const auto keys = toolColorKeys(m_selectedType);
-    if (!keys)
+    const DrawingKind* kind = DrawingKind::find(m_selectedType);
+    if (!kind)
         return;
-    Preferences::set(QString::fromLatin1(keys->first), color);
-    Preferences::set(QString::fromLatin1(keys->second), static_cast<float>(alpha));
-    if (m_selectedType != DrawingObjectType::spotlightConnector)
+    Preferences::set(QString::fromLatin1(kind->colorKey), color);
+    Preferences::set(QString::fromLatin1(kind->alphaKey), static_cast<float>(alpha));
+    if (!kind->is(DrawingKind::connector))
         return;
     // Spotlights join in the connector's colour unless a drawing is selected.
     if (const auto drawingTool = tool()) {

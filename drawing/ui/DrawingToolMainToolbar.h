@@ -8,19 +8,21 @@
 #include <QWidget>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 class DrawingObject;
 class DrawingTool;
 class DrawingToolSubToolbar;
+struct DrawingToolKind;
 class DrawingView;
 class QCheckBox;
 class QToolButton;
 
-// The bar of drawing tools above a sub-video window's drawing overlay: fourteen tool buttons (pressing the active
-// one returns to the cursor), the still-frame, under, above and remove actions and the clean-on-play box. It keeps
-// the active tool kind, shows that tool's stored colour in the colour panel and stores a picked colour as the
-// tool's default. The tools whose drawing kinds do not exist yet stay disabled. Main thread only.
+// The bar of drawing tools above a sub-video window's drawing overlay: a button per tool (DrawingToolKind; pressing
+// the active one returns to the cursor), the still-frame, under, above and remove actions and the clean-on-play
+// box. It keeps the active tool kind, shows that tool's stored colour in the colour panel and stores a picked
+// colour as the tool's default. Main thread only.
 class DrawingToolMainToolbar : public QWidget {
     Q_OBJECT
 public:
@@ -33,8 +35,7 @@ public:
     void setSubToolbar(DrawingToolSubToolbar* subToolbar);
     DrawingToolSubToolbar* subToolbar() const;
 
-    // The tool buttons in their fixed order: cursor, line, oval, rect, area, freehand, spotlight, spotlight
-    // connector, move player, callout player, pointer, text, zoom, quadrant.
+    // The tool buttons in the toolbar's order (DrawingToolKind::all), the cursor first.
     std::vector<QToolButton*> toolButtons() const;
     QToolButton* buttonForType(DrawingObjectType type) const;
     QToolButton* stillFrameButton() const { return m_stillFrame; }
@@ -66,7 +67,7 @@ public:
     bool cleanOnPlayChecked() const;
 
 private:
-    void addToolButton(QToolButton*& slot, DrawingObjectType type, const QString& title, const QString& toolTip);
+    void addToolButton(const DrawingToolKind& kind);
     std::shared_ptr<DrawingTool> tool() const;
     void deselectFirstSelected();
     void cleanOnPlayToggled(bool on);
@@ -74,20 +75,8 @@ private:
     DrawingObjectType m_selectedType = DrawingObjectType::none;
     QPointer<DrawingView> m_drawingView;
     QPointer<DrawingToolSubToolbar> m_subToolbar;
-    QToolButton* m_cursor = nullptr;
-    QToolButton* m_line = nullptr;
-    QToolButton* m_oval = nullptr;
-    QToolButton* m_rect = nullptr;
-    QToolButton* m_area = nullptr;
-    QToolButton* m_freehand = nullptr;
-    QToolButton* m_spotlight = nullptr;
-    QToolButton* m_spotlightConnector = nullptr;
-    QToolButton* m_movePlayer = nullptr;
-    QToolButton* m_calloutPlayer = nullptr;
-    QToolButton* m_pointer = nullptr;
-    QToolButton* m_text = nullptr;
-    QToolButton* m_zoom = nullptr;
-    QToolButton* m_quadrant = nullptr;
+    // The tool buttons by kind, in the toolbar's order (DrawingToolKind).
+    std::vector<std::pair<DrawingObjectType, QToolButton*>> m_tools;
     QToolButton* m_stillFrame = nullptr;
     QToolButton* m_moveUnder = nullptr;
     QToolButton* m_moveAbove = nullptr;

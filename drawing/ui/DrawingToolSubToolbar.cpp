@@ -1,11 +1,10 @@
 #include "drawing/ui/DrawingToolSubToolbar.h"
 
+#include "drawing/DrawingKind.h"
 #include "drawing/DrawingObject.h"
 #include "drawing/DrawingObjectShape.h"
 #include "drawing/ui/ColorPickerView.h"
-#include "drawing/ui/DrawingToolSubToolbarPlayers.h"
-#include "drawing/ui/DrawingToolSubToolbarShapes.h"
-#include "drawing/ui/DrawingToolSubToolbarSpotlights.h"
+#include "drawing/ui/DrawingToolKind.h"
 #include "drawing/ui/DrawingView.h"
 #include "platform/Localized.h"
 #include "platform/NotificationName.h"
@@ -212,22 +211,16 @@ DrawingToolSubToolbar::DrawingToolSubToolbar(QWidget* parent)
     m_tabView->setObjectName(QStringLiteral("tabView"));
     auto* pages = new QVBoxLayout(m_tabView);
     pages->setContentsMargins(0, 0, 0, 0);
-    using T = DrawingObjectType;
-    auto* none = new QWidget(m_tabView);
-    none->setObjectName(kindName(T::none));
-    addPage(none, T::none);
-    auto* freehand = new QWidget(m_tabView);
-    freehand->setObjectName(kindName(T::freehand));
-    addPage(freehand, T::freehand);
-    for (DrawingToolSubToolbarView* bar : std::initializer_list<DrawingToolSubToolbarView*> {
-             new DrawingToolSubToolbarText(m_tabView), new DrawingToolSubToolbarLine(m_tabView),
-             new DrawingToolSubToolbarOval(m_tabView), new DrawingToolSubToolbarRect(m_tabView),
-             new DrawingToolSubToolbarArea(m_tabView), new DrawingToolSubToolbarSpotlight(m_tabView),
-             new DrawingToolSubToolbarPointer(m_tabView), new DrawingToolSubToolbarSpotlightConnector(m_tabView),
-             new DrawingToolSubToolbarZoom(m_tabView), new DrawingToolSubToolbarQuadrant(m_tabView),
-             new DrawingToolSubToolbarMovePlayer(m_tabView), new DrawingToolSubToolbarCalloutPlayer(m_tabView) }) {
+    for (const DrawingToolKind& kind : DrawingToolKind::all()) {
+        if (!kind.optionBar) {
+            auto* empty = new QWidget(m_tabView);
+            empty->setObjectName(kindName(kind.type));
+            addPage(empty);
+            continue;
+        }
+        DrawingToolSubToolbarView* bar = kind.optionBar(m_tabView);
         m_bars.push_back(bar);
-        addPage(bar, bar->kind());
+        addPage(bar);
     }
     layout->addWidget(m_tabView);
 
@@ -266,7 +259,7 @@ DrawingToolSubToolbar::~DrawingToolSubToolbar()
     NotificationCenter::defaultCenter().removeObserver(m_observer);
 }
 
-void DrawingToolSubToolbar::addPage(QWidget* page, DrawingObjectType)
+void DrawingToolSubToolbar::addPage(QWidget* page)
 {
     page->hide();
     m_tabView->layout()->addWidget(page);
@@ -296,38 +289,8 @@ void DrawingToolSubToolbar::setDrawingView(DrawingView* view)
 
 QString DrawingToolSubToolbar::kindName(DrawingObjectType kind)
 {
-    using T = DrawingObjectType;
-    switch (kind) {
-    case T::none:
-        return QStringLiteral("None");
-    case T::text:
-        return QStringLiteral("Text");
-    case T::line:
-        return QStringLiteral("Line");
-    case T::oval:
-        return QStringLiteral("Oval");
-    case T::rect:
-        return QStringLiteral("Rect");
-    case T::area:
-        return QStringLiteral("Area");
-    case T::freehand:
-        return QStringLiteral("Freehand");
-    case T::spotlight:
-        return QStringLiteral("Spotlight");
-    case T::pointer:
-        return QStringLiteral("Pointer");
-    case T::spotlightConnector:
-        return QStringLiteral("SpotlightConnector");
-    case T::movePlayer:
-        return QStringLiteral("MovePlayer");
-    case T::zoom:
-        return QStringLiteral("Zoom");
-    case T::calloutPlayer:
-        return QStringLiteral("CalloutPlayer");
-    case T::quadrant:
-        return QStringLiteral("Quadrant");
-    }
-    return {};
+    const DrawingKind* described = DrawingKind::find(kind);
+    return described ? QString::fromLatin1(described->name) : QStringLiteral("None");
 }
 
 DrawingToolSubToolbarView* DrawingToolSubToolbar::bar(DrawingObjectType kind) const

@@ -112,8 +112,9 @@ private:
     QPointer<DrawingView> m_drawingView;
 };
 
-// The options strip under the drawing toolbar: the bar of the active tool (one page per kind, one shown; the
-// cursor and freehand pages show nothing), the line width of the selected shape and the colour picker.
+// The options strip under the drawing toolbar: the bar of the active tool (one page per tool of DrawingToolKind,
+// one shown; the pages of tools without a bar show nothing), the line width of the selected shape and the colour
+// picker.
 class DrawingToolSubToolbar : public QWidget {
     Q_OBJECT
 public:
@@ -130,17 +131,17 @@ public:
     // The page of the kind comes to the front (an unknown kind keeps the page shown) and shows the first
     // selected drawing or the defaults; a selected shape's width selects its step in the width list.
     void showTool(DrawingObjectType kind);
-    // The bar of a kind; none for the cursor, freehand and the kinds without options here.
+    // The bar of a kind; none for the tools without one (the cursor, freehand).
     DrawingToolSubToolbarView* bar(DrawingObjectType kind) const;
     DrawingToolSubToolbarView* shownBar() const;
 
-    // The page names, by kind.
+    // The page names, by kind: the kind's name (DrawingKind), "None" for the cursor.
     static QString kindName(DrawingObjectType kind);
     // Steps offered by the width list: item i is step i + 1.
     static constexpr int lineWidthSteps = 40;
 
 private:
-    void addPage(QWidget* page, DrawingObjectType kind);
+    void addPage(QWidget* page);
     void showPage(size_t index);
     void formattingChanged(const void* object);
 

@@ -1,6 +1,7 @@
 #include "drawing/ui/DrawingView.h"
 
 #include "drawing/AnimatedDrawing.h"
+#include "drawing/DrawingKind.h"
 #include "drawing/DrawingObject.h"
 #include "drawing/DrawingObjectArea.h"
 #include "drawing/DrawingObjectFreehand.h"
@@ -13,6 +14,7 @@
 #include "drawing/DrawingObjectText.h"
 #include "drawing/DrawingTool.h"
 #include "drawing/QorlColorPanel.h"
+#include "drawing/ui/DrawingToolKind.h"
 #include "drawing/ui/DrawingToolMainToolbar.h"
 #include "drawing/ui/DrawingViewHost.h"
 #include "platform/AlertStyle.h"
@@ -352,7 +354,7 @@ void DrawingView::mouseMoved(QMouseEvent* event)
     }
     const QPointF p = toolPoint(event->position());
     if (m_selectedSpotlight && m_drawingToolMainToolbar
-        && m_drawingToolMainToolbar->selectedType() == DrawingObjectType::spotlightConnector) {
+        && DrawingKind::is(m_drawingToolMainToolbar->selectedType(), DrawingKind::connector)) {
         // The connector being drawn runs from its spotlight to the pointer.
         m_selectedSpotlight->tmpPoint = p;
         m_selectedSpotlight->updateLayers(true);
@@ -488,7 +490,7 @@ void DrawingView::mouseDown(QMouseEvent* event, int clickCount)
         }
         const auto spotlight = std::dynamic_pointer_cast<DrawingObjectSpotlight>(hit);
         if (spotlight && m_drawingToolMainToolbar
-            && m_drawingToolMainToolbar->selectedType() == DrawingObjectType::spotlightConnector) {
+            && DrawingKind::is(m_drawingToolMainToolbar->selectedType(), DrawingKind::connector)) {
             connectSpotlight(spotlight);
             m_gestureEdited = true;
             update();
@@ -501,7 +503,7 @@ void DrawingView::mouseDown(QMouseEvent* event, int clickCount)
         syncToolColor(colorAtAlpha(*hit));
         // A double click on an oval or rectangle asks for its caption; the other kinds' editors come with them.
         if (const auto framed = std::dynamic_pointer_cast<DrawingObjectShapeFillStrokeOvalRect>(hit);
-            framed && clickCount == 2 && framed->type() != DrawingObjectType::zoom) {
+            framed && clickCount == 2 && !DrawingKind::is(framed->type(), DrawingKind::lens)) {
             QPointer<DrawingView> self(this);
             Functions::askTextOkCancel(localized("Set the text for the drawing object.", "drawing view message"),
                 framed->text(), false, window(), [self, framed](std::optional<QString> text) {
@@ -517,7 +519,7 @@ void DrawingView::mouseDown(QMouseEvent* event, int clickCount)
     }
 
     // A new drawing; a connector being drawn goes on only with the connector tool.
-    if (!m_drawingToolMainToolbar || m_drawingToolMainToolbar->selectedType() != DrawingObjectType::spotlightConnector)
+    if (!m_drawingToolMainToolbar || !DrawingKind::is(m_drawingToolMainToolbar->selectedType(), DrawingKind::connector))
         cancelConnection();
     m_startPosition = p;
     m_clickToDraw = true;
@@ -554,7 +556,9 @@ void DrawingView::mouseDragged(QMouseEvent* event)
     const double dy = delta.y();
     const double width = m_drawingTool->canvasWidth();
     const double height = m_drawingTool->canvasHeight();
-    auto* line = e->type() == DrawingObjectType::line ? dynamic_cast<DrawingObjectLine*>(e.get()) : nullptr;
+    // A move-player arrow is built on the line, but a drag places its ghost, not its ends.
+    auto* line
+        = DrawingKind::is(e->type(), DrawingKind::playerEffect) ? nullptr : dynamic_cast<DrawingObjectLine*>(e.get());
     const auto setLinePoint = [&](QPointF DrawingObjectLine::*point) {
         if (!line || !line->drawingTool())
             return;
@@ -678,13 +682,8 @@ void DrawingView::mouseUp(QMouseEvent* event)
     if (m_tmpDrawingObject && m_tmpDrawingObject->createsWithDefaultSize()) {
         const QRectF bounds = m_tmpDrawingObject->rectBounds();
         if (bounds.width() < 5 && bounds.height() < 5) {
-            if (m_tmpDrawingObject->type() == DrawingObjectType::zoom)
-                m_tmpDrawingObject->move(-100, -100, 200, 200, std::nullopt);
-            else if (m_tmpDrawingObject->type() == DrawingObjectType::text)
-                m_tmpDrawingObject->move(
-                    0, 0, DrawingObjectText::creationWidth, DrawingObjectText::creationHeight, std::nullopt);
-            else
-                m_tmpDrawingObject->move(-50, -50, 100, 100, std::nullopt);
+            const QRectF growth = DrawingToolKind::of(m_tmpDrawingObject->type()).clickGrowth;
+            m_tmpDrawingObject->move(growth.x(), growth.y(), growth.width(), growth.height(), std::nullopt);
             if (m_tmpDrawingObject->usesVideoFilter())
                 frameRerender();
             m_gestureEdited = true;

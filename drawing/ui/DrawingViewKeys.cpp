@@ -2,6 +2,7 @@
 
 #include "drawing/AnimatedDrawing.h"
 #include "drawing/AnimatedDrawingObject.h"
+#include "drawing/DrawingKind.h"
 #include "drawing/DrawingObject.h"
 #include "drawing/DrawingObjectArea.h"
 #include "drawing/DrawingObjectSpotlight.h"
@@ -145,7 +146,7 @@ void DrawingView::askRemove(const std::shared_ptr<DrawingObject>& selected)
         for (const auto& target : targets) {
             switch (choice) {
             case Choice::remove:
-                if (target->type() == DrawingObjectType::spotlight) {
+                if (DrawingKind::is(target->type(), DrawingKind::spotlight)) {
                     for (const auto& connector : view.linkedConnectors(*target))
                         connector->deleteObject();
                 }
@@ -203,7 +204,7 @@ void DrawingView::collectLinkedObjects(const std::shared_ptr<DrawingObject>& obj
             return;
     }
     m_objectsToEnd.push_back(object);
-    if (object->type() == DrawingObjectType::spotlight) {
+    if (DrawingKind::is(object->type(), DrawingKind::spotlight)) {
         for (const auto& connector : linkedConnectors(*object))
             collectLinkedObjects(connector);
     } else if (const auto connector = std::dynamic_pointer_cast<DrawingObjectSpotlightConnector>(object)) {
@@ -214,8 +215,8 @@ void DrawingView::collectLinkedObjects(const std::shared_ptr<DrawingObject>& obj
 
 bool DrawingView::askEndLinked(const std::shared_ptr<DrawingObject>& object)
 {
-    const bool linked = object->type() == DrawingObjectType::spotlightConnector
-        || (object->type() == DrawingObjectType::spotlight && !linkedConnectors(*object).empty());
+    const bool linked = DrawingKind::is(object->type(), DrawingKind::connector)
+        || (DrawingKind::is(object->type(), DrawingKind::spotlight) && !linkedConnectors(*object).empty());
     if (!linked)
         return false;
     const char* comment = "drawing view message, button option on end animation";
@@ -235,7 +236,7 @@ bool DrawingView::askEndLinked(const std::shared_ptr<DrawingObject>& object)
                 for (const auto& member : collected)
                     view.m_drawingTool->endAnimation(member);
             } else if (answer == ModalResponse::secondButton) {
-                const auto connectors = object->type() == DrawingObjectType::spotlight
+                const auto connectors = DrawingKind::is(object->type(), DrawingKind::spotlight)
                     ? view.linkedConnectors(*object)
                     : std::vector<std::shared_ptr<DrawingObject>> {};
                 view.m_drawingTool->endAnimation(object);
@@ -257,7 +258,7 @@ bool DrawingView::confirmKey()
     if (m_selectedSpotlight) {
         cancelConnection();
         const auto selected = firstSelectedObject();
-        if (selected && selected->type() == DrawingObjectType::spotlightConnector && m_drawingToolMainToolbar) {
+        if (selected && DrawingKind::is(selected->type(), DrawingKind::connector) && m_drawingToolMainToolbar) {
             m_drawingToolMainToolbar->updateButtons(DrawingObjectType::spotlight);
             if (DrawingToolSubToolbar* options = drawingToolSubToolbar())
                 options->showTool(DrawingObjectType::spotlight);

@@ -1,5 +1,6 @@
 #include "drawing/ui/DrawingView.h"
 
+#include "drawing/DrawingKind.h"
 #include "drawing/DrawingObject.h"
 #include "drawing/DrawingObjectShape.h"
 #include "drawing/DrawingObjectZoom.h"
@@ -8,7 +9,6 @@
 #include "drawing/ui/ColorPickerView.h"
 #include "drawing/ui/DrawingToolMainToolbar.h"
 #include "drawing/ui/DrawingToolSubToolbar.h"
-#include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 
 namespace {
@@ -16,42 +16,6 @@ namespace {
 bool overlayNumbersDiffer(double a, double b)
 {
     return !(a == b);
-}
-
-// The width key of a tool kind; none for the kinds without a width of their own.
-const char* lineWidthKey(DrawingObjectType type)
-{
-    using K = PreferenceIdentifier::DrawingTool;
-    using T = DrawingObjectType;
-    switch (type) {
-    case T::line:
-        return K::Line::DrawingToolLineLineWidthV2;
-    case T::oval:
-        return K::Shape::Oval::DrawingToolShapeOvalLineWidthV2;
-    case T::rect:
-        return K::Shape::Rect::DrawingToolShapeRectLineWidthV2;
-    case T::area:
-        return K::Area::DrawingToolAreaLineWidthV2;
-    case T::freehand:
-        return K::Freehand::DrawingToolFreehandLineWidthV2;
-    case T::spotlight:
-        return K::SpotLight::DrawingToolSpotlightLineWidthV2;
-    case T::pointer:
-        return K::Pointer::DrawingToolPointerLineWidthV2;
-    case T::spotlightConnector:
-        return K::SpotLightConnector::DrawingToolSpotLightConnectorLineWidthV2;
-    case T::movePlayer:
-        return K::MovePlayer::DrawingToolMovePlayerLineWidthV2;
-    case T::zoom:
-        return K::Zoom::DrawingToolZoomWidthV2;
-    case T::quadrant:
-        return K::Quadrant::DrawingToolQuadrantLineWidth;
-    case T::none:
-    case T::text:
-    case T::calloutPlayer:
-        break;
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -142,8 +106,9 @@ void DrawingView::lineWidthChanged(int index)
 {
     const long long step = static_cast<long long>(index) + 1;
     if (m_drawingToolMainToolbar) {
-        if (const char* key = lineWidthKey(m_drawingToolMainToolbar->selectedType()))
-            Preferences::set(QString::fromLatin1(key), step);
+        const DrawingKind* kind = DrawingKind::find(m_drawingToolMainToolbar->selectedType());
+        if (kind && kind->lineWidthKey)
+            Preferences::set(QString::fromLatin1(kind->lineWidthKey), step);
     }
     const auto selected = firstSelectedObject();
     if (!std::dynamic_pointer_cast<DrawingObjectShape>(selected))

@@ -1,5 +1,6 @@
 // The overlay's spotlights (placing them, joining them with connectors, their flags and middle texts) and the
 // editing of text drawings in their window.
+#include "drawing/DrawingKind.h"
 #include "drawing/DrawingObjectSpotlight.h"
 #include "drawing/DrawingObjectSpotlightConnector.h"
 #include "drawing/DrawingObjectText.h"
@@ -54,7 +55,7 @@ void DrawingView::createSpotlight(const QRectF& found)
     spotlight->isSelected = true;
     m_drawingTool->updateSelection(false);
     const bool connecting
-        = m_drawingToolMainToolbar && m_drawingToolMainToolbar->selectedType() == DrawingObjectType::spotlightConnector;
+        = m_drawingToolMainToolbar && DrawingKind::is(m_drawingToolMainToolbar->selectedType(), DrawingKind::connector);
     if (connecting) {
         connectSpotlight(spotlight);
     } else {

@@ -2,6 +2,7 @@
 
 #include "drawing/AnimatedDrawing.h"
 #include "drawing/AnimatedDrawingObject.h"
+#include "drawing/DrawingKind.h"
 #include "drawing/DrawingObject.h"
 #include "drawing/DrawingTool.h"
 #include "drawing/DrawingToolObjectTracking.h"
@@ -658,7 +659,7 @@ void SubVideoView::updateAnimatedDrawingMarks()
         if (!drawing)
             continue;
         for (const auto& object : drawing->objects) {
-            if (object->objects.empty() || object->objects.front()->type() == DrawingObjectType::spotlightConnector)
+            if (object->objects.empty() || DrawingKind::is(object->objects.front()->type(), DrawingKind::connector))
                 continue;
             starts.push_back((object->start + entry->start()) / m_duration);
             ends.push_back((object->end + entry->start()) / m_duration);

@@ -1,6 +1,7 @@
 #include "timeline/ui/GlobalSearchHighlightDelegate.h"
 
 #include "project/GlobalSearchEngine.h"
+#include "services/Functions.h"
 #include "timeline/ui/TimelineFonts.h"
 #include "widgets/CustomCells.h"
 #include "widgets/DigitalTimeText.h"
