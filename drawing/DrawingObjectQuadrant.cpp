@@ -34,7 +34,10 @@ const char* const quarterAlphaKeys[4] = { "color1alpha", "color2alpha", "color3a
 
 std::shared_ptr<DrawingObjectQuadrant> DrawingObjectQuadrant::make()
 {
-    return std::shared_ptr<DrawingObjectQuadrant>(new DrawingObjectQuadrant);
+    std::shared_ptr<DrawingObjectQuadrant> quadrant(new DrawingObjectQuadrant);
+    // Always on the ground, as the stored form reads it back.
+    quadrant->threeD = true;
+    return quadrant;
 }
 
 std::shared_ptr<DrawingObjectQuadrant> DrawingObjectQuadrant::make(const QColor& color, bool animate,

@@ -227,13 +227,14 @@ void ExportFilterLayers::addZoomLayers(const SubVideoHighlight& entry)
     }
 }
 
-void ExportFilterLayers::addPlayerLayers(const SubVideoHighlight& entry)
+bool ExportFilterLayers::addPlayerLayers(const SubVideoHighlight& entry)
 {
     if (!entry.hasDrawings() || !m_tree.parent)
-        return;
+        return false;
     const auto drawing = entry.animatedDrawing();
     if (!drawing)
-        return;
+        return false;
+    bool made = false;
     const QRectF canvas = ExportDrawingLayers::canvasRect(entry, m_tree.size);
     const QSizeF size = m_tree.size;
     // Over the picture and under the drawings, so that the arrows are not cut out with the players.
@@ -279,6 +280,8 @@ void ExportFilterLayers::addPlayerLayers(const SubVideoHighlight& entry)
                 m_tree.parent->insertSublayerAbove(layer, below);
             else
                 m_tree.parent->addSublayer(layer);
+            made = true;
         }
     }
+    return made;
 }

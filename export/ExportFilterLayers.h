@@ -36,8 +36,8 @@ public:
     // The entry's zoom layers with their animations, and the background filter's animations for them.
     void addZoomLayers(const SubVideoHighlight& entry);
     // Per keyframe of the entry's call-outs and move-player arrows a layer over the picture whose player filter
-    // lights and moves the player, blending towards the next keyframe.
-    void addPlayerLayers(const SubVideoHighlight& entry);
+    // lights and moves the player, blending towards the next keyframe; true when it made any.
+    bool addPlayerLayers(const SubVideoHighlight& entry);
 
     const std::shared_ptr<DrawingToolBackgroundFilter>& backgroundFilter() const { return m_backgroundFilter; }
 

@@ -219,6 +219,8 @@ std::shared_ptr<VideoCompositionCoreAnimationTool> VideoExporter::createAnimatio
     }
 
     std::vector<bool> keyed(m_highlights.size(), false);
+    // A call-out changes the picture only through its filter layer, which needs the tree as much as a drawing's.
+    bool hasPlayerLayers = false;
     if (withDrawings) {
         logInternalParts(
             { className(), QStringLiteral("Export with drawings") }, QStringLiteral("createAnimationTool()"));
@@ -227,7 +229,7 @@ std::shared_ptr<VideoCompositionCoreAnimationTool> VideoExporter::createAnimatio
         for (std::size_t index = 0; index < m_highlights.size(); ++index) {
             keyed[index] = drawings.addEntry(*m_highlights[index]);
             filterLayers.addZoomLayers(*m_highlights[index]);
-            filterLayers.addPlayerLayers(*m_highlights[index]);
+            hasPlayerLayers = filterLayers.addPlayerLayers(*m_highlights[index]) || hasPlayerLayers;
         }
         for (const QString& name : drawings.damagedHighlights())
             logInternal(className(),
@@ -253,7 +255,7 @@ std::shared_ptr<VideoCompositionCoreAnimationTool> VideoExporter::createAnimatio
     }
 
     const bool hasDrawingLayers = !lowerDrawingLayer->sublayers().empty() || !upperDrawingLayer->sublayers().empty();
-    if (!hasDrawingLayers && !withOverlay && !madeImageOrTitleSlide && !(hasZooms && withDrawings))
+    if (!hasDrawingLayers && !hasPlayerLayers && !withOverlay && !madeImageOrTitleSlide && !(hasZooms && withDrawings))
         return nullptr;
     std::vector<std::shared_ptr<ImageLayer>> videoLayers { videoLayer };
     if (fieldOverlay)

@@ -1,5 +1,6 @@
 #include "drawing/AnimatedDrawing.h"
 #include "drawing/AnimatedDrawingObject.h"
+#include "drawing/DrawingKind.h"
 #include "drawing/DrawingObjectLine.h"
 #include "drawing/DrawingObjectMovePlayer.h"
 #include "drawing/DrawingObjectOval.h"
@@ -9,6 +10,10 @@
 #include "drawing/DrawingObjectStored.h"
 #include "drawing/DrawingObjectText.h"
 #include "drawing/DrawingObjectZoom.h"
+#include "drawing/DrawingTool.h"
+#include "drawing/ui/DrawingToolKind.h"
+#include "drawing/ui/DrawingToolMainToolbar.h"
+#include "drawing/ui/DrawingView.h"
 #include "export/AngleLayoutPlayerItem.h"
 #include "export/ExportSerialGroups.h"
 #include "export/VideoExporter.h"
@@ -21,6 +26,8 @@
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 #include "services/SerialGroup.h"
+#include "tests/common/DrawingGestures.h"
+#include "tests/common/DrawingOverlaySupport.h"
 #include "tests/common/TestSupport.h"
 #include "tests/media/MediaFixtures.h"
 #include "tests/video/VideoTestSupport.h"
@@ -33,7 +40,11 @@
 
 #include <QDir>
 #include <QPainter>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -586,4 +597,115 @@ TEST_F(ExportDrawingsTest, AMovedPlayerShowsAtTheMovePointInTheFile)
     // Where the player stood the field shows.
     const QColor left = picture.pixelColor(320, 180);
     EXPECT_GT(left.green(), left.red() + 50);
+}
+
+namespace {
+
+// How a tool draws in the overlay: a drag for most; corner clicks for an area (the last on the first corner closes
+// it); two clicks for the connector tool, each making a spotlight, the second joined to the first.
+void drawWithTool(DrawingView& view, DrawingObjectType kind)
+{
+    const auto at = [&](double x, double y) { return overlayPoint(view, QPointF(x, y)); };
+    if (kind == DrawingObjectType::area) {
+        for (const QPointF& corner : { QPointF(0.2, 0.3), QPointF(0.45, 0.25), QPointF(0.5, 0.55), QPointF(0.2, 0.3) })
+            QTest::mouseClick(&view, Qt::LeftButton, {}, at(corner.x(), corner.y()));
+    } else if (kind == DrawingObjectType::spotlightConnector) {
+        QTest::mouseClick(&view, Qt::LeftButton, {}, at(0.2, 0.3));
+        QTest::mouseClick(&view, Qt::LeftButton, {}, at(0.7, 0.4));
+    } else {
+        dragOn(&view, at(0.25, 0.3), at(0.55, 0.6));
+    }
+}
+
+// Pixels where two pictures of a size differ clearly.
+int differingPixels(const QImage& a, const QImage& b)
+{
+    const QImage first = a.convertToFormat(QImage::Format_RGB32);
+    const QImage second = b.convertToFormat(QImage::Format_RGB32);
+    int count = 0;
+    for (int y = 0; y < first.height(); ++y) {
+        for (int x = 0; x < first.width(); ++x) {
+            const QColor p = first.pixelColor(x, y);
+            const QColor q = second.pixelColor(x, y);
+            if (std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) + std::abs(p.blue() - q.blue()) > 60)
+                ++count;
+        }
+    }
+    return count;
+}
+
+} // namespace
+
+// Every registered kind, drawn with its own tool in the overlay, shows there, reads back from its stored form as
+// itself and shows in the exported picture; a kind without a tool or a reader fails here.
+TEST_F(ExportDrawingsTest, EveryRegisteredKindIsDrawnStoredReadBackAndExported)
+{
+    QImage frame(pictureWidth, pictureHeight, QImage::Format_RGB32);
+    frame.fill(pitch);
+    QPainter(&frame).fillRect(QRect(270, 130, 100, 100), Qt::white);
+    Export plainExport = exportOf(highlightWith({}), true);
+    const QImage plain = frameAt(plainExport.tool.get(), 1.0);
+
+    for (const DrawingKind& kind : DrawingKind::all()) {
+        SCOPED_TRACE(kind.name);
+        const DrawingToolKind& toolKind = DrawingToolKind::of(kind.type);
+        ASSERT_EQ(toolKind.type, kind.type) << "a kind without a tool";
+        ASSERT_TRUE(kind.read && toolKind.create);
+
+        QWidget window;
+        window.resize(pictureWidth, pictureHeight + 60);
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* toolbar = new DrawingToolMainToolbar(&window);
+        layout->addWidget(toolbar);
+        auto* stage = new QWidget(&window);
+        stage->setFixedSize(pictureWidth, pictureHeight);
+        layout->addWidget(stage);
+        auto* player = new QWidget(stage);
+        player->setGeometry(stage->rect());
+        auto* view = new DrawingView(stage);
+        view->setGeometry(stage->rect());
+        auto host = std::make_shared<WindowHost>();
+        host->player = player;
+        host->frame = frame;
+        view->setSubVideoView(host);
+        toolbar->setDrawingView(view);
+        window.show();
+        view->drawingTool()->setCurrentHighlight(std::make_shared<OverlayHighlight>());
+        view->setVideoSize(QSizeF(pictureWidth, pictureHeight));
+        view->setAngleSize(QSizeF(pictureWidth, pictureHeight));
+        view->updateVideoRect();
+        // The window's picture: the frame as the drawings' filters change it, the overlay over it.
+        const auto shown = [&] {
+            QImage picture = view->drawingTool()->updateBackgroundFilters(frame, true).convertToFormat(
+                QImage::Format_ARGB32_Premultiplied);
+            QPainter(&picture).drawImage(0, 0, view->grab().toImage());
+            return picture;
+        };
+        const QImage empty = shown();
+
+        QTest::mouseClick(toolbar->buttonForType(kind.type), Qt::LeftButton);
+        ASSERT_EQ(toolbar->selectedType(), kind.type);
+        drawWithTool(*view, kind.type);
+        const auto drawn = view->drawingTool()->objects();
+        ASSERT_TRUE(std::any_of(drawn.begin(), drawn.end(), [&](const auto& o) { return o->type() == kind.type; }));
+        view->drawingTool()->deselectAll();
+        view->update();
+        // Entry animations run on the media clock: the drawing shows once they have begun.
+        EXPECT_TRUE(waitUntil([&] { return differingPixels(shown(), empty) > 20; }, 5000)) << "shown in the window";
+
+        std::vector<std::shared_ptr<AnimatedDrawingObject>> stored;
+        for (const auto& object : drawn) {
+            const QVariantMap dictionary = object->dictionary();
+            const auto read = DrawingObject::make(dictionary);
+            ASSERT_TRUE(read);
+            EXPECT_EQ(read->type(), object->type());
+            EXPECT_FALSE(dynamic_cast<const DrawingObjectStored*>(read.get()));
+            EXPECT_EQ(read->dictionary(), dictionary);
+            stored.push_back(keyed({ { 0.0, read } }, 3.0));
+        }
+        Export made = exportOf(highlightWith(stored), true);
+        ASSERT_NE(made.tool, nullptr);
+        EXPECT_GT(differingPixels(frameAt(made.tool.get(), 1.0), plain), 20) << "shown in the export";
+    }
 }
