@@ -143,7 +143,8 @@ struct AssetWriter::Input {
     AVStream* stream = nullptr;
     FramePointer frame;
     PacketPointer packet { av_packet_alloc() };
-    bool finished = false;
+    // Set on the encoding thread, read by the appending one.
+    std::atomic<bool> finished { false };
     // Video
     std::optional<VideoWriterSettings> video;
     int mediaTimescale = 600;
@@ -686,8 +687,17 @@ void AssetWriter::markAudioFinished()
 {
     if (!m_audio || !isWriting() || m_audio->finished)
         return;
-    encodeOrFail([this] { writeAudioFrames(true); });
-    drain(*m_audio);
+    const auto end = [this] {
+        if (m_audio->finished)
+            return;
+        encodeOrFail([this] { writeAudioFrames(true); });
+        drain(*m_audio);
+    };
+    // In real time the end waits behind the sound still queued: drained first, the encoder would refuse it and
+    // the file would fail. Once the queue has stopped, nothing is left behind it.
+    if (m_queue && enqueue(false, end, Admission::beyondDepth))
+        return;
+    end();
 }
 
 void AssetWriter::finishWriting(std::function<void()> completion)

@@ -65,13 +65,25 @@ private:
     QNetworkAccessManager* m_manager = nullptr;
 };
 
+Worker* made = nullptr;
+
+// A program that ends without its main loop's quit (a test program) still ends the thread with its application,
+// before the statics its requests use are destroyed.
+void endWithTheApplication()
+{
+    if (made)
+        made->end();
+}
+
 Worker& worker()
 {
     // Kept for the process: it ends with the main loop's quit, and its object outlives late posts.
     static Worker* const worker = [] {
-        auto* made = new Worker;
-        if (auto* application = QCoreApplication::instance())
-            QObject::connect(application, &QCoreApplication::aboutToQuit, application, [made] { made->end(); });
+        made = new Worker;
+        if (auto* application = QCoreApplication::instance()) {
+            QObject::connect(application, &QCoreApplication::aboutToQuit, application, [] { made->end(); });
+            qAddPostRoutine(endWithTheApplication);
+        }
         return made;
     }();
     return *worker;

@@ -412,19 +412,24 @@ TEST_F(GuideProject, TheProjectWindowsHelpButtonOpensItsChapterAndASearchIsPaint
         const QRectF first = main->matchOverlay()->visibleMatchRects().front();
         return QRectF(main->pdfView()->viewport()->rect()).contains(first);
     }));
-    // Over the word itself: the page's dark letters show through the orange.
-    spinEventLoop(300);
+    // Over the word itself: the page's dark letters show through the orange. The page is rendered on a thread of
+    // its own, so a busy machine shows it a while after the match is placed.
     const QRect painted = main->matchOverlay()->visibleMatchRects().front().toRect();
-    const QImage shown = main->pdfView()->viewport()->grab().toImage();
     int letters = 0;
     int orange = 0;
-    for (int y = painted.top(); y <= painted.bottom(); ++y) {
-        for (int x = painted.left(); x <= painted.right(); ++x) {
-            const QColor pixel = shown.pixelColor(x, y);
-            letters += qGray(pixel.rgb()) < 110 ? 1 : 0;
-            orange += pixel.red() > 200 && pixel.blue() < 190 ? 1 : 0;
+    waitUntil([&] {
+        const QImage shown = main->pdfView()->viewport()->grab().toImage();
+        letters = 0;
+        orange = 0;
+        for (int y = painted.top(); y <= painted.bottom(); ++y) {
+            for (int x = painted.left(); x <= painted.right(); ++x) {
+                const QColor pixel = shown.pixelColor(x, y);
+                letters += qGray(pixel.rgb()) < 110 ? 1 : 0;
+                orange += pixel.red() > 200 && pixel.blue() < 190 ? 1 : 0;
+            }
         }
-    }
+        return letters > painted.width() && orange > painted.width() * painted.height() / 4;
+    });
     EXPECT_GT(letters, painted.width()) << "no letters under the painted match";
     EXPECT_GT(orange, painted.width() * painted.height() / 4) << "the match is not painted";
     main->goToNext();

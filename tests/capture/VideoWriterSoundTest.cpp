@@ -243,3 +243,43 @@ TEST(VideoWriterTest, soundAndPicturesEndTogetherAtTheStop)
     const auto sound = decodedSound(fixture.path, 44100);
     EXPECT_NEAR(soundStartTime(fixture.path) + double(sound.size()) / 44100, picturesEnd, 1 / 30.0);
 }
+
+// A microphone lost while its last sound still waits behind a picture the encoder is busy with: that sound is
+// written before the sound ends, and the file completes with its pictures going on.
+TEST(VideoWriterTest, soundWaitingAtAMicrophonesLossIsWrittenBeforeItEnds)
+{
+    WriterFixture fixture;
+    auto writer = fixture.makeWithSound(30.0);
+    const std::unique_ptr<void, void (*)(void*)> release(
+        writer.get(), [](void*) { AssetWriter::holdVideoEncodingForTesting(false); });
+    const auto take = [&](double from, double to) {
+        for (int frame = int(std::lround(from * 30)); frame < int(std::lround(to * 30)); ++frame) {
+            fixture.clock = 100.0 + frame / 30.0;
+            fixture.append(*writer, 50 + frame / 30.0);
+        }
+    };
+    const auto hear = [&](double from, double to) {
+        for (double block = from; block < to; block += 1024 / 44100.0) {
+            ASSERT_TRUE(waitUntil([&] { return writer->isReadyForMoreMediaData(false); }));
+            fixture.clock = 100.0 + block + 1024 / 44100.0;
+            writer->appendAudioSample(clickBlock(50 + block));
+        }
+    };
+    take(0, 1);
+    hear(0, 1);
+    AssetWriter::holdVideoEncodingForTesting(true);
+    take(1, 1 + 1 / 30.0);
+    ASSERT_TRUE(waitUntil([] { return AssetWriter::videoEncodingWaitsForTesting(); }));
+    hear(1, 2);
+    writer->markAudioFinished();
+    AssetWriter::holdVideoEncodingForTesting(false);
+    take(1 + 1 / 30.0, 4);
+    writer->endAt(104.0);
+    fixture.finish(*writer);
+    ASSERT_TRUE(writer->didComplete()) << fixture.log().toStdString();
+    const auto sound = decodedSound(fixture.path, 44100);
+    EXPECT_NEAR(soundStartTime(fixture.path) + double(sound.size()) / 44100, 2.0, 0.05);
+    const auto video = packets(fixture.path, QStringLiteral("v:0"));
+    ASSERT_FALSE(video.empty());
+    EXPECT_NEAR(video.back().time + 1 / 30.0, 4.0, 1 / 30.0);
+}

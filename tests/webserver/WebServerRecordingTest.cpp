@@ -8,6 +8,8 @@
 #include "tests/capture/RecordingProbe.h"
 #include "tests/common/TestSupport.h"
 
+#include <algorithm>
+#include <limits>
 #include <mutex>
 
 using namespace webserversupport;
@@ -72,12 +74,20 @@ TEST(WebServerRecording, aRecordedAngleStreamsLiveUntilTheFeedStops)
     if (!reply.body.endsWith("#EXT-X-ENDLIST\r\n"))
         EXPECT_GE(delegate->store()->totalMediaSequenceCount(), next) << "answered before its part came";
     ASSERT_TRUE(waitUntil([&] { return delegate->store()->ended(); }));
-    // The ended stream plays whole: its parts stay.
+    // The ended stream plays whole: its parts stay, a second each. Judged by the pictures' times, not their
+    // count, as a busy machine's camera leaves pictures out.
     const auto ended = recordingprobe::probe(url,
-        { QStringLiteral("-count_packets"), QStringLiteral("-headers"),
+        { QStringLiteral("-select_streams"), QStringLiteral("v:0"), QStringLiteral("-show_entries"),
+            QStringLiteral("packet=pts_time"), QStringLiteral("-headers"),
             QStringLiteral("X-Qorl-Sharedsecret: %1\r\n").arg(fixture.secret) });
-    EXPECT_GE(recordingprobe::stream(ended, QStringLiteral("video")).value(QStringLiteral("nb_read_packets")).toString().toInt(),
-        25 * int(delegate->store()->totalMediaSequenceCount() - 1));
+    double first = std::numeric_limits<double>::max();
+    double last = std::numeric_limits<double>::lowest();
+    for (const auto& value : ended.value(QStringLiteral("packets")).toArray()) {
+        const double time = value.toObject().value(QStringLiteral("pts_time")).toString().toDouble();
+        first = std::min(first, time);
+        last = std::max(last, time);
+    }
+    EXPECT_GE(last - first, double(delegate->store()->totalMediaSequenceCount() - 1) - 0.1);
     std::atomic<int> stopped { 0 };
     engine->stopRecording([&] { ++stopped; });
     ASSERT_TRUE(waitUntil([&] { return stopped.load() > 0; }, 60000));
