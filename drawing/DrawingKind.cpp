@@ -26,48 +26,54 @@ std::shared_ptr<DrawingObject> readKind(const QVariantMap& dictionary, const Dra
     return Kind::fromDictionary(dictionary, common);
 }
 
-using Keys = PreferenceIdentifier::DrawingTool;
-using T = DrawingObjectType;
-using K = DrawingKind;
+using KindKeys = PreferenceIdentifier::DrawingTool;
+using KindType = DrawingObjectType;
+using KindEntry = DrawingKind;
 
 // By raw id, from 1 up without gaps: the stored "type" of each kind.
-constexpr std::array kinds {
-    K { T::text, "Text", &readKind<DrawingObjectText>, 110, Keys::Text::DrawingToolTextColorV2,
-        Keys::Text::DrawingToolTextAlphaV2, nullptr, 0 },
-    K { T::line, "Line", &readKind<DrawingObjectLine>, 60, Keys::Line::DrawingToolLineColorV2,
-        Keys::Line::DrawingToolLineAlphaV2, Keys::Line::DrawingToolLineLineWidthV2, 0 },
-    K { T::oval, "Oval", &readKind<DrawingObjectOval>, 50, Keys::Shape::Oval::DrawingToolShapeOvalColorV2,
-        Keys::Shape::Oval::DrawingToolShapeOvalAlphaV2, Keys::Shape::Oval::DrawingToolShapeOvalLineWidthV2, 0 },
-    K { T::rect, "Rect", &readKind<DrawingObjectRect>, 50, Keys::Shape::Rect::DrawingToolShapeRectColorV2,
-        Keys::Shape::Rect::DrawingToolShapeRectAlphaV2, Keys::Shape::Rect::DrawingToolShapeRectLineWidthV2, 0 },
-    K { T::area, "Area", &readKind<DrawingObjectArea>, 0, Keys::Area::DrawingToolAreaColorV2,
-        Keys::Area::DrawingToolAreaAlphaV2, Keys::Area::DrawingToolAreaLineWidthV2, 0 },
-    K { T::freehand, "Freehand", &readKind<DrawingObjectFreehand>, 111, Keys::Freehand::DrawingToolFreehandColorV2,
-        Keys::Freehand::DrawingToolFreehandAlphaV2, Keys::Freehand::DrawingToolFreehandLineWidthV2, 0 },
-    K { T::spotlight, "Spotlight", &readKind<DrawingObjectSpotlight>, 90, Keys::SpotLight::DrawingToolSpotlightColorV2,
-        Keys::SpotLight::DrawingToolSpotlightAlphaV2, Keys::SpotLight::DrawingToolSpotlightLineWidthV2, K::spotlight },
-    K { T::pointer, "Pointer", &readKind<DrawingObjectPointer>, 20, Keys::Pointer::DrawingToolPointerColorV2,
-        Keys::Pointer::DrawingToolPointerAlphaV2, Keys::Pointer::DrawingToolPointerLineWidthV2, 0 },
-    K { T::spotlightConnector, "SpotlightConnector", &readKind<DrawingObjectSpotlightConnector>, 10,
-        Keys::SpotLightConnector::DrawingToolSpotLightConnectorColorV2,
-        Keys::SpotLightConnector::DrawingToolSpotLightConnectorAlphaV2,
-        Keys::SpotLightConnector::DrawingToolSpotLightConnectorLineWidthV2, K::connector },
-    K { T::movePlayer, "MovePlayer", &readKind<DrawingObjectMovePlayer>, 95,
-        Keys::MovePlayer::DrawingToolMovePlayerColorV2, Keys::MovePlayer::DrawingToolMovePlayerAlphaV2,
-        Keys::MovePlayer::DrawingToolMovePlayerLineWidthV2, K::playerEffect },
-    K { T::zoom, "Zoom", &readKind<DrawingObjectZoom>, 120, Keys::Zoom::DrawingToolZoomColorV2,
-        Keys::Zoom::DrawingToolZoomAlphaV2, Keys::Zoom::DrawingToolZoomWidthV2, K::lens },
-    K { T::calloutPlayer, "CalloutPlayer", &readKind<DrawingObjectCalloutPlayer>, 95,
-        Keys::CalloutPlayer::DrawingToolCalloutPlayerColorV2, Keys::CalloutPlayer::DrawingToolCalloutPlayerAlphaV2,
-        nullptr, K::playerEffect },
-    K { T::quadrant, "Quadrant", &readKind<DrawingObjectQuadrant>, 50, Keys::Quadrant::DrawingToolQuadrantColor,
-        Keys::Quadrant::DrawingToolQuadrantAlpha, Keys::Quadrant::DrawingToolQuadrantLineWidth, 0 },
+constexpr std::array kindTable {
+    KindEntry { KindType::text, "Text", &readKind<DrawingObjectText>, 110, KindKeys::Text::DrawingToolTextColorV2,
+        KindKeys::Text::DrawingToolTextAlphaV2, nullptr, 0 },
+    KindEntry { KindType::line, "Line", &readKind<DrawingObjectLine>, 60, KindKeys::Line::DrawingToolLineColorV2,
+        KindKeys::Line::DrawingToolLineAlphaV2, KindKeys::Line::DrawingToolLineLineWidthV2, 0 },
+    KindEntry { KindType::oval, "Oval", &readKind<DrawingObjectOval>, 50,
+        KindKeys::Shape::Oval::DrawingToolShapeOvalColorV2, KindKeys::Shape::Oval::DrawingToolShapeOvalAlphaV2,
+        KindKeys::Shape::Oval::DrawingToolShapeOvalLineWidthV2, 0 },
+    KindEntry { KindType::rect, "Rect", &readKind<DrawingObjectRect>, 50,
+        KindKeys::Shape::Rect::DrawingToolShapeRectColorV2, KindKeys::Shape::Rect::DrawingToolShapeRectAlphaV2,
+        KindKeys::Shape::Rect::DrawingToolShapeRectLineWidthV2, 0 },
+    KindEntry { KindType::area, "Area", &readKind<DrawingObjectArea>, 0, KindKeys::Area::DrawingToolAreaColorV2,
+        KindKeys::Area::DrawingToolAreaAlphaV2, KindKeys::Area::DrawingToolAreaLineWidthV2, 0 },
+    KindEntry { KindType::freehand, "Freehand", &readKind<DrawingObjectFreehand>, 111,
+        KindKeys::Freehand::DrawingToolFreehandColorV2, KindKeys::Freehand::DrawingToolFreehandAlphaV2,
+        KindKeys::Freehand::DrawingToolFreehandLineWidthV2, 0 },
+    KindEntry { KindType::spotlight, "Spotlight", &readKind<DrawingObjectSpotlight>, 90,
+        KindKeys::SpotLight::DrawingToolSpotlightColorV2, KindKeys::SpotLight::DrawingToolSpotlightAlphaV2,
+        KindKeys::SpotLight::DrawingToolSpotlightLineWidthV2, KindEntry::spotlight },
+    KindEntry { KindType::pointer, "Pointer", &readKind<DrawingObjectPointer>, 20,
+        KindKeys::Pointer::DrawingToolPointerColorV2, KindKeys::Pointer::DrawingToolPointerAlphaV2,
+        KindKeys::Pointer::DrawingToolPointerLineWidthV2, 0 },
+    KindEntry { KindType::spotlightConnector, "SpotlightConnector", &readKind<DrawingObjectSpotlightConnector>, 10,
+        KindKeys::SpotLightConnector::DrawingToolSpotLightConnectorColorV2,
+        KindKeys::SpotLightConnector::DrawingToolSpotLightConnectorAlphaV2,
+        KindKeys::SpotLightConnector::DrawingToolSpotLightConnectorLineWidthV2, KindEntry::connector },
+    KindEntry { KindType::movePlayer, "MovePlayer", &readKind<DrawingObjectMovePlayer>, 95,
+        KindKeys::MovePlayer::DrawingToolMovePlayerColorV2, KindKeys::MovePlayer::DrawingToolMovePlayerAlphaV2,
+        KindKeys::MovePlayer::DrawingToolMovePlayerLineWidthV2, KindEntry::playerEffect },
+    KindEntry { KindType::zoom, "Zoom", &readKind<DrawingObjectZoom>, 120, KindKeys::Zoom::DrawingToolZoomColorV2,
+        KindKeys::Zoom::DrawingToolZoomAlphaV2, KindKeys::Zoom::DrawingToolZoomWidthV2, KindEntry::lens },
+    KindEntry { KindType::calloutPlayer, "CalloutPlayer", &readKind<DrawingObjectCalloutPlayer>, 95,
+        KindKeys::CalloutPlayer::DrawingToolCalloutPlayerColorV2,
+        KindKeys::CalloutPlayer::DrawingToolCalloutPlayerAlphaV2, nullptr, KindEntry::playerEffect },
+    KindEntry { KindType::quadrant, "Quadrant", &readKind<DrawingObjectQuadrant>, 50,
+        KindKeys::Quadrant::DrawingToolQuadrantColor, KindKeys::Quadrant::DrawingToolQuadrantAlpha,
+        KindKeys::Quadrant::DrawingToolQuadrantLineWidth, 0 },
 };
 
 constexpr bool numberedInOrder()
 {
-    for (size_t i = 0; i < kinds.size(); ++i) {
-        if (static_cast<size_t>(kinds[i].type) != i + 1)
+    for (size_t i = 0; i < kindTable.size(); ++i) {
+        if (static_cast<size_t>(kindTable[i].type) != i + 1)
             return false;
     }
     return true;
@@ -79,13 +85,14 @@ static_assert(numberedInOrder(), "drawing kinds are listed by raw id, from 1 up 
 
 std::span<const DrawingKind> DrawingKind::all()
 {
-    return kinds;
+    return kindTable;
 }
 
 const DrawingKind* DrawingKind::find(DrawingObjectType type)
 {
     const auto raw = static_cast<long long>(type);
-    return raw >= 1 && raw <= static_cast<long long>(kinds.size()) ? &kinds[static_cast<size_t>(raw - 1)] : nullptr;
+    return raw >= 1 && raw <= static_cast<long long>(kindTable.size()) ? &kindTable[static_cast<size_t>(raw - 1)]
+                                                                       : nullptr;
 }
 
 bool DrawingKind::is(DrawingObjectType type, Trait trait)
@@ -107,7 +114,7 @@ QString DrawingKind::words() const
 
 std::optional<DrawingObjectType> drawingObjectTypeFromRaw(long long raw)
 {
-    if (raw < 0 || raw > static_cast<long long>(kinds.size()))
+    if (raw < 0 || raw > static_cast<long long>(kindTable.size()))
         return std::nullopt;
     return static_cast<DrawingObjectType>(raw);
 }

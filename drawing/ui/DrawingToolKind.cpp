@@ -20,7 +20,7 @@
 
 namespace {
 
-template <class Bar> DrawingToolSubToolbarView* optionBar(QWidget* parent)
+template <class Bar> DrawingToolSubToolbarView* makeOptionBar(QWidget* parent)
 {
     return new Bar(parent);
 }
@@ -37,7 +37,7 @@ template <class Kind> std::shared_ptr<Kind> framedAt(const std::shared_ptr<Drawi
     return object;
 }
 
-QRectF atClick(const QPointF& p)
+QRectF clickBox(const QPointF& p)
 {
     return QRectF(p.x(), p.y(), 1, 1);
 }
@@ -71,14 +71,14 @@ DrawingToolCreation createLine(DrawingView& view, const QPointF& p)
 
 template <class Kind, class Stored> DrawingToolCreation createFilled(DrawingView& view, const QPointF& p)
 {
-    const auto shape = framedAt<Kind>(view.drawingTool(), atClick(p));
+    const auto shape = framedAt<Kind>(view.drawingTool(), clickBox(p));
     applyStoredDrawType(*shape, Stored().drawType());
     return { shape };
 }
 
 template <class Kind> DrawingToolCreation createFramed(DrawingView& view, const QPointF& p)
 {
-    return { framedAt<Kind>(view.drawingTool(), atClick(p)) };
+    return { framedAt<Kind>(view.drawingTool(), clickBox(p)) };
 }
 
 DrawingToolCreation createArea(DrawingView& view, const QPointF& p)
@@ -116,7 +116,7 @@ DrawingToolCreation createPointer(DrawingView& view, const QPointF& p)
 
 DrawingToolCreation createText(DrawingView& view, const QPointF& p)
 {
-    const auto text = framedAt<DrawingObjectText>(view.drawingTool(), atClick(p));
+    const auto text = framedAt<DrawingObjectText>(view.drawingTool(), clickBox(p));
     text->setText(DrawingObjectText::placeholder());
     text->updateFrame();
     return { text };
@@ -141,46 +141,49 @@ DrawingToolCreation createCalloutPlayer(DrawingView& view, const QPointF& p)
     return {};
 }
 
-using T = DrawingObjectType;
-using Tool = DrawingToolKind;
-const QRectF grows(-50, -50, 100, 100);
+using ToolType = DrawingObjectType;
+using ToolEntry = DrawingToolKind;
+const QRectF defaultGrowth(-50, -50, 100, 100);
 
-const std::array tools {
-    Tool { T::none, "↖", "Select", nullptr, nullptr, grows },
-    Tool { T::line, "↗", "Line", &optionBar<DrawingToolSubToolbarLine>, &createLine, grows },
-    Tool { T::oval, "◯", "Oval", &optionBar<DrawingToolSubToolbarOval>,
-        &createFilled<DrawingObjectOval, DrawingToolSubToolbarPreferencesOval>, grows },
-    Tool { T::rect, "▭", "Rectangle", &optionBar<DrawingToolSubToolbarRect>,
-        &createFilled<DrawingObjectRect, DrawingToolSubToolbarPreferencesRect>, grows },
-    Tool { T::area, "⬠", "Area", &optionBar<DrawingToolSubToolbarArea>, &createArea, grows },
-    Tool { T::freehand, "✎", "Freehand", nullptr, &createFreehand, grows },
-    Tool { T::spotlight, "◎", "Spotlight", &optionBar<DrawingToolSubToolbarSpotlight>, &createSpotlight, grows },
-    Tool { T::spotlightConnector, "◎‒◎", "Connect spotlights", &optionBar<DrawingToolSubToolbarSpotlightConnector>,
-        &createSpotlight, grows },
-    Tool { T::movePlayer, "⇢", "Move player", &optionBar<DrawingToolSubToolbarMovePlayer>, &createMovePlayer, grows },
-    Tool { T::calloutPlayer, "☆", "Call out player", &optionBar<DrawingToolSubToolbarCalloutPlayer>,
-        &createCalloutPlayer, grows },
-    Tool { T::pointer, "✚", "Pointer", &optionBar<DrawingToolSubToolbarPointer>, &createPointer, grows },
-    Tool { T::text, "T", "Text", &optionBar<DrawingToolSubToolbarText>, &createText,
+const std::array toolTable {
+    ToolEntry { ToolType::none, "↖", "Select", nullptr, nullptr, defaultGrowth },
+    ToolEntry { ToolType::line, "↗", "Line", &makeOptionBar<DrawingToolSubToolbarLine>, &createLine, defaultGrowth },
+    ToolEntry { ToolType::oval, "◯", "Oval", &makeOptionBar<DrawingToolSubToolbarOval>,
+        &createFilled<DrawingObjectOval, DrawingToolSubToolbarPreferencesOval>, defaultGrowth },
+    ToolEntry { ToolType::rect, "▭", "Rectangle", &makeOptionBar<DrawingToolSubToolbarRect>,
+        &createFilled<DrawingObjectRect, DrawingToolSubToolbarPreferencesRect>, defaultGrowth },
+    ToolEntry { ToolType::area, "⬠", "Area", &makeOptionBar<DrawingToolSubToolbarArea>, &createArea, defaultGrowth },
+    ToolEntry { ToolType::freehand, "✎", "Freehand", nullptr, &createFreehand, defaultGrowth },
+    ToolEntry { ToolType::spotlight, "◎", "Spotlight", &makeOptionBar<DrawingToolSubToolbarSpotlight>, &createSpotlight,
+        defaultGrowth },
+    ToolEntry { ToolType::spotlightConnector, "◎‒◎", "Connect spotlights",
+        &makeOptionBar<DrawingToolSubToolbarSpotlightConnector>, &createSpotlight, defaultGrowth },
+    ToolEntry { ToolType::movePlayer, "⇢", "Move player", &makeOptionBar<DrawingToolSubToolbarMovePlayer>,
+        &createMovePlayer, defaultGrowth },
+    ToolEntry { ToolType::calloutPlayer, "☆", "Call out player", &makeOptionBar<DrawingToolSubToolbarCalloutPlayer>,
+        &createCalloutPlayer, defaultGrowth },
+    ToolEntry { ToolType::pointer, "✚", "Pointer", &makeOptionBar<DrawingToolSubToolbarPointer>, &createPointer,
+        defaultGrowth },
+    ToolEntry { ToolType::text, "T", "Text", &makeOptionBar<DrawingToolSubToolbarText>, &createText,
         QRectF(0, 0, DrawingObjectText::creationWidth, DrawingObjectText::creationHeight) },
-    Tool { T::zoom, "⊕", "Zoom", &optionBar<DrawingToolSubToolbarZoom>, &createFramed<DrawingObjectZoom>,
-        QRectF(-100, -100, 200, 200) },
-    Tool { T::quadrant, "◔", "Quadrant", &optionBar<DrawingToolSubToolbarQuadrant>,
-        &createFramed<DrawingObjectQuadrant>, grows },
+    ToolEntry { ToolType::zoom, "⊕", "Zoom", &makeOptionBar<DrawingToolSubToolbarZoom>,
+        &createFramed<DrawingObjectZoom>, QRectF(-100, -100, 200, 200) },
+    ToolEntry { ToolType::quadrant, "◔", "Quadrant", &makeOptionBar<DrawingToolSubToolbarQuadrant>,
+        &createFramed<DrawingObjectQuadrant>, defaultGrowth },
 };
 
 } // namespace
 
 std::span<const DrawingToolKind> DrawingToolKind::all()
 {
-    return tools;
+    return toolTable;
 }
 
 const DrawingToolKind& DrawingToolKind::of(DrawingObjectType type)
 {
-    for (const DrawingToolKind& tool : tools) {
+    for (const DrawingToolKind& tool : toolTable) {
         if (tool.type == type)
             return tool;
     }
-    return tools.front();
+    return toolTable.front();
 }
