@@ -262,6 +262,5 @@ void DrawingObjectArea::interpolate(const DrawingObject& from, const DrawingObje
 void DrawingObjectArea::applyToolDefaults()
 {
     using Keys = PreferenceIdentifier::DrawingTool::Area;
-    applyShapeToolDefaults(Keys::DrawingToolAreaLineWidthV2, Keys::DrawingToolAreaColorV2, Keys::DrawingToolAreaAlphaV2,
-        Keys::DrawingToolAreaAnimateV2, nullptr, true);
+    applyShapeToolDefaults(Keys::DrawingToolAreaAnimateV2, nullptr, true);
 }

@@ -5,7 +5,6 @@
 #include "drawing/PathGeometry.h"
 #include "platform/KeyframeAnimation.h"
 #include "platform/ShapeLayer.h"
-#include "services/PreferenceIdentifier.h"
 
 #include <algorithm>
 
@@ -179,7 +178,5 @@ void DrawingObjectFreehand::interpolate(const DrawingObject& from, const Drawing
 
 void DrawingObjectFreehand::applyToolDefaults()
 {
-    using Keys = PreferenceIdentifier::DrawingTool::Freehand;
-    applyShapeToolDefaults(Keys::DrawingToolFreehandLineWidthV2, Keys::DrawingToolFreehandColorV2,
-        Keys::DrawingToolFreehandAlphaV2, nullptr, nullptr);
+    applyShapeToolDefaults(nullptr, nullptr);
 }

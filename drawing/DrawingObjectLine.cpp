@@ -569,6 +569,5 @@ void DrawingObjectLine::interpolate(const DrawingObject& from, const DrawingObje
 void DrawingObjectLine::applyToolDefaults()
 {
     using Keys = PreferenceIdentifier::DrawingTool::Line;
-    applyShapeToolDefaults(Keys::DrawingToolLineLineWidthV2, Keys::DrawingToolLineColorV2, Keys::DrawingToolLineAlphaV2,
-        Keys::DrawingToolLineLineAnimateV2, Keys::DrawingToolLineLine3DV2);
+    applyShapeToolDefaults(Keys::DrawingToolLineLineAnimateV2, Keys::DrawingToolLineLine3DV2);
 }

@@ -292,9 +292,7 @@ void DrawingObjectMovePlayer::interpolate(const DrawingObject& from, const Drawi
 void DrawingObjectMovePlayer::applyToolDefaults()
 {
     using Keys = PreferenceIdentifier::DrawingTool::MovePlayer;
-    applyShapeToolDefaults(Keys::DrawingToolMovePlayerLineWidthV2, Keys::DrawingToolMovePlayerColorV2,
-        Keys::DrawingToolMovePlayerAlphaV2, Keys::DrawingToolMovePlayerLineAnimateV2,
-        Keys::DrawingToolMovePlayerLine3DV2);
+    applyShapeToolDefaults(Keys::DrawingToolMovePlayerLineAnimateV2, Keys::DrawingToolMovePlayerLine3DV2);
     setIntensity(storedSingle(Keys::DrawingToolMovePlayerIntensityV2).value_or(30));
     // The stored glow is the option bar's: a new arrow starts without one.
     setGlowIntensity(0);

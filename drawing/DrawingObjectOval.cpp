@@ -30,6 +30,5 @@ QPainterPath DrawingObjectOval::shapePath(const QSizeF& size) const
 void DrawingObjectOval::applyToolDefaults()
 {
     using Keys = PreferenceIdentifier::DrawingTool::Shape::Oval;
-    applyShapeToolDefaults(Keys::DrawingToolShapeOvalLineWidthV2, Keys::DrawingToolShapeOvalColorV2,
-        Keys::DrawingToolShapeOvalAlphaV2, Keys::DrawingToolShapeOvalAnimateV2, Keys::DrawingToolShapeOval3DV2);
+    applyShapeToolDefaults(Keys::DrawingToolShapeOvalAnimateV2, Keys::DrawingToolShapeOval3DV2);
 }

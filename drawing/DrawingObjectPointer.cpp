@@ -519,7 +519,6 @@ void DrawingObjectPointer::interpolate(const DrawingObject& from, const DrawingO
 void DrawingObjectPointer::applyToolDefaults()
 {
     using Keys = PreferenceIdentifier::DrawingTool::Pointer;
-    applyShapeToolDefaults(Keys::DrawingToolPointerLineWidthV2, Keys::DrawingToolPointerColorV2,
-        Keys::DrawingToolPointerAlphaV2, Keys::DrawingToolPointerAnimateV2, Keys::DrawingToolPointer3DV2);
+    applyShapeToolDefaults(Keys::DrawingToolPointerAnimateV2, Keys::DrawingToolPointer3DV2);
     transformLayer()->transform = groundTilt(threeD ? 1.3 : 0);
 }

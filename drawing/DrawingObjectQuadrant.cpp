@@ -326,8 +326,7 @@ void DrawingObjectQuadrant::interpolate(const DrawingObject& from, const Drawing
 void DrawingObjectQuadrant::applyToolDefaults()
 {
     using Keys = PreferenceIdentifier::DrawingTool::Quadrant;
-    applyShapeToolDefaults(Keys::DrawingToolQuadrantLineWidth, Keys::DrawingToolQuadrantColor,
-        Keys::DrawingToolQuadrantAlpha, Keys::DrawingToolQuadrantAnimate, nullptr);
+    applyShapeToolDefaults(Keys::DrawingToolQuadrantAnimate, nullptr);
     const char* const colorKeys[4] = { Keys::DrawingToolQuadrantColor1, Keys::DrawingToolQuadrantColor2,
         Keys::DrawingToolQuadrantColor3, Keys::DrawingToolQuadrantColor4 };
     for (int k = 1; k <= 4; ++k) {

@@ -35,6 +35,5 @@ QPainterPath DrawingObjectRect::shapePath(const QSizeF& size) const
 void DrawingObjectRect::applyToolDefaults()
 {
     using Keys = PreferenceIdentifier::DrawingTool::Shape::Rect;
-    applyShapeToolDefaults(Keys::DrawingToolShapeRectLineWidthV2, Keys::DrawingToolShapeRectColorV2,
-        Keys::DrawingToolShapeRectAlphaV2, Keys::DrawingToolShapeRectAnimateV2, Keys::DrawingToolShapeRect3DV2);
+    applyShapeToolDefaults(Keys::DrawingToolShapeRectAnimateV2, Keys::DrawingToolShapeRect3DV2);
 }

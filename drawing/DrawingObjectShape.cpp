@@ -1,5 +1,6 @@
 #include "drawing/DrawingObjectShape.h"
 
+#include "drawing/DrawingKind.h"
 #include "drawing/DrawingTool.h"
 #include "drawing/LazyLayer.h"
 #include "platform/ShapeLayer.h"
@@ -126,9 +127,12 @@ void DrawingObjectShape::interpolate(const DrawingObject& from, const DrawingObj
     DrawingObject::interpolate(from, to, fraction);
 }
 
-void DrawingObjectShape::applyShapeToolDefaults(const char* lineWidthKey, const char* colorKey, const char* alphaKey,
-    const char* animateKey, const char* threeDKey, bool animateWhenMissing)
+void DrawingObjectShape::applyShapeToolDefaults(const char* animateKey, const char* threeDKey, bool animateWhenMissing)
 {
+    const DrawingKind* kind = DrawingKind::find(type());
+    const char* lineWidthKey = kind ? kind->lineWidthKey : nullptr;
+    const char* colorKey = kind ? kind->colorKey : nullptr;
+    const char* alphaKey = kind ? kind->alphaKey : nullptr;
     if (lineWidthKey) {
         const QVariant step = Preferences::get(QLatin1String(lineWidthKey), QVariant());
         bool isInteger = false;

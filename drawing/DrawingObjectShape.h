@@ -50,10 +50,9 @@ protected:
     // The common fields of a kind being built (no redraws), the 3D tilt last through its setter.
     void assignShapeValues(const QColor& color, const QRectF& rect, double alpha, double lineWidth, bool animate,
         bool threeD, double threeDPerspective);
-    // The tool defaults stored under the kind's keys: a width step, a colour, an alpha, the glare and 3D flags
-    // (a null key is skipped).
-    void applyShapeToolDefaults(const char* lineWidthKey, const char* colorKey, const char* alphaKey,
-        const char* animateKey, const char* threeDKey, bool animateWhenMissing = false);
+    // The tool defaults stored under the kind's keys: a width step, a colour and an alpha under those its
+    // description (DrawingKind) names, the glare and 3D flags under the keys given (a null key is skipped).
+    void applyShapeToolDefaults(const char* animateKey, const char* threeDKey, bool animateWhenMissing = false);
     // A structure change: the layer tree is set up again at the redraw.
     void rebuildLayers();
     // The internal layer if it was made: a reset has nothing to clear in one never made.

@@ -722,8 +722,7 @@ void DrawingObjectSpotlight::addInAnimation(bool forExport)
 void DrawingObjectSpotlight::applyToolDefaults()
 {
     using Keys = PreferenceIdentifier::DrawingTool::SpotLight;
-    applyShapeToolDefaults(Keys::DrawingToolSpotlightLineWidthV2, Keys::DrawingToolSpotlightColorV2,
-        Keys::DrawingToolSpotlightAlphaV2, Keys::DrawingToolSpotlightAnimateV2, nullptr);
+    applyShapeToolDefaults(Keys::DrawingToolSpotlightAnimateV2, nullptr);
     const auto flagOf = [](const char* key) {
         const QVariant stored = Preferences::get(QLatin1String(key), QVariant());
         return stored.metaType().id() == QMetaType::Bool && stored.toBool();

@@ -243,8 +243,7 @@ void DrawingObjectSpotlightConnector::applyToolDefaults()
 {
     using Keys = PreferenceIdentifier::DrawingTool::SpotLightConnector;
     // The line type belongs to the option bar: a new connector is solid.
-    applyShapeToolDefaults(Keys::DrawingToolSpotLightConnectorLineWidthV2, Keys::DrawingToolSpotLightConnectorColorV2,
-        Keys::DrawingToolSpotLightConnectorAlphaV2, Keys::DrawingToolSpotLightConnectorAnimateV2, nullptr);
+    applyShapeToolDefaults(Keys::DrawingToolSpotLightConnectorAnimateV2, nullptr);
 }
 
 void DrawingObjectSpotlightConnector::setupLayers()

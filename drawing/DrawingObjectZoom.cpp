@@ -198,8 +198,7 @@ void DrawingObjectZoom::applyToolDefaults()
 {
     using Keys = PreferenceIdentifier::DrawingTool::Zoom;
     const double widthBefore = lineWidth();
-    applyShapeToolDefaults(
-        Keys::DrawingToolZoomWidthV2, Keys::DrawingToolZoomColorV2, Keys::DrawingToolZoomAlphaV2, nullptr, nullptr);
+    applyShapeToolDefaults(nullptr, nullptr);
     if (zoomValueDiffers(widthBefore, lineWidth())) {
         updateLayers(true);
         refreshToolBackground();
