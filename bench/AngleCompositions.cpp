@@ -1,6 +1,7 @@
-// The compositions of angles: an angle's compilation from 40 files with gaps against inserting the same 40
-// segments into a bare composition (goal: at most 2x), and a layout composition of four angles from their cached
-// compositions (goal: under 1 ms, no file opened again).
+// The compositions of angles: an angle's compilation from 40 files with gaps, judged by what an analyst waits for
+// (goal: its p99 within 50 ms; inserting the same 40 segments into a bare composition is shown beside it, but a
+// bare insert lacks the gaps, the sound's alignment and the checks, so it is no baseline), and a layout
+// composition of four angles from their cached compositions (goal: under 1 ms, no file opened again).
 #include "bench/common/BenchmarkGoal.h"
 #include "bench/common/BenchmarkReport.h"
 #include "export/VideoCompilation.h"
@@ -52,20 +53,20 @@ std::shared_ptr<Angle> gappedAngle(int count)
     return Angle::create(QStringLiteral("/videos"), QStringLiteral("Angle"), QUuid::createUuid(), std::move(videos));
 }
 
-void BM_AngleCompilationAgainstBareInserts(benchmark::State& state)
+void BM_AngleCompilation(benchmark::State& state)
 {
     if (clip().isEmpty()) {
         state.SkipWithError("ffmpeg is missing");
         return;
     }
     auto angle = gappedAngle(fileCount);
-    double compiling = 0;
+    std::vector<double> compiling;
     double inserting = 0;
     for (auto _ : state) {
         auto begin = std::chrono::steady_clock::now();
         auto compilation = VideoCompilation::initForAngle(angle);
         benchmark::DoNotOptimize(compilation->composition);
-        compiling += millisecondsSince(begin);
+        compiling.push_back(millisecondsSince(begin));
 
         begin = std::chrono::steady_clock::now();
         Composition bare;
@@ -82,12 +83,12 @@ void BM_AngleCompilationAgainstBareInserts(benchmark::State& state)
         inserting += millisecondsSince(begin);
     }
     const double runs = double(state.iterations());
-    state.counters["compilation_ms"] = compiling / runs;
     state.counters["bare_inserts_ms"] = inserting / runs;
-    reportGoal(state, "An angle compiled from 40 files", "inserting the same segments into a bare composition",
-        compiling / inserting, 2);
+    const double p99 = quantileOf(compiling, 0.99);
+    reportPercentiles(state, compiling, "compilation_");
+    reportGoal(state, "An angle compiled from 40 files, p99 (ms over 50 ms)", "50 ms", p99 / 50, 1);
 }
-BENCHMARK(BM_AngleCompilationAgainstBareInserts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AngleCompilation)->Unit(benchmark::kMillisecond);
 
 void BM_LayoutCompositionOfFourCachedAngles(benchmark::State& state)
 {

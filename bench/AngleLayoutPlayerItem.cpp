@@ -1,5 +1,7 @@
-// The player item of a long highlight list: 200 highlights with two still frames each over a two-angle layout
-// (goal: under 50 ms, and at most 3x inserting the same segments into a bare composition in the same run).
+// The player item of a long highlight list: 200 highlights with two still frames each over a two-angle layout,
+// judged by what an analyst waits for (goal: its p99 within 50 ms). Inserting the same segments into a bare
+// composition is shown beside it, but without the holds, the silence and the layout's instructions it is no
+// baseline.
 #include "export/AngleLayoutPlayerItem.h"
 #include "bench/common/BenchmarkGoal.h"
 #include "bench/common/BenchmarkReport.h"
@@ -68,14 +70,12 @@ void BM_PlayerItemOfHighlightsWithStillFrames(benchmark::State& state)
     AngleLayoutPlayerItem item(highlights);
     (void)item.getSilentAudio(); // once per item, as in the application
     std::vector<double> building;
-    double built = 0;
     double inserting = 0;
     for (auto _ : state) {
         auto begin = std::chrono::steady_clock::now();
         auto player = item.makeComposition(false);
         benchmark::DoNotOptimize(player);
         building.push_back(millisecondsSince(begin));
-        built += building.back();
 
         // The same angle segments placed one after another, without holds, silence or instructions.
         begin = std::chrono::steady_clock::now();
@@ -100,10 +100,11 @@ void BM_PlayerItemOfHighlightsWithStillFrames(benchmark::State& state)
         benchmark::DoNotOptimize(bare);
         inserting += millisecondsSince(begin);
     }
+    const double p99 = quantileOf(building, 0.99);
     reportPercentiles(state, building);
     state.counters["bare_inserts_ms"] = inserting / double(state.iterations());
-    reportGoal(state, "The player item of 200 highlights over a two-angle layout",
-        "inserting the same segments into a bare composition", built / inserting, 3);
+    reportGoal(state, "The player item of 200 highlights over a two-angle layout, p99 (ms over 50 ms)", "50 ms",
+        p99 / 50, 1);
 }
 BENCHMARK(BM_PlayerItemOfHighlightsWithStillFrames)->Unit(benchmark::kMillisecond);
 
