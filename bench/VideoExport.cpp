@@ -1,9 +1,11 @@
-// Exports of 60 s of 1080p30 against the ffmpeg program doing the same on the same input in the same run: "HD 720"
-// of one file, "HD 720" of a two-angle layout (ffmpeg: hstack + scale), and the pass-through of one file
-// (ffmpeg: -c copy), and a custom export at 1280 x 720, 25 fps with a key frame every second (ffmpeg: fps and
-// scale filters, -g 25). Each reports both wall times and their ratio. And "HD 720" of a 60 s highlight with 50
-// animated flat lines against the same export without its drawings, in the same run (goal: at most 1.3 times as
-// long).
+// Exports against the ffmpeg program doing the same on the same input in the same run. With goals, each in both
+// orders (ffmpeg, ours, ours, ffmpeg) and judged by the worse: the everyday export, a reel of ten 6 s highlights
+// of a 1080p match in "HD 720" against ffmpeg making the same cuts with the same x264 settings (goal: at most 1.1
+// times as long), and the pass-through of 60 s of one file against ffmpeg -c copy (goal: at most 1.2 times as
+// long and 0.1 s). Measured only, of 60 s of 1080p30: "HD 720" of one file, "HD 720" of a two-angle layout
+// (ffmpeg: hstack + scale) and a custom export at 1280 x 720, 25 fps with a key frame every second (ffmpeg: fps
+// and scale filters, -g 25). And "HD 720" of a 60 s highlight with 50 animated flat lines against the same export
+// without its drawings, in the same run (goal: at most 1.3 times as long).
 #include "bench/common/BenchmarkProcess.h"
 #include "bench/common/BenchmarkReport.h"
 #include "bench/common/BenchmarkVideo.h"
@@ -12,6 +14,7 @@
 #include "drawing/AnimatedDrawingObject.h"
 #include "drawing/DrawingObjectLine.h"
 #include "export/AngleLayoutPlayerItem.h"
+#include "export/VideoCompilation.h"
 #include "export/VideoExporter.h"
 #include "media/Composition.h"
 #include "media/MediaAsset.h"
@@ -23,6 +26,11 @@
 #include "services/Preferences.h"
 #include "timeline/Highlight.h"
 #include "timeline/Row.h"
+#include "video/Angle.h"
+#include "video/AngleLayout.h"
+#include "video/AngleLayouts.h"
+#include "video/AngleVideo.h"
+#include "video/Angles.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,6 +42,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QUuid>
 
 #include <chrono>
 #include <functional>
@@ -164,12 +173,133 @@ void BM_ExportTwoAngleLayoutHd720(benchmark::State& state)
 }
 BENCHMARK(BM_ExportTwoAngleLayoutHd720)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
-void BM_ExportPassThrough(benchmark::State& state)
+// The pass-through of one file against ffmpeg -c copy, in both orders each round: the pass-through's own start (its
+// checks and the queue) may take 0.1 s beside 1.2 times ffmpeg's copy.
+void BM_ExportPassThroughAgainstFfmpeg(benchmark::State& state)
 {
-    compare(state, [] { return exporterOf(compositionOf({ firstVideo() })); },
-        QStringLiteral("No compression (Pass through)"), { "-i", firstVideo(), "-c", "copy" });
+    if (firstVideo().isEmpty()) {
+        state.SkipWithError("no benchmark file (is ffmpeg installed?)");
+        return;
+    }
+    QTemporaryDir folder;
+    std::vector<double> ratios;
+    std::vector<double> ours;
+    std::vector<double> theirs;
+    for (auto _ : state) {
+        const auto runs = runBothOrders(
+            [&] {
+                auto exporter = exporterOf(compositionOf({ firstVideo() }));
+                return exporter ? exportSeconds(exporter, folder.filePath(QStringLiteral("ours.mp4")),
+                                      QStringLiteral("No compression (Pass through)"))
+                                : -1;
+            },
+            [&] {
+                return ffmpegSeconds(
+                    { "-i", firstVideo(), "-c", "copy", folder.filePath(QStringLiteral("ffmpeg.mp4")) });
+            });
+        if (!runs) {
+            state.SkipWithError("an export failed");
+            return;
+        }
+        ratios.push_back(std::max((runs->oursSecond - 0.1) / runs->baselineFirst, (runs->oursFirst - 0.1) / runs->baselineSecond));
+        ours.push_back(runs->oursMean());
+        theirs.push_back(runs->baselineMean());
+    }
+    state.counters["export_s"] = median(ours);
+    state.counters["ffmpeg_s"] = median(theirs);
+    reportGoal(state, "Pass-through export of 60 s of 1080p, less 0.1 s (median of rounds, worse order)",
+        "ffmpeg -c copy of the same file", median(ratios), 1.2);
 }
-BENCHMARK(BM_ExportPassThrough)->Iterations(5)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_ExportPassThroughAgainstFfmpeg)->Iterations(5)->Unit(benchmark::kSecond)->UseRealTime();
+
+constexpr int reelClips = 10;
+constexpr double reelClipSeconds = 6;
+constexpr int matchSeconds = 300;
+
+// Where the reel's clips start in the match: spread over it, off its key frames (every 2 s).
+double reelClipStart(int index)
+{
+    return 13.3 + 28.1 * index;
+}
+
+const QString& matchVideo()
+{
+    static const QString path = realBenchmarkVideo(RealVideo::HighProfile1080p, matchSeconds);
+    return path;
+}
+
+// The reel as the highlight list's export makes it: ten highlights of the match's one angle, their player item
+// built, exported in "HD 720" without overlay and drawings.
+double exportReel(const QString& path)
+{
+    VideoCompilation::installAngleCompositionBuilder();
+    auto angles = Angles::create(false);
+    angles->append(Angle::create(QStringLiteral("/videos"), QStringLiteral("Main camera"), QUuid::createUuid(),
+        { AngleVideo::open(matchVideo(), 0, 0, 0, true) }));
+    std::shared_ptr<AngleLayout> single;
+    for (const auto& layout : angles->layouts()->items) {
+        if (layout->positions.size() == 1)
+            single = layout;
+    }
+    if (!single || !single->composition())
+        return -1;
+    static auto row = Row::create(QStringLiteral("Attack"), Qt::red);
+    std::vector<std::shared_ptr<HighlightProtocol>> highlights;
+    for (int index = 0; index < reelClips; ++index) {
+        const double start = reelClipStart(index);
+        auto highlight = std::make_shared<Highlight>(row, start, start + reelClipSeconds);
+        highlight->setPinnedAngleLayout(single);
+        highlights.push_back(highlight);
+    }
+    QElapsedTimer timer;
+    timer.start();
+    AngleLayoutPlayerItem source(highlights);
+    auto item = source.makeComposition(false);
+    auto exporter = VideoExporter::initWithPlayerItem(item, source);
+    exporter->exportWithOverlay = false;
+    exporter->exportWithDrawings = false;
+    const double exported = exportSeconds(exporter, path, QStringLiteral("HD 720"));
+    return exported < 0 ? -1 : timer.elapsed() / 1000.0;
+}
+
+// ffmpeg making the same cuts (an exact seek into each clip), joined, scaled to 720p and encoded as "HD 720".
+QStringList ffmpegReel(const QString& path)
+{
+    QStringList arguments;
+    QString joined;
+    for (int index = 0; index < reelClips; ++index) {
+        arguments << "-ss" << QString::number(reelClipStart(index)) << "-t" << QString::number(reelClipSeconds) << "-i"
+                  << matchVideo();
+        joined += QStringLiteral("[%1:v][%1:a]").arg(index);
+    }
+    joined += QStringLiteral("concat=n=%1:v=1:a=1[joined][a];[joined]scale=1280:720[v]").arg(reelClips);
+    return arguments + QStringList { "-filter_complex", joined, "-map", "[v]", "-map", "[a]" } + hd720Encoding(30)
+        + QStringList { path };
+}
+
+void BM_ExportReelAgainstFfmpeg(benchmark::State& state)
+{
+    if (matchVideo().isEmpty()) {
+        state.SkipWithError("no benchmark file (is ffmpeg installed?)");
+        return;
+    }
+    QTemporaryDir folder;
+    for (auto _ : state) {
+        const auto runs = runBothOrders([&] { return exportReel(folder.filePath(QStringLiteral("reel.mp4"))); },
+            [&] { return ffmpegSeconds(ffmpegReel(folder.filePath(QStringLiteral("ffmpeg-reel.mp4")))); });
+        if (!runs) {
+            state.SkipWithError("an export failed");
+            return;
+        }
+        state.counters["export_s"] = runs->oursMean();
+        state.counters["ffmpeg_s"] = runs->baselineMean();
+        state.counters["ratio_ffmpeg_first"] = runs->ratioBaselineFirst();
+        state.counters["ratio_ours_first"] = runs->ratioOursFirst();
+        reportGoal(state, "A reel of 10 highlights of 6 s from a 1080p match, \"HD 720\" (worse order)",
+            "ffmpeg making the same cuts with the same x264 settings", runs->worseRatio(), 1.1);
+    }
+}
+BENCHMARK(BM_ExportReelAgainstFfmpeg)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 void BM_ExportCustom720p25(benchmark::State& state)
 {

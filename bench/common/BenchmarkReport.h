@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,28 +53,48 @@ inline double millisecondsSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Wall seconds of a job run without and with a feature (`run(with)`, negative when it failed), in the same run and
-// in both orders (without, with, with, without), so that neither side gains from going second: both orders'
-// ratios as counters, and the worse of them held against `goal` (the feature's metric, against the same job
-// without it).
+// Wall seconds of a job and of its baseline (each negative when it failed) in both orders within one run (baseline,
+// job, job, baseline), so that neither gains from going second; the ratio of each order, or nothing when a run failed.
+struct BothOrders {
+    double baselineFirst = 0;
+    double oursSecond = 0;
+    double oursFirst = 0;
+    double baselineSecond = 0;
+    double oursMean() const { return (oursFirst + oursSecond) / 2; }
+    double baselineMean() const { return (baselineFirst + baselineSecond) / 2; }
+    double ratioBaselineFirst() const { return oursSecond / baselineFirst; }
+    double ratioOursFirst() const { return oursFirst / baselineSecond; }
+    double worseRatio() const { return std::max(ratioBaselineFirst(), ratioOursFirst()); }
+};
+
+inline std::optional<BothOrders> runBothOrders(const std::function<double()>& ours, const std::function<double()>& baseline)
+{
+    BothOrders runs;
+    runs.baselineFirst = baseline();
+    runs.oursSecond = ours();
+    runs.oursFirst = ours();
+    runs.baselineSecond = baseline();
+    if (runs.baselineFirst <= 0 || runs.oursSecond < 0 || runs.oursFirst < 0 || runs.baselineSecond <= 0)
+        return std::nullopt;
+    return runs;
+}
+
+// A job run without and with a feature in both orders (above): both orders' ratios as counters, and the worse of
+// them held against `goal` (the feature's metric, against the same job without it).
 inline void reportWithAgainstWithout(benchmark::State& state, const std::function<double(bool with)>& run,
     const std::string& metric, double goal)
 {
     for (auto _ : state) {
-        const double withoutFirst = run(false);
-        const double withSecond = run(true);
-        const double withFirst = run(true);
-        const double withoutSecond = run(false);
-        if (withoutFirst < 0 || withSecond < 0 || withFirst < 0 || withoutSecond < 0) {
+        const auto runs = runBothOrders([&] { return run(true); }, [&] { return run(false); });
+        if (!runs) {
             state.SkipWithError("a run failed");
             return;
         }
-        state.counters["with_s"] = (withFirst + withSecond) / 2;
-        state.counters["without_s"] = (withoutFirst + withoutSecond) / 2;
-        state.counters["ratio_without_first"] = withSecond / withoutFirst;
-        state.counters["ratio_with_first"] = withFirst / withoutSecond;
-        reportGoal(state, metric, "the same job without it",
-            std::max(withSecond / withoutFirst, withFirst / withoutSecond), goal);
+        state.counters["with_s"] = runs->oursMean();
+        state.counters["without_s"] = runs->baselineMean();
+        state.counters["ratio_without_first"] = runs->ratioBaselineFirst();
+        state.counters["ratio_with_first"] = runs->ratioOursFirst();
+        reportGoal(state, metric, "the same job without it", runs->worseRatio(), goal);
     }
 }
 
