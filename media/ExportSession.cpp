@@ -28,6 +28,7 @@ extern "C" {
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <thread>
 
 namespace {
@@ -76,12 +77,37 @@ int64_t exportFileTicks(const AVFormatContext* format, const AVStream* stream, c
     return assetTime.ticksInTimeBase(stream->time_base.num, stream->time_base.den) + origin;
 }
 
+// The job's opened inputs that no reader holds now, by path. Opening a file probes its streams, decoding pictures
+// of each, which costs far more than the seek the next reader makes: a reader done with a file hands it on.
+class ExportInputs {
+public:
+    Expected<FormatContextPointer, MediaError> take(const QString& path)
+    {
+        auto& idle = m_idle[path];
+        if (idle.empty())
+            return openFormatContext(path);
+        FormatContextPointer context = std::move(idle.back());
+        idle.pop_back();
+        return context;
+    }
+
+    void giveBack(const QString& path, FormatContextPointer context)
+    {
+        if (context)
+            m_idle[path].push_back(std::move(context));
+    }
+
+private:
+    std::map<QString, std::vector<FormatContextPointer>> m_idle;
+};
+
 // The packets of one composition track's segments, one after another, stamped on the composition's time line.
 class ExportPacketSource {
 public:
-    ExportPacketSource(const ExportSession::Track& track, AVStream* output)
+    ExportPacketSource(const ExportSession::Track& track, AVStream* output, ExportInputs& inputs)
         : m_segments(track.segments)
         , m_output(output)
+        , m_inputs(inputs)
     {
     }
 
@@ -160,7 +186,8 @@ private:
     {
         const QString path = segment.asset->path();
         if (!m_format || m_path != path) {
-            auto opened = openFormatContext(path);
+            m_inputs.giveBack(m_path, std::move(m_format));
+            auto opened = m_inputs.take(path);
             if (!opened)
                 return opened.error();
             m_format = std::move(*opened);
@@ -179,6 +206,7 @@ private:
 
     std::vector<CompositionSegment> m_segments;
     AVStream* m_output;
+    ExportInputs& m_inputs;
     size_t m_index = 0;
     FormatContextPointer m_format;
     QString m_path;
@@ -192,11 +220,20 @@ private:
 
 // Where a copied video segment really starts: the key frame at or before its start (the first packet the packet
 // source reads there), in asset time. The segment's own start when the file cannot tell.
-MediaTime exportKeyFrameStart(const CompositionSegment& segment)
+MediaTime exportKeyFrameStart(const CompositionSegment& segment, ExportInputs& inputs)
 {
     const MediaTime start = segment.sourceRange.start();
-    auto opened = openFormatContext(segment.asset->path());
-    if (!opened || segment.sourceTrackID < 0 || segment.sourceTrackID >= int((*opened)->nb_streams))
+    const QString path = segment.asset->path();
+    auto opened = inputs.take(path);
+    if (!opened)
+        return start;
+    struct HandBack {
+        ExportInputs& inputs;
+        const QString& path;
+        FormatContextPointer& context;
+        ~HandBack() { inputs.giveBack(path, std::move(context)); }
+    } handBack { inputs, path, *opened };
+    if (segment.sourceTrackID < 0 || segment.sourceTrackID >= int((*opened)->nb_streams))
         return start;
     AVFormatContext* format = opened->get();
     const AVStream* stream = format->streams[segment.sourceTrackID];
@@ -219,7 +256,8 @@ MediaTime exportKeyFrameStart(const CompositionSegment& segment)
 // A copy cannot start a video segment between key frames: it starts at the key frame before, so that segment
 // runs longer by its lead-in. Every other track's segments get the same lead-in and all later segments move on
 // by the lead-ins before them, so that sound keeps to its picture. Only one video track can lead.
-std::vector<ExportSession::Track> withKeyFrameLeadIns(std::vector<ExportSession::Track> tracks, MediaTime& added)
+std::vector<ExportSession::Track> withKeyFrameLeadIns(
+    std::vector<ExportSession::Track> tracks, MediaTime& added, ExportInputs& inputs)
 {
     added = MediaTime::zero();
     const auto isVideo = [](const ExportSession::Track& track) {
@@ -237,7 +275,7 @@ std::vector<ExportSession::Track> withKeyFrameLeadIns(std::vector<ExportSession:
     for (const CompositionSegment& segment : video.segments) {
         MediaTime lead = MediaTime::zero();
         if (!segment.isEmpty())
-            lead = MediaTime::maximum(MediaTime::zero(), segment.sourceRange.start() - exportKeyFrameStart(segment));
+            lead = MediaTime::maximum(MediaTime::zero(), segment.sourceRange.start() - exportKeyFrameStart(segment, inputs));
         leadIns.push_back({ segment.targetRange, lead, added });
         added += lead;
     }
@@ -416,10 +454,11 @@ std::optional<MediaError> ExportSession::remux()
     ExportOutput output;
     if (auto error = openExportOutput(output.format, m_outputPath, m_fileType == FileType::Mpeg4))
         return error;
+    ExportInputs inputs;
     std::vector<std::unique_ptr<ExportPacketSource>> sources;
     bool hasTimecode = false;
     MediaTime leadIns;
-    const std::vector<Track> tracks = withKeyFrameLeadIns(m_tracks, leadIns);
+    const std::vector<Track> tracks = withKeyFrameLeadIns(m_tracks, leadIns, inputs);
     for (const Track& track : tracks) {
         if (track.kind == MediaTrack::Kind::Timecode) {
             hasTimecode = true;
@@ -429,7 +468,8 @@ std::optional<MediaError> ExportSession::remux()
             continue;
         const auto first = std::find_if(
             track.segments.begin(), track.segments.end(), [](const auto& segment) { return !segment.isEmpty(); });
-        auto input = openFormatContext(first->asset->path());
+        const QString path = first->asset->path();
+        auto input = inputs.take(path);
         if (!input)
             return input.error();
         if (first->sourceTrackID < 0 || first->sourceTrackID >= int((*input)->nb_streams))
@@ -446,7 +486,8 @@ std::optional<MediaError> ExportSession::remux()
         stream->r_frame_rate = source->r_frame_rate;
         av_dict_copy(&stream->metadata, source->metadata, 0);
         av_dict_set(&stream->metadata, "timecode", nullptr, 0);
-        sources.push_back(std::make_unique<ExportPacketSource>(track, stream));
+        inputs.giveBack(path, std::move(*input));
+        sources.push_back(std::make_unique<ExportPacketSource>(track, stream, inputs));
     }
     if (hasTimecode)
         for (unsigned i = 0; i < output.format->nb_streams; ++i)
