@@ -1,7 +1,7 @@
 #include "app/ui/ApplicationMenus.h"
 
+#include "app/ui/CommandTable.h"
 #include "app/ui/HelpWindowController.h"
-#include "cloud/HeskApi.h"
 #include "platform/DocumentController.h"
 #include "platform/Localized.h"
 #include "platform/UndoActionBinding.h"
@@ -14,7 +14,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
-#include <QHash>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -24,53 +23,15 @@
 
 namespace {
 
-QAction* applicationItem(
-    QMenu* menu, const QString& name, const QString& title, std::function<void(ApplicationCommands&)> command)
-{
-    QAction* action = menu->addAction(title);
-    action->setObjectName(name);
-    QObject::connect(action, &QAction::triggered, menu, [command = std::move(command)] {
-        if (ApplicationCommands* application = ApplicationCommands::shared())
-            command(*application);
-    });
-    return action;
-}
-
 void trackMenuClick(AnalyticsManager::Action action)
 {
     AnalyticsManager::shared().track(
         AnalyticsManager::Event::buttonClicked(action, AnalyticsManager::ButtonLocation::menu));
 }
 
-// The document commands that usage statistics count, by their item's name.
-std::optional<AnalyticsManager::Action> countedDocumentCommand(const QString& name)
+QAction* item(QMenu* menu, const char* id, Command::Place place)
 {
-    using Action = AnalyticsManager::Action;
-    static const QHash<QString, Action> counted { { QStringLiteral("newDocument"), Action::createProject },
-        { QStringLiteral("openDocument"), Action::openDocument },
-        { QStringLiteral("startNewCapturingProject"), Action::startCapture },
-        { QStringLiteral("openHighlightschemeBuilderWindow"), Action::createHighlightscheme },
-        { QStringLiteral("openReportBuilder"), Action::createReport },
-        { QStringLiteral("newStandalonePlaylist"), Action::createStandalonePlaylist } };
-    const auto found = counted.constFind(name);
-    if (found == counted.constEnd())
-        return std::nullopt;
-    return *found;
-}
-
-QAction* documentItem(
-    QMenu* menu, const QString& name, const QString& title, std::function<void(DocumentCommands&)> command)
-{
-    QAction* action = menu->addAction(title);
-    action->setObjectName(name);
-    const std::optional<AnalyticsManager::Action> counted = countedDocumentCommand(name);
-    QObject::connect(action, &QAction::triggered, menu, [command = std::move(command), counted] {
-        if (counted)
-            trackMenuClick(*counted);
-        if (DocumentCommands* controller = DocumentCommands::shared())
-            command(*controller);
-    });
-    return action;
+    return CommandTable::addMenuItem(menu, QString::fromLatin1(id), place, nullptr);
 }
 
 // The review window in front (or else any shown one) goes to the second screen, as its own button does; without
@@ -118,38 +79,29 @@ QMenu* ApplicationMenus::addHelpMenu(QMenuBar* bar)
     return help;
 }
 
-void ApplicationMenus::addHelpItems(QMenu* menu)
+void ApplicationMenus::addHelpItems(QMenu* menu, Command::Place place)
 {
     for (const QString& book : installedHelpBooks()) {
         const auto type = HelpWindowController::fromRawValue(book);
-        QAction* item
-            = applicationItem(menu, book, localized("%@ Help", "Menu item", HelpWindowController::displayName(*type)),
-                [book](ApplicationCommands& application) {
-                    trackMenuClick(AnalyticsManager::Action::help);
-                    application.showHelp(book);
-                });
+        QAction* item = menu->addAction(localized("%@ Help", "Menu item", HelpWindowController::displayName(*type)));
+        item->setObjectName(book);
+        QObject::connect(item, &QAction::triggered, menu, [book] {
+            trackMenuClick(AnalyticsManager::Action::help);
+            if (ApplicationCommands* application = ApplicationCommands::shared())
+                application->showHelp(book);
+        });
         if (type == HelpType::Quorlane)
             item->setShortcut(QKeySequence::HelpContents);
     }
     menu->addSeparator();
-    applicationItem(menu, QStringLiteral("showAutoUpdateWindow"), localized("Check for Updates…", "Menu item"),
-        [](ApplicationCommands& application) { application.showAutoUpdateWindow(); });
-    applicationItem(menu, QStringLiteral("showGeneralAgreement"), localized("General Conditions…", "Menu item"),
-        [](ApplicationCommands& application) { application.showGeneralAgreement(); });
-    applicationItem(menu, QStringLiteral("reportIssue"), localized("Report an Issue…", "Menu item"),
-        [](ApplicationCommands& application) { application.reportIssue(); });
-    QAction* about = applicationItem(menu, QStringLiteral("orderFrontStandardAboutPanel"),
-        localized("About Quorlane", "Menu item"),
-        [](ApplicationCommands& application) { application.showAboutWindow(); });
-    about->setMenuRole(QAction::AboutRole);
+    for (const char* id : { "showAutoUpdateWindow", "showGeneralAgreement", "reportIssue", "orderFrontStandardAboutPanel" })
+        item(menu, id, place);
 }
 
-void ApplicationMenus::addWindowItems(QMenu* menu)
+void ApplicationMenus::addWindowItems(QMenu* menu, Command::Place place)
 {
-    applicationItem(menu, QStringLiteral("showProgressWindow"), localized("Show video export progress", "Menu item"),
-        [](ApplicationCommands& application) { application.showProgressWindow(); });
-    applicationItem(menu, QStringLiteral("showAngleLayoutEditor"), localized("Angle Layout Editor…", "Menu item"),
-        [](ApplicationCommands& application) { application.showAngleLayoutEditor(); });
+    item(menu, "showProgressWindow", place);
+    item(menu, "showAngleLayoutEditor", place);
     // The presented sub-video window's picture on the second screen.
     QAction* presentation = menu->addAction(localized("Presentation Mode", "Menu item"));
     presentation->setObjectName(QStringLiteral("togglePresentationMode"));
@@ -160,26 +112,12 @@ void ApplicationMenus::addWindowItems(QMenu* menu)
         &QAction::setChecked);
 }
 
-void ApplicationMenus::addNewDocumentItems(QMenu* menu)
+void ApplicationMenus::addNewDocumentItems(QMenu* menu, Command::Place place)
 {
-    documentItem(menu, QStringLiteral("openMultiProjectReportBuilder"),
-        localized("New Multi-Project Report", "Menu item"),
-        [](DocumentCommands& controller) { controller.openMultiProjectReportBuilder(); });
-    documentItem(menu, QStringLiteral("newStandalonePlaylist"), localized("New Standalone Playlist…", "Menu item"),
-        [](DocumentCommands& controller) { controller.newStandalonePlaylist(); });
-    documentItem(menu, QStringLiteral("synergyImport"), localized("Import Synergy Export…", "Menu item"),
-        [](DocumentCommands& controller) { controller.synergyImport(); });
-    applicationItem(menu, QStringLiteral("combineProjects"), localized("Combine Projects…", "Menu item"),
-        [](ApplicationCommands& application) { application.combineProjects(); });
-    applicationItem(menu, QStringLiteral("convertSportsCodeToProject"),
-        localized("Convert SportsCode Package to Project…", "Menu item"),
-        [](ApplicationCommands& application) { application.convertSportsCode(false); });
-    applicationItem(menu, QStringLiteral("convertSportsCodeToStandalonePlaylist"),
-        localized("Convert SportsCode Package to Standalone Playlist…", "Menu item"),
-        [](ApplicationCommands& application) { application.convertSportsCode(true); });
-    QAction* download = menu->addAction(localized("Download project from Hestavel…", "Menu item"));
-    download->setObjectName(QStringLiteral("downloadHeskAProject"));
-    QObject::connect(download, &QAction::triggered, menu, [] { HeskApi::shared().showDownloadProjectWindow(); });
+    for (const char* id : { "openMultiProjectReportBuilder", "newStandalonePlaylist", "synergyImport",
+             "combineProjects", "convertSportsCodeToProject", "convertSportsCodeToStandalonePlaylist",
+             "downloadHeskAProject" })
+        item(menu, id, place);
 }
 
 UndoActionBinding* ApplicationMenus::addUndoItems(QMenu* edit, QObject* owner)
@@ -195,16 +133,10 @@ UndoActionBinding* ApplicationMenus::addUndoItems(QMenu* edit, QObject* owner)
 
 void ApplicationMenus::addFileItems(QMenu* menu)
 {
-    documentItem(menu, QStringLiteral("newDocument"), localized("&New Project…", "Menu item"),
-        [](DocumentCommands& controller) { controller.newDocument(); })
-        ->setShortcut(QKeySequence::New);
-    documentItem(menu, QStringLiteral("openHighlightschemeBuilderWindow"),
-        localized("New Highlight Scheme", "Menu item"),
-        [](DocumentCommands& controller) { controller.openHighlightschemeBuilder(); });
-    addNewDocumentItems(menu);
-    documentItem(menu, QStringLiteral("openDocument"), localized("&Open…", "Menu item"),
-        [](DocumentCommands& controller) { controller.openDocument(); })
-        ->setShortcut(QKeySequence::Open);
+    item(menu, "newDocument", Command::Place::fileMenu);
+    item(menu, "openHighlightschemeBuilderWindow", Command::Place::fileMenu);
+    addNewDocumentItems(menu, Command::Place::fileMenu);
+    item(menu, "openDocument", Command::Place::fileMenu);
     QMenu* recent = menu->addMenu(localized("Open Recent", "Menu item"));
     recent->setObjectName(QStringLiteral("openRecentMenu"));
     QObject::connect(recent, &QMenu::aboutToShow, recent, [recent] {
@@ -232,30 +164,18 @@ QMenu* ApplicationMenus::startWindowMenu(QWidget* parent)
 {
     auto* menu = new QMenu(parent);
     menu->setObjectName(QStringLiteral("applicationMenu"));
-    documentItem(menu, QStringLiteral("newDocument"), localized("New Project…", "Menu item"),
-        [](DocumentCommands& controller) { controller.newDocument(); });
-    documentItem(menu, QStringLiteral("startNewCapturingProject"), localized("New Capture…", "Menu item"),
-        [](DocumentCommands& controller) { controller.startNewCapturingProject(); });
-    documentItem(menu, QStringLiteral("openHighlightschemeBuilderWindow"),
-        localized("New Highlight Scheme", "Menu item"),
-        [](DocumentCommands& controller) { controller.openHighlightschemeBuilder(); });
-    documentItem(menu, QStringLiteral("openReportBuilder"), localized("New Report", "Menu item"),
-        [](DocumentCommands& controller) { controller.openReportBuilder(); });
-    addNewDocumentItems(menu);
-    documentItem(menu, QStringLiteral("openDocument"), localized("Open…", "Menu item"),
-        [](DocumentCommands& controller) { controller.openDocument(); });
+    constexpr Command::Place start = Command::Place::startMenu;
+    for (const char* id :
+        { "newDocument", "startNewCapturingProject", "openHighlightschemeBuilderWindow", "openReportBuilder" })
+        item(menu, id, start);
+    addNewDocumentItems(menu, start);
+    item(menu, "openDocument", start);
     menu->addSeparator();
-    addWindowItems(menu);
+    addWindowItems(menu, start);
     menu->addSeparator();
-    addHelpItems(menu);
+    addHelpItems(menu, start);
     menu->addSeparator();
-    QAction* preferences
-        = applicationItem(menu, QStringLiteral("showPreferencesWindow"), localized("Preferences…", "Menu item"),
-            [](ApplicationCommands& application) { application.showPreferencesWindow(); });
-    preferences->setMenuRole(QAction::PreferencesRole);
-    QAction* quit = menu->addAction(localized("Quit Quorlane", "Menu item that quits the application"));
-    quit->setObjectName(QStringLiteral("terminate"));
-    quit->setMenuRole(QAction::QuitRole);
-    QObject::connect(quit, &QAction::triggered, qApp, &QApplication::quit, Qt::QueuedConnection);
+    item(menu, "showPreferencesWindow", start);
+    item(menu, "terminate", start);
     return menu;
 }

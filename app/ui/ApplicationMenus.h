@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ui/Command.h"
+
 #include <QString>
 
 class QMenu;
@@ -10,18 +12,19 @@ class QWidget;
 
 // The commands of the application as a whole, for every window's menu bar and for the start window, which has
 // none: the help books whose manuals are installed, the update check, the general conditions, the about box, the
-// export queue and the new stand-alone playlist. Each item carries its command's name as its objectName and
-// asks the shared application and document commands. Main thread only.
+// export queue and the new stand-alone playlist. The fixed items are the command table's (CommandTable), placed
+// here by their ids; the help books, Open Recent and Presentation Mode follow what is installed, recent or shown.
+// Main thread only.
 class ApplicationMenus {
 public:
     // Appends the Help menu to `bar`.
     static QMenu* addHelpMenu(QMenuBar* bar);
     // Fills `menu` with the help books, the update check, the general conditions and the about box.
-    static void addHelpItems(QMenu* menu);
+    static void addHelpItems(QMenu* menu, Command::Place place = Command::Place::helpMenu);
     // "Show video export progress", the angle layout editor and presentation mode.
-    static void addWindowItems(QMenu* menu);
+    static void addWindowItems(QMenu* menu, Command::Place place = Command::Place::windowMenu);
     // "New Standalone Playlist…", the Synergy import and the cloud project download.
-    static void addNewDocumentItems(QMenu* menu);
+    static void addNewDocumentItems(QMenu* menu, Command::Place place = Command::Place::fileMenu);
     // The File items every document window carries: New Project…, New Highlight Scheme, the new-document items
     // above, Open… and Open Recent (filled as it opens: the recent documents, then Clear Menu).
     static void addFileItems(QMenu* menu);

@@ -1,6 +1,7 @@
 #include "app/ui/MainWindowController.h"
 
 #include "app/ui/AnalyserViewController.h"
+#include "app/ui/CommandTable.h"
 #include "app/ui/VideoStatesWindowController.h"
 #include "app/ui/ApplicationMenus.h"
 #include "cloud/HeskApi.h"
@@ -53,6 +54,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -222,14 +224,6 @@ void MainWindowController::buildToolbar()
     m_toolbar->setContextMenuPolicy(Qt::PreventContextMenu);
     window->addToolBar(Qt::TopToolBarArea, m_toolbar);
 
-    const auto addItem = [this](const QString& identifier, const QString& title, const QString& toolTip, auto slot) {
-        QAction* action = m_toolbar->addAction(title);
-        action->setObjectName(identifier);
-        action->setToolTip(toolTip);
-        connect(action, &QAction::triggered, this, slot);
-        m_toolbarItems.insert(identifier, action);
-        return action;
-    };
     const auto addMenuItem = [this](const QString& identifier, const QString& title) {
         auto* menu = new QMenu(m_toolbar);
         menu->setObjectName(identifier + QStringLiteral(".menu"));
@@ -246,6 +240,11 @@ void MainWindowController::buildToolbar()
         m_toolbarMenus.insert(identifier, menu);
     };
 
+    // The items whose menus the schemes, playlists and reports fill; every other item is a command of the table.
+    const std::map<QString, QString> toolbarMenus {
+        { QStringLiteral("highlightschemesToolbarItem"), localized("Highlight schemes", "toolbar item") },
+        { QStringLiteral("playlistsToolbarItem"), localized("Playlists", "toolbar item") },
+        { QStringLiteral("reportsToolbarItem"), localized("Reports", "toolbar item") } };
     for (const QString& identifier : toolbarDefaultItemIdentifiers()) {
         if (identifier == QLatin1String(flexibleSpaceIdentifier)) {
             QWidget* space = newFlexibleSpace(m_toolbar);
@@ -266,32 +265,14 @@ void MainWindowController::buildToolbar()
             QAction* action = m_toolbar->addWidget(m_trackingSeparator);
             action->setObjectName(m_mainViewSplit);
             m_toolbarItems.insert(m_mainViewSplit, action);
-        } else if (identifier == QLatin1String("showVideo")) {
-            addItem(identifier, localized("Video", "toolbar item"),
-                localized("Show or hide the video", "toolbar tool tip"), &MainWindowController::showVideo);
-        } else if (identifier == QLatin1String("highlightschemesToolbarItem")) {
-            addMenuItem(identifier, localized("Highlight schemes", "toolbar item"));
-        } else if (identifier == QLatin1String("playlistsToolbarItem")) {
-            addMenuItem(identifier, localized("Playlists", "toolbar item"));
-        } else if (identifier == QLatin1String("reportsToolbarItem")) {
-            addMenuItem(identifier, localized("Reports", "toolbar item"));
-        } else if (identifier == QLatin1String("timelineEventViewer")) {
-            addItem(identifier, localized("Event viewer", "toolbar item"),
-                localized("Open event viewer", "toolbar tool tip"), &MainWindowController::openEventViewer);
-        } else if (identifier == QLatin1String("videoStatesToolbarItem")) {
-            // The item tells the findings in its tool tip and opens the window of video states.
-            QAction* action = addItem(identifier, localized("Video states", "toolbar item"),
-                localized("The state of the project's videos", "toolbar tool tip"),
-                &MainWindowController::showVideoStates);
-            action->setEnabled(false);
-        } else if (identifier == QLatin1String("showToolview")) {
-            addItem(identifier, localized("Tools", "toolbar item"),
-                localized("Show or hide the highlight schemes and playlists", "toolbar tool tip"),
-                &MainWindowController::showToolview);
-        } else if (identifier == QLatin1String("toggleTop")) {
-            addItem(identifier, localized("Top", "toolbar item"),
-                localized("Show or hide the video and the tools", "toolbar tool tip"),
-                &MainWindowController::toggleTop);
+        } else if (const auto menu = toolbarMenus.find(identifier); menu != toolbarMenus.end()) {
+            addMenuItem(identifier, menu->second);
+        } else {
+            QAction* action = CommandTable::addToolbarItem(m_toolbar, identifier, this);
+            m_toolbarItems.insert(identifier, action);
+            // Enabled once the videos' checks have found their state (setVideoState).
+            if (identifier == QLatin1String("videoStatesToolbarItem"))
+                action->setEnabled(false);
         }
     }
 }
@@ -331,13 +312,7 @@ void MainWindowController::fillWindowMenu()
     if (!menu)
         return;
     menu->clear();
-    QAction* minimize = menu->addAction(localized("Minimize", "Menu item"));
-    minimize->setObjectName(QStringLiteral("performMiniaturize"));
-    minimize->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
-    connect(minimize, &QAction::triggered, this, [this] {
-        if (QMainWindow* window = mainWindow())
-            window->showMinimized();
-    });
+    CommandTable::addMenuItem(menu, QStringLiteral("performMiniaturize"), Command::Place::windowMenu, this);
     ApplicationMenus::addWindowItems(menu);
     menu->addSeparator();
     // Every open window of the application, the one in front checked; choosing one brings it to the front.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ui/Command.h"
 #include "app/ui/SkinnedWindowController.h"
 
 #include <QHash>
@@ -44,6 +45,9 @@ public:
     // and deletes it when it closes.
     explicit MainWindowController(ProjectDocument* document);
     ~MainWindowController() override;
+
+    // The project window's commands of the command table (MainWindowCommands.cpp).
+    static std::vector<Command> commands();
 
     ProjectDocument* project() const;
     QMainWindow* mainWindow() const;

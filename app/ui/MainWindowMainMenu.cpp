@@ -6,6 +6,7 @@
 #include "app/ui/AnalyserViewController.h"
 #include "app/ui/VideoStatesWindowController.h"
 #include "app/ui/ApplicationMenus.h"
+#include "app/ui/CommandTable.h"
 #include "cloud/HeskApi.h"
 #include "detection/SportDetectorType.h"
 #include "export/ui/ExportPanels.h"
@@ -104,59 +105,15 @@ void MainWindowController::buildMainMenu()
 
     QMenu* file = addMenu(MainMenu::file, QStringLiteral("fileMenu"), localized("&File", "Menu title"));
     ApplicationMenus::addFileItems(file);
-    QAction* newReport = file->addAction(localized("New Report", "Menu item"));
-    newReport->setObjectName(QStringLiteral("openReportBuilder"));
-    connect(newReport, &QAction::triggered, this, [] {
-        if (DocumentCommands* controller = DocumentCommands::shared())
-            controller->openReportBuilder();
-    });
-    QAction* newCapture = file->addAction(localized("New Capture…", "Menu item"));
-    newCapture->setObjectName(QStringLiteral("startNewCapturingProject"));
-    connect(newCapture, &QAction::triggered, this, [] {
-        if (DocumentCommands* controller = DocumentCommands::shared())
-            controller->startNewCapturingProject();
-    });
+    const auto addItem = [this](QMenu* menu, const char* id, Command::Place place) {
+        return CommandTable::addMenuItem(menu, QString::fromLatin1(id), place, this);
+    };
+    constexpr Command::Place inFile = Command::Place::fileMenu;
+    addItem(file, "openReportBuilder", inFile);
+    addItem(file, "startNewCapturingProject", inFile);
     file->addSeparator();
-    QAction* save = file->addAction(localized("&Save", "Menu item"));
-    save->setObjectName(QStringLiteral("saveDocument"));
-    save->setShortcut(QKeySequence::Save);
-    connect(save, &QAction::triggered, this, [this] {
-        if (ProjectDocument* document = project()) {
-            if (document->fileUrl().isEmpty())
-                askToSaveChanges([](bool) {});
-            else
-                document->saveDocument();
-        }
-    });
-    // The whole project written to another place, which becomes its own: also how edits of a project opened
-    // read-only are kept.
-    QAction* saveAs = file->addAction(localized("Save As…", "Menu item"));
-    saveAs->setObjectName(QStringLiteral("saveDocumentAs"));
-    saveAs->setShortcut(QKeySequence::SaveAs);
-    connect(saveAs, &QAction::triggered, this, [this] {
-        ProjectDocument* document = project();
-        ProjectWindows* windows = ProjectWindows::shared();
-        if (!document || !windows)
-            return;
-        const QString extension = QString::fromLatin1(ProjectDocument::packageExtension);
-        const QString folder = document->fileUrl().isEmpty() ? Functions::userDocumentsFolder()
-                                                             : QFileInfo(document->fileUrl()).absolutePath();
-        const auto path
-            = windows->runSavePanel(QDir(folder).filePath(document->displayName() + QLatin1Char('.') + extension),
-                localized("Choose where the project is saved.", "save as panel"), extension);
-        if (!path)
-            return;
-        document->saveTo(*path, QString::fromLatin1(ProjectDocument::typeName), Document::SaveOperation::saveAs,
-            [](const std::optional<Error>& error) {
-                if (error && !error->wasShown())
-                    Functions::runModalAlert(
-                        error->localizedDescription(), { localized("Ok", "default ok button") }, AlertStyle::critical);
-            });
-    });
-    QAction* close = file->addAction(localized("&Close", "Menu item"));
-    close->setObjectName(QStringLiteral("performClose"));
-    close->setShortcut(QKeySequence::Close);
-    connect(close, &QAction::triggered, this, &MainWindowController::closeTabOrWindow);
+    for (const char* id : { "saveDocument", "saveDocumentAs", "performClose" })
+        addItem(file, id, inFile);
     file->addSeparator();
     QMenu* import = file->addMenu(localized("Import", "Menu item"));
     import->setObjectName(QStringLiteral("importMenu"));
@@ -168,151 +125,25 @@ void MainWindowController::buildMainMenu()
                 ImportFormats::choose(format, *document);
         });
     }
-    QAction* exportVideo = file->addAction(localized("Export video…", "Menu item"));
-    exportVideo->setObjectName(QStringLiteral("exportVideo"));
-    connect(exportVideo, &QAction::triggered, this, [this, window] {
-        ProjectDocument* document = project();
-        if (!document)
-            return;
-        const auto highlights = ProjectExports::highlightsSelectedForExport(*document);
-        if (!highlights.empty()) {
-            ExportPanels::exportHighlightsAsVideo(highlights, std::nullopt, window);
-        } else if (document->captureMode()) {
-            Functions::showAlertWithButtons(
-                localized("Unable to export the main video while in capture mode!", "export video from project"),
-                { localized("Ok", "default ok button") }, AlertStyle::warning, window);
-        } else if (auto video = ProjectExports::mainVideo(*document)) {
-            ExportPanels::exportVideoSavePanel(
-                video->playerItem, video->composition, ProjectExports::movieFileName(*document), window);
-        }
-    });
-    QAction* exportParts = file->addAction(localized("Export video parts…", "Menu item"));
-    exportParts->setObjectName(QStringLiteral("exportVideoParts"));
-    connect(exportParts, &QAction::triggered, this, [this, window] {
-        ProjectDocument* document = project();
-        if (!document)
-            return;
-        const auto highlights = ProjectExports::highlightsSelectedForExport(*document);
-        if (highlights.empty())
-            Functions::showMessage(
-                localized("You need to select items in the timeline to export as parts.", "export video from project"),
-                AlertStyle::informational, window);
-        else
-            ExportPanels::exportHighlightsAsVideoParts(highlights, window);
-    });
-    QAction* exportRows = file->addAction(localized("Export video per row…", "Menu item"));
-    exportRows->setObjectName(QStringLiteral("exportVideoPerRow"));
-    connect(exportRows, &QAction::triggered, this, [this, window] {
-        ProjectDocument* document = project();
-        if (!document)
-            return;
-        // Selected rows count while a timeline search hides them.
-        std::vector<std::shared_ptr<Row>> rows;
-        for (const auto& row : document->timeline()->storedRows()) {
-            if (row->selected)
-                rows.push_back(row);
-        }
-        if (rows.empty())
-            Functions::showMessage(
-                localized("You need to select rows in the timeline to export.", "export videos per row"),
-                AlertStyle::informational, window);
-        else
-            ExportPanels::exportRowVideos(rows, window);
-    });
-    QAction* uploadHesk = file->addAction(localized("Upload video to Hestavel…", "Menu item"));
-    uploadHesk->setObjectName(QStringLiteral("uploadHeskE"));
-    connect(uploadHesk, &QAction::triggered, this, [this] {
-        ProjectDocument* document = project();
-        if (!document)
-            return;
-        // The main video in its current layout, under the project's file name.
-        if (auto video = ProjectExports::mainVideo(*document))
-            HeskApi::shared().showUploadVideoWindow(HeskUploadVideo { video->playerItem, video->composition, {} },
-                QFileInfo(ProjectExports::movieFileName(*document)).completeBaseName());
-    });
-    QAction* uploadProject = file->addAction(localized("Upload project to Hestavel…", "Menu item"));
-    uploadProject->setObjectName(QStringLiteral("uploadHeskA"));
-    connect(uploadProject, &QAction::triggered, this, [this] {
-        ProjectDocument* document = project();
-        if (!document)
-            return;
-        // The current layout's video with the timeline and the playlists, under the project's name.
-        if (auto video = ProjectExports::mainVideo(*document))
-            HeskApi::shared().showUploadProjectWindow(
-                HeskUploadProject { HeskUploadVideo { video->playerItem, video->composition, {} }, document->timeline(),
-                    document->playlists() },
-                document->displayName());
-    });
+    for (const char* id : { "exportVideo", "exportVideoParts", "exportVideoPerRow", "uploadHeskE", "uploadHeskA" })
+        addItem(file, id, inFile);
     file->addSeparator();
-    QAction* quit = file->addAction(localized("&Quit Quorlane", "Menu item that quits the application"));
-    quit->setObjectName(QStringLiteral("terminate"));
-    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    quit->setMenuRole(QAction::QuitRole);
-    connect(quit, &QAction::triggered, qApp, &QApplication::quit, Qt::QueuedConnection);
+    addItem(file, "terminate", inFile);
 
     QMenu* edit = addMenu(MainMenu::edit, QStringLiteral("editMenu"), localized("&Edit", "Menu title"));
     m_undoBinding = ApplicationMenus::addUndoItems(edit, this);
     edit->addSeparator();
-    const auto addProjectItem = [this](QMenu* menu, const QString& name, const QString& title,
-                                    const QKeySequence& shortcut, void (ProjectDocument::*command)()) {
-        QAction* action = menu->addAction(title);
-        action->setObjectName(name);
-        action->setShortcut(shortcut);
-        connect(action, &QAction::triggered, this, [this, command] {
-            if (ProjectDocument* document = project())
-                (document->*command)();
-        });
-        return action;
-    };
-    addProjectItem(edit, QStringLiteral("editComment"), localized("Edit Comment…", "Menu item"),
-        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E), &ProjectDocument::editComment);
-    addProjectItem(edit, QStringLiteral("delete"), localized("Delete", "Menu item"), QKeySequence::Delete,
-        &ProjectDocument::deleteSelection);
-    addProjectItem(edit, QStringLiteral("selectAll"), localized("Select All", "Menu item"), QKeySequence::SelectAll,
-        &ProjectDocument::selectAll);
-    QAction* findReplace = edit->addAction(localized("Find and Replace…", "Menu item"));
-    findReplace->setObjectName(QStringLiteral("findReplace"));
-    findReplace->setShortcut(QKeySequence::Find);
-    // Only a timeline pane that is already there opens its panel.
-    connect(findReplace, &QAction::triggered, this, [this] {
-        ProjectDocument* document = project();
-        if (auto* pane = document ? dynamic_cast<TimelineViewController*>(document->timelinePane()) : nullptr)
-            pane->showSearchReplace();
-    });
-    QAction* globalSearch = edit->addAction(localized("Find in Projects…", "Menu item"));
-    globalSearch->setObjectName(QStringLiteral("globalSearch"));
-    globalSearch->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
-    connect(globalSearch, &QAction::triggered, this, [] { GlobalSearchWindow::showShared(); });
+    for (const char* id : { "editComment", "delete", "selectAll", "findReplace", "globalSearch" })
+        addItem(edit, id, Command::Place::editMenu);
     edit->addSeparator();
-    QAction* preferences = edit->addAction(localized("Preferences…", "Menu item"));
-    preferences->setObjectName(QStringLiteral("showPreferencesWindow"));
-    preferences->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
-    preferences->setMenuRole(QAction::PreferencesRole);
-    connect(preferences, &QAction::triggered, this, [] {
-        if (ApplicationCommands* application = ApplicationCommands::shared())
-            application->showPreferencesWindow();
-    });
+    addItem(edit, "showPreferencesWindow", Command::Place::editMenu);
 
     QMenu* view = addMenu(MainMenu::view, QStringLiteral("viewMenu"), localized("&View", "Menu title"));
-    const auto addViewItem = [this, view](const QString& name, const QString& title, auto slot) {
-        QAction* action = view->addAction(title);
-        action->setObjectName(name);
-        connect(action, &QAction::triggered, this, slot);
-        return action;
-    };
-    addViewItem(
-        QStringLiteral("showVideo"), localized("Show or Hide Video", "Menu item"), &MainWindowController::showVideo);
-    addViewItem(QStringLiteral("showToolview"), localized("Show or Hide Tools", "Menu item"),
-        &MainWindowController::showToolview);
-    addViewItem(QStringLiteral("showTimeline"), localized("Show or Hide Timeline", "Menu item"),
-        &MainWindowController::showTimeline);
-    addViewItem(QStringLiteral("showReport"), localized("Show or Hide Reports", "Menu item"),
-        &MainWindowController::showReport);
+    for (const char* id : { "showVideo", "showToolview", "showTimeline", "showReport" })
+        addItem(view, id, Command::Place::viewMenu);
     view->addSeparator();
-    addViewItem(
-        QStringLiteral("toggleTop"), localized("Show or Hide Top Area", "Menu item"), &MainWindowController::toggleTop);
-    addViewItem(QStringLiteral("showBottom"), localized("Show or Hide Bottom Area", "Menu item"),
-        [this] { m_content->showBottom(); });
+    addItem(view, "toggleTop", Command::Place::viewMenu);
+    addItem(view, "showBottom", Command::Place::viewMenu);
     buildTimelineDisplayItems(view);
 
     QMenu* timeline = addMenu(MainMenu::timeline, QStringLiteral("timelineMenu"), localized("&Timeline", "Menu title"));
@@ -328,34 +159,23 @@ void MainWindowController::buildMainMenu()
         connect(item, &QAction::triggered, this, [this, raw] { sortBy(raw); });
     }
     timeline->addSeparator();
-    m_addGlobalMarkerItem = addProjectItem(timeline, QStringLiteral("addGlobalMarker"),
-        localized("Add Global Marker…", "Menu item"), globalMarkerShortcut(), &ProjectDocument::addGlobalMarker);
-    addProjectItem(timeline, QStringLiteral("addEmptyRow"), localized("Add Row…", "Menu item"),
-        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R), &ProjectDocument::addEmptyRow);
-    // The touch bar's "Edit events" item lives on as this command.
-    addProjectItem(timeline, QStringLiteral("editTags"), localized("Edit events…", "Menu item"), QKeySequence(),
-        &ProjectDocument::addRemoveEvents);
+    m_addGlobalMarkerItem = addItem(timeline, "addGlobalMarker", Command::Place::timelineMenu);
+    m_addGlobalMarkerItem->setShortcut(globalMarkerShortcut());
+    addItem(timeline, "addEmptyRow", Command::Place::timelineMenu);
+    addItem(timeline, "editTags", Command::Place::timelineMenu);
     // The marker's key is a setting: the item shows the one set now.
     connect(
         timeline, &QMenu::aboutToShow, this, [this] { m_addGlobalMarkerItem->setShortcut(globalMarkerShortcut()); });
     buildTimelineCommands(timeline);
 
     QMenu* video = addMenu(MainMenu::video, QStringLiteral("videoMenu"), localized("V&ideo", "Menu title"));
-    QAction* play = video->addAction(localized("Play or Pause", "Menu item"));
-    play->setObjectName(QStringLiteral("playButton"));
-    connect(play, &QAction::triggered, this, &MainWindowController::playButton);
-    QAction* playSelected = video->addAction(localized("Play selected highlights", "Menu item"));
-    playSelected->setObjectName(QStringLiteral("playSelectedHighlights"));
-    connect(playSelected, &QAction::triggered, this, [this] {
-        if (ProjectDocument* document = project())
-            document->playSelectedHighlights(false);
-    });
+    addItem(video, "playButton", Command::Place::videoMenu);
+    addItem(video, "playSelectedHighlights", Command::Place::videoMenu);
     video->addSeparator();
     buildVideoPictureItems(video);
     video->addSeparator();
     buildToolWindowItems(video);
-    addProjectItem(video, QStringLiteral("flipAngleHorizontal"), localized("Flip angle horizontally", "Menu item"),
-        QKeySequence(), &ProjectDocument::flipAngleHorizontal);
+    addItem(video, "flipAngleHorizontal", Command::Place::videoMenu);
     // Capture mode opens the capture setup for this project; in capture mode it leaves it, asking first while
     // a recording runs.
     QAction* capture = taggedAction(video, localized("Capture mode", "Menu item"), captureModeMenuTag);

@@ -2,10 +2,9 @@
 
 #include "app/ui/MainWindowController.h"
 
-#include "platform/Localized.h"
+#include "app/ui/CommandTable.h"
 #include "project/ProjectDocument.h"
 
-#include <QAction>
 #include <QMenu>
 
 void MainWindowController::openEventViewer()
@@ -16,33 +15,18 @@ void MainWindowController::openEventViewer()
 
 void MainWindowController::buildReportsMenu(QMenu* reports)
 {
-    const auto addItem
-        = [this](QMenu* menu, const QString& name, const QString& title, void (ProjectDocument::*command)()) {
-              QAction* action = menu->addAction(title);
-              action->setObjectName(name);
-              connect(action, &QAction::triggered, this, [this, command] {
-                  if (ProjectDocument* document = project())
-                      (document->*command)();
-              });
-              return action;
-          };
-    addItem(reports, QStringLiteral("displayEventViewerWindow"), localized("Event Viewer", "Menu item"),
-        &ProjectDocument::displayEventViewerWindow);
-    addItem(reports, QStringLiteral("showSimpleReport"), localized("Simple Report", "Menu item"),
-        &ProjectDocument::showSimpleReport);
+    const auto addItem = [this](QMenu* menu, const char* id, Command::Place place) {
+        CommandTable::addMenuItem(menu, QString::fromLatin1(id), place, this);
+    };
+    addItem(reports, "displayEventViewerWindow", Command::Place::reportsMenu);
+    addItem(reports, "showSimpleReport", Command::Place::reportsMenu);
     reports->addSeparator();
-    addItem(reports, QStringLiteral("csvTimelineReport"), localized("Timeline Report as CSV…", "Menu item"),
-        &ProjectDocument::csvTimelineReport);
-    addItem(reports, QStringLiteral("csvHighlightReport"), localized("Highlight Report as CSV…", "Menu item"),
-        &ProjectDocument::csvHighlightReport);
-    addItem(reports, QStringLiteral("csvEventViewerReport"), localized("Event Viewer Report as CSV…", "Menu item"),
-        &ProjectDocument::csvEventViewerReport);
+    for (const char* id : { "csvTimelineReport", "csvHighlightReport", "csvEventViewerReport" })
+        addItem(reports, id, Command::Place::reportsMenu);
 
     if (QMenu* view = mainMenu(MainMenu::view)) {
         view->addSeparator();
-        addItem(view, QStringLiteral("expandAllRows"), localized("Expand All Rows", "Menu item"),
-            &ProjectDocument::expandAllRows);
-        addItem(view, QStringLiteral("collapseAllRows"), localized("Collapse All Rows", "Menu item"),
-            &ProjectDocument::collapseAllRows);
+        addItem(view, "expandAllRows", Command::Place::viewMenu);
+        addItem(view, "collapseAllRows", Command::Place::viewMenu);
     }
 }

@@ -1,8 +1,10 @@
 // The project window's commands on the timeline as a whole: the Timeline menu's moves, growing and shrinking,
 // combining, playlists and removals, the JSON exports of the File menu, and the editing items of the toolbar.
 
-#include "app/ui/MainPlaylistButton.h"
 #include "app/ui/MainWindowController.h"
+
+#include "app/ui/CommandTable.h"
+#include "app/ui/MainPlaylistButton.h"
 
 #include "app/ui/PreferencesTimelineViewController.h"
 #include "platform/Localized.h"
@@ -56,51 +58,15 @@ bool hasSelectedHighlightsOrMarkers(Timeline& timeline)
 
 void MainWindowController::buildTimelineCommands(QMenu* timeline)
 {
-    const auto addItem = [this, timeline](const QString& name, const QString& title, const QKeySequence& shortcut,
-                             void (ProjectDocument::*command)(), int tag = 0) {
-        QAction* action = timeline->addAction(title);
-        action->setObjectName(name);
-        action->setShortcut(shortcut);
-        if (tag)
-            action->setProperty(Functions::menuItemTagProperty, tag);
-        connect(action, &QAction::triggered, this, [this, command] {
-            if (ProjectDocument* document = project())
-                (document->*command)();
-        });
-        return action;
+    const auto addItems = [this, timeline](std::initializer_list<const char*> ids) {
+        timeline->addSeparator();
+        for (const char* id : ids)
+            CommandTable::addMenuItem(timeline, QString::fromLatin1(id), Command::Place::timelineMenu, this);
     };
-    timeline->addSeparator();
-    addItem(QStringLiteral("timelineMoveHighlightsLeft"), QString(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Left),
-        &ProjectDocument::moveHighlightsLeft, moveLeftMenuTag);
-    addItem(QStringLiteral("timelineMoveHighlightsRight"), QString(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Right),
-        &ProjectDocument::moveHighlightsRight, moveRightMenuTag);
-    addItem(QStringLiteral("timelineMoveHighlights"), QString(), QKeySequence(), &ProjectDocument::moveHighlightsDialog,
-        moveCustomMenuTag);
-    addItem(QStringLiteral("timelineMoveToPlayhead"), localized("Move highlights to the play head…", "Menu item"),
-        QKeySequence(), &ProjectDocument::moveToPlayhead);
-    addItem(QStringLiteral("timelineGrowShrinkHighlights"), QString(), QKeySequence(),
-        &ProjectDocument::growShrinkHighlights, growShrinkMenuTag);
-    addItem(QStringLiteral("timelineCombineHighlightsToNewRow"),
-        localized("Combine selected highlights in a new row…", "Menu item"), QKeySequence(),
-        &ProjectDocument::combineHighlightsToNewRow);
-    timeline->addSeparator();
-    QAction* toPlaylist = timeline->addAction(localized("Add selection to playlist", "Menu item"));
-    toPlaylist->setObjectName(QStringLiteral("addSelectedToPlaylist"));
-    toPlaylist->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
-    connect(toPlaylist, &QAction::triggered, this, &MainWindowController::addToPlaylist);
-    addItem(QStringLiteral("resizeSelectedHighlight"), localized("Change start and end…", "Menu item"), QKeySequence(),
-        &ProjectDocument::resizeSelectedHighlight);
-    timeline->addSeparator();
-    addItem(QStringLiteral("cleanTimeline"), localized("Clean timeline…", "Menu item"), QKeySequence(),
-        &ProjectDocument::cleanTimeline);
-    addItem(QStringLiteral("removeAllEvents"), QString(), QKeySequence(), &ProjectDocument::removeAllEvents,
-        removeAllEventsMenuTag);
-    addItem(QStringLiteral("removeAllGlobals"), localized("Remove all global markers…", "Menu item"), QKeySequence(),
-        &ProjectDocument::removeAllGlobals);
-    addItem(QStringLiteral("removeAllRows"), localized("Remove all rows…", "Menu item"), QKeySequence(),
-        &ProjectDocument::removeAllRows);
-    addItem(QStringLiteral("removeEmptyRows"), localized("Remove empty rows", "Menu item"), QKeySequence(),
-        &ProjectDocument::removeEmptyRows);
+    addItems({ "timelineMoveHighlightsLeft", "timelineMoveHighlightsRight", "timelineMoveHighlights",
+        "timelineMoveToPlayhead", "timelineGrowShrinkHighlights", "timelineCombineHighlightsToNewRow" });
+    addItems({ "addSelectedToPlaylist", "resizeSelectedHighlight" });
+    addItems({ "cleanTimeline", "removeAllEvents", "removeAllGlobals", "removeAllRows", "removeEmptyRows" });
     showMoveMenu();
     connect(timeline, &QMenu::aboutToShow, this, &MainWindowController::showMoveMenu);
 
@@ -174,15 +140,6 @@ void MainWindowController::showMoveMenu()
 void MainWindowController::addEditingToolbarItems()
 {
     QAction* before = toolbarItem(QStringLiteral("videoStatesToolbarItem"));
-    const auto addItem = [this, before](const QString& identifier, const QString& title, const QString& toolTip,
-                             void (MainWindowController::*slot)()) {
-        auto* action = new QAction(title, m_toolbar);
-        action->setObjectName(identifier);
-        action->setToolTip(toolTip);
-        m_toolbar->insertAction(before, action);
-        connect(action, &QAction::triggered, this, slot);
-        m_toolbarItems.insert(identifier, action);
-    };
     // The playlist button: its click adds to the selected playlist, its menu to the one chosen there. It sits
     // beside "Video", where the toolbar has room at every window width.
     const QList<QAction*> items = m_toolbar->actions();
@@ -203,9 +160,8 @@ void MainWindowController::addEditingToolbarItems()
     connect(playlistItem, &QAction::triggered, this, &MainWindowController::addToPlaylist);
     connect(playlistButton, &QToolButton::clicked, playlistItem, &QAction::trigger);
     m_toolbarItems.insert(playlistIdentifier, playlistItem);
-    addItem(QStringLiteral("resizeToolbarItem"), localized("Resize highlight", "toolbar item"),
-        localized("Change the start and end of the selected highlight", "toolbar tool tip"),
-        &MainWindowController::resizeButton);
+    const QString resize = QStringLiteral("resizeToolbarItem");
+    m_toolbarItems.insert(resize, CommandTable::addToolbarItem(m_toolbar, resize, this, before));
 }
 
 void MainWindowController::addToPlaylist()
