@@ -71,6 +71,7 @@ class Timeline;
 struct TimelineChange;
 class TimelineLoadingState;
 class TimelineSnapshotCache;
+class TimelineRunTexts;
 class TimelinePane;
 class VideoPane;
 enum class TimelineMode : int;
@@ -741,4 +742,6 @@ private:
     std::unique_ptr<SerialQueue> m_writeQueue;
     // The previous save's copy of the timeline, of which a save copies again only what changed.
     std::unique_ptr<TimelineSnapshotCache> m_snapshotCache;
+    // The text of that copy's runs, kept by the write queue for the next save.
+    std::shared_ptr<TimelineRunTexts> m_timelineTexts;
 };

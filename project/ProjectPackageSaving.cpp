@@ -15,6 +15,7 @@
 #include "services/Logging.h"
 #include "timeline/Timeline.h"
 #include "timeline/TimelineJsonFile.h"
+#include "timeline/TimelineRunTexts.h"
 #include "timeline/TimelineSnapshotCache.h"
 #include "video/Angles.h"
 
@@ -166,7 +167,9 @@ void ProjectDocument::takeSnapshotAndWrite(
     contents.playlists.assign(m_unsavedPlaylists.begin(), m_unsavedPlaylists.end());
     if (operation != SaveOperation::saveTo)
         m_unsavedPlaylists.clear();
-    contents.encodeTimeline = [snapshot] { return TimelineJsonFile::encode(TimelineJsonFile::exportJSON(*snapshot)); };
+    if (!m_timelineTexts)
+        m_timelineTexts = std::make_shared<TimelineRunTexts>();
+    contents.encodeTimeline = [snapshot, texts = m_timelineTexts] { return texts->encode(*snapshot); };
     const quint64 token = changeCountToken();
 
     m_writeQueue->async([document = QPointer<ProjectDocument>(this), contents = std::move(contents), source,

@@ -459,6 +459,11 @@ QJsonObject TimelineJsonFile::exportJSON(const TimelineJsonSnapshot& snapshot)
     };
 }
 
+QJsonObject TimelineJsonFile::highlightRecord(const TimelineJsonSnapshot::Highlight& highlight)
+{
+    return highlightObject(highlight);
+}
+
 QJsonObject TimelineJsonFile::exportJSON(Timeline& timeline, bool selectedOnly, bool withoutAngleData)
 {
     return exportJSON(snapshot(timeline, selectedOnly, withoutAngleData));

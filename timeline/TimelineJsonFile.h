@@ -129,6 +129,8 @@ public:
     // One highlight's part of a snapshot.
     static TimelineJsonSnapshot::Highlight snapshotHighlight(const Highlight& highlight, bool withoutAngleData);
     static QJsonObject exportJSON(const TimelineJsonSnapshot& snapshot);
+    // One highlight's record in "highlights".
+    static QJsonObject highlightRecord(const TimelineJsonSnapshot::Highlight& highlight);
     static QJsonObject exportJSON(Timeline& timeline, bool selectedOnly, bool withoutAngleData);
     // {"creationDate": "yyyy-MM-dd HH.mm.ss" (local time), "creationTimeintervalSince1970": seconds}; empty without
     // a document.

@@ -10,6 +10,7 @@
 #include "timeline/Timeline.h"
 #include "timeline/TimelineJsonFile.h"
 #include "timeline/TimelineRevision.h"
+#include "timeline/TimelineRunTexts.h"
 #include "video/AngleLayouts.h"
 
 #include <QJsonArray>
@@ -83,6 +84,11 @@ QJsonObject wholeContent(Timeline& timeline)
     return content(TimelineJsonFile::snapshot(timeline, false, false));
 }
 
+QByteArray wholeText(Timeline& timeline)
+{
+    return TimelineJsonFile::encode(TimelineJsonFile::exportJSON(TimelineJsonFile::snapshot(timeline, false, false)));
+}
+
 struct EditCase {
     const char* name;
     std::function<void(SnapshotModel&)> edit;
@@ -91,8 +97,9 @@ struct EditCase {
 } // namespace
 
 // Every kind of edit between two snapshots, announced or not, stored in place or through the undo manager: the
-// snapshot made from the previous one's copies equals one made whole, and so does the next one.
-TEST(TimelineSnapshotCache, ASnapshotFromThePreviousCopiesEqualsOneMadeWhole)
+// snapshot made from the previous one's copies equals one made whole, and so does the next one; the text made
+// from the previous text's runs is byte for byte the whole document's encoding.
+TEST(TimelineSnapshotCache, ASnapshotFromThePreviousCopiesAndItsTextEqualOnesMadeWhole)
 {
     const std::vector<EditCase> cases {
         { "nothing", [](SnapshotModel&) {} },
@@ -165,7 +172,7 @@ TEST(TimelineSnapshotCache, ASnapshotFromThePreviousCopiesEqualsOneMadeWhole)
             [](SnapshotModel& m) { m.defence->mutableHighlights().push_back(m.attack->highlights()[950]); } },
         { "row renamed and recoloured",
             [](SnapshotModel& m) {
-                m.timeline->renameRow(QStringLiteral("Attack"), QStringLiteral("Forward"));
+                m.timeline->renameRow(QStringLiteral("Attack"), QStringLiteral("Forward \"9\" \\ é"));
                 m.defence->setColor(QColor(Qt::green));
             } },
         { "row added and row removed",
@@ -179,11 +186,16 @@ TEST(TimelineSnapshotCache, ASnapshotFromThePreviousCopiesEqualsOneMadeWhole)
         SCOPED_TRACE(each.name);
         SnapshotModel model;
         TimelineSnapshotCache cache;
-        const QJsonObject before = content(cache.take(*model.timeline));
+        TimelineRunTexts texts;
+        const TimelineJsonSnapshot first = cache.take(*model.timeline);
+        const QJsonObject before = content(first);
         ASSERT_EQ(before, wholeContent(*model.timeline));
+        ASSERT_EQ(texts.encode(first), wholeText(*model.timeline));
 
         each.edit(model);
-        EXPECT_EQ(content(cache.take(*model.timeline)), wholeContent(*model.timeline));
+        const TimelineJsonSnapshot edited = cache.take(*model.timeline);
+        EXPECT_EQ(content(edited), wholeContent(*model.timeline));
+        EXPECT_EQ(texts.encode(edited), wholeText(*model.timeline));
         if (std::string_view(each.name) != "nothing") {
             EXPECT_NE(wholeContent(*model.timeline), before) << "the case edits nothing that is saved";
         }
@@ -192,7 +204,10 @@ TEST(TimelineSnapshotCache, ASnapshotFromThePreviousCopiesEqualsOneMadeWhole)
         model.attack->highlights()[10]->storeComment(QStringLiteral("later"));
         if (std::string_view(each.name) == "highlight listed in a row it does not name, edited later")
             model.defence->highlights().back()->storeComment(QStringLiteral("seen in the other row"));
-        EXPECT_EQ(content(cache.take(*model.timeline)), wholeContent(*model.timeline));
+        const TimelineJsonSnapshot later = cache.take(*model.timeline);
+        EXPECT_EQ(content(later), wholeContent(*model.timeline));
+        EXPECT_EQ(texts.encode(later), wholeText(*model.timeline));
+        EXPECT_GT(texts.lastReused(), 0u) << "every run's text was made again";
     }
 }
 
