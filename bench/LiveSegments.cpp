@@ -134,9 +134,13 @@ std::vector<double> ourLatencies(const std::vector<QImage>& frames)
     for (int index = 0; index < seconds * rate; ++index) {
         pace(start, index);
         appended[std::size_t(index)] = Clock::now();
+        // Stamped with its arrival before the lock queue, as the capture engine stamps it: unstamped, the first
+        // picture's arrival is taken after the writers' start-up, and the recording clock places every later
+        // picture a frame or two early, so that a part ends one or two pictures after the one counted here.
+        const double arrival = std::chrono::duration<double>(appended[std::size_t(index)].time_since_epoch()).count();
         lockQueue.sync([&] {
-            writer->appendVideoSample(
-                { frames[std::size_t(index % rate)], MediaTime(index, rate), MediaTime(1, rate), index });
+            writer->appendVideoSample({ frames[std::size_t(index % rate)], MediaTime(index, rate), MediaTime(1, rate),
+                index, arrival });
         });
         if (!live) {
             std::lock_guard lock(events->mutex);
