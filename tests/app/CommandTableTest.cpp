@@ -156,6 +156,25 @@ TEST_F(CommandTableTest, theMenusAndTheToolbarKeepTheirTitlesAndOrder)
     }
 }
 
+// The keys of the project window's menus, which the keyboard page lists, are the table's: only Undo and Redo (bound
+// to the window's undo manager), the help book and the global marker (a setting) carry keys of their own.
+TEST_F(CommandTableTest, everyKeyOfTheMenusIsACommandOfTheTable)
+{
+    const QSet<QString> ownKeys { "undo", "redo", "Quorlane", "addGlobalMarker" };
+    int keyed = 0;
+    for (QAction* top : window()->menuBar()->actions()) {
+        for (const QAction* item : itemsOf(*top->menu())) {
+            if (item->shortcuts().isEmpty() || ownKeys.contains(item->objectName()))
+                continue;
+            ++keyed;
+            const Command* command = CommandTable::find(item->objectName());
+            ASSERT_NE(command, nullptr) << item->text().toStdString() << " has keys outside the table";
+            EXPECT_EQ(item->shortcuts(), command->shortcuts) << item->text().toStdString();
+        }
+    }
+    EXPECT_GE(keyed, 15);
+}
+
 // One command, two items: the View menu's and the toolbar's show and hide the same pane.
 TEST_F(CommandTableTest, aMenuItemAndItsToolbarItemRunTheOneCommand)
 {
