@@ -17,7 +17,7 @@ namespace {
 template <typename T, void (*Free)(T*)> struct Deleter {
     void operator()(T* pointer) const { Free(pointer); }
 };
-using Key = std::unique_ptr<EVP_PKEY, Deleter<EVP_PKEY, EVP_PKEY_free>>;
+using PrivateKey = std::unique_ptr<EVP_PKEY, Deleter<EVP_PKEY, EVP_PKEY_free>>;
 using Certificate = std::unique_ptr<X509, Deleter<X509, X509_free>>;
 using Bio = std::unique_ptr<BIO, Deleter<BIO, BIO_free_all>>;
 
@@ -27,9 +27,9 @@ void check(bool ok, const char* what)
         throw std::runtime_error(std::string("test certificate: ") + what);
 }
 
-Key newKey()
+PrivateKey newKey()
 {
-    Key key(EVP_EC_gen("P-256"));
+    PrivateKey key(EVP_EC_gen("P-256"));
     check(key != nullptr, "key");
     return key;
 }
@@ -83,7 +83,7 @@ QByteArray pem(EVP_PKEY* key)
 TestCertificates TestCertificates::make(const QStringList& hostNames)
 {
     static long serial = 1;
-    const Key authorityKey = newKey();
+    const PrivateKey authorityKey = newKey();
     const Certificate authority = newCertificate(authorityKey.get(), "Quorlane Test Authority", ++serial);
     X509_set_issuer_name(authority.get(), X509_get_subject_name(authority.get()));
     addExtension(authority.get(), authority.get(), NID_basic_constraints, "critical,CA:TRUE");
@@ -91,7 +91,7 @@ TestCertificates TestCertificates::make(const QStringList& hostNames)
     addExtension(authority.get(), authority.get(), NID_subject_key_identifier, "hash");
     check(X509_sign(authority.get(), authorityKey.get(), EVP_sha256()) > 0, "authority signature");
 
-    const Key serverKey = newKey();
+    const PrivateKey serverKey = newKey();
     const Certificate server = newCertificate(serverKey.get(), "Quorlane Test Server", ++serial);
     X509_set_issuer_name(server.get(), X509_get_subject_name(authority.get()));
     std::string names;
