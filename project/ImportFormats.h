@@ -14,6 +14,7 @@ public:
     static const ImportFormat* named(const QString& name);
 
     // The format's panel, then, when it gives files, the reader. Without installed windows nothing happens.
+    // `format` is one of all()'s, which live as long as the program: the panel's answer comes later.
     static void choose(const ImportFormat& format, ProjectDocument& project);
     // A provider panel's answer: the colours are stored (opaque, in sRGB) before the files are looked at; without
     // the files the reader needs only the format's warning shows.
