@@ -49,6 +49,8 @@ public:
     static constexpr auto audioWait = std::chrono::seconds(5);
     static constexpr auto captureClockInterval = std::chrono::milliseconds(100);
     static constexpr std::int32_t captureDurationTimescale = 60000;
+    // Pictures waiting on the lock queue for the writer: a second of a 30 fps camera.
+    static constexpr int maximumQueuedPictures = 30;
     // While the camera is lost, how often the listed devices are looked at for its return.
     static constexpr auto reconnectCheckInterval = std::chrono::milliseconds(500);
 
@@ -247,6 +249,8 @@ private:
     std::shared_ptr<CaptureInputDevice> m_returnedVideoInput;
     // Of the lock queue and the main thread.
     std::atomic<bool> m_captureClockRequested { false };
+    // Pictures handed to the lock queue that it has not taken yet.
+    std::atomic<int> m_queuedPictures { 0 };
     // Counts the recordings, so that a wait for sound of an earlier one does nothing to the next.
     std::atomic<int> m_recordingGeneration { 0 };
     // Last: destroyed first, running what was queued while the fields it uses still exist.

@@ -162,7 +162,17 @@ void CameraEngine::processVideo(const CaptureVideoSample& sample)
     const double arrived = mediaTime();
     CaptureVideoSample arrivedSample = sample;
     arrivedSample.arrival = arrived;
-    m_lockQueue.async([this, arrivedSample, arrived] { recordVideoSample(arrivedSample, arrived); });
+    // Once the file is written, a lock queue that has fallen this far behind drops the picture (counted) rather
+    // than queue it: the pictures behind the writer's creation still wait for it.
+    if (m_queuedPictures.load() >= maximumQueuedPictures && videoWriter()) {
+        networkFrameDropped();
+        return;
+    }
+    ++m_queuedPictures;
+    m_lockQueue.async([this, arrivedSample, arrived] {
+        --m_queuedPictures;
+        recordVideoSample(arrivedSample, arrived);
+    });
 }
 
 void CameraEngine::recordVideoSample(const CaptureVideoSample& sample, double arrived)

@@ -322,8 +322,19 @@ bool IPCaptureReader::readOnePacket()
         return false;
     }
     m_lastFrame.store(clockTicks(m_clock->now()));
-    if (kind == NetworkStreamReader::PacketKind::video)
+    if (kind == NetworkStreamReader::PacketKind::video) {
+        if (m_skippingToKey && m_leftUndecoded == 0)
+            m_stream->discardDecodingVideo();
+        if (m_skippingToKey && !m_stream->videoPacketIsKey()) {
+            leaveUndecoded();
+            return true;
+        }
+        if (std::exchange(m_skippingToKey, false))
+            log(QStringLiteral("Pictures decoded %1 s late: %2 left undecoded up to the next key frame")
+                    .arg(m_skipLateness, 0, 'f', 2)
+                    .arg(m_leftUndecoded));
         decodeVideo();
+    }
     else if (kind == NetworkStreamReader::PacketKind::audio)
         decodeAudio();
     return true;
@@ -387,6 +398,13 @@ void IPCaptureReader::decodeVideo()
     deliverPicture(std::move(sample), timed.time, host, delegate);
 }
 
+void IPCaptureReader::leaveUndecoded()
+{
+    ++m_leftUndecoded;
+    if (const auto delegate = currentDelegate())
+        delegate->networkFrameDropped();
+}
+
 void IPCaptureReader::deliverPicture(CaptureVideoSample sample, const MediaTime& streamTime, double host,
     const std::shared_ptr<IPCaptureDelegate>& delegate)
 {
@@ -403,6 +421,11 @@ void IPCaptureReader::deliverPicture(CaptureVideoSample sample, const MediaTime&
     }
     if (wasSettling)
         releaseHeld(delegate);
+    if (const auto late = m_sourceClock.pictureLateness(sample.time, host); late && *late > skipLateness) {
+        m_skippingToKey = true;
+        m_leftUndecoded = 0;
+        m_skipLateness = *late;
+    }
     sendPicture(std::move(sample), delegate);
 }
 
@@ -558,6 +581,7 @@ void IPCaptureReader::attemptReconnect()
     m_sourceClock.startAnew(hostSeconds());
     m_pictureTimes.startAnew();
     m_heldPicture.reset();
+    m_skippingToKey = false;
     m_audioStart.reset();
     try {
         open();

@@ -33,6 +33,11 @@ class IPCaptureReader final : public IPCapture, public std::enable_shared_from_t
 public:
     static constexpr auto reconnectDelay = std::chrono::seconds(5);
     static constexpr double defaultTimeout = 5.0;
+    // A picture decoded this much later than the connection's earliest: the machine cannot decode the camera's
+    // pictures as fast as they come. The video packets are then read but not decoded (each counted as dropped) up
+    // to the next key frame, where decoding goes on near the live edge: the pictures that are decoded stay on the
+    // recording clock instead of falling ever later behind it.
+    static constexpr double skipLateness = 0.5;
 
     // Opens the connection's address and lists its streams. `cancelled`, polled while the address opens, ends a
     // probe that another one replaced.
@@ -78,6 +83,8 @@ private:
     // One turn of the read loop; false ends the loop.
     bool readOnePacket();
     void decodeVideo();
+    // A video packet read while the reader catches up: left undecoded, and counted as dropped.
+    void leaveUndecoded();
     void deliverPicture(CaptureVideoSample sample, const MediaTime& streamTime, double host,
         const std::shared_ptr<IPCaptureDelegate>& delegate);
     void sendPicture(CaptureVideoSample sample, const std::shared_ptr<IPCaptureDelegate>& delegate);
@@ -126,6 +133,10 @@ private:
     std::vector<std::variant<CaptureVideoSample, CaptureAudioSample>> m_settlingHeld;
     int m_settlingPictures = 0;
     std::int64_t m_frameCount = 0;
+    // Catching up: video packets are left undecoded until the next key frame; how many so far.
+    bool m_skippingToKey = false;
+    std::int64_t m_leftUndecoded = 0;
+    double m_skipLateness = 0;
     // The sound of a connection is laid end to end from its first block's time, counted in frames.
     std::optional<MediaTime> m_audioStart;
     std::int64_t m_audioCount = 0;

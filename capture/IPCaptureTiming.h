@@ -112,6 +112,15 @@ public:
     void settleNow();
     // How far the run's times moved when its lateness was judged (zero: not at all).
     MediaTime settledMove() const { return m_move.value_or(MediaTime::zero()); }
+    // How much later than the run's earliest a picture placed at `placed` arrived at `host` seconds: the
+    // reader's own lag (a machine too busy to decode as fast as the camera sends). None while a new connection
+    // is judged, whose burst is late by its nature, and before the run's first picture.
+    std::optional<double> pictureLateness(const MediaTime& placed, double host) const
+    {
+        if (m_settle || !m_lead[0])
+            return std::nullopt;
+        return host - placed.seconds() - *m_lead[0];
+    }
 
 private:
     // The run's offset, with the move once its lateness was judged.

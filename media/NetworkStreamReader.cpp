@@ -9,6 +9,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +19,8 @@ extern "C" {
 #include <thread>
 
 namespace {
+
+std::atomic<int> videoDecodingMilliseconds { 0 };
 
 static_assert(NetworkStreamReader::noTime == AV_NOPTS_VALUE);
 
@@ -337,10 +340,29 @@ NetworkStreamReader::PacketKind NetworkStreamReader::readPacket()
     return PacketKind::other;
 }
 
+bool NetworkStreamReader::videoPacketIsKey() const
+{
+    const AVPacket& packet = *m_context->packet;
+    return packet.stream_index == m_context->videoIndex && (packet.flags & AV_PKT_FLAG_KEY) != 0;
+}
+
+void NetworkStreamReader::discardDecodingVideo()
+{
+    if (m_context->video)
+        avcodec_flush_buffers(m_context->video.get());
+}
+
+void NetworkStreamReader::setVideoDecodingTimeForTesting(std::chrono::milliseconds perPacket)
+{
+    videoDecodingMilliseconds = int(perPacket.count());
+}
+
 NetworkStreamReader::Picture NetworkStreamReader::decodeVideo(
     const std::function<bool(std::int64_t pts)>& keep, QSize bounds)
 {
     Context& context = *m_context;
+    if (const int slow = videoDecodingMilliseconds.load(); slow > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(slow));
     Picture picture;
     const int sent = context.video ? avcodec_send_packet(context.video.get(), context.packet.get()) : -1;
     av_packet_unref(context.packet.get());

@@ -8,6 +8,8 @@
 #include <QSize>
 #include <QString>
 
+#include <chrono>
+
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -92,6 +94,15 @@ public:
     enum class PacketKind { video, audio, other, failed };
     // Reads the next packet: `failed` when the stream ended, broke or was interrupted.
     PacketKind readPacket();
+    // Whether the video packet just read starts a picture that needs no earlier one (a key frame): where a reader
+    // that fell behind may start decoding again after leaving packets undecoded.
+    bool videoPacketIsKey() const;
+    // Lets go of the pictures the video decoder still holds (its threads keep a few back): a reader that fell
+    // behind starts again with the next key frame, not with the late pictures it sent before.
+    void discardDecodingVideo();
+    // While above zero, every reader takes this long over each video packet it decodes: a machine too busy to
+    // decode a camera's pictures as fast as they come.
+    static void setVideoDecodingTimeForTesting(std::chrono::milliseconds perPacket);
 
     struct Picture {
         enum class Kind {

@@ -38,6 +38,8 @@ public:
         m_delays.push_back(delay);
         m_pending.push_back({ now() + delay, std::move(work) });
     }
+    // Seconds the clock was moved on.
+    double moved() const { return std::chrono::duration<double>(now() - m_start).count(); }
     void advance(std::chrono::milliseconds by)
     {
         m_offset += std::chrono::duration_cast<std::chrono::steady_clock::duration>(by).count();
@@ -511,11 +513,13 @@ TEST(IPCaptureReaderTest, aSilentCameraIsLostAndReconnectedEveryFiveSeconds)
     stopAndWait(*reader, *delegate);
     EXPECT_EQ(delegate->count(&ReaderDelegate::losses), 1);
     // The new connection's pictures go after the time the camera was away (the reader's clock moved 15 s and
-    // more), though its stream starts its times at zero again.
+    // more), though its stream starts its times at zero again. The pictures still on their way at the silence
+    // arrived seconds late by this clock, and may have been left undecoded: the gap reaches back to the last
+    // one placed, no further than the clock moved.
     std::lock_guard lock(delegate->mutex);
     const double away = (delegate->pictures[before].time - delegate->pictures[before - 1].time).seconds();
     EXPECT_GE(away, 15.0);
-    EXPECT_LT(away, 60.0);
+    EXPECT_LE(away, clock->moved() + 1);
 }
 
 TEST(IPCaptureReaderTest, stopsEndBlockedReadsAtOnceAndWaitsAtTheNextTick)

@@ -10,6 +10,7 @@
 #include "capture/OutputFormat.h"
 #include "capture/RecordingLog.h"
 #include "media/AssetWriter.h"
+#include "media/NetworkStreamReader.h"
 #include "tests/capture/RecordingProbe.h"
 #include "tests/capture/StreamServer.h"
 #include "tests/common/TestSupport.h"
@@ -31,6 +32,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 using namespace matchday;
@@ -233,25 +235,63 @@ struct DroppedPictures final : CameraEngineDelegate {
     }
 };
 
+// An SRT clock camera recorded from its first picture on, as the overload cases make it slow.
+class MatchdayOverload : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SKIP_WITHOUT_FFMPEG();
+        auto stream = StreamServer::clockCamera(epoch, rate);
+        stream.seconds = 600;
+        camera = std::make_unique<StreamServer>(StreamServer::Transport::srt, stream);
+        file = folder.filePath(QStringLiteral("videos/Tribune.mov"));
+        engine = recordingEngine(*camera, QStringLiteral("Tribune"), delegate, file);
+        ASSERT_TRUE(engine);
+        since.start();
+    }
+    // Stops the recording now; the recording log's text.
+    QString stop()
+    {
+        stopAt = double(QDateTime::currentMSecsSinceEpoch()) / 1000;
+        stopAndRelease(*engine);
+        QFile log(RecordingLog::pathFor(file));
+        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    }
+    std::vector<Picture> filePictures() const
+    {
+        const auto video = recordingprobe::stream(recordingprobe::probe(file), QStringLiteral("video"));
+        return pictures(file, video.value("width").toInt(), video.value("height").toInt());
+    }
+    // The last picture is the one the camera showed at the stop, less its way here (SRT's own 120 ms, the
+    // encoders' and decoders' pictures), and the file ends at the stop: where the recording's `offset` to the
+    // camera's clock puts the camera's clock at the stop, less that way.
+    void expectTheStopsPictureLast(const std::vector<Picture>& found, double offset) const
+    {
+        ASSERT_FALSE(found.empty());
+        const double shownAtStop = stopAt - epoch;
+        EXPECT_NEAR(double(found.back().number) / rate, shownAtStop - 0.25, 0.25);
+        const double fileEnd
+            = recordingprobe::probe(file).value("format").toObject().value("duration").toString().toDouble();
+        EXPECT_NEAR(fileEnd, shownAtStop + offset - 0.25, 0.25);
+    }
+
+    QTemporaryDir folder;
+    const double epoch = double(QDateTime::currentMSecsSinceEpoch()) / 1000;
+    std::unique_ptr<StreamServer> camera;
+    std::shared_ptr<DroppedPictures> delegate = std::make_shared<DroppedPictures>();
+    QString file;
+    std::shared_ptr<CameraEngine> engine;
+    QElapsedTimer since;
+    double stopAt = 0;
+};
+
 } // namespace
 
 // A camera recorded for 4 s, then for 20 s by an encoder that takes 50 ms over each picture (20 a second of the
 // camera's 30), up to the stop: the pictures it cannot take are dropped at once and counted while it lasts,
 // every picture in the file stays where the camera's clock puts it, and the file ends with the stop's picture.
-TEST(MatchdayOverload, aSlowEncoderDropsPicturesAndKeepsTheClockToTheStop)
+TEST_F(MatchdayOverload, aSlowEncoderDropsPicturesAndKeepsTheClockToTheStop)
 {
-    SKIP_WITHOUT_FFMPEG();
-    QTemporaryDir folder;
-    const double epoch = double(QDateTime::currentMSecsSinceEpoch()) / 1000;
-    auto stream = StreamServer::clockCamera(epoch, rate);
-    stream.seconds = 600;
-    StreamServer camera(StreamServer::Transport::srt, stream);
-    auto delegate = std::make_shared<DroppedPictures>();
-    const QString file = folder.filePath(QStringLiteral("videos/slow.mov"));
-    auto engine = recordingEngine(camera, QStringLiteral("Tribune"), delegate, file);
-    ASSERT_TRUE(engine);
-    QElapsedTimer since;
-    since.start();
     waitFor(since, 4000);
     EXPECT_EQ(delegate->told.load(), 0);
     AssetWriter::setVideoEncodingTimeForTesting(std::chrono::milliseconds(50));
@@ -259,13 +299,8 @@ TEST(MatchdayOverload, aSlowEncoderDropsPicturesAndKeepsTheClockToTheStop)
     // Told while it lasts, not at the end.
     const int toldWhileSlow = delegate->told.load();
     waitFor(since, 24000);
-    const double stopAt = double(QDateTime::currentMSecsSinceEpoch()) / 1000;
-    stopAndRelease(*engine);
+    const QString logText = stop();
     AssetWriter::setVideoEncodingTimeForTesting(std::chrono::milliseconds(0));
-
-    QFile log(RecordingLog::pathFor(file));
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    const QString logText = QString::fromUtf8(log.readAll());
     SCOPED_TRACE(logText.toStdString());
     // Each second of the slowness loses a third of the camera's pictures, less what the encoder's queue holds.
     EXPECT_GT(toldWhileSlow, rate);
@@ -279,14 +314,67 @@ TEST(MatchdayOverload, aSlowEncoderDropsPicturesAndKeepsTheClockToTheStop)
     ASSERT_EQ(runs.size(), 1u);
     // Pictures are lost, hardly any is out of place (a loaded machine's decoder may hand a few over late).
     EXPECT_GE(double(runs[0].within), 0.95 * double(runs[0].pictures));
-    const auto video = recordingprobe::stream(recordingprobe::probe(file), QStringLiteral("video"));
-    const auto found = pictures(file, video.value("width").toInt(), video.value("height").toInt());
-    ASSERT_FALSE(found.empty());
-    // The last picture is the one the camera showed at the stop, less its way here (SRT's own 120 ms, the
-    // encoders' and decoders' pictures), and the file ends at the stop: where the run's offset puts the camera's
-    // clock at the stop, less that way.
-    const double shownAtStop = stopAt - epoch;
-    EXPECT_NEAR(double(found.back().number) / rate, shownAtStop - 0.25, 0.25);
-    const double fileEnd = recordingprobe::probe(file).value("format").toObject().value("duration").toString().toDouble();
-    EXPECT_NEAR(fileEnd, shownAtStop + runs[0].offset - 0.25, 0.25);
+    expectTheStopsPictureLast(filePictures(), runs[0].offset);
+}
+
+namespace {
+
+// The camera's own rate on the rate line: "30.00 fps", or the measured one before it, "15/30.00 fps (...)".
+std::optional<int> measuredRate(const CameraEngine& engine)
+{
+    const auto device = engine.videoDevice();
+    const QString line = device ? device->warningText().value_or(QString()) : QString();
+    if (line == QStringLiteral("30.00 fps"))
+        return rate;
+    const auto found = QRegularExpression(QStringLiteral("^(\\d+)/30\\.00 fps")).match(line);
+    return found.hasMatch() ? std::optional<int>(found.captured(1).toInt()) : std::nullopt;
+}
+
+} // namespace
+
+// A camera recorded for 4 s, then for 12 s on a machine too busy to decode more than 20 of its 30 pictures a
+// second (each video packet takes 50 ms more), then at full speed again: rather than fall ever further behind, the
+// reader leaves the pictures it is late for undecoded up to the next key frame, so every picture written stays
+// where the camera's clock puts it. The dropped count grows while it lasts, the rate line reads the rate measured
+// and then the live rate again, and the file ends with the stop's picture.
+TEST_F(MatchdayOverload, aMachineTooBusyToDecodeSkipsToKeyFramesAndKeepsTheClock)
+{
+    waitFor(since, 4000);
+    const int toldBefore = delegate->told.load();
+    NetworkStreamReader::setVideoDecodingTimeForTesting(std::chrono::milliseconds(50));
+    waitFor(since, 16000);
+    const int toldWhileBusy = delegate->told.load();
+    const auto rateWhileBusy = measuredRate(*engine);
+    NetworkStreamReader::setVideoDecodingTimeForTesting(std::chrono::milliseconds(0));
+    // The rate is measured over five seconds at a time.
+    EXPECT_TRUE(waitUntil([&] { return measuredRate(*engine) == rate; }, 20000));
+    waitFor(since, since.elapsed() + 2000);
+    const QString logText = stop();
+    SCOPED_TRACE(logText.toStdString());
+    EXPECT_TRUE(logText.contains(QStringLiteral("left undecoded up to the next key frame")));
+    // At least 10 of each second's 30 pictures could not be decoded; at most a key frame's distance and the
+    // lateness allowed (under 50 pictures) were still on their way when counted.
+    EXPECT_GT(toldWhileBusy - toldBefore, 12 * 10 - 50);
+    ASSERT_TRUE(rateWhileBusy);
+    EXPECT_LE(*rateWhileBusy, 21);
+
+    const auto found = filePictures();
+    ASSERT_GT(found.size(), std::size_t(10 * rate));
+    // One offset to the camera's clock from the first picture to the last: the skips leave gaps, never a step.
+    std::vector<double> offsets;
+    std::int64_t previous = -1;
+    for (const Picture& shown : found) {
+        if (shown.number != previous)
+            offsets.push_back(shown.time - double(shown.number) / rate);
+        previous = shown.number;
+    }
+    std::vector<double> sorted = offsets;
+    std::sort(sorted.begin(), sorted.end());
+    const double offset = sorted[sorted.size() / 2];
+    const auto within = std::count_if(
+        offsets.begin(), offsets.end(), [&](double each) { return std::abs(each - offset) <= picture * 1.01; });
+    EXPECT_GE(double(within), 0.95 * double(offsets.size())) << "offsets from " << sorted.front() << " to "
+                                                             << sorted.back() << " s";
+    EXPECT_EQ(secondsWithTwoKeyFrames(file), std::vector<int> {});
+    expectTheStopsPictureLast(found, offset);
 }
