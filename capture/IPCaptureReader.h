@@ -51,6 +51,8 @@ public:
     bool isRunning() const override { return m_isRunning.load(); }
     std::optional<QString> start() override;
     void requestStop() override { m_stopCapture.store(true); }
+    // A stop was asked for: the reader is going, whether or not it has closed its stream yet.
+    bool stopRequested() const { return m_stopCapture.load(); }
     void clearLastFrameDate() override { m_lastFrame.store(noDate); }
     std::shared_ptr<NetworkCameraConnection> connection() const override;
     double videoAvgFrameRate() const override;

@@ -433,8 +433,9 @@ std::shared_ptr<IPCaptureReader> NetworkCameraConnection::reusableReader(const N
 {
     const auto device = captureDevice();
     const auto reader = device ? std::dynamic_pointer_cast<IPCaptureReader>(device->deviceIP) : nullptr;
-    // A stopped reader has let go of its connection; one that reconnects keeps it and is kept.
-    const auto read = reader ? reader->connection() : nullptr;
+    // A stopped reader has let go of its connection; one that reconnects keeps it and is kept. One asked to stop
+    // (a Retry stops the engine first) may still hold it, and would start as if it read: it is never taken.
+    const auto read = reader && !reader->stopRequested() ? reader->connection() : nullptr;
     // The rate and the streams are fixed when a reader starts; the name and the output are the engine's.
     if (!read || read->url != settings.url || read->selectedVideo != settings.selectedVideo
         || read->selectedAudio != settings.selectedAudio || read->fps != settings.fps)

@@ -208,3 +208,21 @@ TEST_F(CaptureNetworkFormTest, aFailedRetryWarnsAndALaterOneShowsPictures)
     EXPECT_TRUE(setup->outputError->isHidden() || setup->outputError->text() != QStringLiteral("Unable to open the url"));
     EXPECT_EQ(titles(form()->videoFormat), QStringList { QStringLiteral("320x240 H264") });
 }
+
+// A camera that stopped while its tile showed it: a Retry opens it anew and says it failed, where the reader of
+// the stopped camera, asked to stop and not yet gone, was taken again and its last picture shown as live.
+TEST_F(CaptureNetworkFormTest, aRetryOfAStoppedCameraWarnsInsteadOfShowingItsLastPicture)
+{
+    SKIP_WITHOUT_FFMPEG();
+    closed.start();
+    ASSERT_TRUE(closed.isListening());
+    const auto connection = show(closed.url(), { IPCaptureVideoCodec(0, 320, 240, h264) });
+    ASSERT_TRUE(waitUntil([&] { return tileIsLive(); }));
+
+    closed.stop();
+    form()->retry->click();
+    ASSERT_TRUE(waitUntil([&] { return tile() && tile()->isShowingWarning(); }));
+    EXPECT_FALSE(tileIsLive());
+    EXPECT_EQ(setup->outputError->text(), QStringLiteral("Unable to open the url"));
+    EXPECT_EQ(connection->error, QStringLiteral("Unable to open the url"));
+}
