@@ -527,6 +527,9 @@ void CameraEngine::networkConnectionLost(bool isError)
 
 void CameraEngine::networkReconnected()
 {
+    // The rate measured while the camera was away is no more: a writer measures the new connection's afresh.
+    if (const auto video = videoDevice())
+        video->setReceivedFrameRate(std::nullopt);
     std::weak_ptr<CameraEngine> weak = weak_from_this();
     runOnMain([weak] {
         if (const auto engine = weak.lock())

@@ -452,8 +452,11 @@ std::optional<std::int32_t> VideoWriter::evaluateReceivedFrames()
         sum += m_receivedFrames[index];
     const auto average = std::int32_t(sum / std::int64_t(frameCheckWindow));
     m_receivedFrames.erase(m_receivedFrames.begin(), m_receivedFrames.begin() + std::ptrdiff_t(frameCheckWindow));
+    // A writer's first measure is told even at the rate expected: the line may still read what the recording
+    // before measured (a camera away at its stop).
     if (*m_timeScale - 1 <= average && average <= *m_timeScale)
-        return std::nullopt;
+        return std::exchange(m_rateTold, true) ? std::nullopt : std::optional<std::int32_t>(*m_timeScale);
+    m_rateTold = true;
     if (m_originalTimeScaleRequested && average >= *m_originalTimeScaleRequested - 1)
         return switchFrameRateLocked(*m_originalTimeScaleRequested);
     log(QStringLiteral("Frame rate received lower than expected: %1/%2fps").arg(average).arg(*m_timeScale));

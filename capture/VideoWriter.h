@@ -206,6 +206,7 @@ private:
     std::optional<std::int32_t> m_timeScale;
     std::optional<double> m_expectedFrameRate;
     std::vector<std::int32_t> m_receivedFrames;
+    bool m_rateTold = false;
     // Pictures handed over since the last frame check, and when that was.
     std::int32_t m_picturesSinceCheck = 0;
     std::optional<double> m_lastCheck;

@@ -215,9 +215,10 @@ TEST(VideoWriterTest, windowsOfFiveChecksChangeTheRate)
         EXPECT_EQ(writer->timeScale(), test.rate);
         EXPECT_EQ(writer->expectedFrameRate(), double(test.rate));
         std::lock_guard lock(fixture.events->mutex);
-        const bool changed = test.rate != test.switchedTo.value_or(std::int32_t(test.requested));
+        // A writer's first full window is told, changed or not.
+        const bool measured = test.received.size() >= VideoWriter::frameCheckWindow;
         EXPECT_EQ(
-            fixture.events->rates, changed ? std::vector<std::int32_t> { test.rate } : std::vector<std::int32_t> {});
+            fixture.events->rates, measured ? std::vector<std::int32_t> { test.rate } : std::vector<std::int32_t> {});
         if (test.line) {
             EXPECT_TRUE(fixture.log().contains(QStringLiteral(": ") + QLatin1String(test.line) + QLatin1Char('\n')))
                 << fixture.log().toStdString();
@@ -253,6 +254,25 @@ TEST(VideoWriterTest, theRateSwitchedToZeroComesBackWithTheCamera)
     EXPECT_EQ(writer->timeScale(), 25);
     std::lock_guard lock(fixture.events->mutex);
     EXPECT_EQ(fixture.events->rates, (std::vector<std::int32_t> { 0, 25 }));
+}
+
+// A new recording's writer tells its first measure though it is the rate expected: the line may still read the
+// 0 that the recording before measured while its camera was away.
+TEST(VideoWriterTest, aWritersFirstMeasureIsToldAtTheExpectedRateToo)
+{
+    WriterFixture fixture;
+    auto writer = fixture.make(25);
+    double source = 0;
+    for (int second = 0; second < 11; ++second) {
+        for (int picture = 0; picture < 25; ++picture) {
+            fixture.append(*writer, source);
+            source += 0.04;
+            fixture.clock = fixture.clock.load() + 0.04;
+        }
+        writer->checkFrameRate();
+    }
+    std::lock_guard lock(fixture.events->mutex);
+    EXPECT_EQ(fixture.events->rates, (std::vector<std::int32_t> { 25 }));
 }
 
 // Under a second of video the file is discarded; before any video none was begun. The completion runs once.

@@ -54,8 +54,10 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -100,7 +102,22 @@ struct Results {
     std::vector<int> pausesPerStop;
     std::vector<int> projectsPerStop;
     int starts = 0;
+    // The capture view's rate lines once the Tribune camera was back, before the first stop.
+    QStringList rateLines;
 };
+
+// The capture view's line over each camera's picture: its name and rate.
+QStringList rateLines()
+{
+    QStringList lines;
+    for (QWidget* widget : QApplication::allWidgets()) {
+        auto* label = qobject_cast<QLabel*>(widget);
+        if (label && label->objectName().startsWith(QLatin1String("cameraInformation")) && label->isVisible())
+            lines << label->text();
+    }
+    lines.sort();
+    return lines;
+}
 
 Results& results()
 {
@@ -350,6 +367,15 @@ private:
             m_tribune->start();
         }
         waitFor(seconds);
+        if (dropOut) {
+            // The camera came back about 5 s ago (its reader asks again every 5 s): its line reads its rate again.
+            const QRegularExpression live(QStringLiteral("^.+: 30\\.00 fps$"));
+            waitUntil([&] {
+                const QStringList lines = rateLines();
+                return std::all_of(lines.begin(), lines.end(), [&](const QString& line) { return live.match(line).hasMatch(); });
+            }, 20000);
+            results().rateLines = rateLines();
+        }
         const int projects = m_mac->count(RemoteConnectionAction::project);
         press();
         if (!waitUntil([&] { return !clock.recording(); }, 60000))
@@ -544,4 +570,14 @@ TEST_F(MatchDayLiveStream, theWebHookTellsEachPauseOnce)
     EXPECT_EQ(all().pausesPerStop, (std::vector<int> { 1, 1 }));
     EXPECT_EQ(all().projectsPerStop, (std::vector<int> { 1, 1 }));
     EXPECT_EQ(all().starts, 2);
+}
+
+// One line per camera over the capture view, and the camera back after its drop-out reads its rate again, not the
+// 0 measured while it was away.
+TEST_F(MatchDayLiveStream, eachCameraHasOneRateLineReadingItsLiveRateAfterTheDropOut)
+{
+    const auto& angles = recordings().front();
+    EXPECT_EQ(all().rateLines.size(), qsizetype(angles.size())) << all().rateLines.join(QStringLiteral(" | ")).toStdString();
+    for (const QString& line : all().rateLines)
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^.+: 30\\.00 fps$")).match(line).hasMatch()) << line.toStdString();
 }
