@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QStringList>
 #include <QTcpServer>
+#include <QTimer>
 #include <QUdpSocket>
 
 #include <csignal>
@@ -199,9 +200,24 @@ public:
         return false;
     }
 
+    // A camera that takes one caller at a time and listens again a moment after its caller left (an HTTP or RTMP
+    // listener's sender ends with its caller): the sender is started again `delay` after it ended, until `stop`.
+    void listenAgain(int delayMs = 300)
+    {
+        m_listenAgain = true;
+        QObject::connect(&m_process, &QProcess::finished, &m_process, [this, delayMs] {
+            if (m_listenAgain)
+                QTimer::singleShot(delayMs, &m_process, [this] {
+                    if (m_listenAgain && m_process.state() == QProcess::NotRunning)
+                        start();
+                });
+        });
+    }
+
     // Ends the sender (the RTSP server stays, as a camera whose encoder stopped).
     void stop()
     {
+        m_listenAgain = false;
         if (m_process.state() == QProcess::NotRunning)
             return;
         resume();
@@ -247,6 +263,7 @@ private:
     Stream m_stream;
     quint16 m_port;
     quint16 m_udpPort = freePort(Transport::srt);
+    bool m_listenAgain = false;
     QProcess m_process;
     QProcess m_rtsp;
 };

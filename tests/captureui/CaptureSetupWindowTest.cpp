@@ -3,6 +3,7 @@
 #include "app/ui/SplashViewController.h"
 #include "app/ui/SkinnedAlert.h"
 #include "app/ui/SplashWindowController.h"
+#include "capture/CameraEngine.h"
 #include "capture/CapturePresetSources.h"
 #include "capture/HardwareCameraConnection.h"
 #include "capture/NetworkCameraConnection.h"
@@ -48,6 +49,26 @@ bool tileIsLive(CaptureDeviceSelectionMainViewController* setup)
     return tile && !tile->isShowingWarning() && tile->videoPreviewView
         && !tile->videoPreviewView->views().front()->currentImage().isNull();
 }
+
+// A home of the setup window's own: its defaults, its database, and no attached devices, until it goes.
+struct NetworkCameraHome {
+    NetworkCameraHome()
+    {
+        UserDefaults::setStandardForTesting(
+            std::make_shared<UserDefaults>(home.filePath(QStringLiteral("defaults.plist"))));
+        Preferences::registerDefaults();
+        CoreDataController::setShared(std::make_shared<CoreDataController>(home.path(), 50));
+        CaptureDeviceDiscovery::setProvider([](CaptureMediaType) { return std::vector<CaptureDeviceDescription> {}; });
+    }
+    ~NetworkCameraHome()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        CaptureDeviceDiscovery::setProvider({});
+        CoreDataController::setShared(nullptr);
+        UserDefaults::setStandardForTesting(nullptr);
+    }
+    QTemporaryDir home;
+};
 
 } // namespace
 
@@ -144,13 +165,8 @@ TEST(CaptureSetupWindow, fromTheStartWindowToAPresetWithTheCamera)
 TEST(CaptureSetupWindow, aNetworkCameraAddedFromTheAddMenuIsSelectedAndPreviewed)
 {
     SKIP_WITHOUT_FFMPEG();
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    UserDefaults::setStandardForTesting(std::make_shared<UserDefaults>(home.filePath(QStringLiteral("defaults.plist"))));
-    Preferences::registerDefaults();
-    auto database = std::make_shared<CoreDataController>(home.path(), 50);
-    CoreDataController::setShared(database);
-    CaptureDeviceDiscovery::setProvider([](CaptureMediaType) { return std::vector<CaptureDeviceDescription> {}; });
+    NetworkCameraHome home;
+    ASSERT_TRUE(home.home.isValid());
     {
         StreamServer server(StreamServer::Transport::srt, StreamServer::Stream {});
         CaptureDeviceSelectionWindowController controller;
@@ -201,8 +217,64 @@ TEST(CaptureSetupWindow, aNetworkCameraAddedFromTheAddMenuIsSelectedAndPreviewed
         setup->releasePreviews(true);
         controller.window()->hide();
     }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    CaptureDeviceDiscovery::setProvider({});
-    CoreDataController::setShared(nullptr);
-    UserDefaults::setStandardForTesting(nullptr);
+}
+
+// Cameras that take one caller at a time and listen again a moment after it left (RTMP and HTTP listeners): added
+// through the menu, the form's probe has closed before the tile's connection opens, which is asked again while the
+// camera listens again, so the tile shows pictures without a Retry; so it does once the sound is chosen, which opens
+// the camera anew.
+TEST(CaptureSetupWindow, oneCallerCamerasAddedThroughTheFormShowPicturesWithoutRetry)
+{
+    SKIP_WITHOUT_FFMPEG();
+    NetworkCameraHome home;
+    ASSERT_TRUE(home.home.isValid());
+    const auto liveOrWarning = [](CaptureDeviceSelectionMainViewController* setup) {
+        auto* tile = setup->tile(CaptureDeviceSelectionMainViewController::presetSection, 0);
+        return tileIsLive(setup) || (tile && tile->isShowingWarning());
+    };
+    for (const auto transport : { StreamServer::Transport::rtmp, StreamServer::Transport::http }) {
+        SCOPED_TRACE(transport == StreamServer::Transport::rtmp ? "RTMP" : "HTTP");
+        StreamServer::Stream stream;
+        stream.audio = QStringLiteral("sine=frequency=440:sample_rate=44100");
+        StreamServer server(transport, stream);
+        server.listenAgain();
+        CaptureDeviceSelectionWindowController controller;
+        controller.showWindow();
+        auto* outline = controller.menuViewController();
+        auto* setup = controller.mainViewController();
+        ASSERT_TRUE(outline && setup);
+        ASSERT_TRUE(waitUntil([&] { return controller.window()->isVisible() && outline->defaultPreset; }));
+        ASSERT_TRUE(server.isListening());
+        controller.addIPCameraNamed(server.url(), QStringLiteral("Roof"));
+        // The camera of the round before is still listed.
+        std::shared_ptr<NetworkCameraConnection> camera;
+        ASSERT_TRUE(waitUntil([&] {
+            for (const auto& row : outline->network()) {
+                auto found = std::dynamic_pointer_cast<NetworkCameraConnection>(row->cameraConnection);
+                if (found && found->url == server.url())
+                    camera = found;
+            }
+            return bool(camera);
+        }, 60000));
+        ASSERT_TRUE(waitUntil([&] { return outline->selectedItem() == camera->uniqueID; }));
+        ASSERT_TRUE(waitUntil([&] { return liveOrWarning(setup); }, 60000));
+        ASSERT_TRUE(tileIsLive(setup)) << setup->outputError->text().toStdString();
+
+        QComboBox* sound = setup->networkView->audioFormat;
+        ASSERT_GE(sound->count(), 2);
+        sound->setCurrentIndex(1);
+        emit sound->activated(1);
+        ASSERT_TRUE(waitUntil([&] {
+            const auto engine = camera->cameraEngine();
+            return engine && engine->audioOutputSettings() && liveOrWarning(setup);
+        }, 60000));
+        EXPECT_EQ(camera->selectedAudio, 1);
+        // No failure comes while the camera listens again for the new connection (its retries last 3 s).
+        spinEventLoop(4000);
+        EXPECT_TRUE(tileIsLive(setup)) << setup->outputError->text().toStdString();
+        EXPECT_EQ(camera->error, std::nullopt);
+        setup->releasePreviews(true);
+        controller.window()->hide();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
