@@ -61,6 +61,11 @@ add_executable(quorlane-thumbnailer thumbnails/main.cpp)
 
 configure_file(${QUORLANE_DIST}/${QUORLANE_APP_ID}.metainfo.xml ${CMAKE_BINARY_DIR}/dist/${QUORLANE_APP_ID}.metainfo.xml
   @ONLY)
+# The session bus starts the application by its name (the desktop entry is D-Bus activatable): the service names the
+# packaged executable, whose first start takes that name (platform/SingleInstance).
+set(QUORLANE_PACKAGE_PREFIX /usr)
+set(QUORLANE_INSTALLED_EXECUTABLE ${QUORLANE_PACKAGE_PREFIX}/${CMAKE_INSTALL_BINDIR}/Quorlane)
+configure_file(${QUORLANE_DIST}/${QUORLANE_APP_ID}.service.in ${CMAKE_BINARY_DIR}/dist/${QUORLANE_APP_ID}.service @ONLY)
 
 install(TARGETS Quorlane quorlane-thumbnailer RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The modules the application opens at run time (cmake/LazyLibraries.cmake), found by its run path.
@@ -72,6 +77,7 @@ endif()
 install(DIRECTORY ${CMAKE_BINARY_DIR}/resources/ DESTINATION ${CMAKE_INSTALL_DATADIR}/quorlane)
 install(FILES ${QUORLANE_DIST}/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quorlane)
 install(FILES ${QUORLANE_DIST}/${QUORLANE_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_BINARY_DIR}/dist/${QUORLANE_APP_ID}.service DESTINATION ${CMAKE_INSTALL_DATADIR}/dbus-1/services)
 install(FILES ${CMAKE_BINARY_DIR}/dist/${QUORLANE_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${QUORLANE_DIST}/quorlane-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
 install(FILES ${QUORLANE_DIST}/quorlane.thumbnailer DESTINATION ${CMAKE_INSTALL_DATADIR}/thumbnailers)
@@ -84,7 +90,7 @@ set(CPACK_PACKAGE_NAME quorlane)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Analyse the video of team sports matches")
 set(CPACK_PACKAGE_CONTACT "The Quorlane developers <developers@quorlane.invalid>")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_PACKAGING_INSTALL_PREFIX ${QUORLANE_PACKAGE_PREFIX})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION video)

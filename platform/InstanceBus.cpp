@@ -32,6 +32,13 @@ bool InstanceBus::sessionBusAvailable()
     return !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") && QDBusConnection::sessionBus().isConnected();
 }
 
+void InstanceBus::adoptStarterBus()
+{
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") && qgetenv("DBUS_STARTER_BUS_TYPE") == "session"
+        && !qEnvironmentVariableIsEmpty("DBUS_STARTER_ADDRESS"))
+        qputenv("DBUS_SESSION_BUS_ADDRESS", qgetenv("DBUS_STARTER_ADDRESS"));
+}
+
 QString InstanceBus::objectPath() const
 {
     return QLatin1Char('/') + QString(m_serviceName).replace(QLatin1Char('.'), QLatin1Char('/'));

@@ -17,6 +17,9 @@ public:
 
     // Whether a session bus answers in this environment.
     static bool sessionBusAvailable();
+    // A process the session bus started for its name knows that bus as its starter's, and its environment may lack
+    // the session bus's own address: the starter's is taken as it. Before the first use of the bus.
+    static void adoptStarterBus();
     // Takes the name; false when another process holds it (or there is no bus).
     bool registerInstance();
     enum class HandOver { delivered, noInstance, failed };

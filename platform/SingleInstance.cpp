@@ -62,6 +62,9 @@ SingleInstance::Start SingleInstance::start(const QStringList& paths)
         return Start::first;
     };
     QString failure;
+    // Started by the bus (the desktop opening a document through it): the call waits for this process to take the
+    // name.
+    InstanceBus::adoptStarterBus();
     Start outcome = handedOver(m_socket->handOver(paths, &failure), InstanceSocket::HandOver::delivered,
         InstanceSocket::HandOver::failed, failure);
     if (outcome != Start::first)

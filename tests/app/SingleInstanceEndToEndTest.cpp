@@ -7,16 +7,23 @@
 #include "tests/common/TestSupport.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusReply>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+
+#include <signal.h>
 
 namespace {
 
@@ -166,3 +173,99 @@ TEST_P(SingleInstanceEndToEnd, aSecondStartHandsItsDocumentsToTheFirst)
 
 INSTANTIATE_TEST_SUITE_P(SessionBus, SingleInstanceEndToEnd, ::testing::Values(true, false),
     [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "withSessionBus" : "withoutSessionBus"; });
+
+namespace {
+
+// The desktop opens a document of a D-Bus activatable application by calling Open on its bus name: the bus starts
+// the application from its service file, and the call reaches it once it has taken the name. Here the bus is one of
+// the test's own, whose only service is the built application without an instance key (the bus and the runtime
+// folder are the test's alone), started with no session address but the starter's, as an activation may be.
+struct DBusActivation : SingleInstanceEndToEnd {
+    QString address;
+    QString connectionName = QStringLiteral("activation");
+
+    void SetUp() override
+    {
+        SingleInstanceEndToEnd::SetUp();
+        if (HasFatalFailure())
+            return;
+        const QDir folder(temporary.path());
+        ASSERT_TRUE(folder.mkpath("services"));
+        address = "unix:path=" + QDir(runtime).filePath("bus");
+        ASSERT_TRUE(writeTestFile(folder.filePath("services/com.quorlane.Quorlane.service"),
+            "[D-BUS Service]\nName=com.quorlane.Quorlane\nExec="
+                + QFileInfo(QCoreApplication::applicationDirPath() + "/../Quorlane").canonicalFilePath().toUtf8()
+                + "\n"));
+        ASSERT_TRUE(writeTestFile(folder.filePath("bus.conf"),
+            QStringLiteral(R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>%3</listen>
+  <servicedir>%1</servicedir>
+  <limit name="service_start_timeout">%2</limit>
+  <policy context="default"><allow send_destination="*"/><allow receive_sender="*"/><allow own="*"/></policy>
+</busconfig>)")
+                .arg(folder.filePath("services"))
+                .arg(scaledMs(120000))
+                .arg(address)
+                .toUtf8()));
+        QProcessEnvironment busEnvironment = environment;
+        busEnvironment.remove("QUORLANE_INSTANCE_KEY");
+        busEnvironment.remove("DBUS_SESSION_BUS_ADDRESS");
+        bus.setProcessEnvironment(busEnvironment);
+        bus.start("dbus-daemon",
+            { "--config-file=" + folder.filePath("bus.conf"), "--nofork", "--print-address=1" });
+        ASSERT_TRUE(bus.waitForStarted(scaledMs(5000)) && bus.waitForReadyRead(scaledMs(5000)));
+        environment.remove("QUORLANE_INSTANCE_KEY");
+        environment.insert("DBUS_SESSION_BUS_ADDRESS", address);
+    }
+    void TearDown() override
+    {
+        QDBusConnection::disconnectFromBus(connectionName);
+        SingleInstanceEndToEnd::TearDown();
+    }
+    QDBusConnection connection() { return QDBusConnection::connectToBus(address, connectionName); }
+    // What the desktop sends for a double click on a file.
+    QDBusMessage open(const QString& path)
+    {
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            "com.quorlane.Quorlane", "/com/quorlane/Quorlane", "org.freedesktop.Application", "Open");
+        call.setArguments({ QStringList { QUrl::fromLocalFile(path).toString() }, QVariantMap() });
+        return connection().call(call, QDBus::Block, scaledMs(120000));
+    }
+};
+
+} // namespace
+
+TEST_P(DBusActivation, openingADocumentThroughTheBusStartsTheApplicationOnce)
+{
+    const QString match = project("Match.Qorlproject");
+    const QString training = project("Training.Qorlproject");
+    ASSERT_TRUE(connection().isConnected());
+    EXPECT_FALSE(connection().interface()->isServiceRegistered("com.quorlane.Quorlane").value());
+
+    const QDBusMessage reply = open(match);
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    const QDBusReply<uint> pid = connection().interface()->servicePid("com.quorlane.Quorlane");
+    ASSERT_TRUE(pid.isValid());
+    ASSERT_TRUE(waitUntil([&] { return windowsTitled("Match") == 1; }, 60000));
+
+    // Opened again through the bus, and started as the entry's command does: the same process takes both.
+    ASSERT_EQ(open(match).type(), QDBusMessage::ReplyMessage);
+    QProcess command;
+    start(command, { training });
+    ASSERT_TRUE(command.waitForFinished(scaledMs(60000)));
+    EXPECT_EQ(command.exitCode(), 0);
+    ASSERT_TRUE(waitUntil([&] { return windowsTitled("Training") == 1; }, 60000));
+    EXPECT_EQ(windowsTitled("Match"), 1);
+    EXPECT_EQ(connection().interface()->servicePid("com.quorlane.Quorlane").value(), pid.value());
+    EXPECT_EQ(PackageLock::read(training)->pid, qint64(pid.value()));
+
+    // The bus started it, but it is this test's: ended by its number.
+    ::kill(pid_t(pid.value()), SIGKILL);
+    EXPECT_TRUE(waitUntil([&] { return !connection().interface()->isServiceRegistered("com.quorlane.Quorlane").value(); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(OwnBus, DBusActivation, ::testing::Values(false),
+    [](const ::testing::TestParamInfo<bool>&) { return "ofTheTest"; });

@@ -122,7 +122,8 @@ TEST_F(Installed, PackageHoldsTheApplicationItsResourcesAndDesktopFiles)
         "share/quorlane/silent.mp3", "share/quorlane/Quorlane Help en.pdf", "share/quorlane/com.quorlane.Quorlane.svg",
         "share/doc/quorlane/copyright", "share/applications/com.quorlane.Quorlane.desktop",
         "share/metainfo/com.quorlane.Quorlane.metainfo.xml", "share/mime/packages/quorlane-mime.xml",
-        "share/thumbnailers/quorlane.thumbnailer", "share/icons/hicolor/scalable/apps/com.quorlane.Quorlane.svg" };
+        "share/thumbnailers/quorlane.thumbnailer", "share/icons/hicolor/scalable/apps/com.quorlane.Quorlane.svg",
+        "share/dbus-1/services/com.quorlane.Quorlane.service" };
     const QStringList types { "project", "standalone-playlist", "report", "highlightscheme", "multiproject-report" };
     for (const QString& type : types)
         expected.append(
@@ -200,6 +201,17 @@ TEST_F(Installed, DesktopEntryAndMetainfoValidate)
         { installed(QStringLiteral("share/applications/com.quorlane.Quorlane.desktop")) });
     EXPECT_EQ(entry.exitCode, 0) << entry.output.toStdString();
     EXPECT_FALSE(entry.output.contains(QStringLiteral("error"))) << entry.output.toStdString();
+    // The desktop starts it through the session bus: the entry says so, and the bus's service of the entry's name
+    // starts the packaged executable.
+    const auto text = [](const QString& path) {
+        QFile file(installed(path));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    EXPECT_TRUE(text(QStringLiteral("share/applications/com.quorlane.Quorlane.desktop"))
+                    .contains(QStringLiteral("\nDBusActivatable=true\n")));
+    const QString service = text(QStringLiteral("share/dbus-1/services/com.quorlane.Quorlane.service"));
+    EXPECT_EQ(service, QStringLiteral("[D-BUS Service]\nName=com.quorlane.Quorlane\nExec=/usr/bin/Quorlane\n"));
+    EXPECT_TRUE(QFileInfo(installed(QStringLiteral("bin/Quorlane"))).isExecutable());
     const ProcessRun metainfo = run(QStringLiteral("appstreamcli"),
         { QStringLiteral("validate"), QStringLiteral("--no-net"), QStringLiteral("--strict"),
             installed(QStringLiteral("share/metainfo/com.quorlane.Quorlane.metainfo.xml")) });
