@@ -1,6 +1,7 @@
 #include "tests/common/TimelineJsonWritten.h"
 #include "timeline/Timeline.h"
 #include "timeline/TimelineJsonFile.h"
+#include "timeline/TimelineJsonModel.h"
 
 #include <QCoreApplication>
 #include <QJsonObject>
@@ -12,7 +13,7 @@
 
 // The timeline JSON reader as opening a package reads: the text read into a timeline of its own, then written back
 // out. Text in the writer's plain form is read without a parsed document; it must give the timeline its parsed
-// document gives, or the fuzzer aborts.
+// document gives, and count what it leaves out alike, or the fuzzer aborts.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static int argc = 1;
@@ -38,6 +39,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         others.remove(QLatin1String("rows"));
         others.remove(QLatin1String("globalMarkers"));
         if (writtenWithoutMadeUpIds(*timeline, bytes) != writtenWithoutMadeUpIds(*parsed, bytes) || contents->document != others)
+            std::abort();
+        TimelineJsonModel fromText;
+        fromText.read(*contents->text, {});
+        TimelineJsonModel fromDocument;
+        fromDocument.read(*document, {});
+        if (!(fromText.losses == fromDocument.losses))
             std::abort();
     }
     return 0;

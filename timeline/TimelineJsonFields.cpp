@@ -134,6 +134,26 @@ std::vector<EventFields> events(const QJsonObject& highlight, double offset)
     return distinct.take();
 }
 
+std::size_t eventsLeftOut(const QJsonObject& highlight)
+{
+    const auto events = highlight.constFind(QLatin1String("events"));
+    if (events == highlight.constEnd())
+        return 0;
+    if (!(*events).isArray())
+        return 1;
+    const QJsonArray array = (*events).toArray();
+    if (!isArrayOfObjects(*events))
+        return static_cast<std::size_t>(array.size());
+    std::size_t left = 0;
+    for (const QJsonValueConstRef element : array) {
+        const QJsonObject event = element.toObject();
+        const auto time = event.constFind(QLatin1String("time"));
+        const bool endless = time != event.constEnd() && (*time).isDouble() && !std::isfinite((*time).toDouble());
+        left += !textMember(event, QLatin1String("name")) || endless ? 1 : 0;
+    }
+    return left;
+}
+
 std::optional<QString> comment(const QJsonObject& highlight)
 {
     return textMember(highlight, QLatin1String("comment"));

@@ -112,6 +112,9 @@ bool anyEvent(const QJsonObject& highlight, double offset, Visit visit)
     }
     return false;
 }
+// The event entries of a highlight that `events` does not read: an entry without a name text, every entry of a list
+// holding anything but events, a value of "events" that is no list (as one). Repeated names are read, not lost.
+std::size_t eventsLeftOut(const QJsonObject& highlight);
 // The comment when it is a text.
 std::optional<QString> comment(const QJsonObject& highlight);
 

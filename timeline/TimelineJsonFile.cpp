@@ -671,12 +671,19 @@ QString TimelineJsonLosses::description() const
         parts << localized("1 row", "what a damaged timeline file lost");
     else if (rows > 1)
         parts << localized("%@ rows", "what a damaged timeline file lost", QLocale().toString(qulonglong(rows)));
-    if (highlights == 1)
-        parts << localized("1 highlight", "what a damaged timeline file lost");
-    else if (highlights > 1)
-        parts << localized(
-            "%@ highlights", "what a damaged timeline file lost", QLocale().toString(qulonglong(highlights)));
-    return parts.join(localized(" and ", "joins what a damaged timeline file lost"));
+    const auto count = [&](std::size_t number, const char* one, const char* many) {
+        if (number == 1)
+            parts << localized(one, "what a damaged timeline file lost");
+        else if (number > 1)
+            parts << localized(many, "what a damaged timeline file lost", QLocale().toString(qulonglong(number)));
+    };
+    count(highlights, "1 highlight", "%@ highlights");
+    count(events, "1 event", "%@ events");
+    count(drawings, "1 drawing", "%@ drawings");
+    if (parts.size() < 2)
+        return parts.join(QString());
+    const QString last = parts.takeLast();
+    return parts.join(QStringLiteral(", ")) + localized(" and ", "joins what a damaged timeline file lost") + last;
 }
 
 void TimelineJsonFile::importData(const std::shared_ptr<Timeline>& timeline, TimelineJsonContents contents,

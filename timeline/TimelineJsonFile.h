@@ -24,12 +24,16 @@ struct TimelineJsonText;
 
 // How a timeline document is merged into a timeline.
 // What a reading left out of a document that parsed: rows and highlights of the wrong form, which the reader skips.
+// Of the highlights read: their events and drawing objects of the wrong form.
 struct TimelineJsonLosses {
     bool rowsUnreadable = false; // "rows" is there but is no list of rows (null, a number, a list of other things)
     std::size_t rows = 0;
     std::size_t highlights = 0;
-    bool any() const { return rowsUnreadable || rows > 0 || highlights > 0; }
-    // "2 rows and 5 highlights", in words.
+    std::size_t events = 0;
+    std::size_t drawings = 0;
+    bool any() const { return rowsUnreadable || rows > 0 || highlights > 0 || events > 0 || drawings > 0; }
+    bool operator==(const TimelineJsonLosses&) const = default;
+    // "2 rows, 5 highlights and 1 drawing", in words.
     QString description() const;
 };
 

@@ -77,6 +77,31 @@ std::shared_ptr<AnimatedDrawing> readDrawingObjects(const QJsonArray& stored)
     return drawing;
 }
 
+// The drawing objects a highlight's stored drawings hold, whatever their form: each element of an angle's list, a
+// value that is no list as one.
+std::size_t storedDrawingObjects(const QJsonValue& stored)
+{
+    if (stored.isArray())
+        return static_cast<std::size_t>(stored.toArray().size());
+    if (!stored.isObject())
+        return 1;
+    std::size_t objects = 0;
+    const QJsonObject map = stored.toObject();
+    for (const QJsonValueConstRef entry : map)
+        objects += entry.isArray() ? static_cast<std::size_t>(entry.toArray().size()) : 1;
+    return objects;
+}
+
+std::size_t drawingObjects(const std::optional<AnimatedDrawingInAngle>& drawings)
+{
+    std::size_t objects = 0;
+    if (drawings) {
+        for (const auto& [uuid, drawing] : *drawings)
+            objects += drawing ? drawing->objects.size() : 0;
+    }
+    return objects;
+}
+
 void addEvents(Highlight& highlight, std::vector<TimelineJsonFields::EventFields> read)
 {
     auto& events = highlight.mutableEvents();
@@ -87,9 +112,15 @@ void addEvents(Highlight& highlight, std::vector<TimelineJsonFields::EventFields
     }
 }
 
+// What a highlight's object held that was not read.
+struct ContentLosses {
+    std::size_t events = 0;
+    std::size_t drawings = 0;
+};
+
 // Fills a highlight from its object; the times are already set. Annotations first, the pinned layout decided last,
 // so that a layout pinned in the file survives however its still frames and drawings are spread over layouts.
-void readHighlightContent(const std::shared_ptr<Highlight>& highlight, const QJsonObject& object,
+ContentLosses readHighlightContent(const std::shared_ptr<Highlight>& highlight, const QJsonObject& object,
     const TimelineJsonFile::ReadContext& context)
 {
     std::shared_ptr<AngleLayout> pinned;
@@ -112,6 +143,11 @@ void readHighlightContent(const std::shared_ptr<Highlight>& highlight, const QJs
 
     auto& drawings = highlight->mutableAnimatedDrawingInAngle();
     const QJsonValue drawingMap = object.value(QLatin1String("animatedDrawingInAngle"));
+    // The map, or without it the older single drawing (which the writer repeats beside the map).
+    const QJsonValue legacyDrawing = object.value(QLatin1String("animatedDrawing"));
+    const std::size_t storedDrawings = !drawingMap.isUndefined() ? storedDrawingObjects(drawingMap)
+        : !legacyDrawing.isUndefined()                           ? storedDrawingObjects(legacyDrawing)
+                                                                 : 0;
     if (isDrawingMap(drawingMap)) {
         const QJsonObject map = drawingMap.toObject();
         for (auto entry = map.begin(); entry != map.end(); ++entry) {
@@ -155,6 +191,8 @@ void readHighlightContent(const std::shared_ptr<Highlight>& highlight, const QJs
 
     addEvents(*highlight, TimelineJsonFields::events(object, context.offset));
     highlight->updateAngleLayout();
+    return { TimelineJsonFields::eventsLeftOut(object),
+        storedDrawings - std::min(storedDrawings, drawingObjects(highlight->animatedDrawingInAngle())) };
 }
 
 // Runs work(index) for every index below `count`, each once, on this thread and on up to `helpers` threads of the
@@ -295,6 +333,8 @@ void TimelineJsonModel::read(const QJsonObject& document, const TimelineJsonFile
     const auto named = TimelineJsonFields::namedRows(document);
     const auto sizeOf = [](const TimelineJsonFields::NamedRow& row) { return row.size; };
     std::atomic<std::size_t> built = 0;
+    std::atomic<std::size_t> events = 0;
+    std::atomic<std::size_t> drawings = 0;
     // Building the model takes about as long as the parse.
     buildRows(rows, named, context, sizeOf,
         [&](std::size_t index, const std::shared_ptr<Row>& row, Row::HighlightList& list) {
@@ -304,7 +344,9 @@ void TimelineJsonModel::read(const QJsonObject& document, const TimelineJsonFile
             for (const auto& each : fields) {
                 auto highlight = std::make_shared<Highlight>(row, each.start, each.end);
                 highlight->remoteDispatchEnabled = false;
-                readHighlightContent(highlight, each.object, context);
+                const ContentLosses lost = readHighlightContent(highlight, each.object, context);
+                events += lost.events;
+                drawings += lost.drawings;
                 highlight->remoteDispatchEnabled = true;
                 list.push_back(std::move(highlight));
             }
@@ -312,6 +354,8 @@ void TimelineJsonModel::read(const QJsonObject& document, const TimelineJsonFile
         });
     markers = TimelineJsonFields::markers(document, context.offset);
     losses = countLosses(document, named, built);
+    losses.events = events;
+    losses.drawings = drawings;
 }
 
 void TimelineJsonModel::read(const TimelineJsonText& text, const TimelineJsonFile::ReadContext& context)
@@ -323,6 +367,7 @@ void TimelineJsonModel::read(const TimelineJsonText& text, const TimelineJsonFil
     const auto& named = text.fields.rows;
     const auto sizeOf = [](const TimelineJsonScan::Row& row) { return row.highlights.size(); };
     std::atomic<std::size_t> built = 0;
+    std::atomic<std::size_t> drawings = 0;
     buildRows(rows, named, context, sizeOf,
         [&](std::size_t index, const std::shared_ptr<Row>& made, Row::HighlightList& list) {
             const TimelineJsonScan::Row& row = named[index];
@@ -342,8 +387,11 @@ void TimelineJsonModel::read(const TimelineJsonText& text, const TimelineJsonFil
                 auto highlight = std::make_shared<Highlight>(made, fields.start, fields.end);
                 highlight->remoteDispatchEnabled = false;
                 if (const TimelineJsonText::Range* object = objects[at]) {
-                    // Drawings, still frames and a pinned layout are few: their highlight is parsed on its own.
-                    readHighlightContent(highlight, QJsonDocument::fromJson(text.bytes(*object)).object(), context);
+                    // Drawings, still frames and a pinned layout are few: their highlight is parsed on its own. Its
+                    // events the scan has counted already.
+                    drawings += readHighlightContent(
+                        highlight, QJsonDocument::fromJson(text.bytes(*object)).object(), context)
+                                    .drawings;
                 } else {
                     if (fields.comment)
                         highlight->storeComment(*fields.comment);
@@ -362,4 +410,6 @@ void TimelineJsonModel::read(const TimelineJsonText& text, const TimelineJsonFil
     losses.rowsUnreadable = text.rowsUnreadable;
     losses.rows = text.rowEntries - std::min(text.rowsTaken, text.rowEntries);
     losses.highlights = text.highlightEntries - std::min(std::size_t(built), text.highlightEntries);
+    losses.events = text.eventsLeftOut;
+    losses.drawings = drawings;
 }

@@ -137,6 +137,8 @@ private:
     TimelineJsonText* m_model;
     qsizetype m_highlights = 0;
     qsizetype m_events = 0;
+    // Event entries not read, of the highlights taken so far.
+    std::size_t m_eventsLeftOut = 0;
     qsizetype m_drawingObjects = 0;
     qsizetype m_keyframes = 0;
     std::unordered_map<std::string_view, QString> m_names;
@@ -356,6 +358,7 @@ bool TimelineScanner::rows(std::vector<ScannedRow>& named)
     // A list with anything but rows in it holds no rows at all, but its rows count all the same.
     if (read && !allObjects) {
         named.clear();
+        m_eventsLeftOut = 0;
         if (m_model) {
             m_model->annotated.clear();
             m_model->rowsTaken = 0;
@@ -364,6 +367,7 @@ bool TimelineScanner::rows(std::vector<ScannedRow>& named)
     if (m_model) {
         m_model->rowEntries = static_cast<std::size_t>(count);
         m_model->highlightEntries = static_cast<std::size_t>(m_highlights);
+        m_model->eventsLeftOut = m_eventsLeftOut;
     }
     return read;
 }
@@ -379,6 +383,7 @@ bool TimelineScanner::row(std::vector<ScannedRow>& named, QHash<QString, std::si
     std::vector<ScannedHighlight> part;
     std::vector<ScannedEvent> events;
     AnnotatedList annotated;
+    const std::size_t leftOutBefore = m_eventsLeftOut;
     const bool read = object([&](const ScannedText& key) {
         if (key.escaped)
             return false;
@@ -398,11 +403,16 @@ bool TimelineScanner::row(std::vector<ScannedRow>& named, QHash<QString, std::si
     });
     if (!read)
         return false;
-    if (!name || !color)
+    // A row not taken loses its highlights, not events of its own.
+    if (!name || !color) {
+        m_eventsLeftOut = leftOutBefore;
         return true;
+    }
     const QString cleaned = TimelineJsonFields::cleanedName(decoded(*name));
-    if (cleaned.isEmpty())
+    if (cleaned.isEmpty()) {
+        m_eventsLeftOut = leftOutBefore;
         return true;
+    }
     if (m_model)
         ++m_model->rowsTaken;
     auto found = byName.find(cleaned);
@@ -441,6 +451,7 @@ bool TimelineScanner::highlights(
     std::vector<ScannedHighlight>& part, std::vector<ScannedEvent>& events, AnnotatedList& annotated, bool& allObjects)
 {
     qsizetype count = 0;
+    const std::size_t leftOutBefore = m_eventsLeftOut;
     const bool read = array([&] {
         if (++count > TimelineJsonFile::maximumHighlightsPerRow
             || ++m_highlights > TimelineJsonFile::maximumHighlightCount)
@@ -455,6 +466,7 @@ bool TimelineScanner::highlights(
         part.clear();
         events.clear();
         annotated.clear();
+        m_eventsLeftOut = leftOutBefore;
     }
     return read;
 }
@@ -464,6 +476,7 @@ bool TimelineScanner::highlight(
 {
     const char* objectFrom = m_at;
     const std::size_t first = events.size();
+    const std::size_t leftOutBefore = m_eventsLeftOut;
     // A member the model reads beyond times, comment and events: the highlight's object is parsed for it.
     bool annotations = false;
     std::optional<double> start;
@@ -490,7 +503,10 @@ bool TimelineScanner::highlight(
         if (key.raw == "events") {
             if (std::exchange(eventsSeen, true))
                 return false;
-            return peek() == '[' ? eventList(events) : skip(5);
+            if (peek() == '[')
+                return eventList(events);
+            ++m_eventsLeftOut;
+            return skip(5);
         }
         if (key.raw == "animatedDrawingInAngle") {
             if (std::exchange(inAngleSeen, true))
@@ -519,6 +535,7 @@ bool TimelineScanner::highlight(
         return false;
     if (!start || !end) {
         events.erase(events.begin() + qsizetype(first), events.end());
+        m_eventsLeftOut = leftOutBefore;
         return true;
     }
     if (m_model && annotations)
@@ -545,6 +562,8 @@ bool TimelineScanner::eventList(std::vector<ScannedEvent>& events)
     // A list with anything but events in it holds no events at all.
     if (read && !allObjects)
         events.erase(events.begin() + qsizetype(first), events.end());
+    if (read)
+        m_eventsLeftOut += static_cast<std::size_t>(count) - (events.size() - first);
     return read;
 }
 

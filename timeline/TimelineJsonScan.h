@@ -75,6 +75,8 @@ struct TimelineJsonText {
     std::size_t rowsTaken = 0;
     std::size_t highlightEntries = 0;
     bool rowsUnreadable = false;
+    // Of the highlights taken, the event entries not read (TimelineJsonFields::eventsLeftOut).
+    std::size_t eventsLeftOut = 0;
     // The top-level members other than "rows" and "globalMarkers", in file order: each one's key and value.
     std::vector<std::pair<Range, Range>> members;
     QByteArray text;

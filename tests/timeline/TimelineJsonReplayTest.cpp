@@ -3,11 +3,13 @@
 #include "timeline/Row.h"
 #include "timeline/Timeline.h"
 #include "timeline/TimelineJsonFile.h"
+#include "timeline/TimelineJsonModel.h"
 
 #include <gtest/gtest.h>
 
 // The fuzzer's seeds and every input it failed on, read as opening reads them into a timeline of its own (text in
-// the writer's form without a parsed document, as its parsed document reads), written out and read again.
+// the writer's form without a parsed document, as its parsed document reads, leaving out the same), written out and
+// read again.
 TEST(TimelineJsonReplay, EveryFuzzedInputReadsOrIsRefused)
 {
     replayFuzzInputs("timeline-json", [](const QByteArray& bytes) {
@@ -24,6 +26,13 @@ TEST(TimelineJsonReplay, EveryFuzzedInputReadsOrIsRefused)
             TimelineJsonFile::readInto(*parsed, *document, {});
             EXPECT_EQ(writtenWithoutMadeUpIds(*timeline, bytes).toStdString(),
                 writtenWithoutMadeUpIds(*parsed, bytes).toStdString());
+            // What either reading leaves out is counted alike.
+            TimelineJsonModel fromText;
+            fromText.read(*contents->text, {});
+            TimelineJsonModel fromDocument;
+            fromDocument.read(*document, {});
+            EXPECT_EQ(fromText.losses.description().toStdString(), fromDocument.losses.description().toStdString());
+            EXPECT_TRUE(fromText.losses == fromDocument.losses);
         }
         const auto written = TimelineJsonFile::parse(text);
         EXPECT_TRUE(written);
