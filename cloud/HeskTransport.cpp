@@ -1,18 +1,16 @@
 #include "cloud/HeskTransport.h"
 
+#include "cloud/HeskStreamTransfer.h"
+
 #include "services/LocalizedString.h"
-#include "services/NetworkThread.h"
 
-#include "platform/Dispatch.h"
 
-#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QSslConfiguration>
 
-#include <atomic>
 #include <memory>
 
 namespace {
@@ -90,10 +88,6 @@ void HeskTransport::setTestRoute(std::optional<HeskTestRoute> route)
     // Connections and TLS sessions of another route are not reused.
     network().clearConnectionCache();
     network().clearAccessCache();
-    NetworkThread::post([](QNetworkAccessManager& streams) {
-        streams.clearConnectionCache();
-        streams.clearAccessCache();
-    });
 }
 
 HeskUploadTask::HeskUploadTask(QNetworkReply* reply)
@@ -165,42 +159,6 @@ void HeskTransport::post(const HeskRequest& request, const QByteArray& body, std
 std::shared_ptr<HeskUploadTask> HeskTransport::stream(const HeskRequest& request, std::unique_ptr<QIODevice> body,
     qint64 size, std::function<void(qint64 sent)> progress, std::function<void(const HeskReply&)> done)
 {
-    QNetworkRequest networkRequest = heskRequestWithHeaders(request);
-    networkRequest.setHeader(QNetworkRequest::ContentLengthHeader, size);
-    // What the network thread and the main thread share of the transfer.
-    struct Transfer {
-        QPointer<QNetworkReply> reply; // the network thread's
-        std::atomic<qint64> sent = 0;
-        std::atomic<bool> progressQueued = false;
-    };
-    auto transfer = std::make_shared<Transfer>();
-    QIODevice* device = body.release();
-    device->moveToThread(NetworkThread::thread());
-    NetworkThread::post([networkRequest, device, transfer, limit = request.replyLimit, progress = std::move(progress),
-                            done = std::move(done)](QNetworkAccessManager& network) mutable {
-        QNetworkReply* reply = network.post(networkRequest, device);
-        device->setParent(reply);
-        transfer->reply = reply;
-        QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [transfer, progress](qint64 sent, qint64) {
-            if (sent <= 0)
-                return;
-            transfer->sent.store(sent);
-            // One report waiting on the main thread at a time, with the latest count when it runs.
-            if (!transfer->progressQueued.exchange(true))
-                runOnMain([transfer, progress] {
-                    transfer->progressQueued.store(false);
-                    progress(transfer->sent.load());
-                });
-        });
-        answerOnce(reply, limit, [done = std::move(done)](const HeskReply& result) {
-            runOnMain([result, done] { done(result); });
-        });
-    });
-    return std::make_shared<HeskUploadTask>([transfer] {
-        // After the post that starts it: work on the network thread runs in order.
-        NetworkThread::post([transfer](QNetworkAccessManager&) {
-            if (transfer->reply && transfer->reply->isRunning())
-                transfer->reply->abort();
-        });
-    });
+    return HeskStreamTransfer::start(
+        request, heskTestRoute(), std::move(body), size, std::move(progress), std::move(done));
 }

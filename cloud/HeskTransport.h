@@ -92,7 +92,7 @@ public:
     // A POST of `body` with the request's headers; `done` runs once on the main thread.
     static void post(const HeskRequest& request, const QByteArray& body, std::function<void(const HeskReply&)> done);
     // A POST whose body is read from `body` (open, at the first byte to send, without a parent) as it goes, `size`
-    // bytes in all; the device is the task's from now on. It runs on the network thread (services/NetworkThread),
+    // bytes in all; the device is the task's from now on. It runs on a thread of its own (cloud/HeskStreamTransfer),
     // so that its pace never waits on the main thread's turns. `progress` gets the body bytes sent so far, at
     // most once per turn of the main thread, on the main thread.
     static std::shared_ptr<HeskUploadTask> stream(const HeskRequest& request, std::unique_ptr<QIODevice> body,

@@ -2,6 +2,8 @@
 
 #include "platform/Localized.h"
 
+#include <QFile>
+
 #include <dlfcn.h>
 
 #include <atomic>
@@ -52,7 +54,9 @@ CurlLibraryLoaded curlLibraryLoad()
         || !curlLibraryResolve(handle, "curl_multi_wakeup", library.multiWakeup)
         || !curlLibraryResolve(handle, "curl_multi_info_read", library.multiInfoRead)
         || !curlLibraryResolve(handle, "curl_multi_strerror", library.multiStrerror)
-        || !curlLibraryResolve(handle, "curl_version_info", library.versionInfo)) {
+        || !curlLibraryResolve(handle, "curl_version_info", library.versionInfo)
+        || !curlLibraryResolve(handle, "curl_slist_append", library.slistAppend)
+        || !curlLibraryResolve(handle, "curl_slist_free_all", library.slistFreeAll)) {
         result.error = localized("Updates cannot be downloaded: the library %@ lacks a function this build needs",
             "downloads: library incomplete", QString::fromLatin1(name));
         return result;
@@ -100,4 +104,25 @@ const CurlLibrary* CurlLibrary::shared(QString* error)
 bool CurlLibrary::isLoaded()
 {
     return curlLibraryIsLoaded;
+}
+
+QByteArray CurlLibrary::systemAuthorities(CURL* easy) const
+{
+    const char* bundle = nullptr;
+    if (easyGetinfo(easy, CURLINFO_CAINFO, &bundle) != CURLE_OK || !bundle)
+        return {};
+    QFile system(QFile::decodeName(bundle));
+    if (!system.open(QIODevice::ReadOnly))
+        return {};
+    return system.readAll() + '\n';
+}
+
+void CurlLibrary::release(CURLM* multi, CURL* easy) const
+{
+    if (easy && multi)
+        multiRemoveHandle(multi, easy);
+    if (easy)
+        easyCleanup(easy);
+    if (multi)
+        multiCleanup(multi);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <curl/curl.h>
@@ -24,6 +25,8 @@ public:
     using MultiInfoRead = CURLMsg* (*)(CURLM*, int*);
     using MultiStrerror = const char* (*)(CURLMcode);
     using VersionInfo = curl_version_info_data* (*)(CURLversion);
+    using SlistAppend = curl_slist* (*)(curl_slist*, const char*);
+    using SlistFreeAll = void (*)(curl_slist*);
 
     EasyInit easyInit = nullptr;
     EasyCleanup easyCleanup = nullptr;
@@ -40,6 +43,14 @@ public:
     MultiInfoRead multiInfoRead = nullptr;
     MultiStrerror multiStrerror = nullptr;
     VersionInfo versionInfo = nullptr;
+    SlistAppend slistAppend = nullptr;
+    SlistFreeAll slistFreeAll = nullptr;
+
+    // Frees an easy handle and the multi handle it was added to (either may be null).
+    void release(CURLM* multi, CURL* easy) const;
+    // The system's authorities as the library would read them for `easy`, in PEM, to which a caller adds its own
+    // (an authorities blob replaces the bundle); empty when the library names no bundle.
+    QByteArray systemAuthorities(CURL* easy) const;
 
     // The oldest libcurl whose options the callers use (CURLOPT_PROTOCOLS_STR, CURLINFO_CAINFO).
     static constexpr unsigned minimumVersion = 0x075500;

@@ -211,12 +211,7 @@ public:
     ~Transfer()
     {
         stop();
-        if (m_easy && m_multi)
-            m_curl.multiRemoveHandle(m_multi, m_easy);
-        if (m_easy)
-            m_curl.easyCleanup(m_easy);
-        if (m_multi)
-            m_curl.multiCleanup(m_multi);
+        m_curl.release(m_multi, m_easy);
     }
     Transfer(const Transfer&) = delete;
     Transfer& operator=(const Transfer&) = delete;
@@ -250,13 +245,7 @@ public:
             && set(CURLOPT_WRITEDATA, static_cast<void*>(this)) == CURLE_OK;
         if (ok && !addedAuthorities.isEmpty()) {
             // An authorities blob replaces the system's bundle: it holds both.
-            const char* bundle = nullptr;
-            if (m_curl.easyGetinfo(m_easy, CURLINFO_CAINFO, &bundle) == CURLE_OK && bundle) {
-                QFile system(QFile::decodeName(bundle));
-                if (system.open(QIODevice::ReadOnly))
-                    m_authorities = system.readAll() + '\n';
-            }
-            m_authorities += addedAuthorities;
+            m_authorities = m_curl.systemAuthorities(m_easy) + addedAuthorities;
             curl_blob blob { m_authorities.data(), std::size_t(m_authorities.size()), CURL_BLOB_NOCOPY };
             ok = set(CURLOPT_CAINFO_BLOB, &blob) == CURLE_OK;
         }
