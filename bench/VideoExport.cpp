@@ -284,15 +284,31 @@ void BM_ExportReelAgainstFfmpeg(benchmark::State& state)
         return;
     }
     QTemporaryDir folder;
+    // CPU seconds beside the wall times: on a shared machine they tell whether both did the same work.
+    double oursCpu = 0;
+    double theirsCpu = 0;
     for (auto _ : state) {
-        const auto runs = runBothOrders([&] { return exportReel(folder.filePath(QStringLiteral("reel.mp4"))); },
-            [&] { return ffmpegSeconds(ffmpegReel(folder.filePath(QStringLiteral("ffmpeg-reel.mp4")))); });
+        const auto runs = runBothOrders(
+            [&] {
+                const double before = cpuSeconds(RUSAGE_SELF);
+                const double seconds = exportReel(folder.filePath(QStringLiteral("reel.mp4")));
+                oursCpu += cpuSeconds(RUSAGE_SELF) - before;
+                return seconds;
+            },
+            [&] {
+                const double before = cpuSeconds(RUSAGE_CHILDREN);
+                const double seconds = ffmpegSeconds(ffmpegReel(folder.filePath(QStringLiteral("ffmpeg-reel.mp4"))));
+                theirsCpu += cpuSeconds(RUSAGE_CHILDREN) - before;
+                return seconds;
+            });
         if (!runs) {
             state.SkipWithError("an export failed");
             return;
         }
         state.counters["export_s"] = runs->oursMean();
         state.counters["ffmpeg_s"] = runs->baselineMean();
+        state.counters["export_cpu_s"] = oursCpu / 2;
+        state.counters["ffmpeg_cpu_s"] = theirsCpu / 2;
         state.counters["ratio_ffmpeg_first"] = runs->ratioBaselineFirst();
         state.counters["ratio_ours_first"] = runs->ratioOursFirst();
         reportGoal(state, "A reel of 10 highlights of 6 s from a 1080p match, \"HD 720\" (worse order)",
