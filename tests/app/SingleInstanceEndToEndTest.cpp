@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <utility>
 
 #include <signal.h>
 
@@ -183,6 +184,8 @@ namespace {
 struct DBusActivation : SingleInstanceEndToEnd {
     QString address;
     QString connectionName = QStringLiteral("activation");
+    // The application the bus started, ended by the test whatever its outcome.
+    pid_t activated = 0;
 
     void SetUp() override
     {
@@ -222,6 +225,8 @@ struct DBusActivation : SingleInstanceEndToEnd {
     }
     void TearDown() override
     {
+        if (activated > 0)
+            ::kill(activated, SIGKILL);
         QDBusConnection::disconnectFromBus(connectionName);
         SingleInstanceEndToEnd::TearDown();
     }
@@ -249,6 +254,7 @@ TEST_P(DBusActivation, openingADocumentThroughTheBusStartsTheApplicationOnce)
     ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
     const QDBusReply<uint> pid = connection().interface()->servicePid("com.quorlane.Quorlane");
     ASSERT_TRUE(pid.isValid());
+    activated = pid_t(pid.value());
     ASSERT_TRUE(waitUntil([&] { return windowsTitled("Match") == 1; }, 60000));
 
     // Opened again through the bus, and started as the entry's command does: the same process takes both.
@@ -263,8 +269,9 @@ TEST_P(DBusActivation, openingADocumentThroughTheBusStartsTheApplicationOnce)
     EXPECT_EQ(PackageLock::read(training)->pid, qint64(pid.value()));
 
     // The bus started it, but it is this test's: ended by its number.
-    ::kill(pid_t(pid.value()), SIGKILL);
-    EXPECT_TRUE(waitUntil([&] { return !connection().interface()->isServiceRegistered("com.quorlane.Quorlane").value(); }));
+    ::kill(std::exchange(activated, 0), SIGKILL);
+    EXPECT_TRUE(waitUntil(
+        [&] { return !connection().interface()->isServiceRegistered("com.quorlane.Quorlane").value(); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(OwnBus, DBusActivation, ::testing::Values(false),
