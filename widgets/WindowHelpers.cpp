@@ -4,11 +4,9 @@
 
 #include <QPointer>
 #include <QPropertyAnimation>
-#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
-#include <algorithm>
 
 namespace WindowHelpers {
 
@@ -28,40 +26,6 @@ QPropertyAnimation* shake(QWidget* window)
     animation->setKeyValueAt(1, origin);
     animation->start(QAbstractAnimation::DeleteWhenStopped);
     return animation;
-}
-
-QRect movedInside(QRect rect, const QRect& area)
-{
-    // The top left corner last, so that a title bar stays reachable when the rest cannot.
-    if (rect.right() > area.right())
-        rect.moveRight(area.right());
-    if (rect.bottom() > area.bottom())
-        rect.moveBottom(area.bottom());
-    if (rect.left() < area.left())
-        rect.moveLeft(area.left());
-    if (rect.top() < area.top())
-        rect.moveTop(area.top());
-    return rect;
-}
-
-void keepFrameOnScreen(QWidget* window)
-{
-    if (!window || !window->isVisible() || window->isFullScreen() || !window->screen())
-        return;
-    const QRect area = window->screen()->availableGeometry();
-    const QRect frame = window->frameGeometry();
-    const QRect client = window->geometry();
-    const int extraWidth = frame.width() - client.width();
-    const int extraHeight = frame.height() - client.height();
-    if (area.contains(frame))
-        return;
-    if (window->isMaximized())
-        return;
-    const QSize size(std::max(window->minimumWidth(), std::min(client.width(), area.width() - extraWidth)),
-        std::max(window->minimumHeight(), std::min(client.height(), area.height() - extraHeight)));
-    const QRect placed = movedInside(QRect(frame.topLeft(), size + QSize(extraWidth, extraHeight)), area);
-    window->resize(size);
-    window->move(placed.topLeft());
 }
 
 namespace {

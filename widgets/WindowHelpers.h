@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QRect>
-
 class QPropertyAnimation;
 class QWidget;
 
@@ -21,10 +19,5 @@ void hideOnMain(QWidget* window);
 void showOnMain(QWidget* window);
 // Gives the window the palette of the current skin (nothing before a skin was applied).
 void applySkinAppearance(QWidget* window);
-// The rectangle moved (not resized) into `area`; one larger than the area keeps its top left corner inside.
-QRect movedInside(QRect rect, const QRect& area);
-// Once the window manager has framed a shown window: smaller where its frame is larger than the available area
-// of its screen (never below its minimum size), then moved so that the whole frame lies inside that area.
-void keepFrameOnScreen(QWidget* window);
 
 } // namespace WindowHelpers

@@ -7,7 +7,7 @@
 #include "services/Appearance.h"
 #include "services/Logging.h"
 #include "services/VisualTesting.h"
-#include "widgets/WindowHelpers.h"
+#include "widgets/WindowPlacement.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -96,24 +96,15 @@ void SkinnedWindowController::setWindow(QWidget* window)
     windowDidLoad();
 }
 
-namespace {
-
-constexpr int frameSettleMilliseconds = 150;
-
-} // namespace
-
 void SkinnedWindowController::placeOnScreen()
 {
     QScreen* screen = m_window->screen();
     if (!screen)
         return;
     const QRect area = screen->availableGeometry();
-    // The frame's title bar and borders are the window manager's; leave them room.
-    constexpr int decoration = 40;
+    const QMargins frame = WindowPlacement::frameOf(m_window);
+    const QSize minimum = m_window->minimumSize().expandedTo(m_window->minimumSizeHint());
     constexpr int cascade = 28;
-    QRect frame = m_window->geometry();
-    frame.setWidth(std::max(m_window->minimumWidth(), std::min(frame.width(), area.width() - decoration / 2)));
-    frame.setHeight(std::max(m_window->minimumHeight(), std::min(frame.height(), area.height() - decoration)));
     const auto coversAnother = [&](const QPoint& at) {
         for (QWidget* other : QApplication::topLevelWidgets()) {
             if (other != m_window && other->isVisible() && other->objectName() == m_window->objectName()
@@ -122,17 +113,25 @@ void SkinnedWindowController::placeOnScreen()
         }
         return false;
     };
-    QPoint at = frame.topLeft();
-    if (!m_frameRestored && !coversAnother(at)) {
-        // Never placed: the window manager chooses where it goes.
-        m_window->resize(frame.size());
+    QRect client = m_window->geometry();
+    if (!m_frameRestored && !coversAnother(client.topLeft())) {
+        // Never placed: the window manager chooses where it goes, at a size that fits.
+        m_window->resize(WindowPlacement::fitted(client, frame, minimum, area).size());
         return;
     }
-    for (int step = 0; step < 20 && coversAnother(at); ++step)
-        at += QPoint(cascade, cascade);
-    frame.moveTopLeft(at);
-    m_window->setGeometry(WindowHelpers::movedInside(frame, area.adjusted(0, decoration / 2, 0, 0)));
+    for (int step = 0; step < 20 && coversAnother(client.topLeft()); ++step)
+        client.translate(cascade, cascade);
+    m_window->setGeometry(WindowPlacement::fitted(client, frame, minimum, area));
 }
+
+namespace {
+
+// The window manager frames a window, and may move it, a while after it is shown: longer on a busy machine.
+constexpr int frameChecksMilliseconds[] = { 100, 400, 1000, 2000, 3000 };
+// Corrections while the window settles, so that a window manager that insists is not fought for ever.
+constexpr int maximumSettleFits = 4;
+
+} // namespace
 
 void SkinnedWindowController::showWindow()
 {
@@ -145,10 +144,31 @@ void SkinnedWindowController::showWindow()
     m_window->show();
     m_window->raise();
     m_window->activateWindow();
-    // The frame is known only once the window manager has framed the window.
-    QTimer::singleShot(frameSettleMilliseconds, m_window, [window = QPointer<QWidget>(m_window)] {
-        WindowHelpers::keepFrameOnScreen(window);
-    });
+    watchPlacement();
+}
+
+void SkinnedWindowController::watchPlacement()
+{
+    m_settleFits = 0;
+    m_seenFrame.reset();
+    for (const int after : frameChecksMilliseconds)
+        QTimer::singleShot(after, m_window, [this] { fitWhileSettling(); });
+}
+
+void SkinnedWindowController::fitWhileSettling()
+{
+    if (!m_window || !m_window->isVisible())
+        return;
+    // Fitted once it is shown (and has opened its panels), then again only when the window manager framed or
+    // moved it since: a size the program or the analyst gives the window meanwhile is theirs.
+    const QRect frame = m_window->frameGeometry();
+    const QRect client = m_window->geometry();
+    const QMargins margins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+        frame.bottom() - client.bottom());
+    const bool placedByOthers = !m_seenFrame || m_seenFrame->first != margins || m_seenFrame->second != frame.topLeft();
+    if (placedByOthers && m_settleFits < maximumSettleFits && WindowPlacement::keepOnScreen(m_window))
+        ++m_settleFits;
+    m_seenFrame = std::make_pair(margins, m_window->frameGeometry().topLeft());
 }
 
 void SkinnedWindowController::showWindowOnMain()
@@ -203,6 +223,7 @@ void SkinnedWindowController::beginSheet(QWidget* parentWindow, std::function<vo
     m_window->setWindowModality(Qt::WindowModal);
     m_window->show();
     m_window->raise();
+    watchPlacement();
 }
 
 void SkinnedWindowController::endSheet(int response)

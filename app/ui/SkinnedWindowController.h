@@ -2,12 +2,15 @@
 
 #include "platform/NotificationCenter.h"
 
+#include <QMargins>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
+#include <utility>
 
 // Base of the application's window controllers. It owns one top-level window and, once the window is set:
 // gives it the current skin's palette and repaints it on every "AppearanceSkinChange"; saves and restores its
@@ -38,6 +41,7 @@ public:
 
     // Shows the window and brings it to the front. The first time, the window is fitted into the available area
     // of its screen and moved down and right off another shown window of the same frame name that it would cover.
+    // While the window manager frames and places it, its whole frame is kept in that area.
     virtual void showWindow();
     // Shows the window later on the main thread; callable from any thread.
     virtual void showWindowOnMain();
@@ -73,6 +77,8 @@ private:
     void saveFrame();
     void restoreFrame();
     void placeOnScreen();
+    void watchPlacement();
+    void fitWhileSettling();
 
     QString m_frameName;
     QString m_frameAutosaveName;
@@ -84,4 +90,7 @@ private:
     bool m_restoring = false;
     bool m_placed = false;
     bool m_frameRestored = false;
+    // Since the window was last shown: the corrections made, and its frame's margins and place at the last look.
+    int m_settleFits = 0;
+    std::optional<std::pair<QMargins, QPoint>> m_seenFrame;
 };

@@ -7,6 +7,8 @@
 #include "app/ui/HelpWindowController.h"
 #include "app/ui/HighlightschemeWindowController.h"
 #include "app/ui/PreferencesWindowController.h"
+#include "app/ui/QuickView.h"
+#include "app/ui/QuickViewWindowController.h"
 #include "app/ui/SkinnedHighlightschemeWindows.h"
 #include "drawing/ui/ColorPickerView.h"
 #include "drawing/ui/DrawingToolSubToolbar.h"
@@ -15,6 +17,7 @@
 #include "scheme/HighlightschemeDocument.h"
 #include "subvideo/ui/SubVideoVideoControlsViewController.h"
 #include "tests/app/SubVideoWindowFixture.h"
+#include "platform/UserDefaults.h"
 
 #include <QApplication>
 #include <QDir>
@@ -91,6 +94,23 @@ struct LaptopScreen : SubVideoWindows {
         }
         return out;
     }
+    // The review window of the tagged highlights, shown and ready to play; null (with a failure) when it is not.
+    SubVideoWindowController* openReview()
+    {
+        document->playSelectedHighlights(false);
+        if (document->subVideos().size() != 1u) {
+            ADD_FAILURE() << "one review window";
+            return nullptr;
+        }
+        SubVideoWindowController* review = windowOf(*document->subVideos().front());
+        review->showWindow();
+        SubVideoView* view = review->subVideoView();
+        if (!waitUntil([&] { return view->playerReadyToPlay() && view->currentHighlight(); }, 20000)) {
+            ADD_FAILURE() << "the review window plays";
+            return nullptr;
+        }
+        return review;
+    }
     // Waits until the window manager has framed every shown window.
     static void settle()
     {
@@ -109,12 +129,9 @@ TEST_F(LaptopScreen, EveryWindowOfTheReviewRoadFitsTheScreenAndTheReviewWindowsO
 {
     tag(goal, 1, 4.1);
     tag(shot, 10, 11.1);
-    document->playSelectedHighlights(false);
-    ASSERT_EQ(document->subVideos().size(), 1u);
-    SubVideoWindowController* review = windowOf(*document->subVideos().front());
-    review->showWindow();
+    SubVideoWindowController* review = openReview();
+    ASSERT_TRUE(review);
     SubVideoView* view = review->subVideoView();
-    ASSERT_TRUE(waitUntil([&] { return view->playerReadyToPlay() && view->currentHighlight(); }, 20000));
     // The widest the window gets: navigator, tagging panel and the spotlight's options, which are the longest.
     review->toggleNavigator();
     review->toggleHighlightschemeView();
@@ -167,6 +184,55 @@ TEST_F(LaptopScreen, EveryWindowOfTheReviewRoadFitsTheScreenAndTheReviewWindowsO
     for (QWidget* window : QApplication::topLevelWidgets())
         if (window->objectName().contains(QStringLiteral("Help")))
             window->close();
+}
+
+// A window placed low on the screen last time, or one that grows as it opens, opens whole on the screen: the review
+// window from a saved frame that hangs below the edge, then from one at the right edge that its navigator and
+// tagging panel widen as it opens, and Quick View from a low saved frame.
+TEST_F(LaptopScreen, WindowsPlacedLowOrGrowingAsTheyOpenStayWholeOnTheScreen)
+{
+    tag(goal, 1, 4.1);
+    const auto showPanels = [](bool shown) {
+        Preferences::set(QString::fromLatin1(PreferenceIdentifier::Playback::Sub::showNavigatorSubVideo), shown);
+        Preferences::set(QString::fromLatin1(PreferenceIdentifier::Playback::Sub::showHighlightschemeSubVideo), shown);
+    };
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    // A frame as the window saves it, from a window of that size put there.
+    const auto saveFrameAt = [](const QString& frameName, const QRect& client) {
+        QWidget window;
+        window.setGeometry(client);
+        UserDefaults::standard().set(SkinnedWindowController::frameDefaultsKey(frameName + QStringLiteral("AutoSave")),
+            window.saveGeometry());
+    };
+    const QRect low(area.left() + 100, area.bottom() - 250, 640, 560);
+    const QRect right(area.right() - 660, area.top() + 60, 640, 560);
+    for (const QRect& saved : { low, right }) {
+        showPanels(saved == right);
+        saveFrameAt(QStringLiteral("SubVideoWindow"), saved);
+        document->playSelectedHighlights(false);
+        ASSERT_EQ(document->subVideos().size(), 1u);
+        SubVideoWindowController* review = windowOf(*document->subVideos().front());
+        review->showWindow();
+        settle();
+        spinEventLoop(3500);
+        const QString where = saved == low ? QStringLiteral("low") : QStringLiteral("widened");
+        EXPECT_TRUE(outside().isEmpty()) << where.toStdString() << ": " << outside().join(QStringLiteral("; ")).toStdString();
+        EXPECT_EQ(review->window()->height(), saved.height()) << "the saved size is kept where it fits";
+        if (saved == right)
+            EXPECT_GT(review->window()->width(), saved.width()) << "the panels widen the window";
+        review->close();
+        spinEventLoop(100);
+    }
+
+    saveFrameAt(QStringLiteral("QuickViewWindow"), QRect(300, area.bottom() - 150, 640, 400));
+    QImage picture(1280, 720, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    QuickView::shared().showImage(picture);
+    QWidget* quickView = QuickView::shared().windowController()->window();
+    settle();
+    EXPECT_TRUE(quickView->isVisible());
+    EXPECT_TRUE(outside().isEmpty()) << "Quick View: " << outside().join(QStringLiteral("; ")).toStdString();
+    QuickView::shared().windowController()->close();
 }
 
 } // namespace
