@@ -20,9 +20,10 @@
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QSlider>
-#include <QVBoxLayout>
+#include <QStackedLayout>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
 
 // --- the bars' base
@@ -198,6 +199,43 @@ void DrawingToolSubToolbarView::finishChange(bool edited, Rerender rerender)
 
 // --- the container
 
+namespace {
+
+// The pages of the strip, one shown at a time in the room the largest takes at the width given, as a tab view
+// keeps its size whichever tab is in front.
+class DrawingToolPages : public QWidget {
+public:
+    using QWidget::QWidget;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        int height = 0;
+        for (const QWidget* page : pages())
+            height = std::max(height, page->hasHeightForWidth() ? page->heightForWidth(width) : page->sizeHint().height());
+        return height;
+    }
+    QSize sizeHint() const override
+    {
+        QSize size;
+        for (const QWidget* page : pages())
+            size = size.expandedTo(page->sizeHint());
+        return QSize(size.width(), heightForWidth(size.width()));
+    }
+    QSize minimumSizeHint() const override
+    {
+        QSize size;
+        for (const QWidget* page : pages())
+            size = size.expandedTo(page->minimumSizeHint());
+        return size;
+    }
+
+private:
+    QList<QWidget*> pages() const { return findChildren<QWidget*>(Qt::FindDirectChildrenOnly); }
+};
+
+} // namespace
+
 DrawingToolSubToolbar::DrawingToolSubToolbar(QWidget* parent)
     : QWidget(parent)
 {
@@ -206,11 +244,12 @@ DrawingToolSubToolbar::DrawingToolSubToolbar(QWidget* parent)
     auto* layout = new FlowLayout(this, 10, 4);
     layout->setContentsMargins(6, 2, 6, 2);
 
-    // One page shown at a time; the hidden ones take no room, so a narrow page leaves room for the rest.
-    m_tabView = new QWidget(this);
+    // One page shown at a time, in the room of the largest: the strip keeps its height whichever tool is chosen,
+    // so the picture below it stays where it is.
+    m_tabView = new DrawingToolPages(this);
     m_tabView->setObjectName(QStringLiteral("tabView"));
-    auto* pages = new QVBoxLayout(m_tabView);
-    pages->setContentsMargins(0, 0, 0, 0);
+    m_pageStack = new QStackedLayout(m_tabView);
+    m_pageStack->setContentsMargins(0, 0, 0, 0);
     for (const DrawingToolKind& kind : DrawingToolKind::all()) {
         if (!kind.optionBar) {
             auto* empty = new QWidget(m_tabView);
@@ -261,8 +300,7 @@ DrawingToolSubToolbar::~DrawingToolSubToolbar()
 
 void DrawingToolSubToolbar::addPage(QWidget* page)
 {
-    page->hide();
-    m_tabView->layout()->addWidget(page);
+    m_pageStack->addWidget(page);
     m_pages.push_back(page);
 }
 
@@ -271,8 +309,7 @@ void DrawingToolSubToolbar::showPage(size_t index)
     if (index >= m_pages.size())
         return;
     m_current = index;
-    for (size_t i = 0; i < m_pages.size(); ++i)
-        m_pages[i]->setVisible(i == index);
+    m_pageStack->setCurrentWidget(m_pages[index]);
 }
 
 QWidget* DrawingToolSubToolbar::currentPage() const

@@ -20,6 +20,7 @@ class DrawingView;
 class QCheckBox;
 class QComboBox;
 class QSlider;
+class QStackedLayout;
 class SegmentedControl;
 
 // The base of the option bars, one per drawing kind: a bar shows the selected drawing of its kind, or the tool's
@@ -147,6 +148,7 @@ private:
 
     QPointer<DrawingView> m_drawingView;
     QWidget* m_tabView = nullptr;
+    QStackedLayout* m_pageStack = nullptr;
     std::vector<QWidget*> m_pages;
     size_t m_current = 0;
     QComboBox* m_lineWidth = nullptr;

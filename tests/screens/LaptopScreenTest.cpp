@@ -11,6 +11,7 @@
 #include "app/ui/QuickViewWindowController.h"
 #include "app/ui/SkinnedHighlightschemeWindows.h"
 #include "drawing/ui/ColorPickerView.h"
+#include "drawing/ui/DrawingToolMainToolbar.h"
 #include "drawing/ui/DrawingToolSubToolbar.h"
 #include "drawing/ui/DrawingView.h"
 #include "video/ui/VideoScrollView.h"
@@ -233,6 +234,41 @@ TEST_F(LaptopScreen, WindowsPlacedLowOrGrowingAsTheyOpenStayWholeOnTheScreen)
     EXPECT_TRUE(quickView->isVisible());
     EXPECT_TRUE(outside().isEmpty()) << "Quick View: " << outside().join(QStringLiteral("; ")).toStdString();
     QuickView::shared().windowController()->close();
+}
+
+// Choosing a drawing tool, or none, shows its options in the strip above the picture without moving the picture,
+// at the width the window opens with and in a narrow window where the options wrap.
+TEST_F(LaptopScreen, ThePictureStaysWhereItIsWhateverDrawingToolsOptionsShow)
+{
+    tag(goal, 1, 4.1);
+    SubVideoWindowController* review = openReview();
+    ASSERT_TRUE(review);
+    SubVideoView* view = review->subVideoView();
+    auto* tools = review->window()->findChild<DrawingToolMainToolbar*>();
+    ASSERT_TRUE(tools);
+    QWidget* picture = view->subVideoPlayerScrollView();
+    const auto pictureRect = [&] { return QRect(picture->mapTo(review->window(), QPoint(0, 0)), picture->size()); };
+    for (const int width : { review->window()->width(), 760 }) {
+        review->window()->resize(width, review->window()->height());
+        settle();
+        const QRect before = pictureRect();
+        ASSERT_GT(before.height(), 100);
+        for (QToolButton* button : tools->toolButtons()) {
+            button->click();
+            spinEventLoop(50);
+            EXPECT_EQ(pictureRect(), before) << button->toolTip().toStdString() << " at " << width;
+        }
+        // The last tool's button again: no tool, no options.
+        tools->toolButtons().back()->click();
+        spinEventLoop(50);
+        EXPECT_EQ(pictureRect(), before) << "no tool at " << width;
+    }
+    if (const QString folder = qEnvironmentVariable("QUORLANE_SCREENSHOTS"); !folder.isEmpty()) {
+        tools->toolButtons()[6]->click();
+        settle();
+        QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(folder).filePath(QStringLiteral("review-options-760.png")));
+    }
+    review->close();
 }
 
 } // namespace
