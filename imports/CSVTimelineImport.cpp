@@ -85,6 +85,43 @@ std::optional<qsizetype> column(const CSV& csv, const QString& title)
     return index < 0 ? std::nullopt : std::optional<qsizetype>(index);
 }
 
+namespace {
+
+QString headerWords(const QString& header)
+{
+    QString words = header.toLower();
+    words.replace(QLatin1Char('_'), QLatin1Char(' ')).replace(QLatin1Char('-'), QLatin1Char(' '));
+    return words.simplified();
+}
+
+std::optional<qsizetype> columnNamed(const QStringList& headers, std::initializer_list<const char*> names)
+{
+    for (qsizetype index = 0; index < headers.size(); ++index) {
+        const QString words = headerWords(headers[index]);
+        for (const char* name : names)
+            if (words == QLatin1String(name))
+                return index;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+CSVColumnMapping columnsByHeader(const CSV& csv)
+{
+    const QStringList& headers = csv.headers;
+    CSVColumnMapping mapping;
+    mapping.name = columnNamed(headers, { "row name", "row", "name", "code" });
+    mapping.start = columnNamed(headers, { "start time", "start", "begin" });
+    mapping.end = columnNamed(headers, { "end time", "end", "stop" });
+    if (!mapping.end)
+        mapping.duration = columnNamed(headers, { "duration", "length" });
+    mapping.colour = columnNamed(headers, { "colour of a new row", "colour", "color", "row colour", "row color" });
+    mapping.comment = columnNamed(headers, { "comment", "comments", "note", "notes" });
+    mapping.events = columnNamed(headers, { "events (comma separated)", "events", "event" });
+    return mapping;
+}
+
 std::optional<double> parseTime(const QString& text)
 {
     static const QRegularExpression number(QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));

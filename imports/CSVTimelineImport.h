@@ -41,6 +41,11 @@ namespace CSVTimelineImport {
 
 // The first column whose header is exactly `title`.
 std::optional<qsizetype> column(const CSV& csv, const QString& title);
+// For each part, the first column whose header names it, whatever the case, spaces, "_" or "-" ("Row name",
+// "row", "name", "code"; "Start time", "start", "begin"; "End time", "end", "stop"; "duration", "length";
+// "colour", "color"; "comment", "comments", "note", "notes"; "events", "event"). An end column wins over a
+// duration column.
+CSVColumnMapping columnsByHeader(const CSV& csv);
 // Seconds: a plain number ("." as decimal point, sign and exponent allowed, no spaces), or a time of day written
 // "HH:mm:ss" or "HH:mm:ss.SSS", to the millisecond; none for anything else.
 std::optional<double> parseTime(const QString& text);

@@ -115,6 +115,19 @@ void CSVImportViewController::load(const CSV& csv)
             popUp->addItem(header);
         popUp->setCurrentIndex(0);
     }
+    // A column whose header names a part starts chosen; the rest start as they are listed.
+    const CSVColumnMapping named = CSVTimelineImport::columnsByHeader(csv);
+    const auto choose = [](QComboBox* popUp, const std::optional<qsizetype>& column, bool listsNone) {
+        if (column)
+            popUp->setCurrentIndex(static_cast<int>(*column) + (listsNone ? 1 : 0));
+    };
+    choose(name, named.name, false);
+    choose(startTime, named.start, false);
+    choose(endTime, named.end, true);
+    choose(duration, named.duration, true);
+    choose(colour, named.colour, true);
+    choose(comments, named.comment, true);
+    choose(events, named.events, true);
     evaluateFirstRow();
 }
 

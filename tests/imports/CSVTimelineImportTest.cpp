@@ -176,7 +176,7 @@ void choosePopUpItem(QComboBox* popUp, const QString& title)
 
 TEST_F(CSVImportWindowTest, theWindowMapsColumnsAndImportsAfterTheChoice)
 {
-    const QByteArray file = "Row;Start;End;Length;Colour;Comment;Events\nSet piece;00:00:10;12;5.5;#0F0;near post;"
+    const QByteArray file = "Who;From;Till;Span;Hue;Remark;Tags\nSet piece;00:00:10;12;5.5;#0F0;near post;"
                             "Corner,Header\nSet piece;30;40;1;;;\n";
     CSVImportWindowController* controller = openWindow(file);
     ASSERT_NE(controller, nullptr);
@@ -185,8 +185,8 @@ TEST_F(CSVImportWindowTest, theWindowMapsColumnsAndImportsAfterTheChoice)
     EXPECT_EQ(view->endTime->itemData(0).toInt(), CSVImportViewController::noneTag);
     EXPECT_EQ(view->name->count(), 7);
     EXPECT_EQ(view->exampleName->text(), "Set piece");
-    EXPECT_EQ(view->exampleStartTime->text(), "NO VALUE") << "the first column is no time";
-    choosePopUpItem(view->startTime, "Start");
+    EXPECT_EQ(view->exampleStartTime->text(), "NO VALUE") << "headers that name no part: the first column, which is no time";
+    choosePopUpItem(view->startTime, "From");
     EXPECT_EQ(view->exampleStartTime->text(), "10.0");
     EXPECT_EQ(view->exampleEndTime->text(), "NO VALUE");
 
@@ -197,14 +197,14 @@ TEST_F(CSVImportWindowTest, theWindowMapsColumnsAndImportsAfterTheChoice)
                       "name for the row and a start time and end time (or duration)." });
     EXPECT_TRUE(controller->window()->isVisible());
 
-    choosePopUpItem(view->endTime, "End");
-    choosePopUpItem(view->duration, "Length");
+    choosePopUpItem(view->endTime, "Till");
+    choosePopUpItem(view->duration, "Span");
     EXPECT_EQ(view->endTime->currentIndex(), 0) << "a duration clears the end";
     EXPECT_EQ(view->exampleDuration->text(), "5.5");
     EXPECT_EQ(view->exampleEndTime->text(), "15.5");
-    choosePopUpItem(view->colour, "Colour");
-    choosePopUpItem(view->comments, "Comment");
-    choosePopUpItem(view->events, "Events");
+    choosePopUpItem(view->colour, "Hue");
+    choosePopUpItem(view->comments, "Remark");
+    choosePopUpItem(view->events, "Tags");
     EXPECT_TRUE(view->exampleColour->isVisibleTo(controller->window()));
     EXPECT_EQ(view->exampleColour->color().rgb(), QColor(Qt::green).rgb());
     EXPECT_EQ(view->exampleEvents->text(), "Corner,Header");
@@ -237,6 +237,41 @@ TEST_F(CSVImportWindowTest, theWindowMapsColumnsAndImportsAfterTheChoice)
     EXPECT_EQ(project->timeline()->rowNamed("Set piece")->color().rgb(), QColor(Qt::green).rgb());
     EXPECT_TRUE(window.isNull() || !window->isVisible()) << "the window closes after the import";
     EXPECT_TRUE(project->findChildren<CSVImportWindowController*>().isEmpty());
+}
+
+// An addition to the column-order start: a header that names a part starts chosen in its pop-up.
+TEST_F(CSVImportWindowTest, aHeaderThatNamesAPartStartsChosen)
+{
+    struct Case {
+        QByteArray header;
+        QStringList chosen; // name, start, end, duration, colour, comment, events
+    };
+    const Case cases[] = {
+        { "Comment,End time,Start time,Row name", { "Row name", "Start time", "End time", "None", "None", "Comment", "None" } },
+        { "code;START;duration;notes;Color;event", { "code", "START", "None", "duration", "Color", "notes", "event" } },
+        { "Name,Start,Length,End", { "Name", "Start", "End", "None", "None", "None", "None" } },
+        { "row_name,begin,stop,Events (comma-separated)", { "row_name", "begin", "stop", "None", "None", "None",
+            "Events (comma-separated)" } },
+        { "Player,Kick off,Whistle", { "Player", "Player", "None", "None", "None", "None", "None" } },
+    };
+    for (const Case& one : cases) {
+        CSVImportWindowController* controller = openWindow(one.header + "\nSet piece,1,2,3\n");
+        ASSERT_NE(controller, nullptr) << one.header.constData();
+        CSVImportViewController* view = controller->viewController();
+        QStringList chosen;
+        for (QComboBox* popUp : { view->name, view->startTime, view->endTime, view->duration, view->colour,
+                 view->comments, view->events })
+            chosen << popUp->currentText();
+        EXPECT_EQ(chosen, one.chosen) << one.header.constData();
+        controller->close();
+    }
+    // The chosen columns are the ones imported: the first line validates as it stands.
+    CSVImportWindowController* controller = openWindow("Comment;End time;Start time;Row name\nnear post;12;10;Set piece\n");
+    ASSERT_NE(controller, nullptr);
+    EXPECT_TRUE(controller->viewController()->validates());
+    EXPECT_EQ(controller->viewController()->exampleName->text(), "Set piece");
+    EXPECT_EQ(controller->viewController()->exampleEndTime->text(), "12.0");
+    controller->close();
 }
 
 TEST_F(CSVImportWindowTest, unreadableAndEmptyFilesAreNamedBeforeAnyWindow)
