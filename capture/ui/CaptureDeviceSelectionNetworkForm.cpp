@@ -45,6 +45,7 @@ void CaptureDeviceSelectionMainViewController::retryStream()
         return;
     if (found->videoPreviewView)
         found->videoPreviewView->flushAll();
+    found->sourceAway = false;
     found->hideWarning();
     connection->stopCameraEngine();
     QPointer<CaptureDeviceSelectionMainViewController> self(this);

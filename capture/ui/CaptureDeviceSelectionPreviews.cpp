@@ -98,7 +98,10 @@ public:
     void cameraEngineDidFail(
         CameraEngine& engine, CameraEngineError error, const std::optional<QString>&, bool isError) override
     {
-        if (!isError)
+        // A network camera that went silent or away is told as an issue, not an error: its tile says so all the
+        // same, rather than hold its last picture as if live, until the camera is back.
+        if (!isError && error != CameraEngineError::connectionLostIP
+            && error != CameraEngineError::connectionReconnectedIP)
             return;
         // The view is looked at on the main thread only.
         std::weak_ptr<CameraEngine> weakEngine = engine.weak_from_this();
@@ -351,7 +354,8 @@ void CaptureDeviceSelectionMainViewController::cameraEngineDidOutputVideo(
     }
     if (!found.tile)
         return;
-    found.tile->hideWarning();
+    if (!found.tile->sourceAway)
+        found.tile->hideWarning();
     found.tile->enqueue(sample);
     // The display copy is made no larger than the tile shows it.
     if (found.tile->videoPreviewView && !found.tile->videoPreviewView->views().empty()) {
@@ -375,6 +379,14 @@ void CaptureDeviceSelectionMainViewController::cameraEngineDidFail(CameraEngine&
     const auto device = engine.videoDevice();
     const std::optional<QString> engineID = device ? std::optional(device->uniqueID()) : std::nullopt;
     const std::optional<QString> currentID = current ? std::optional(current->uniqueID) : std::nullopt;
+    if (error == CameraEngineError::connectionReconnectedIP) {
+        if (engineID == currentID)
+            showOutputError(current->connectionWarning());
+        found.tile->sourceAway = false;
+        found.tile->hideWarning();
+        return;
+    }
+    found.tile->sourceAway = error == CameraEngineError::connectionLostIP;
     if (engineID == currentID)
         showOutputError(localizedDescription(error));
     found.tile->showWarning();

@@ -51,6 +51,9 @@ public:
     bool isSelected() const { return m_selected; }
     void setSelected(bool selected);
     bool isShowingWarning() const;
+    // The camera went away: pictures it sent before, still on their way, do not take the warning down; its
+    // return does.
+    bool sourceAway = false;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

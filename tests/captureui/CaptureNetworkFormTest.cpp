@@ -209,6 +209,26 @@ TEST_F(CaptureNetworkFormTest, aFailedRetryWarnsAndALaterOneShowsPictures)
     EXPECT_EQ(titles(form()->videoFormat), QStringList { QStringLiteral("320x240 H264") });
 }
 
+// A camera that goes away while its tile shows it: the tile says so once the reader has found it silent, rather
+// than hold the last picture as if live, and shows pictures again once the reader has reconnected.
+TEST_F(CaptureNetworkFormTest, aCameraThatGoesAwayIsShownAwayUntilItIsBack)
+{
+    SKIP_WITHOUT_FFMPEG();
+    closed.start();
+    ASSERT_TRUE(closed.isListening());
+    show(closed.url(), { IPCaptureVideoCodec(0, 320, 240, h264) });
+    ASSERT_TRUE(waitUntil([&] { return tileIsLive(); }));
+
+    closed.stop();
+    ASSERT_TRUE(waitUntil([&] { return tile() && tile()->isShowingWarning(); }));
+    EXPECT_FALSE(setup->outputError->isHidden());
+    // Pictures sent before it went, still on their way, leave the warning up.
+    spinEventLoop(1000);
+    EXPECT_TRUE(tile()->isShowingWarning());
+    closed.start();
+    ASSERT_TRUE(waitUntil([&] { return tileIsLive(); }, 60000));
+}
+
 // A camera that stopped while its tile showed it: a Retry opens it anew and says it failed, where the reader of
 // the stopped camera, asked to stop and not yet gone, was taken again and its last picture shown as live.
 TEST_F(CaptureNetworkFormTest, aRetryOfAStoppedCameraWarnsInsteadOfShowingItsLastPicture)
