@@ -1,5 +1,6 @@
 #include "capture/SegmentAssetWriter.h"
 
+#include "media/RecordingContainer.h"
 #include "platform/Localized.h"
 
 #include <cmath>
@@ -78,7 +79,7 @@ bool SegmentAssetWriter::isReadyForMoreMediaData(bool video) const
 
 std::shared_ptr<AssetWriter> SegmentAssetWriter::setUpWriter(Writers which)
 {
-    auto writer = std::make_shared<AssetWriter>(QString(), AssetWriter::FileType::Mpeg4);
+    auto writer = std::make_shared<AssetWriter>(QString(), RecordingContainer::standard().segmentMuxer);
     writer->setSegmentOutput(segmentInterval(),
         [weak = weak_from_this()](AssetWriter::SegmentType type, const QByteArray& data,
             const std::optional<AssetWriter::SegmentReport>& report) {

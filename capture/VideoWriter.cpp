@@ -1,6 +1,7 @@
 #include "capture/VideoWriter.h"
 
 #include "capture/CameraEngineError.h"
+#include "media/RecordingContainer.h"
 #include "platform/Dispatch.h"
 #include "services/Logging.h"
 #include "services/SoftwareMetadata.h"
@@ -60,9 +61,10 @@ std::shared_ptr<VideoWriter> VideoWriter::create(const QString& path, std::optio
     probe.close();
     probe.remove();
 
-    writer->m_fileWriter = std::make_shared<AssetWriter>(path, AssetWriter::FileType::QuickTimeMovie);
+    const RecordingContainer& container = RecordingContainer::standard();
+    writer->m_fileWriter = std::make_shared<AssetWriter>(path, container.muxer);
     AssetWriter& file = *writer->m_fileWriter;
-    file.setMovieFragmentInterval(MediaTime(fragmentSeconds * 6000, 6000));
+    file.setMovieFragments(container.fragmentInterval, container.fragmentOptions);
     file.setMetadata(softwareMetadataItems());
     file.setExpectsMediaDataInRealTime(true);
     writer->m_log = RecordingLog::create(path);

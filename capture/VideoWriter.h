@@ -56,7 +56,6 @@ class VideoWriter final : public CameraEngineRecordingWriter,
                           public SegmentAssetWriterDelegate,
                           public std::enable_shared_from_this<VideoWriter> {
 public:
-    static constexpr int fragmentSeconds = 5;
     // Frame checks evaluated together before the rate changes.
     static constexpr std::size_t frameCheckWindow = 5;
 

@@ -1,5 +1,7 @@
 #include "capture/fMP4SegmentationData.h"
 
+#include "media/RecordingContainer.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,7 +22,7 @@ double round5(double value)
 
 QString partFileName(std::int64_t start)
 {
-    return QString::number(start) + QStringLiteral(".mp4");
+    return RecordingContainer::standard().segmentFileName(QString::number(start));
 }
 
 } // namespace
@@ -29,6 +31,11 @@ const MediaTime& liveSegmentDuration()
 {
     static const MediaTime duration(6000, 6000);
     return duration;
+}
+
+QString fMP4SegmentationData::partPath(std::int64_t start) const
+{
+    return QDir(m_url).filePath(partFileName(start));
 }
 
 fMP4SegmentationData::fMP4SegmentationData(QByteArray initData, QString url)
@@ -145,7 +152,7 @@ void fMP4SegmentationData::appendSegment(const QByteArray& data, double duration
     }
     // Listed (and counted, which answers playlist requests at once) only once its file is whole: a player that
     // read the playlist while the part was being written would get a short part.
-    QFile file(QDir(m_url).filePath(partFileName(start)));
+    QFile file(partPath(start));
     const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(data) == data.size();
     file.close();
     if (!written)
@@ -198,8 +205,9 @@ QString fMP4SegmentationData::playlist(bool skip) const
     text += QStringLiteral("#EXT-X-SERVER-CONTROL:CAN-BLOCK-RELOAD=YES,HOLD-BACK=") + playlistNumber(holdBack())
         + QStringLiteral(",CAN-SKIP-UNTIL=") + playlistNumber(canSkipUntil()) + end;
     text += QStringLiteral("#EXT-X-MEDIA-SEQUENCE:") + QString::number(sequence) + end;
-    text += QStringLiteral("#EXT-X-MAP:URI=\"init.mp4\",BYTERANGE=\"") + QString::number(m_initCount)
-        + QStringLiteral("@0\"") + end;
+    const RecordingContainer& container = RecordingContainer::standard();
+    text += QStringLiteral("#EXT-X-MAP:URI=\"") + container.segmentFileName(QStringLiteral("init"))
+        + QStringLiteral("\",BYTERANGE=\"") + QString::number(m_initCount) + QStringLiteral("@0\"") + end;
     const std::int64_t skipped = std::max<std::int64_t>(0, count - skipParts);
     const std::int64_t first = skip ? skipped : 0;
     if (skip && skipped > 0)
@@ -211,7 +219,7 @@ QString fMP4SegmentationData::playlist(bool skip) const
         text += QStringLiteral("#EXTINF:") + playlistNumber(round5(part.duration)) + QLatin1Char(',') + end;
         text += QStringLiteral("#EXT-X-BYTERANGE:") + QString::number(part.count) + QLatin1Char('@')
             + QString::number(part.start) + end;
-        text += QStringLiteral("movie-") + QString::number(sequence + index) + QStringLiteral(".mp4") + end;
+        text += container.segmentFileName(QStringLiteral("movie-") + QString::number(sequence + index)) + end;
     }
     if (m_ended)
         text += QStringLiteral("#EXT-X-ENDLIST") + end;

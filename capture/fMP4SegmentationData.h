@@ -37,7 +37,8 @@ public:
 const MediaTime& liveSegmentDuration();
 
 // The live parts of one recording angle for low-latency HLS: the initialization segment in memory, each media
-// segment ("part") in a file of its own named after its first byte ("<start>.mp4"), the newest 300 kept, and the
+// segment ("part") in a file of its own named after its first byte ("<start>.mp4", the recording container's
+// segment suffix), the newest 300 kept, and the
 // media playlist over them. Parts are appended on one thread while any thread reads; the store's lock is never
 // held while it calls its delegate, so the delegate may read the store. When the feed ends the store is ended: its
 // playlist closes with its last part and an end tag, and its parts stay until it is finished (the project's next
@@ -49,7 +50,7 @@ public:
     // A delta playlist still lists this many of the newest parts.
     static constexpr int skipParts = 10;
 
-    // Nothing for empty data or a folder that cannot be made. The parts of "<package>/videos/<name>.mov" lie in
+    // Nothing for empty data or a folder that cannot be made. The parts of "<package>/videos/<name>.<suffix>" lie in
     // "<package>/segmentationData/<name>".
     static std::shared_ptr<fMP4SegmentationData> initWithURL(const QByteArray& initData, const QString& recordingPath);
     static QString folderFor(const QString& recordingPath);
@@ -72,6 +73,8 @@ public:
     const QByteArray& initData() const { return m_initData; }
     std::int64_t initCount() const { return m_initCount; }
     const QString& url() const { return m_url; }
+    // The file of the part that starts at byte `start`.
+    QString partPath(std::int64_t start) const;
     bool finished() const;
     bool ended() const;
     std::int64_t totalMediaSequenceCount() const;

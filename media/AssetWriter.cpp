@@ -422,14 +422,10 @@ bool AssetWriter::startWriting()
         }
     }
 
-    std::vector<std::pair<QByteArray, QByteArray>> options;
-    if (m_fragmentInterval.isNumeric() && m_fragmentInterval > MediaTime::zero()
-        && m_fileType == FileType::QuickTimeMovie) {
-        // The header waits for the first fragment, so that it carries the tags set after the muxer opened.
-        options.emplace_back("movflags", "+empty_moov+delay_moov");
+    MuxerOptions options;
+    if (m_fragmentInterval.isNumeric() && m_fragmentInterval > MediaTime::zero() && !m_segments) {
+        options = m_fragmentOptions;
         options.emplace_back("frag_duration", QByteArray::number(m_fragmentInterval.ticksInTimeBase(1, 1000000)));
-        // Each fragment goes to disk whole as it is cut, not with the next one.
-        options.emplace_back("flush_packets", "1");
     }
     if (m_segments)
         options.emplace_back("movflags", "+empty_moov+default_base_moof+frag_custom+skip_trailer");

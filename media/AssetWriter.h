@@ -4,6 +4,7 @@
 #include "media/ExportSession.h"
 #include "media/MediaError.h"
 #include "media/MediaTime.h"
+#include "media/RecordingContainer.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -47,9 +48,14 @@ public:
     void setMovieTimescale(int timescale) { m_movieTimescale = timescale; }
     void setShouldOptimizeForNetworkUse(bool optimize) { m_optimizeForNetworkUse = optimize; }
     void setMetadata(std::vector<ExportSession::MetadataItem> items) { m_metadata = std::move(items); }
-    // Writes a QuickTime movie as fragments of about this length after an empty movie header, so that the file
-    // stays readable up to its last whole fragment when the writer never finishes it. Invalid: one movie header.
-    void setMovieFragmentInterval(const MediaTime& interval) { m_fragmentInterval = interval; }
+    // Writes the movie as fragments of about this length, opening the muxer with `options` (a container's), so
+    // that the file stays readable up to its last whole fragment when the writer never finishes it. Invalid: one
+    // movie header.
+    void setMovieFragments(const MediaTime& interval, MuxerOptions options)
+    {
+        m_fragmentInterval = interval;
+        m_fragmentOptions = std::move(options);
+    }
     // A live source: appends queue their data for an encoding thread and never wait; an input whose queue is full
     // is not ready (`isReadyForMoreMediaData`) and refuses the data. Encoding failures then fail the writer.
     void setExpectsMediaDataInRealTime(bool realTime) { m_realTime = realTime; }
@@ -180,6 +186,7 @@ private:
     bool m_realTime = false;
     bool m_soundByTime = false;
     MediaTime m_fragmentInterval;
+    MuxerOptions m_fragmentOptions;
     std::vector<ExportSession::MetadataItem> m_metadata;
     std::unique_ptr<ExportOutput> m_output;
     std::unique_ptr<Input> m_video;

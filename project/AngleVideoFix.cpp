@@ -5,6 +5,7 @@
 #include "media/Composition.h"
 #include "media/ExportSession.h"
 #include "media/MediaAsset.h"
+#include "media/RecordingContainer.h"
 #include "platform/AlertStyle.h"
 #include "platform/Dispatch.h"
 #include "platform/Error.h"
@@ -268,13 +269,14 @@ AngleVideoFix::ExportChoice AngleVideoFix::exportChoice(const std::vector<AssetE
 QString AngleVideoFix::outputPath(const QString& path)
 {
     const QFileInfo file(path);
-    return Functions::uniqueFileURL(file.absolutePath(), file.completeBaseName() + QStringLiteral(".tmp.mov"));
+    return Functions::uniqueFileURL(
+        file.absolutePath(), RecordingContainer::standard().fileName(file.completeBaseName() + QStringLiteral(".tmp")));
 }
 
 QString AngleVideoFix::replacementPath(const QString& path)
 {
     const QFileInfo file(path);
-    return file.absoluteDir().filePath(file.completeBaseName() + QStringLiteral(".mov"));
+    return file.absoluteDir().filePath(RecordingContainer::standard().fileName(file.completeBaseName()));
 }
 
 QString AngleVideoFix::keptOriginalPath(const QString& path)

@@ -12,11 +12,11 @@
 class AngleVideo;
 class ProjectDocument;
 
-// The repair of an angle video: its first video track and every audio track are written into a new QuickTime
-// movie through the export queue, beside the old file under a free name. A new file of the right length takes
-// the old one's place (asking first when its own check still finds issues): the old file goes to the Trash and
-// the new one is named "<name>.mov". The row status lives on the video (`tryingToFix`, `fixProgress` in percent,
-// `fixError`); no step ever leaves the project naming a file that is not there.
+// The repair of an angle video: its first video track and every audio track are written into a new file of the
+// recording container (a QuickTime movie) through the export queue, beside the old file under a free name. A new
+// file of the right length takes the old one's place (asking first when its own check still finds issues): the
+// old file goes to the Trash and the new one is named "<name>.mov". The row status lives on the video (`tryingToFix`,
+// `fixProgress` in percent, `fixError`); no step ever leaves the project naming a file that is not there.
 //
 // Main thread; the export runs in the export queue and the check on the check queue.
 class AngleVideoFix {

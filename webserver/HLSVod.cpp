@@ -3,6 +3,7 @@
 #include "webserver/HighlightCompilation.h"
 #include "webserver/ServerResponse.h"
 #include "capture/fMP4SegmentationData.h"
+#include "media/RecordingContainer.h"
 #include "platform/Dispatch.h"
 #include "platform/PrivateFiles.h"
 #include "services/Functions.h"
@@ -54,13 +55,14 @@ QString HLSVod::projectFolder(const QString& projectKey)
 QByteArray HLSVod::playlistText(
     const QString& projectKey, const QString& key, const std::vector<RemoteHighlight>& highlights)
 {
+    const RecordingContainer& container = RecordingContainer::standard();
     const QString end = QStringLiteral("\r\n");
     const QString prefix = QLatin1Char('/') + projectKey + QLatin1Char('/') + key + QLatin1Char('/');
     const double segment = vodSegmentDuration().seconds();
     QString text = QStringLiteral("#EXTM3U") + end + QStringLiteral("#EXT-X-PLAYLIST-TYPE:VOD") + end
         + QStringLiteral("#EXT-X-TARGETDURATION:") + QString::number(std::int64_t(segment)) + end
         + QStringLiteral("#EXT-X-VERSION:9") + end + QStringLiteral("#EXT-X-MAP:URI=\"") + prefix
-        + QStringLiteral("init.mp4\"") + end;
+        + container.segmentFileName(QStringLiteral("init")) + QLatin1Char('"') + end;
     const double total = vodTotalSeconds(highlights);
     const std::int64_t count = vodSegmentsOf(total);
     for (std::int64_t k = 1; k <= count; ++k) {
@@ -68,7 +70,8 @@ QByteArray HLSVod::playlistText(
         const double duration = std::round((std::min(total, start + segment) - start) * 1000) / 1000;
         const QString number = QString::number(k);
         text += QStringLiteral("#EXTINF:") + fMP4SegmentationData::playlistNumber(duration) + QLatin1Char(',') + end
-            + prefix + QStringLiteral("movie-") + number + QStringLiteral(".mp4?index=") + number + end;
+            + prefix + container.segmentFileName(QStringLiteral("movie-") + number) + QStringLiteral("?index=") + number
+            + end;
     }
     text += end + QStringLiteral("#EXT-X-ENDLIST") + end;
     return text.toUtf8();
@@ -225,7 +228,7 @@ void HLSVod::transcode(VodTranscodeSlots::Slot slot)
 
 QString HLSVod::segmentPath(std::int64_t index) const
 {
-    return QDir(m_url).filePath(QString::number(index) + QStringLiteral(".mp4"));
+    return QDir(m_url).filePath(RecordingContainer::standard().segmentFileName(QString::number(index)));
 }
 
 std::vector<HLSVodRequest> HLSVod::takeRequestsUpTo(std::int64_t index)

@@ -1,6 +1,7 @@
 #include "webserver/HTTPHandler.h"
 
 #include "webserver/RemoteServers.h"
+#include "media/RecordingContainer.h"
 #include "platform/KeyedUnarchiver.h"
 #include "remote/RemoteRecordCoding.h"
 #include "services/Logging.h"
@@ -150,10 +151,12 @@ std::optional<HTTPHandler::Route> HTTPHandler::routeOfGet(const IncomingMessage&
         }
     }
     const bool highlightsWithoutLive = route.remoteHighlights && !route.live;
-    if (path.endsWith(QLatin1String(".mp4")) && path.endsWith(QLatin1String("init.mp4"))) {
+    // Segments are named as the recording container names them ("init.mp4", "movie-<n>.mp4").
+    const RecordingContainer& container = RecordingContainer::standard();
+    if (path.endsWith(container.segmentFileName(QStringLiteral("init")))) {
         route.hlsType = HLSType::fMP4Map;
         route.index = 0;
-    } else if (path.endsWith(QLatin1String(".mp4"))) {
+    } else if (path.endsWith(container.segmentFileName(QString()))) {
         route.hlsType = HLSType::fMP4;
         // Only a number the peer gave names a segment; anything else names none, which is answered 404.
         route.index = -1;

@@ -5,7 +5,6 @@
 #include "webserver/HTTPHandler.h"
 #include "webserver/StreamStores.h"
 
-#include <QDir>
 #include <QFile>
 
 #include <cstdio>
@@ -95,7 +94,7 @@ void HTTPHandler::handleLive(const QString& projectKey, const Route& route, cons
         return;
     }
     // The name is a number: no path of the peer's making reaches the file system.
-    QFile file(QDir(store.url()).filePath(QString::number(range->first) + QStringLiteral(".mp4")));
+    QFile file(store.partPath(range->first));
     QByteArray bytes;
     const bool read = !store.finished() && file.open(QIODevice::ReadOnly)
         && file.size() <= RequestReader::maximumBodyBytes * 4 && (bytes = file.readAll()).size() == file.size();

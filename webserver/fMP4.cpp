@@ -5,6 +5,7 @@
 #include "media/AssetWriter.h"
 #include "media/Composition.h"
 #include "media/MediaAsset.h"
+#include "media/RecordingContainer.h"
 #include "media/TransformCompositionInstruction.h"
 #include "media/TransformVideoCompositor.h"
 #include "media/VideoComposition.h"
@@ -122,7 +123,7 @@ void fMP4::run()
         end(true);
         return;
     }
-    m_writer = std::make_shared<AssetWriter>(QString(), AssetWriter::FileType::Mpeg4);
+    m_writer = std::make_shared<AssetWriter>(QString(), RecordingContainer::standard().segmentMuxer);
     m_writer->setSegmentOutput(vodSegmentDuration(),
         [weak = m_delegate](AssetWriter::SegmentType, const QByteArray& data, const std::optional<AssetWriter::SegmentReport>&) {
             if (const auto delegate = weak.lock())

@@ -6,6 +6,7 @@
 #include "capture/CameraEngine.h"
 #include "capture/CaptureDevice.h"
 #include "capture/CaptureDeviceRecords.h"
+#include "capture/RecordingFileNames.h"
 #include "capture/ui/SampleBufferPreviewView.h"
 #include "capture/ui/VerticalLevelIndicator.h"
 #include "capture/ui/VideoPreviewView.h"
@@ -27,8 +28,6 @@
 #include "video/TimelinePane.h"
 
 #include <QDateTime>
-#include <QDir>
-#include <QFileInfo>
 #include <QGraphicsDropShadowEffect>
 #include <QGuiApplication>
 #include <QIcon>
@@ -80,31 +79,16 @@ void VideoViewController::startRecording()
     if (m_cameraEngines.empty())
         return;
     m_document->dropEndedLiveStreams();
-    const QString folder = m_document->projectAngles().videosFolder();
+    const QStringList paths = RecordingFileNames::paths(
+        m_document->projectAngles().videosFolder(), int(m_cameraEngines.size()), QDateTime::currentSecsSinceEpoch());
+    if (paths.isEmpty()) {
+        Functions::runModalAlert(localized("Unable to create a unique capture filename", comment),
+            { localized("Ok", comment) }, AlertStyle::informational);
+        return;
+    }
     QPointer<VideoViewController> self(this);
-    // The engines create their files later: names handed out in this round count as taken.
-    QStringList taken;
-    for (const auto& engine : m_cameraEngines) {
-        const QString name = QStringLiteral("capture-%1.mov").arg(QDateTime::currentSecsSinceEpoch());
-        QString path = folder.isEmpty() ? QString() : Functions::uniqueFileURL(folder, name, 99);
-        for (int number = 1; !path.isEmpty() && taken.contains(path) && number <= 99; ++number) {
-            const QString numbered = QDir(folder).filePath(
-                name.chopped(4) + QLatin1Char('-') + QString::number(number) + QStringLiteral(".mov"));
-            if (!QFileInfo::exists(numbered) && !taken.contains(numbered))
-                path = numbered;
-        }
-        if (taken.contains(path))
-            path.clear();
-        taken.append(path);
-        // A name the folder already has in every numbered form ("-1" to "-99") is refused, not replaced by a
-        // random one.
-        const qsizetype base = name.size() - qsizetype(sizeof(".mov") - 1);
-        if (path.isEmpty() || !m_document || QFileInfo(path).completeBaseName().size() > base + 3) {
-            Functions::runModalAlert(localized("Unable to create a unique capture filename", comment),
-                { localized("Ok", comment) }, AlertStyle::informational);
-            return;
-        }
-        engine->prepareRecording(path, [self] {
+    for (std::size_t index = 0; index < m_cameraEngines.size(); ++index) {
+        m_cameraEngines[index]->prepareRecording(paths[qsizetype(index)], [self] {
             if (self)
                 self->recordingDidStart();
         });
