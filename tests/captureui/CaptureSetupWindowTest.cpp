@@ -3,11 +3,14 @@
 #include "app/ui/SplashViewController.h"
 #include "app/ui/SkinnedAlert.h"
 #include "app/ui/SplashWindowController.h"
+#include "app/ui/AnalyserViewController.h"
+#include "app/ui/MainWindowController.h"
 #include "capture/CameraEngine.h"
 #include "capture/CapturePresetSources.h"
 #include "capture/HardwareCameraConnection.h"
 #include "capture/NetworkCameraConnection.h"
 #include "capture/OutputFormat.h"
+#include "capture/RecordingLog.h"
 #include "capture/ui/CaptureDeviceSelectionHardwareView.h"
 #include "capture/ui/CaptureDeviceSelectionMainViewController.h"
 #include "capture/ui/CaptureDeviceSelectionMenuViewController.h"
@@ -17,14 +20,27 @@
 #include "capture/ui/SampleBufferPreviewView.h"
 #include "capture/ui/VideoPreviewView.h"
 #include "media/CaptureDeviceDiscovery.h"
+#include "platform/ThreadPoolWork.h"
+#include "project/ProjectAngles.h"
+#include "project/ProjectDocument.h"
+#include "project/ui/SkinnedProjectWindows.h"
 #include "platform/DocumentController.h"
 #include "platform/UserDefaults.h"
 #include "services/CoreDataController.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
+#include "tests/capture/RecordingProbe.h"
 #include "tests/capture/StreamServer.h"
+#include "tests/captureui/CaptureRoad.h"
 #include "tests/common/TestSupport.h"
 #include "tests/media/MediaFixtures.h"
+#include "timeline/ui/TimelineViewController.h"
+#include "video/Angle.h"
+#include "video/AngleVideo.h"
+#include "video/Angles.h"
+#include "video/MainVideo.h"
+#include "video/ui/VideoViewController.h"
+#include "widgets/PaneContainer.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -37,6 +53,8 @@
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
@@ -69,6 +87,23 @@ struct NetworkCameraHome {
     }
     QTemporaryDir home;
 };
+
+// The camera at `url` added by the add menu's form, once the outline lists it.
+std::shared_ptr<NetworkCameraConnection> addedThroughTheForm(
+    CaptureDeviceSelectionWindowController& controller, const QString& url, const QString& name)
+{
+    controller.addIPCameraNamed(url, name);
+    std::shared_ptr<NetworkCameraConnection> camera;
+    waitUntil([&] {
+        for (const auto& row : controller.menuViewController()->network()) {
+            auto found = std::dynamic_pointer_cast<NetworkCameraConnection>(row->cameraConnection);
+            if (found && found->url == url)
+                camera = found;
+        }
+        return bool(camera);
+    }, 60000);
+    return camera;
+}
 
 } // namespace
 
@@ -245,17 +280,9 @@ TEST(CaptureSetupWindow, oneCallerCamerasAddedThroughTheFormShowPicturesWithoutR
         ASSERT_TRUE(outline && setup);
         ASSERT_TRUE(waitUntil([&] { return controller.window()->isVisible() && outline->defaultPreset; }));
         ASSERT_TRUE(server.isListening());
-        controller.addIPCameraNamed(server.url(), QStringLiteral("Roof"));
         // The camera of the round before is still listed.
-        std::shared_ptr<NetworkCameraConnection> camera;
-        ASSERT_TRUE(waitUntil([&] {
-            for (const auto& row : outline->network()) {
-                auto found = std::dynamic_pointer_cast<NetworkCameraConnection>(row->cameraConnection);
-                if (found && found->url == server.url())
-                    camera = found;
-            }
-            return bool(camera);
-        }, 60000));
+        const auto camera = addedThroughTheForm(controller, server.url(), QStringLiteral("Roof"));
+        ASSERT_TRUE(camera);
         ASSERT_TRUE(waitUntil([&] { return outline->selectedItem() == camera->uniqueID; }));
         ASSERT_TRUE(waitUntil([&] { return liveOrWarning(setup); }, 60000));
         ASSERT_TRUE(tileIsLive(setup)) << setup->outputError->text().toStdString();
@@ -277,4 +304,141 @@ TEST(CaptureSetupWindow, oneCallerCamerasAddedThroughTheFormShowPicturesWithoutR
         controller.window()->hide();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// The same cameras, added through the form to a preset, then recorded: "Start capture" hands them from the setup
+// window's tiles to capture mode, whose connections open once the tiles' have closed and the cameras listen again;
+// the capture window's record button records a few seconds of both and pauses, and each file holds pictures for
+// the recorded time.
+TEST(CaptureSetupWindow, oneCallerCamerasAddedThroughTheFormRecordThroughTheCaptureWindow)
+{
+    SKIP_WITHOUT_FFMPEG();
+    NetworkCameraHome home;
+    ASSERT_TRUE(home.home.isValid());
+    SkinnedAlert::setTestResponder([](SkinnedAlert& alert) {
+        // The wait while an address is read closes itself.
+        if (alert.text() == QStringLiteral("Connecting to stream... Please wait."))
+            return;
+        // A full shared disk: these few seconds of two small angles still fit.
+        if (!alert.text().startsWith(QStringLiteral("There is only ")))
+            ADD_FAILURE() << "unexpected alert: " << alert.text().toStdString();
+        QTimer::singleShot(0, &alert, [&alert] { alert.pressButton(0); });
+    });
+    // Recorded at their own size, so that the setup check has nothing to ask; a plain pattern, cheap to encode live.
+    StreamServer::Stream stream;
+    stream.video = QStringLiteral("testsrc=size=640x360:rate=30");
+    stream.encoding = { QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
+        QStringLiteral("ultrafast"), QStringLiteral("-tune"), QStringLiteral("zerolatency"), QStringLiteral("-g"),
+        QStringLiteral("30") };
+    stream.seconds = 600;
+    StreamServer rtmp(StreamServer::Transport::rtmp, stream);
+    StreamServer http(StreamServer::Transport::http, stream);
+    rtmp.listenAgain();
+    http.listenAgain();
+    ASSERT_TRUE(rtmp.isListening() && http.isListening());
+
+    CaptureRoad road;
+    auto& documents = road.documents;
+    auto& splash = road.splash;
+    auto* controller = road.setupWindow;
+    ASSERT_TRUE(controller);
+    auto* outline = controller->menuViewController();
+    auto* setup = controller->mainViewController();
+    ASSERT_TRUE(waitUntil([&] { return controller->window()->isVisible() && outline->defaultPreset; }));
+    controller->addPresetNamed(QStringLiteral("Match"));
+    const auto preset = outline->currentPreset;
+    ASSERT_TRUE(preset && !preset->record.isDefault);
+    for (const auto& [server, name] : { std::pair { &rtmp, "Tribune" }, std::pair { &http, "Goal" } }) {
+        const auto camera = addedThroughTheForm(*controller, server->url(), QString::fromLatin1(name));
+        ASSERT_TRUE(camera) << name;
+        camera->setSelectedOutputFormat(OutputFormats::find(QStringLiteral("SD 360")));
+        outline->selectItem(camera->uniqueID);
+        setup->addToPresetClicked(1);
+    }
+    ASSERT_EQ(preset->cameraConnections.size(), 2u);
+    outline->selectItem(CaptureDeviceSelectionMenuViewController::identity(preset->record.uuid));
+    // The previews restart in the background; the cameras, served by this thread, listen again meanwhile.
+    ASSERT_TRUE(waitUntil([] { return waitForThreadPool(0); }, 60000));
+    const auto tilesSettled = [&] {
+        if (setup->previewConnections().size() != 2)
+            return false;
+        for (int i = 0; i < 2; ++i) {
+            auto* tile = setup->tile(CaptureDeviceSelectionMainViewController::presetSection, i);
+            if (!tile || (!tile->isShowingWarning()
+                    && (!tile->videoPreviewView || tile->videoPreviewView->views().front()->currentImage().isNull())))
+                return false;
+        }
+        return true;
+    };
+    ASSERT_TRUE(waitUntil(tilesSettled, 60000));
+    for (int i = 0; i < 2; ++i)
+        ASSERT_FALSE(setup->tile(CaptureDeviceSelectionMainViewController::presetSection, i)->isShowingWarning())
+            << i << ": " << setup->outputError->text().toStdString();
+
+    const QString package = home.home.filePath(QStringLiteral("One caller.Qorlproject"));
+    answerSavePanel(package);
+    setup->startCaptureButton->click();
+    ProjectDocument* project = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            project = road.capturingProject();
+            return project && project->projectAngles().angles()->items.size() == 2;
+        },
+        60000));
+    auto* window = SkinnedProjectWindows::mainWindowController(*project);
+    ASSERT_TRUE(window);
+    auto* pane = qobject_cast<VideoViewController*>(window->contentViewController()->videoPane()->content());
+    auto* timeline = qobject_cast<TimelineViewController*>(window->contentViewController()->timelinePane()->content());
+    ASSERT_TRUE(pane && timeline && timeline->playButton());
+    // Both cameras show pictures in capture mode without a Retry: their connections opened after the tiles' closed.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const auto* preview = pane->previewView();
+            return preview && preview->views().size() == 2 && preview->views()[0]->framesShown() > 0
+                && preview->views()[1]->framesShown() > 0;
+        },
+        60000));
+
+    MainVideo& clock = *project->mainVideo();
+    QTest::keyClick(timeline->playButton(), Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([&] { return clock.recording(); }, 60000));
+    EXPECT_EQ(timeline->playButton()->toolTip(), QStringLiteral("Pause recording"));
+    ASSERT_TRUE(waitUntil([&] { return clock.currentTime() > 4.0; }, 60000));
+    QTest::keyClick(timeline->playButton(), Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([&] { return !clock.recording(); }, 60000));
+    const double recorded = clock.currentTime();
+
+    const auto& angles = project->projectAngles().angles()->items;
+    ASSERT_EQ(angles.size(), 2u);
+    ASSERT_TRUE(waitUntil([&] { return angles[0]->videos().size() == 1 && angles[1]->videos().size() == 1; }, 60000));
+    // Each file has the camera's pictures from the start to the stop: within a few pictures of the recorded time
+    // where the encoder keeps up, and a busy machine may lose up to half a second at either end, never more.
+    const double tolerance = 0.5 * testTimeScale();
+    for (const auto& angle : angles) {
+        const QString file = angle->videos().front()->url;
+        SCOPED_TRACE(file.toStdString());
+        QJsonObject probed;
+        ASSERT_TRUE(waitUntil([&] {
+            probed = recordingprobe::probe(file);
+            return !probed.isEmpty();
+        }, 60000));
+        QFile log(RecordingLog::pathFor(file));
+        SCOPED_TRACE(log.open(QIODevice::ReadOnly) ? log.readAll().toStdString() : std::string());
+        const auto pictures = recordingprobe::stream(probed, QStringLiteral("video"));
+        ASSERT_FALSE(pictures.isEmpty());
+        EXPECT_EQ(pictures.value("width").toInt(), 640);
+        EXPECT_EQ(pictures.value("height").toInt(), 360);
+        EXPECT_NEAR(pictures.value("duration").toString().toDouble(), recorded, tolerance);
+        const auto packets = recordingprobe::packets(file, QStringLiteral("v:0"));
+        ASSERT_FALSE(packets.empty());
+        EXPECT_TRUE(packets.front().key);
+    }
+
+    SkinnedAlert::setTestResponder({});
+    for (const auto& document : documents->documents())
+        document->close();
+    spinEventLoop(100);
+    CaptureDeviceSelectionWindow::close();
+    splash.reset();
+    documents.reset();
 }

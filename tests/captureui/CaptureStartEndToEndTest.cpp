@@ -34,6 +34,7 @@
 #include "services/HotKey.h"
 #include "services/Preferences.h"
 #include "tests/capture/RecordingProbe.h"
+#include "tests/captureui/CaptureRoad.h"
 #include "tests/common/NullSinkTone.h"
 #include "tests/common/TestSupport.h"
 #include "timeline/Highlight.h"
@@ -50,7 +51,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -67,28 +67,6 @@
 #include <optional>
 
 namespace {
-
-// Answers the next save panel with `path`.
-void answerSavePanel(const QString& path)
-{
-    auto* timer = new QTimer(qApp);
-    timer->setInterval(50);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, path] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* dialog = qobject_cast<QFileDialog*>(widget);
-            if (!dialog || !dialog->isVisible())
-                continue;
-            auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            if (!field)
-                continue;
-            field->setText(path);
-            QTest::keyClick(field, Qt::Key_Return);
-            timer->deleteLater();
-            return;
-        }
-    });
-    timer->start();
-}
 
 // The starts and ends of the highlights in the row named `name`.
 std::vector<std::pair<double, double>> spans(Timeline& timeline, const QString& name)
@@ -169,14 +147,10 @@ TEST(CaptureStartEndToEnd, fromTheStartWindowToTwoRecordedAngles)
         ADD_FAILURE() << "unexpected alert: " << alert.text().toStdString();
         QTimer::singleShot(0, &alert, [&alert] { alert.pressButton(0); });
     });
-    endSharedDocumentController();
-    auto documents = std::make_unique<QorlDocumentController>();
-    CaptureDeviceSelectionWindowController::install();
-    auto splash = std::make_unique<SplashWindowController>();
-    splash->showWindow();
-    splash->contentViewController()->newCaptureButton()->click();
-    auto* controller
-        = dynamic_cast<CaptureDeviceSelectionWindowController*>(CaptureDeviceSelectionWindow::windowController());
+    CaptureRoad road;
+    auto& documents = road.documents;
+    auto& splash = road.splash;
+    auto* controller = road.setupWindow;
     ASSERT_TRUE(controller);
     auto* outline = controller->menuViewController();
     auto* setup = controller->mainViewController();
@@ -217,14 +191,7 @@ TEST(CaptureStartEndToEnd, fromTheStartWindowToTwoRecordedAngles)
     answerSavePanel(package);
     setup->startCaptureButton->click();
     ProjectDocument* project = nullptr;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            for (const auto& document : documents->documents())
-                if (auto* found = qobject_cast<ProjectDocument*>(document.get()))
-                    project = found;
-            return project && project->captureMode();
-        },
-        60000));
+    ASSERT_TRUE(waitUntil([&] { return (project = road.capturingProject()) != nullptr; }, 60000));
     EXPECT_EQ(QFileInfo(project->fileUrl()).canonicalFilePath(), QFileInfo(package).canonicalFilePath());
     auto* window = SkinnedProjectWindows::mainWindowController(*project);
     ASSERT_TRUE(window);

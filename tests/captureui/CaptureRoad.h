@@ -1,0 +1,67 @@
+#pragma once
+
+#include "app/QorlDocumentController.h"
+#include "app/ui/CaptureDeviceSelectionWindowController.h"
+#include "app/ui/SplashViewController.h"
+#include "app/ui/SplashWindowController.h"
+#include "capture/ui/CaptureDeviceSelectionWindow.h"
+#include "project/ProjectDocument.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+// Answers the next save panel with `path`.
+inline void answerSavePanel(const QString& path)
+{
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(50);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, path] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QFileDialog*>(widget);
+            if (!dialog || !dialog->isVisible())
+                continue;
+            auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (!field)
+                continue;
+            field->setText(path);
+            QTest::keyClick(field, Qt::Key_Return);
+            timer->deleteLater();
+            return;
+        }
+    });
+    timer->start();
+}
+
+// The road into a capture as a new user takes it: the application's documents, the start window, "Capture" on it
+// and the capture setup window it opens (null when none opened).
+struct CaptureRoad {
+    CaptureRoad()
+    {
+        endSharedDocumentController();
+        documents = std::make_unique<QorlDocumentController>();
+        CaptureDeviceSelectionWindowController::install();
+        splash = std::make_unique<SplashWindowController>();
+        splash->showWindow();
+        splash->contentViewController()->newCaptureButton()->click();
+        setupWindow
+            = dynamic_cast<CaptureDeviceSelectionWindowController*>(CaptureDeviceSelectionWindow::windowController());
+    }
+
+    // The project "Start capture" made, once it is in capture mode; null until then.
+    ProjectDocument* capturingProject() const
+    {
+        for (const auto& document : documents->documents())
+            if (auto* found = qobject_cast<ProjectDocument*>(document.get()); found && found->captureMode())
+                return found;
+        return nullptr;
+    }
+
+    std::unique_ptr<QorlDocumentController> documents;
+    std::unique_ptr<SplashWindowController> splash;
+    CaptureDeviceSelectionWindowController* setupWindow = nullptr;
+};
