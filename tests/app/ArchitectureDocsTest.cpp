@@ -15,12 +15,6 @@
 
 namespace {
 
-QString readText(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
 // A path the page writes (`scheme/ui/`, `platform/LazyLibrary`, `cmake/LazyLibraries.cmake`): a file, a folder, or
 // a class's file pair; "each folder's `ui/`" is a folder of some subsystem.
 bool existsInTree(const QString& path)
@@ -40,7 +34,7 @@ bool existsInTree(const QString& path)
 
 TEST(ArchitectureDocs, everyFileFolderAndClassThePageNamesIsThere)
 {
-    const QString page = readText(sourceDir() + QStringLiteral("/docs/architecture.md"));
+    const QString page = textOfFile(sourceDir() + QStringLiteral("/docs/architecture.md"));
     ASSERT_FALSE(page.isEmpty());
     const QRegularExpression code(QStringLiteral("`([^`\\s]+)`"));
     int paths = 0;

@@ -71,6 +71,12 @@ QProcessEnvironment childTestEnvironment()
     return environment;
 }
 
+QString textOfFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
 QString sourceDir()
 {
     return QStringLiteral(QUORLANE_SOURCE_DIR);

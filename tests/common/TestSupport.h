@@ -20,6 +20,8 @@ QProcessEnvironment childTestEnvironment();
 QString sourceDir();
 QString fixturesDir();
 QString fixtureCacheDir();
+// A text file's contents as UTF-8; empty when it cannot be read.
+QString textOfFile(const QString& path);
 
 // How much longer than on a quiet machine a test may wait: QUORLANE_TEST_TIME_SCALE (1 when unset), which the
 // sanitizer scripts and scripts/test-under-load raise. Every deadline of a test is multiplied by it.
