@@ -19,6 +19,7 @@
 #include "platform/NotificationName.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
+#include "tests/common/DrawingOverlaySupport.h"
 #include "tests/common/DrawingTestSupport.h"
 #include "tests/services/PreferencesTestSupport.h"
 #include "widgets/ColorWell.h"
@@ -43,15 +44,6 @@
 namespace {
 
 using Keys = PreferenceIdentifier::DrawingTool;
-
-class OptionsHighlight : public DrawingToolHighlight {
-public:
-    std::shared_ptr<AnimatedDrawing> drawing;
-    std::shared_ptr<AnimatedDrawing> animatedDrawingInCurrentAngle() const override { return drawing; }
-    void setAnimatedDrawingInCurrentAngle(const std::shared_ptr<AnimatedDrawing>& value) override { drawing = value; }
-    double durationIncludingStillFrames() const override { return 20; }
-    bool isSameDrawingHighlight(const DrawingToolHighlight& other) const override { return &other == this; }
-};
 
 class OptionsHost : public DrawingViewHost {
 public:
@@ -94,7 +86,7 @@ public:
         toolbar->setDrawingView(view);
         toolbar->setSubToolbar(options);
         window->show();
-        highlight = std::make_shared<OptionsHighlight>();
+        highlight = std::make_shared<OverlayHighlight>();
         highlight->drawing = std::make_shared<AnimatedDrawing>();
         tool().setCurrentHighlight(highlight);
         view->updateVideoRect();
@@ -139,7 +131,7 @@ public:
     DrawingToolSubToolbar* options = nullptr;
     DrawingView* view = nullptr;
     std::shared_ptr<OptionsHost> host;
-    std::shared_ptr<OptionsHighlight> highlight;
+    std::shared_ptr<OverlayHighlight> highlight;
 };
 
 QVariant stored(const char* key)
