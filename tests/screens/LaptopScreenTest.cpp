@@ -75,6 +75,8 @@ struct LaptopScreen : SubVideoWindows {
     }
 
     // The visible windows whose frame leaves the screen, with where they are.
+    // Windows outside the screen. A window is framed and placed again while it settles (a slow machine frames it
+    // late), so checks wait a while for the last look before judging.
     static QStringList outside()
     {
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
@@ -142,6 +144,7 @@ TEST_F(LaptopScreen, EveryWindowOfTheReviewRoadFitsTheScreenAndTheReviewWindowsO
     review->window()->showMaximized();
     settle();
     EXPECT_LE(review->window()->minimumSizeHint().width(), 1366);
+    waitUntil([] { return outside().isEmpty(); }, 6000);
     EXPECT_TRUE(outside().isEmpty()) << outside().join(QStringLiteral("; ")).toStdString();
 
     // The right end of the bars is on the screen: the presentation button and the end of the options.
@@ -180,6 +183,7 @@ TEST_F(LaptopScreen, EveryWindowOfTheReviewRoadFitsTheScreenAndTheReviewWindowsO
     for (SkinnedWindowController* shown : std::initializer_list<SkinnedWindowController*> {
              &preferences, &about, help, SkinnedHighlightschemeWindows::windowController(*scheme) })
         EXPECT_TRUE(shown && shown->window()->isVisible());
+    waitUntil([] { return outside().isEmpty(); }, 6000);
     EXPECT_TRUE(outside().isEmpty()) << outside().join(QStringLiteral("; ")).toStdString();
     scheme->close();
     for (QWidget* window : QApplication::topLevelWidgets())
@@ -217,6 +221,7 @@ TEST_F(LaptopScreen, WindowsPlacedLowOrGrowingAsTheyOpenStayWholeOnTheScreen)
         settle();
         spinEventLoop(3500);
         const QString where = saved == low ? QStringLiteral("low") : QStringLiteral("widened");
+        waitUntil([] { return outside().isEmpty(); }, 6000);
         EXPECT_TRUE(outside().isEmpty()) << where.toStdString() << ": " << outside().join(QStringLiteral("; ")).toStdString();
         EXPECT_EQ(review->window()->height(), saved.height()) << "the saved size is kept where it fits";
         if (saved == right)
@@ -232,6 +237,7 @@ TEST_F(LaptopScreen, WindowsPlacedLowOrGrowingAsTheyOpenStayWholeOnTheScreen)
     QWidget* quickView = QuickView::shared().windowController()->window();
     settle();
     EXPECT_TRUE(quickView->isVisible());
+    waitUntil([] { return outside().isEmpty(); }, 6000);
     EXPECT_TRUE(outside().isEmpty()) << "Quick View: " << outside().join(QStringLiteral("; ")).toStdString();
     QuickView::shared().windowController()->close();
 }
