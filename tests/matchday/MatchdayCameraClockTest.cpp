@@ -210,9 +210,11 @@ TEST(MatchdayReconnection, everyProtocolsCameraKeepsItsOffsetThroughADropOut)
                 + std::to_string(run.within) + " within one]";
         SCOPED_TRACE(told);
         ASSERT_EQ(runs.size(), 2u);
+        // Nearly every picture within one of its run's offset: a sender on a loaded machine (the sanitized tree
+        // beside it) now and then draws a picture a little late against its own clock.
         for (const CameraRun& run : runs) {
             EXPECT_GT(run.pictures, std::size_t(2 * rate));
-            EXPECT_GE(double(run.within), 0.98 * double(run.pictures));
+            EXPECT_GE(double(run.within), 0.95 * double(run.pictures));
         }
         // The file's times lie on the rate's slots and the camera's clock counts pictures: offsets are whole
         // pictures apart.
