@@ -75,7 +75,12 @@ public:
         environment.insert("DBUS_SYSTEM_BUS_ADDRESS", busAddress);
         m_avahi.setProcessEnvironment(environment);
         m_avahi.setProcessChannelMode(QProcess::MergedChannels);
-        m_avahi.start("ip", { "netns", "exec", name, "avahi-daemon", "--no-drop-root", "--no-chroot", "--no-rlimits", "-f",
+        // The daemon keeps its pid file and socket in the system's runtime folder and refuses to start beside
+        // another: it gets a private one, in a mount namespace of its own, so that two tests' daemons run side by
+        // side and nothing of the system's is written.
+        m_avahi.start("ip", { "netns", "exec", name, "unshare", "--mount", "--propagation", "private", "sh", "-c",
+                                "mount -t tmpfs -o mode=0755 tmpfs /run/avahi-daemon && exec avahi-daemon --no-drop-root "
+                                "--no-chroot --no-rlimits -f \"$0\"",
                                 folder.filePath("avahi.conf") });
         ready = m_avahi.waitForStarted(scaledMs(5000)) && waitUntil([&] {
             m_log += QString::fromUtf8(m_avahi.readAll());
@@ -119,7 +124,7 @@ private:
 inline void runInDiscoveryNamespace(
     const QString& test, const QProcessEnvironment& extra = {}, int timeoutMs = 120000)
 {
-    for (const char* tool : { "ip", "dbus-daemon", "avahi-daemon", "avahi-browse" }) {
+    for (const char* tool : { "ip", "unshare", "dbus-daemon", "avahi-daemon", "avahi-browse" }) {
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()
             && QStandardPaths::findExecutable(QString::fromLatin1(tool), { "/usr/sbin", "/sbin" }).isEmpty())
             GTEST_SKIP() << tool << " is missing";
