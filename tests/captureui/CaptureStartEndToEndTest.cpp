@@ -92,13 +92,18 @@ std::optional<double> loggedSeconds(const QByteArray& log, const QByteArray& lab
     return ok ? std::optional<double>(seconds) : std::nullopt;
 }
 
-// The mean volume of a file's sound in dBFS, as ffmpeg's volumedetect measures it; none without a reading.
+// The mean volume in dBFS of a file's sound where it is not silent, as ffmpeg's volumedetect measures it; none
+// without a reading. The silence is left out because the tone's player, starved on a busy machine, leaves gaps in
+// what the microphone hears.
 std::optional<double> meanVolume(const QString& file)
 {
     QProcess ffmpeg;
     ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
     ffmpeg.start(QStringLiteral("ffmpeg"),
-        { "-hide_banner", "-nostats", "-i", file, "-map", "0:a:0", "-af", "volumedetect", "-f", "null", "-" });
+        { "-hide_banner", "-nostats", "-i", file, "-map", "0:a:0", "-af",
+            "silenceremove=start_periods=1:start_threshold=-50dB:stop_periods=-1:stop_threshold=-50dB:"
+            "stop_duration=0.02,volumedetect",
+            "-f", "null", "-" });
     if (!ffmpeg.waitForFinished(scaledMs(60000)))
         return std::nullopt;
     const QString output = QString::fromUtf8(ffmpeg.readAll());
@@ -241,15 +246,24 @@ TEST(CaptureStartEndToEnd, fromTheStartWindowToTwoRecordedAngles)
 
     // Recording, "Shot" (S) and then "Goal" (F5) are tagged by their hot keys at the clock's times.
     MainVideo& clock = *project->mainVideo();
-    // The microphone delivers before the recording starts: on a busy machine its first sound came after the short
-    // recording's stop, and the file had no sound track to check.
+    // The microphone hears the tone before the recording starts: on a busy machine its first sound came after the
+    // short recording's stop, and the file had no sound track to check, or the tone's player had not begun.
     if (microphone)
         ASSERT_TRUE(waitUntil(
             [&] {
-                return std::any_of(pane->cameraEngines().begin(), pane->cameraEngines().end(),
-                    [](const auto& engine) { return !engine->lastAudioPowers().empty(); });
+                return std::any_of(pane->cameraEngines().begin(), pane->cameraEngines().end(), [](const auto& engine) {
+                    const auto powers = engine->lastAudioPowers();
+                    return !powers.empty() && powers.front().averagePowerLevel > -15;
+                });
             },
-            60000));
+            60000))
+            << [&] {
+                   std::string heard;
+                   for (const auto& engine : pane->cameraEngines())
+                       for (const auto& power : engine->lastAudioPowers())
+                           heard += std::to_string(power.averagePowerLevel) + " ";
+                   return heard;
+               }();
     clock.togglePlayPause();
     ASSERT_TRUE(waitUntil([&] { return clock.recording(); }, 60000));
     ASSERT_TRUE(waitUntil([&] { return clock.currentTime() > 0.5; }, 60000));
@@ -345,7 +359,7 @@ TEST(CaptureStartEndToEnd, fromTheStartWindowToTwoRecordedAngles)
         ASSERT_TRUE(storedLengths.contains(name)) << name.toStdString();
         EXPECT_NEAR(storedLengths.value(name).toDouble(), pictures, 1.5 / 30) << name.toStdString();
     }
-    // The first has the tone: a two-channel sound track whose mean volume is the tone's -9 dB RMS, not silence.
+    // The first has the tone: a two-channel sound track whose sound is the tone's -9 dB RMS, not silence.
     if (microphone) {
         tone.kill();
         tone.waitForFinished(10000);
