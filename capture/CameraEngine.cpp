@@ -12,7 +12,9 @@
 
 #include <QTimer>
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <map>
 #include <mutex>
 
@@ -155,6 +157,14 @@ std::optional<double> CameraEngine::frameRate() const
 {
     std::lock_guard lock(m_mutex);
     return m_frameRate;
+}
+
+int CameraEngine::queuedPictureLimit() const
+{
+    double rate = m_measuredFrameRate.load();
+    if (rate <= 0)
+        rate = frameRate().value_or(defaultQueuedPictures);
+    return std::clamp(int(std::ceil(rate)), minimumQueuedPictures, maximumQueuedPictures);
 }
 
 std::shared_ptr<const OutputFormat> CameraEngine::remoteOutput() const

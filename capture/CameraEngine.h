@@ -49,8 +49,11 @@ public:
     static constexpr auto audioWait = std::chrono::seconds(5);
     static constexpr auto captureClockInterval = std::chrono::milliseconds(100);
     static constexpr std::int32_t captureDurationTimescale = 60000;
-    // Pictures waiting on the lock queue for the writer: a second of a 30 fps camera.
-    static constexpr int maximumQueuedPictures = 30;
+    // Pictures waiting on the lock queue for the writer, once the file is written: a second of the camera's
+    // measured rate (its declared one before it is measured), within these bounds.
+    static constexpr int minimumQueuedPictures = 10;
+    static constexpr int maximumQueuedPictures = 120;
+    static constexpr int defaultQueuedPictures = 30;
     // While the camera is lost, how often the listed devices are looked at for its return.
     static constexpr auto reconnectCheckInterval = std::chrono::milliseconds(500);
 
@@ -79,6 +82,8 @@ public:
     std::atomic<bool> sessionStopped { false };
 
     std::optional<double> frameRate() const;
+    // How many pictures the lock queue holds for the writer before it drops the next one.
+    int queuedPictureLimit() const;
     // Where `viewer` shows this engine's pictures, in device pixels (empty: it shows them no more). A network
     // camera's display copy is made at the largest such size, never larger than the stream's; without viewers at
     // the stream's own size. Any thread.
@@ -251,6 +256,10 @@ private:
     std::atomic<bool> m_captureClockRequested { false };
     // Pictures handed to the lock queue that it has not taken yet.
     std::atomic<int> m_queuedPictures { 0 };
+    // The rate the writer's frame check last measured; 0 before it measured one.
+    std::atomic<std::int32_t> m_measuredFrameRate { 0 };
+    // Set while the full lock queue drops pictures, so that an episode is logged once.
+    std::atomic<bool> m_queueDropping { false };
     // Counts the recordings, so that a wait for sound of an earlier one does nothing to the next.
     std::atomic<int> m_recordingGeneration { 0 };
     // Last: destroyed first, running what was queued while the fields it uses still exist.

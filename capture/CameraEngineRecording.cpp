@@ -116,6 +116,7 @@ void CameraEngine::prepareRecording(const QString& path, std::function<void()> c
         return;
     hasError = false;
     droppedFrames = 0;
+    m_queueDropping = false;
     ++m_recordingGeneration;
     m_captureClockRequested = false;
     m_captureTimer.reset();
@@ -162,12 +163,20 @@ void CameraEngine::processVideo(const CaptureVideoSample& sample)
     const double arrived = mediaTime();
     CaptureVideoSample arrivedSample = sample;
     arrivedSample.arrival = arrived;
-    // Once the file is written, a lock queue that has fallen this far behind drops the picture (counted) rather
-    // than queue it: the pictures behind the writer's creation still wait for it.
-    if (m_queuedPictures.load() >= maximumQueuedPictures && videoWriter()) {
+    // Once the file is written, a lock queue a second behind drops the picture (counted) rather than queue it
+    // into lateness: the pictures behind the writer's creation still wait for it.
+    const int limit = queuedPictureLimit();
+    const int queued = m_queuedPictures.load();
+    if (queued >= limit && videoWriter()) {
+        if (!m_queueDropping.exchange(true))
+            logMessage(
+                QStringLiteral("The writer is %1 pictures behind the camera: dropping pictures to keep the clock")
+                    .arg(queued));
         networkFrameDropped();
         return;
     }
+    if (queued <= limit / 2)
+        m_queueDropping = false;
     ++m_queuedPictures;
     m_lockQueue.async([this, arrivedSample, arrived] {
         --m_queuedPictures;
@@ -518,6 +527,7 @@ void CameraEngine::stopLiveFeed()
 
 void CameraEngine::receivedFrameRate(std::int32_t rate)
 {
+    m_measuredFrameRate = rate;
     if (const auto video = videoDevice()) {
         const auto expected = frameRate();
         if (expected && std::int32_t(*expected) == rate) {

@@ -7,10 +7,12 @@
 #include "tests/capture/FakeDeckLink.h"
 #include "tests/common/TestSupport.h"
 
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <mutex>
 #include <vector>
 
@@ -75,6 +77,42 @@ std::shared_ptr<CaptureDevice> standInCamera()
     CaptureDeviceDiscovery::setProvider({});
     EXPECT_EQ(cameras.size(), 1u);
     return cameras.empty() ? nullptr : CaptureDevice::initWithAVDevice(cameras[0]->localizedName(), cameras[0]);
+}
+
+// A writer whose first picture waits until it is let go, as an encoder stalled on a busy machine: the lock queue
+// fills behind it. Log lines are kept.
+struct StalledWriter final : CameraEngineRecordingWriter {
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool released = false;
+    std::atomic<int> video { 0 };
+    QStringList lines;
+    bool appendVideoSample(const CaptureVideoSample&) override
+    {
+        std::unique_lock lock(mutex);
+        ++video;
+        wake.wait(lock, [&] { return released; });
+        return true;
+    }
+    bool appendAudioSample(const CaptureAudioSample&) override { return true; }
+    void writeLogLine(const QString& text, bool) override
+    {
+        std::lock_guard lock(mutex);
+        lines << text;
+    }
+    void release()
+    {
+        std::lock_guard lock(mutex);
+        released = true;
+        wake.notify_all();
+    }
+};
+
+std::shared_ptr<CaptureDevice> cameraAt(int rate)
+{
+    const auto description = CaptureDeviceDiscovery::filterGraphCamera(
+        QStringLiteral("Test pattern"), QStringLiteral("testsrc2=size=160x120:rate=%1").arg(rate), 160, 120, rate);
+    return CaptureDevice::initWithAVDevice(description.name, std::make_shared<CaptureInputDevice>(description));
 }
 
 const VideoWriterSettings hd720Settings = OutputFormats::find(QStringLiteral("HD 720"))->videoSettings(*OutputCodecs::all()[0]);
@@ -235,4 +273,58 @@ TEST(CameraEngineTest, deckLinkWithoutTheInstalledAPIBuildsNothing)
     EXPECT_FALSE(card->videoEnabled);
     EXPECT_FALSE(card->audioChannels);
     EXPECT_FALSE(engine->hasCaptureSession());
+}
+
+// Behind a stalled writer the lock queue holds a second of the camera's pictures, at its declared rate until the
+// writer measured one, within a floor and a ceiling; the pictures beyond are dropped, each counted, and the
+// recording log tells of it once.
+TEST(CameraEngineTest, theLockQueueHoldsASecondOfTheCamerasPictures)
+{
+    struct Case {
+        int declared;
+        std::optional<std::int32_t> measured;
+        int held;
+    };
+    for (const Case& test : { Case { 60, std::nullopt, 60 }, Case { 25, std::nullopt, 25 }, Case { 60, 15, 15 },
+             Case { 5, std::nullopt, CameraEngine::minimumQueuedPictures },
+             Case { 60, 500, CameraEngine::maximumQueuedPictures } }) {
+        SCOPED_TRACE(testing::Message() << test.declared << " fps, measured " << test.measured.value_or(0));
+        auto engine = CameraEngine::create(QStringLiteral("Main"), cameraAt(test.declared), nullptr, hd720Settings,
+            std::nullopt, std::make_shared<RecordingDelegate>(), nullptr, false);
+        ASSERT_TRUE(engine->frameRate());
+        auto writer = std::make_shared<StalledWriter>();
+        engine->setVideoWriter(writer);
+        QTemporaryDir project;
+        engine->prepareRecording(project.filePath(QStringLiteral("videos/capture-1.mov")));
+        ASSERT_TRUE(engine->isCapturing.load());
+        if (test.measured)
+            engine->receivedFrameRate(*test.measured);
+        EXPECT_EQ(engine->queuedPictureLimit(), test.held);
+
+        CaptureVideoSample sample;
+        sample.image = QImage(16, 16, QImage::Format_ARGB32);
+        sample.image.fill(Qt::gray);
+        const auto deliver = [&](int count) {
+            for (int index = 0; index < count; ++index) {
+                sample.sequence = index;
+                sample.time = MediaTime(index, test.declared);
+                engine->processVideo(sample);
+            }
+        };
+        deliver(1);
+        ASSERT_TRUE(waitUntil([&] { return writer->video.load() == 1; }, 10000));
+        const int offered = 300;
+        deliver(offered);
+        EXPECT_EQ(engine->droppedFrames.load(), offered - test.held);
+        writer->release();
+        ASSERT_TRUE(waitUntil([&] { return writer->video.load() == test.held + 1; }, 10000));
+        spinEventLoop(50);
+        {
+            std::lock_guard lock(writer->mutex);
+            EXPECT_EQ(writer->lines.filter(QStringLiteral("dropping pictures")).size(), 1)
+                << writer->lines.join('\n').toStdString();
+        }
+        engine->hasError = true;
+        engine->stopSession();
+    }
 }
