@@ -6,13 +6,15 @@
 // - whole stream: to the end of the transcoding, against ffmpeg making a fragmented MP4 of the same cut with the
 //   same settings (goal: at most 1.2x);
 // - file: a 200 MB movie file sent to a loopback client, the growth of the resident memory (goal: at most 8 MiB)
-//   and the rate against `python3 -m http.server` sending the same file (goal: at least its rate).
+//   and the rate against `python3 -m http.server` sending the same file, rounds alternating which goes first
+//   (goal: at least its rate in the worse order).
 #include "webserver/HLSVod.h"
 #include "webserver/RemoteServers.h"
 #include "webserver/StreamStores.h"
 #include "webserver/WebServer.h"
 #include "bench/common/BenchmarkGoal.h"
 #include "bench/common/BenchmarkProcess.h"
+#include "bench/common/BenchmarkReport.h"
 #include "platform/KeyedArchiver.h"
 #include "remote/RemoteRecordCoding.h"
 #include "services/Functions.h"
@@ -24,6 +26,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -213,7 +216,12 @@ std::pair<double, std::size_t> timedFetch(std::uint16_t port, const std::string&
 
 void BM_VodMovieFile(benchmark::State& state)
 {
-    VodServer server;
+    const QString source = vodSource();
+    if (source.isEmpty()) {
+        state.SkipWithError("no source (is ffmpeg installed?)");
+        return;
+    }
+    VodServer server(source);
     QTemporaryDir folder;
     const QString original = folder.filePath(QStringLiteral("movie.mov"));
     {
@@ -223,9 +231,12 @@ void BM_VodMovieFile(benchmark::State& state)
         for (int megabyte = 0; megabyte < 200; ++megabyte)
             file.write(block);
     }
-    const QByteArray highlights = headerOf(tenHighlights(0));
-    // The movie route sends a movie of the request's name found in its cache, and deletes it once sent: each
-    // round links the file there anew.
+    RemoteHighlight shortOne;
+    shortOne.end = 2;
+    const QByteArray highlights = headerOf({ shortOne });
+    // The movie route sends a movie of the request's name found in its cache, and deletes it once sent; it serves
+    // only movies it wrote itself. So the first request has it export the movie of a short highlight, and each
+    // round links the 200 MB file at that movie's name anew.
     const QString cached = QDir(Functions::temporaryItemsURL(QStringLiteral("QorlWebServer")))
                                .filePath(sha256Hex(QString::fromLatin1(highlights) + QLatin1Char('-')
                                              + StreamStores::key(server.remote->angle->uuid))
@@ -238,8 +249,31 @@ void BM_VodMovieFile(benchmark::State& state)
     const QByteArray listening = announced + python.readAllStandardOutput() + python.readAllStandardError();
     const auto portAt = listening.indexOf("port ");
     const std::uint16_t pythonPort = portAt < 0 ? 0 : std::uint16_t(listening.mid(portAt + 5).split(' ').front().toInt());
+    const auto sentAndGone = [&] {
+        for (int wait = 0; wait < 5000 && QFileInfo::exists(cached); ++wait)
+            QThread::msleep(1);
+        return !QFileInfo::exists(cached);
+    };
+    if (fetch(server.port, server.request("/movie.mov", highlights)) < 1000 || !sentAndGone()) {
+        state.SkipWithError("the server made no movie of the highlight");
+        return;
+    }
+    // Rounds alternate which of the two sends first; judged by the worse order's median.
+    std::vector<double> ratios[2];
+    int round = 0;
     for (auto _ : state) {
-        ::link(QFile::encodeName(original).constData(), QFile::encodeName(cached).constData());
+        const bool oursFirst = round++ % 2 == 0;
+        const auto python = [&] {
+            return pythonPort ? timedFetch(pythonPort, "GET /movie.mov HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n")
+                              : std::pair { 0.0, std::size_t(0) };
+        };
+        std::pair<double, std::size_t> theirs;
+        if (!oursFirst)
+            theirs = python();
+        if (!sentAndGone() || ::link(QFile::encodeName(original).constData(), QFile::encodeName(cached).constData()) != 0) {
+            state.SkipWithError("the movie could not be placed in the server's cache");
+            break;
+        }
         std::atomic<bool> sending { true };
         std::atomic<long> peak { 0 };
         const long before = residentKiB();
@@ -252,22 +286,31 @@ void BM_VodMovieFile(benchmark::State& state)
         const auto [ours, ourBytes] = timedFetch(server.port, server.request("/movie.mov", highlights));
         sending = false;
         sampler.join();
-        const auto [theirs, theirBytes]
-            = pythonPort ? timedFetch(pythonPort, "GET /movie.mov HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n") : std::pair { 0.0, std::size_t(0) };
+        if (ourBytes < std::size_t(200) * 1024 * 1024) {
+            state.SkipWithError("the server did not send the whole movie");
+            break;
+        }
+        if (oursFirst)
+            theirs = python();
+        const auto [theirSeconds, theirBytes] = theirs;
         state.counters["ours_MB_s"] = double(ourBytes) / 1e6 / ours;
-        state.counters["python_MB_s"] = theirs > 0 ? double(theirBytes) / 1e6 / theirs : 0;
-        state.counters["rate_ratio"] = theirs > 0 ? (double(ourBytes) / ours) / (double(theirBytes) / theirs) : 0;
+        state.counters["python_MB_s"] = theirSeconds > 0 ? double(theirBytes) / 1e6 / theirSeconds : 0;
         state.counters["resident_growth_MiB"] = double(std::max(0L, peak.load() - before)) / 1024;
         benchmarkGoals()["Recorded highlights: memory growth sending a 200 MB file (MiB)"]
             = { "an 8 MiB bound", double(std::max(0L, peak.load() - before)) / 1024, 8 };
-        if (ours > 0 && theirs > 0)
-            benchmarkGoals()["Recorded highlights: time sending a 200 MB file"] = { "python3 -m http.server",
-                (ours / double(ourBytes)) / (theirs / double(theirBytes)), 1 };
+        if (ours > 0 && theirSeconds > 0 && ourBytes > 0 && theirBytes > 0)
+            ratios[oursFirst ? 0 : 1].push_back((ours / double(ourBytes)) / (theirSeconds / double(theirBytes)));
         state.counters["bytes"] = double(ourBytes);
+    }
+    if (!ratios[0].empty() && !ratios[1].empty()) {
+        state.counters["ratio_ours_first"] = median(ratios[0]);
+        state.counters["ratio_python_first"] = median(ratios[1]);
+        benchmarkGoals()["Recorded highlights: time sending a 200 MB file (worse order)"]
+            = { "python3 -m http.server", std::max(median(ratios[0]), median(ratios[1])), 1 };
     }
     python.terminate();
     python.waitForFinished(5000);
 }
-BENCHMARK(BM_VodMovieFile)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_VodMovieFile)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -18,6 +18,8 @@ struct FileSend : std::enable_shared_from_this<FileSend> {
     qint64 size = 0;
     qint64 sent = 0;
     bool deleteAfterSending = false;
+    // The bytes after the first piece go from the file to the socket directly until the connection says it cannot.
+    bool fromFile = true;
 
     // The next chunk, or none (logged) when the file gives fewer bytes than it had.
     std::optional<QByteArray> readChunk()
@@ -56,6 +58,10 @@ struct FileSend : std::enable_shared_from_this<FileSend> {
                 writeFailed();
                 return;
             }
+            if (fromFile && sent < size) {
+                writeFromFile();
+                return;
+            }
             auto chunk = nextChunk();
             if (!chunk)
                 return;
@@ -65,8 +71,49 @@ struct FileSend : std::enable_shared_from_this<FileSend> {
 
     void writeNext()
     {
+        if (fromFile && sent < size) {
+            writeFromFile();
+            return;
+        }
         if (auto chunk = nextChunk())
             write(std::move(*chunk));
+    }
+
+    // The rest straight from the file while the connection can; a connection or file that cannot takes pieces
+    // read from where the file stopped.
+    void writeFromFile()
+    {
+        const auto result = answer.connection->writeFile(file.handle(), sent, size, [self = shared_from_this()](bool writable) {
+            if (writable)
+                self->writeNext();
+            else
+                self->writeFailed();
+        });
+        switch (result) {
+        case HTTPConnection::FileWrite::sent:
+            nextChunk();
+            return;
+        case HTTPConnection::FileWrite::pending:
+            return;
+        case HTTPConnection::FileWrite::failed:
+            writeFailed();
+            return;
+        case HTTPConnection::FileWrite::fileEnded:
+            logInternal(fileCategory, QStringLiteral("Send error ") + QStringLiteral("the file ended early"));
+            file.close();
+            answer.connection->endStream(false);
+            return;
+        case HTTPConnection::FileWrite::unsupported:
+            fromFile = false;
+            if (!file.seek(sent)) {
+                logInternal(fileCategory, QStringLiteral("Send error ") + file.errorString());
+                file.close();
+                answer.connection->endStream(false);
+                return;
+            }
+            writeNext();
+            return;
+        }
     }
 
     // The next chunk; none once the file is sent (the answer ended) or cannot be read (the connection closed).

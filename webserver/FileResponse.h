@@ -19,8 +19,9 @@ struct FileAnswer {
     bool keepAlive = false;
 };
 
-// Sends a file as the body of an answer without holding it in memory: read in chunks, each read once the
-// connection took the one before, so a slow peer slows the reading down. Any thread.
+// Sends a file as the body of an answer without holding it in memory: the head with the first chunk, the rest
+// straight from the file to the socket where the connection can (HTTPConnection::writeFile), else read in chunks,
+// each read once the connection took the one before, so a slow peer slows the reading down. Any thread.
 class FileResponse {
 public:
     static constexpr qint64 chunkBytes = 32768;

@@ -29,6 +29,17 @@ public:
     // when that fails); `failed` when the connection is closed or fails now.
     enum class Write { done, pending, failed };
     virtual Write write(QByteArray bytes, std::function<void(bool written)> written) = 0;
+    // A streamed answer's bytes straight from an open file (no copy through memory): from `offset` up to `end`,
+    // what the socket takes now, moving `offset` on. `sent` once at `end`; `pending` when the socket is full, and
+    // `writable` runs on the connection's thread once it takes more (false when the connection failed);
+    // `failed` when the connection is closed or fails; `fileEnded` when the file has fewer bytes than `end`;
+    // `unsupported` where the connection (or the file) cannot, and the caller writes pieces it read instead.
+    enum class FileWrite { sent, pending, failed, fileEnded, unsupported };
+    virtual FileWrite writeFile(int /*descriptor*/, qint64& /*offset*/, qint64 /*end*/,
+        std::function<void(bool writable)> /*writable*/)
+    {
+        return FileWrite::unsupported;
+    }
     // Ends a streamed answer (any thread): a keep-alive connection reads its next request, any other closes.
     virtual void endStream(bool keepAlive) = 0;
 };

@@ -8,6 +8,7 @@
 #include <QThread>
 
 #include <sched.h>
+#include <sys/sendfile.h>
 #include <sys/socket.h>
 
 #include <array>
@@ -195,6 +196,43 @@ public:
                             written(!failure);
                         }));
         return Write::pending;
+    }
+
+    FileWrite writeFile(int descriptor, qint64& offset, qint64 end, std::function<void(bool)> writable) override
+    {
+        std::lock_guard lock(m_lock);
+        if (m_state->stopped || m_closed)
+            return FileWrite::failed;
+        m_answered = true;
+        // The kernel copies from the file's cache into the socket: no piece read into memory, no copy through it.
+        while (offset < end) {
+            off_t at = off_t(offset);
+            const ssize_t now = ::sendfile(m_socket.native_handle(), descriptor, &at, std::size_t(end - offset));
+            if (now > 0) {
+                offset = qint64(at);
+                continue;
+            }
+            if (now == 0)
+                return FileWrite::fileEnded;
+            if (errno == EINTR)
+                continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                m_socket.async_wait(tcp::socket::wait_write,
+                    asio::bind_executor(m_strand,
+                        [self = shared_from_this(), writable = std::move(writable)](const boost::system::error_code& failure) {
+                            if (failure)
+                                self->close();
+                            writable(!failure);
+                        }));
+                return FileWrite::pending;
+            }
+            // A file the kernel cannot send from (nothing of it sent by this call) goes as pieces read.
+            if (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)
+                return FileWrite::unsupported;
+            closeLocked();
+            return FileWrite::failed;
+        }
+        return FileWrite::sent;
     }
 
     void endStream(bool keepAlive) override

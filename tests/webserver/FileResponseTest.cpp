@@ -4,6 +4,10 @@
 
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
+#include <limits>
+
 #include <gtest/gtest.h>
 
 using namespace webserversupport;
@@ -31,6 +35,51 @@ struct PieceConnection final : HTTPConnection {
         return Write::pending;
     }
     // Lets the waiting pieces out, as the socket would.
+    void drain()
+    {
+        while (later)
+            std::exchange(later, nullptr)(true);
+    }
+    void endStream(bool keepAlive) override { endedKeepingAlive = keepAlive; }
+};
+
+// Takes the bytes after the first piece from the file itself, 40000 at a time, every other time once the socket
+// would take more; stops sending from the file at `unsupportedFrom`; with `shortenTo` the file is cut at its
+// first send.
+struct FileConnection final : HTTPConnection {
+    QByteArray delivered;
+    QByteArray body;
+    std::optional<bool> endedKeepingAlive;
+    qint64 unsupportedFrom = std::numeric_limits<qint64>::max();
+    QString path;
+    std::optional<qint64> shortenTo;
+    int fileWrites = 0;
+    std::function<void(bool)> later;
+    void deliver(QByteArray bytes, bool) override { delivered = std::move(bytes); }
+    void expireAfter(std::chrono::milliseconds, std::function<void()>) override { }
+    Write write(QByteArray bytes, std::function<void(bool)>) override
+    {
+        body += bytes;
+        return Write::done;
+    }
+    FileWrite writeFile(int descriptor, qint64& offset, qint64 end, std::function<void(bool)> writable) override
+    {
+        if (offset >= unsupportedFrom)
+            return FileWrite::unsupported;
+        if (shortenTo && fileWrites == 0)
+            QFile(path).resize(*shortenTo);
+        ++fileWrites;
+        QByteArray piece(std::min<qint64>(40000, end - offset), Qt::Uninitialized);
+        const ssize_t got = ::pread(descriptor, piece.data(), std::size_t(piece.size()), off_t(offset));
+        if (got <= 0)
+            return FileWrite::fileEnded;
+        body += piece.left(got);
+        offset += got;
+        if (offset == end)
+            return FileWrite::sent;
+        later = std::move(writable);
+        return FileWrite::pending;
+    }
     void drain()
     {
         while (later)
@@ -122,4 +171,49 @@ TEST(FileResponse, deletesClosesAndFails)
     EXPECT_TRUE(refused.connection->delivered.isEmpty());
     EXPECT_TRUE(QFileInfo::exists(kept)) << "a movie not sent is not deleted";
     EXPECT_TRUE(log.all().contains(QStringLiteral("Send error ")));
+}
+
+// Past the first piece the bytes go from the file to the socket; a connection that cannot go on that way goes on
+// with pieces read from where it stopped; a file cut short after its head went out ends the connection.
+TEST(FileResponse, sendsStraightFromTheFileWhereTheConnectionCan)
+{
+    QTemporaryDir folder;
+    const QString path = patternedFile(folder, QStringLiteral("big.mov"), 300001);
+    QFile original(path);
+    original.open(QIODevice::ReadOnly);
+    const QByteArray whole = original.readAll();
+    struct Case {
+        const char* name;
+        qint64 unsupportedFrom;
+        bool sendsFromFile;
+    };
+    for (const Case& entry : std::vector<Case> { { "all from the file", std::numeric_limits<qint64>::max(), true },
+             { "from the file, then pieces", 112768, true }, { "pieces only", 0, false } }) {
+        SCOPED_TRACE(entry.name);
+        auto connection = std::make_shared<FileConnection>();
+        connection->unsupportedFrom = entry.unsupportedFrom;
+        auto response = std::make_shared<ServerResponse>(
+            [connection](QByteArray bytes, bool keepAlive) { connection->deliver(std::move(bytes), keepAlive); }, nullptr);
+        FileResponse::sendFile({ connection, response, true }, path, FileKind::movie, false);
+        connection->drain();
+        const Reply reply = Reply::parse(connection->body);
+        EXPECT_EQ(reply.status, 200);
+        EXPECT_EQ(reply.field("Content-Length"), QByteArray::number(whole.size()));
+        EXPECT_EQ(reply.body, whole);
+        EXPECT_EQ(connection->fileWrites > 0, entry.sendsFromFile);
+        EXPECT_EQ(connection->endedKeepingAlive, true);
+    }
+
+    LogCapture log;
+    auto cut = std::make_shared<FileConnection>();
+    cut->path = patternedFile(folder, QStringLiteral("cut.mov"), 300001);
+    cut->shortenTo = 100000;
+    auto response = std::make_shared<ServerResponse>(
+        [cut](QByteArray bytes, bool keepAlive) { cut->deliver(std::move(bytes), keepAlive); }, nullptr);
+    FileResponse::sendFile({ cut, response, true }, cut->path, FileKind::movie, true);
+    cut->drain();
+    EXPECT_EQ(Reply::parse(cut->body).body.size(), 100000) << "sent up to the cut";
+    EXPECT_EQ(cut->endedKeepingAlive, false);
+    EXPECT_TRUE(log.all().contains(QStringLiteral("the file ended early")));
+    EXPECT_TRUE(QFileInfo::exists(cut->path)) << "a movie not sent whole is not deleted";
 }

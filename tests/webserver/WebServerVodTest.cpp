@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -122,6 +123,25 @@ TEST(WebServerVod, highlightsPlayAsOneOnDemandStream)
     const Reply second = readKeptAliveReply(socket);
     EXPECT_EQ(second.status, 200);
     EXPECT_EQ(second.body, fileContents(QDir(stream->url()).filePath(QStringLiteral("2.mp4"))));
+    // A segment far larger than the socket takes at once, read only after a while: it goes out from the file as
+    // the peer takes it, whole, and the connection reads its next request after it.
+    const QString large = QDir(stream->url()).filePath(QStringLiteral("3.mp4"));
+    {
+        QFile file(large);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QByteArray bytes(12 * 1024 * 1024, Qt::Uninitialized);
+        for (qsizetype at = 0; at < bytes.size(); ++at)
+            bytes[at] = char(at * 7 + at / 4099);
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+    socket.write(fixture.get(prefix.toUtf8() + "movie-3.mp4?index=3", {}, "HTTP/1.1", true));
+    ASSERT_TRUE(socket.waitForBytesWritten(scaledMs(10000)));
+    QThread::msleep(300);
+    const Reply third = readKeptAliveReply(socket);
+    EXPECT_EQ(third.status, 200);
+    EXPECT_TRUE(third.body == fileContents(large)) << "got " << third.body.size() << " bytes";
+    socket.write(fixture.get(prefix.toUtf8() + "init.mp4", {}, "HTTP/1.1", true));
+    EXPECT_EQ(readKeptAliveReply(socket).body, init.body);
     // HTTP/1.0 without keep-alive is closed after its file.
     auto plainOld = fixture.get(prefix.toUtf8() + "movie-1.mp4?index=1", {}, "HTTP/1.0", true);
     const Reply closed = fixture.exchange(plainOld);
