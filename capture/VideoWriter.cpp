@@ -251,7 +251,8 @@ bool VideoWriter::appendVideoSample(const CaptureVideoSample& sample)
     auto picture = m_timeline->placePicture(seconds);
     if (!picture)
         return false;
-    if (repeatLastPictureBefore(*picture))
+    const Repeats repeats = repeatLastPictureBefore(*picture);
+    if (repeats == Repeats::written)
         picture = m_timeline->placePicture(seconds);
     if (const double shift = picture->time.seconds() - seconds; std::abs(shift) <= frame.seconds())
         m_slotShift = shift;
@@ -260,14 +261,17 @@ bool VideoWriter::appendVideoSample(const CaptureVideoSample& sample)
     // The live feed keeps the file's clock: the same slots, the same repeats.
     if (m_segmentWriter)
         m_segmentWriter->appendVideo(sample.image, picture->time, useDecoded ? sample.decoded : nullptr);
-    // A second's key frame goes into the queue's reserve when the busy encoder's queue is full.
+    // A second's key frame goes into the queue's reserve when the busy encoder's queue is full. Behind a refused
+    // repeat this picture is refused too: written, it would leave the repeat's second without a key frame for good.
     bool taken = false;
-    if (picture->keyFrame)
-        taken = useDecoded ? m_fileWriter->appendKeyVideo(sample.decoded, picture->time)
-                           : m_fileWriter->appendKeyVideo(sample.image, picture->time);
-    else
-        taken = useDecoded ? m_fileWriter->appendVideo(sample.decoded, picture->time, false)
-                           : m_fileWriter->appendVideo(sample.image, picture->time, false);
+    if (repeats != Repeats::refused) {
+        if (picture->keyFrame)
+            taken = useDecoded ? m_fileWriter->appendKeyVideo(sample.decoded, picture->time)
+                               : m_fileWriter->appendKeyVideo(sample.image, picture->time);
+        else
+            taken = useDecoded ? m_fileWriter->appendVideo(sample.decoded, picture->time, false)
+                               : m_fileWriter->appendVideo(sample.image, picture->time, false);
+    }
     if (!taken) {
         // A full queue: the picture before stays on screen until the next one the encoder takes.
         if (m_fileWriter->status() == AssetWriter::Status::Writing)
@@ -292,29 +296,34 @@ void VideoWriter::countRefusedPicture()
         target->pictureRefused();
 }
 
-bool VideoWriter::repeatLastPictureBefore(const RecordingTimeline::Picture& next)
+VideoWriter::Repeats VideoWriter::repeatLastPictureBefore(const RecordingTimeline::Picture& next, bool finishing)
 {
     if (m_lastPicture.isNull())
-        return false;
-    bool wrote = false;
+        return Repeats::none;
+    Repeats result = Repeats::none;
     for (const RecordingTimeline::Picture& repeat : m_timeline->repeatsBefore(next.slot)) {
         if (m_segmentWriter)
             m_segmentWriter->appendVideo(m_lastPicture, repeat.time, m_lastDecoded);
-        // One refused (the reserve full too) leaves its second to the next picture; the later seconds still
-        // get theirs.
-        const bool taken = m_lastDecoded ? m_fileWriter->appendKeyVideo(m_lastDecoded, repeat.time)
-                                         : m_fileWriter->appendKeyVideo(m_lastPicture, repeat.time);
+        // At the end the file is finished behind them anyway: they go in beyond the queue's depth.
+        bool taken = false;
+        if (finishing)
+            taken = m_lastDecoded ? m_fileWriter->appendLastVideo(m_lastDecoded, repeat.time, true)
+                                  : m_fileWriter->appendLastVideo(m_lastPicture, repeat.time, true);
+        else
+            taken = m_lastDecoded ? m_fileWriter->appendKeyVideo(m_lastDecoded, repeat.time)
+                                  : m_fileWriter->appendKeyVideo(m_lastPicture, repeat.time);
         if (!taken) {
-            if (m_fileWriter->status() != AssetWriter::Status::Writing)
-                break;
-            countRefusedPicture();
-            continue;
+            // One refused (the reserve full too) ends the run: the next picture tries its second again first, as
+            // a later second's repeat written now would leave this second without a key frame.
+            if (m_fileWriter->status() == AssetWriter::Status::Writing)
+                countRefusedPicture();
+            return Repeats::refused;
         }
         m_timeline->pictureWritten(repeat);
         m_lastVideoTime = repeat.time;
-        wrote = true;
+        result = Repeats::written;
     }
-    return wrote;
+    return result;
 }
 
 double VideoWriter::clockTime(RecordingClock::Kind kind, const MediaTime& source, double arrival)
@@ -590,7 +599,7 @@ void VideoWriter::holdLastPictureToTheEnd()
     auto held = m_timeline->placePicture(last.seconds());
     if (!held)
         return;
-    if (repeatLastPictureBefore(*held))
+    if (repeatLastPictureBefore(*held, true) == Repeats::written)
         held = m_timeline->placePicture(last.seconds());
     if (!held)
         return;

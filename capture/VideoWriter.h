@@ -87,8 +87,10 @@ public:
     void checkFrameRate();
     // Before the file is finished: `endAt`'s hold of the last picture.
     void holdLastPictureToTheEnd();
-    // The picture before written again into a gap ahead of `next` (a camera's absence); true when any was.
-    bool repeatLastPictureBefore(const RecordingTimeline::Picture& next);
+    // The picture before written again into a gap ahead of `next` (a camera's absence), a key frame at each of
+    // its whole seconds; `finishing`: the end's, taken even by a full queue. Refused: one was, and ended the run.
+    enum class Repeats { none, written, refused };
+    Repeats repeatLastPictureBefore(const RecordingTimeline::Picture& next, bool finishing = false);
     // Evaluates the frame counts five at a time and switches the rate where they say so.
     void setReceivedFrames(std::vector<std::int32_t> frames);
     void switchFrameRate(std::int32_t rate);

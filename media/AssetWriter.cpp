@@ -472,8 +472,11 @@ bool AssetWriter::appendVideoQueued(const QImage& picture, std::shared_ptr<const
     // The pattern refuses as a full queue does: a key frame then goes into the reserve.
     if (admission == Admission::queue && !m_segments && assetwritertesthooks::refused(m_offeredPictures++))
         return false;
-    if (admission == Admission::keyReserve && !m_segments)
+    if (admission == Admission::keyReserve && !m_segments) {
         ++m_offeredPictures;
+        if (assetwritertesthooks::keyRefused(m_offeredKeys++))
+            return false;
+    }
     // A decoded picture waits as its decoder's 4:2:0 planes, a 32-bit one at the movie's size.
     const qsizetype bytes = decoded ? qsizetype(decoded->width) * decoded->height * 3 / 2 : 0;
     return enqueue(

@@ -137,6 +137,9 @@ public:
     // answers true, as a busy encoder's full queue does: `appendVideo` returns false. Pictures are numbered from 0
     // in the order they are offered to that writer; an empty function turns it off.
     static void setRefusalPatternForTesting(std::function<bool(std::int64_t pictureIndex)> refuse);
+    // The same for the key frames a full queue would take into its reserve (`appendKeyVideo`), numbered from 0 in
+    // the order they are offered: refused as when the reserve is full too.
+    static void setKeyRefusalPatternForTesting(std::function<bool(std::int64_t keyIndex)> refuse);
 
 private:
     struct Input;
@@ -194,6 +197,7 @@ private:
     std::unique_ptr<RealTimeQueue> m_queue;
     std::unique_ptr<SegmentSink> m_segments;
     std::atomic<std::int64_t> m_offeredPictures { 0 };
+    std::atomic<std::int64_t> m_offeredKeys { 0 };
     std::mutex m_muxMutex;
     std::atomic<Status> m_status { Status::Unknown };
     mutable std::mutex m_errorMutex;

@@ -38,11 +38,22 @@ RefusalPattern& refusalPattern()
     return pattern;
 }
 
-bool assetWriterRefusedByPattern(std::int64_t pictureIndex)
+RefusalPattern& keyRefusalPattern()
 {
-    auto& pattern = refusalPattern();
+    static RefusalPattern pattern;
+    return pattern;
+}
+
+bool assetWriterRefusedByPattern(RefusalPattern& pattern, std::int64_t index)
+{
     std::lock_guard lock(pattern.mutex);
-    return pattern.refuse && pattern.refuse(pictureIndex);
+    return pattern.refuse && pattern.refuse(index);
+}
+
+void setPattern(RefusalPattern& pattern, std::function<bool(std::int64_t)> refuse)
+{
+    std::lock_guard lock(pattern.mutex);
+    pattern.refuse = std::move(refuse);
 }
 
 } // namespace
@@ -68,7 +79,12 @@ int videoFailureAfter()
 
 bool refused(std::int64_t pictureIndex)
 {
-    return assetWriterRefusedByPattern(pictureIndex);
+    return assetWriterRefusedByPattern(refusalPattern(), pictureIndex);
+}
+
+bool keyRefused(std::int64_t keyIndex)
+{
+    return assetWriterRefusedByPattern(keyRefusalPattern(), keyIndex);
 }
 
 } // namespace assetwritertesthooks
@@ -102,7 +118,10 @@ bool AssetWriter::videoEncodingWaitsForTesting()
 
 void AssetWriter::setRefusalPatternForTesting(std::function<bool(std::int64_t pictureIndex)> refuse)
 {
-    auto& pattern = refusalPattern();
-    std::lock_guard lock(pattern.mutex);
-    pattern.refuse = std::move(refuse);
+    setPattern(refusalPattern(), std::move(refuse));
+}
+
+void AssetWriter::setKeyRefusalPatternForTesting(std::function<bool(std::int64_t keyIndex)> refuse)
+{
+    setPattern(keyRefusalPattern(), std::move(refuse));
 }

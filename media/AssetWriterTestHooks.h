@@ -13,5 +13,7 @@ void waitWhileVideoEncodingHeld();
 int videoFailureAfter();
 // Whether the refusal pattern refuses the picture offered as the given one.
 bool refused(std::int64_t pictureIndex);
+// Whether the key refusal pattern refuses the key frame offered to the reserve as the given one.
+bool keyRefused(std::int64_t keyIndex);
 
 } // namespace assetwritertesthooks

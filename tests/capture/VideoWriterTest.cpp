@@ -76,6 +76,8 @@ TEST(VideoWriterTest, picturesKeepTheClockThroughDipsGapsRefusalsAndOddRates)
         std::function<bool(std::int64_t)> refuse;
         bool repeats;
         bool drops;
+        // Key frames refused as by a reserve that is full too.
+        std::function<bool(std::int64_t)> refuseKey = {};
     };
     std::vector<Case> cases;
     {
@@ -96,6 +98,15 @@ TEST(VideoWriterTest, picturesKeepTheClockThroughDipsGapsRefusalsAndOddRates)
         steady(0, 4, 30, refused.timings);
         refused.refuse = [](std::int64_t index) { return index % 3 == 1 || (index >= 40 && index < 75); };
         cases.push_back(std::move(refused));
+    }
+    {
+        // The keys of seconds 0-2, then the repeats at 3, 4 and 5 s ahead of the picture at 5.5 s: the one at 3 s
+        // is refused, and nothing later may go in before it.
+        Case refusedRepeat { "a gap of 3 s whose first repeat a full reserve refuses", 30, {}, {}, true, false,
+            [](std::int64_t key) { return key == 3; } };
+        steady(0, 2.5, 30, refusedRepeat.timings);
+        steady(5.5, 7, 30, refusedRepeat.timings);
+        cases.push_back(std::move(refusedRepeat));
     }
     {
         Case ntsc { "29.97 fps exactly", 30000.0 / 1001, {}, {}, false, false };
@@ -119,8 +130,11 @@ TEST(VideoWriterTest, picturesKeepTheClockThroughDipsGapsRefusalsAndOddRates)
         WriterFixture fixture;
         auto writer = fixture.make(test.rate);
         AssetWriter::setRefusalPatternForTesting(test.refuse);
-        const std::unique_ptr<void, void (*)(void*)> off(
-            writer.get(), [](void*) { AssetWriter::setRefusalPatternForTesting({}); });
+        AssetWriter::setKeyRefusalPatternForTesting(test.refuseKey);
+        const std::unique_ptr<void, void (*)(void*)> off(writer.get(), [](void*) {
+            AssetWriter::setRefusalPatternForTesting({});
+            AssetWriter::setKeyRefusalPatternForTesting({});
+        });
         std::vector<double> written;
         for (const auto& [source, arrival] : test.timings) {
             fixture.clock = 100.0 + arrival;
@@ -128,6 +142,7 @@ TEST(VideoWriterTest, picturesKeepTheClockThroughDipsGapsRefusalsAndOddRates)
                 written.push_back(source);
         }
         AssetWriter::setRefusalPatternForTesting({});
+        AssetWriter::setKeyRefusalPatternForTesting({});
         fixture.finish(*writer);
         const double frame = 1 / test.rate;
         const auto video = packets(fixture.path, QStringLiteral("v:0"));
@@ -143,12 +158,15 @@ TEST(VideoWriterTest, picturesKeepTheClockThroughDipsGapsRefusalsAndOddRates)
             EXPECT_LT(packet.time - std::floor(packet.time + 1e-6), frame) << packet.time;
         }
         ASSERT_EQ(taken, written.size()) << fixture.log().toStdString();
-        // The first picture at or after each whole second is a key frame, whatever was refused before it.
+        // The first picture at or after each whole second is a key frame, whatever was refused before it, and no
+        // second up to the last picture's goes without one.
         double second = -1;
         for (std::size_t index = 0; index < video.size(); ++index) {
             const bool opensASecond = std::floor(video[index].time + 1e-6) > second;
             if (opensASecond) {
                 EXPECT_TRUE(video[index].key) << index << " at " << video[index].time;
+                EXPECT_EQ(std::floor(video[index].time + 1e-6), second + 1)
+                    << "a second without a key frame before " << video[index].time << " s";
                 second = std::floor(video[index].time + 1e-6);
             }
         }
@@ -158,7 +176,7 @@ TEST(VideoWriterTest, picturesKeepTheClockThroughDipsGapsRefusalsAndOddRates)
         if (test.repeats) {
             EXPECT_TRUE(log.contains(QStringLiteral(": Repeated pictures to keep the clock: "))) << log.toStdString();
         }
-        if (test.refuse) {
+        if (test.refuse || test.refuseKey) {
             EXPECT_TRUE(log.contains(QStringLiteral("\nPictures refused by the busy encoder: "))) << log.toStdString();
         }
     }
