@@ -126,8 +126,30 @@ QString CameraConnection::unknownName()
     return localized("Unknown", "Unknown name for item");
 }
 
+CameraConnection::Completion CameraConnection::startingEngine(Completion completion)
+{
+    auto token = std::make_shared<char>();
+    m_startUnderWay = token;
+    const std::weak_ptr<CameraConnection> weak = weak_from_this();
+    return [weak, token, completion = std::move(completion)](const std::optional<QString>& error) {
+        const auto self = weak.lock();
+        if (self && self->m_startUnderWay.lock() == token)
+            self->m_startUnderWay.reset();
+        if (completion)
+            completion(error);
+        if (self && self->m_restartWanted && self->m_startUnderWay.expired()) {
+            self->m_restartWanted = false;
+            self->outputSettingsChanged();
+        }
+    };
+}
+
 void CameraConnection::restartEngineAndReport(std::function<QSizeF(const CameraConnection&)> reportedSize)
 {
+    if (!m_startUnderWay.expired()) {
+        m_restartWanted = true;
+        return;
+    }
     const auto engine = cameraEngine();
     const auto delegate = engine ? engine->delegate() : nullptr;
     if (!delegate)

@@ -66,6 +66,10 @@ protected:
     // Starts the engine again with the connection's settings and tells its delegate the result, with the picture
     // size `reportedSize` gives then; nothing without a running engine and its delegate.
     void restartEngineAndReport(std::function<QSizeF(const CameraConnection&)> reportedSize);
+    // The completion to give the start an engine build now begins. Until it is called (or dropped unused), a
+    // settings change does not restart the engine at once but once the start is through, with the newest settings:
+    // the start builds from a copy of the older ones, and no engine may yet be there to restart.
+    Completion startingEngine(Completion completion);
 
     // "selectedOutputFormat" and "selectedOutputCodec" by name. Reading finds a preset by its name or display
     // name and a codec by its name; an unknown name gives "HD 720" or "H.264/AVC", a missing one keeps the current.
@@ -86,4 +90,7 @@ private:
     std::shared_ptr<CaptureDevice> m_captureDevice;
     std::shared_ptr<const OutputCodec> m_selectedOutputCodec;
     std::shared_ptr<const OutputFormat> m_selectedOutputFormat;
+    // Main thread: the start under way, and whether a settings change waits for it.
+    std::weak_ptr<void> m_startUnderWay;
+    bool m_restartWanted = false;
 };

@@ -261,6 +261,7 @@ void HardwareCameraConnection::outputSettingsChanged()
 
 void HardwareCameraConnection::startCameraEngine(std::shared_ptr<CameraEngineDelegate> delegate, Completion completion)
 {
+    completion = startingEngine(std::move(completion));
     const auto self = std::static_pointer_cast<HardwareCameraConnection>(shared_from_this());
     auto device = captureDevice();
     if (!device) {

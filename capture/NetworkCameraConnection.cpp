@@ -360,6 +360,7 @@ void NetworkCameraConnection::updateConnection(const QString& uniqueID, const QS
 
 void NetworkCameraConnection::startCameraEngine(std::shared_ptr<CameraEngineDelegate> delegate, Completion completion)
 {
+    completion = startingEngine(std::move(completion));
     const auto self = std::static_pointer_cast<NetworkCameraConnection>(shared_from_this());
     startOnThreadPool(
         [self, settings = snapshot(), delegate = std::move(delegate), completion = std::move(completion)]() mutable {

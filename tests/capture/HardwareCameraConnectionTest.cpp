@@ -385,3 +385,30 @@ TEST(HardwareCameraConnectionTest, aChangedCodecRestartsThePreviewAndReportsTheW
     connection->stopCameraEngine();
     EXPECT_EQ(connection->cameraEngine(), nullptr);
 }
+
+// The form's changes made while the preview's first start is still building its engine from a copy of the older
+// settings: once that start is through the engine is built again with them, so the preview, and the recording the
+// capture hands it to, has the microphone and codec chosen last.
+TEST(HardwareCameraConnectionTest, aChangeMadeWhileThePreviewStartsRestartsItWithTheChange)
+{
+    CaptureDeviceSelection::setAudioDevices({ microphone("Mic A", "Engine:Maker:Model:SER1:1") });
+    auto connection = HardwareCameraConnection::initWithDevice(standIn({}));
+    auto delegate = std::make_shared<PreviewDelegate>();
+    int calls = 0;
+    connection->startCameraEngine(delegate, [&](const std::optional<QString>&) { ++calls; });
+    connection->audioDevice = QStringLiteral("Mic A");
+    connection->audioChannels = 2;
+    connection->setSelectedOutputCodec(OutputCodecs::find(QStringLiteral("H.265/HEVC")));
+    ASSERT_TRUE(waitUntil([&] { return calls == 1; }));
+    ASSERT_TRUE(waitUntil([&] {
+        const auto engine = connection->cameraEngine();
+        return engine && engine->videoOutputSettings().codec == QLatin1String("hvc1")
+            && engine->audioOutputSettings().has_value();
+    }));
+    EXPECT_EQ(connection->deviceAudio() ? connection->deviceAudio()->name : QString(), QStringLiteral("Mic A"));
+    ASSERT_TRUE(waitUntil([&] { return delegate->reportCount() >= 1; }));
+    const int before = delegate->frameCount();
+    EXPECT_TRUE(waitUntil([&] { return delegate->frameCount() >= before + 3; }));
+    connection->stopCameraEngine();
+    CaptureDeviceSelection::setAudioDevices({});
+}
