@@ -115,6 +115,8 @@ public:
         QTransform transform;
         QSize deviceSize;
         double opacity = -1;
+        // Cut to the pixels it paints, which draws the same only over what is there (source over).
+        bool cropped = false;
     };
     RasterCache& rasterCache() const { return m_rasterCache; }
 

@@ -125,6 +125,39 @@ QImage transparentOffscreenImage(const QRect& area)
     return image;
 }
 
+// A kept picture cut to the pixels it paints, `origin` moved with it. A pixel of nothing (all four channels zero)
+// leaves what it is drawn over as it was, so the cut picture draws the same; a ring's, a glint's or a flag's box
+// is mostly empty, and the kept pictures are drawn every frame.
+void cropToPainted(QImage& image, QPoint& origin)
+{
+    const int width = image.width();
+    int top = image.height();
+    int bottom = -1;
+    int left = width;
+    int right = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const quint32*>(image.constScanLine(y));
+        int first = 0;
+        while (first < width && row[first] == 0)
+            ++first;
+        if (first == width)
+            continue;
+        int last = width - 1;
+        while (row[last] == 0)
+            --last;
+        top = std::min(top, y);
+        bottom = y;
+        left = std::min(left, first);
+        right = std::max(right, last);
+    }
+    // A picture of nothing keeps one pixel: a null picture is one not painted yet.
+    const QRect painted = bottom < 0 ? QRect(0, 0, 1, 1) : QRect(QPoint(left, top), QPoint(right, bottom));
+    if (painted == image.rect())
+        return;
+    image = image.copy(painted);
+    origin += painted.topLeft();
+}
+
 // Whether the kept picture was painted from `key` with the painter as it is; when not, the picture is dropped and
 // `key` kept for the next frame.
 bool keepsPicture(const QPainter& painter, ShapeLayer::MaskedPicture& kept, ShapeLayer::MaskedPicture::Key key)
@@ -180,6 +213,7 @@ void paintOutlineKept(QPainter& painter, const GradientLayer& gradient, ShapeLay
         kept.origin = area.topLeft();
         kept.image = offscreenPicture(
             painter, area, [&](QPainter& inner) { ShapeLayer::paintOutline(inner, kept.key.outline); });
+        cropToPainted(kept.image, kept.origin);
     }
     drawPicture(painter, kept.origin, kept.image, 1);
 }
@@ -270,6 +304,7 @@ void paintThroughMask(QPainter& painter, const Layer& layer, double time, double
     if (kept.image.isNull()) {
         kept.origin = area.topLeft();
         kept.image = maskedPicture(painter, layer, time, area);
+        cropToPainted(kept.image, kept.origin);
     }
     drawPicture(painter, kept.origin, kept.image, opacity);
 }
@@ -361,8 +396,9 @@ void paintRasterized(QPainter& painter, const Layer& layer, double parentTime, d
 {
     Layer::RasterCache& cache = layer.rasterCache();
     const QSize deviceSize(painter.device()->width(), painter.device()->height());
+    const bool sourceOver = painter.compositionMode() == QPainter::CompositionMode_SourceOver;
     if (cache.image.isNull() || cache.transform != painter.transform() || cache.deviceSize != deviceSize
-        || cache.opacity != opacity) {
+        || cache.opacity != opacity || (cache.cropped && !sourceOver)) {
         painter.save();
         enterLayer(painter, layer, layer.localTime(parentTime));
         const double scale = std::max(std::abs(painter.transform().m11()), std::abs(painter.transform().m22()));
@@ -385,6 +421,10 @@ void paintRasterized(QPainter& painter, const Layer& layer, double parentTime, d
         LayerPaintOptions once;
         once.withRaster = false;
         paintLayer(inner, layer, parentTime, once);
+        inner.end();
+        cache.cropped = sourceOver;
+        if (sourceOver)
+            cropToPainted(cache.image, cache.origin);
     }
     if (cache.image.isNull())
         return;

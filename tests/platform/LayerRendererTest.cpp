@@ -465,3 +465,69 @@ TEST(LayerRenderer, aShapeCutByAMaskOutlineKeepsItsPixelsAndFollowsEveryChange)
     EXPECT_GT(qAlpha(cut.pixel(15, 50)), 100);
     EXPECT_GT(qAlpha(cut.pixel(150, 50)), 100);
 }
+
+// Kept pictures are cut to the pixels they paint. Over a painted background a short glint on a large gradient,
+// kept, has the pixels of the same painted through the offscreen mask, and follows when it paints nothing, then
+// more than before; a rasterized layer whose cut picture was kept over one composition is painted anew for another.
+TEST(LayerRenderer, aKeptPictureCutToWhatItPaintsDrawsTheSameAndFollowsEveryChange)
+{
+    const auto scene = [](bool offscreen) {
+        auto gradient = GradientLayer::make();
+        gradient->setFrame(QRectF(0, 0, 100, 100));
+        gradient->colors = { Qt::green, Qt::blue };
+        gradient->masksToBounds = offscreen;
+        auto glint = horizontalStroke(70, 40, 52, 4);
+        glint->setFrame(QRectF(0, 0, 100, 100));
+        gradient->mask = glint;
+        return std::pair { rootOf(QSize(100, 100), gradient), std::pair { gradient, glint } };
+    };
+    auto [kept, keptLayers] = scene(false);
+    auto [offscreen, offscreenLayers] = scene(true);
+    const std::vector<std::pair<const char*, std::function<void(GradientLayer&, ShapeLayer&)>>> changes {
+        { "as made", [](GradientLayer&, ShapeLayer&) {} },
+        { "nothing painted", [](GradientLayer& gradient, ShapeLayer&) {
+             gradient.colors = { QColor(0, 0, 0, 0), QColor(0, 0, 0, 0) };
+         } },
+        { "painted again, longer", [](GradientLayer& gradient, ShapeLayer& glint) {
+             gradient.colors = { Qt::red, Qt::yellow };
+             glint.path = QPainterPath();
+             glint.path.moveTo(10, 70);
+             glint.path.lineTo(90, 70);
+         } },
+    };
+    const QColor background(30, 60, 90);
+    for (const auto& [name, change] : changes) {
+        change(*keptLayers.first, *keptLayers.second);
+        change(*offscreenLayers.first, *offscreenLayers.second);
+        const QImage reference = LayerRenderer::renderImage(*offscreen, QSize(100, 100), 0, background);
+        for (int frame = 0; frame < 3; ++frame)
+            EXPECT_LE(largestChannelDifference(LayerRenderer::renderImage(*kept, QSize(100, 100), 0, background),
+                          reference), 2)
+                << name << ", frame " << frame;
+    }
+    EXPECT_TRUE(painted(LayerRenderer::renderImage(*kept, QSize(100, 100), 0), 15, 30));
+
+    const auto rasterizedRoot = [] {
+        auto box = Layer::make();
+        box->setFrame(QRectF(10, 10, 60, 30));
+        auto mark = Layer::make();
+        mark->setFrame(QRectF(20, 10, 10, 10));
+        mark->backgroundColor = Qt::red;
+        box->addSublayer(mark);
+        box->shouldRasterize = true;
+        return rootOf(QSize(100, 60), box);
+    };
+    const auto renderWith = [](Layer& root, QPainter::CompositionMode mode) {
+        QImage image(100, 60, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::blue);
+        QPainter painter(&image);
+        painter.setCompositionMode(mode);
+        LayerRenderer::render(painter, root, 0, 60);
+        return image;
+    };
+    auto reused = rasterizedRoot();
+    auto fresh = rasterizedRoot();
+    renderWith(*reused, QPainter::CompositionMode_SourceOver);
+    EXPECT_EQ(renderWith(*reused, QPainter::CompositionMode_Source),
+        renderWith(*fresh, QPainter::CompositionMode_Source));
+}
