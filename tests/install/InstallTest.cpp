@@ -338,9 +338,9 @@ exit 0
     QProcessEnvironment environment = desktopEnvironment(home.path());
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     // Killed at the end: the sanitizers' leak check has nothing to say about a process that did not exit.
-    const ProcessRun started = run(QStringLiteral("xvfb-run"),
-        { QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1366x768x24"), driver,
-            installed(QStringLiteral("bin/Quorlane")), project },
+    // An X server of its own, on a display it picks (two `xvfb-run -a` started side by side may pick the same).
+    const ProcessRun started = run(sourceDir() + QStringLiteral("/scripts/with-display"),
+        { QStringLiteral("-screen 0 1366x768x24"), driver, installed(QStringLiteral("bin/Quorlane")), project },
         environment, 300000);
     ASSERT_TRUE(started.finished);
     QFile log(folder.filePath(QStringLiteral("app.log")));
