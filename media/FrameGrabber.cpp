@@ -1,6 +1,7 @@
 #include "media/FrameGrabber.h"
 
 #include "media/FormatContext.h"
+#include "media/FrameGrabberPackets.h"
 #include "media/FrameGrabberScaler.h"
 
 #include <QTransform>
@@ -55,6 +56,7 @@ struct FrameGrabber::Private {
     AVStream* stream = nullptr;
     CodecContextPointer codec;
     PacketPointer packet;
+    FrameGrabberPackets packets;
     FramePointer scratch;
     const AVCodec* decoder = nullptr;
     FrameGrabberScaler scaling;
@@ -122,6 +124,7 @@ struct FrameGrabber::Private {
     {
         ring.clear();
         trimRing();
+        packets.reset();
         scratch.reset(av_frame_alloc());
         scaling.reset();
         pictures.reset();
@@ -138,6 +141,7 @@ struct FrameGrabber::Private {
         for (;;) {
             int result = avcodec_receive_frame(codec.get(), scratch.get());
             if (result == 0) {
+                packets.frameOut(*scratch);
                 if (awaitingKeyFrame && !scratch->key_frame) {
                     av_frame_unref(scratch.get());
                     continue;
@@ -172,21 +176,17 @@ struct FrameGrabber::Private {
                 endOfStream = true;
                 return DecodeStep::End;
             }
-            result = av_read_frame(format.get(), packet.get());
-            if (result < 0) {
+            if (!packets.next(format.get(), stream->index, packet.get())) {
                 // End of file (or a read error): drain the decoder so the last frames come out.
                 avcodec_send_packet(codec.get(), nullptr);
                 inputEnded = true;
-                continue;
-            }
-            if (packet->stream_index != stream->index) {
-                av_packet_unref(packet.get());
                 continue;
             }
             // Packets before the first key packet after a seek cannot decode into whole pictures.
             // A stream that never marks key packets is decoded anyway after a while.
             if (packetsBeforeKey >= 0) {
                 if (!(packet->flags & AV_PKT_FLAG_KEY) && packetsBeforeKey-- > 0) {
+                    packets.dropped(*packet);
                     av_packet_unref(packet.get());
                     continue;
                 }
@@ -197,6 +197,8 @@ struct FrameGrabber::Private {
                 = keepFrom != noTime && packet->pts != AV_NOPTS_VALUE && packet->pts - originTicks < keepFrom;
             codec->skip_frame = farBefore ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
             result = avcodec_send_packet(codec.get(), packet.get());
+            if (result == AVERROR_INVALIDDATA)
+                packets.dropped(*packet);
             av_packet_unref(packet.get());
             if (result < 0 && result != AVERROR(EAGAIN) && result != AVERROR_INVALIDDATA)
                 return DecodeStep::Failed;
@@ -210,8 +212,9 @@ struct FrameGrabber::Private {
             return -1;
         auto after = std::upper_bound(ring.begin(), ring.end(), ticks,
             [](int64_t value, const DecodedFrame& frame) { return value < frame.pts; });
-        if (after == ring.end() && !endOfStream)
-            return -1; // the next frame is not decoded yet
+        // The next frame is not decoded yet: the packets read ahead may tell where it begins all the same.
+        if (after == ring.end() && !endOfStream && !packets.provesNoFrameUntil(ring.back().pts, ticks))
+            return -1;
         return static_cast<int>(after - ring.begin()) - 1;
     }
 
@@ -239,7 +242,10 @@ struct FrameGrabber::Private {
                 // frames all lie after it.
                 return -1;
             }
-            if (decodeNext() == DecodeStep::Failed)
+            // Once the frame that may hold ticks is out, the packets after it tell whether it does.
+            if (!ring.empty() && ticks >= ring.back().pts && !inputEnded)
+                packets.readAhead(format.get(), stream->index, ticks);
+            if (locate(ticks) < 0 && decodeNext() == DecodeStep::Failed)
                 return -1;
         }
     }
@@ -264,6 +270,7 @@ struct FrameGrabber::Private {
             result = avformat_seek_file(
                 format.get(), stream->index, std::numeric_limits<int64_t>::min(), target, target, 0);
         avcodec_flush_buffers(codec.get());
+        packets.reset();
         ++seeks;
         ring.clear();
         trimRing();
@@ -387,9 +394,9 @@ struct FrameGrabber::Private {
         auto image = convert(decoded.frame.get());
         if (!image)
             return image.error();
-        int64_t duration = size_t(index) + 1 < ring.size() ? ring[index + 1].pts - decoded.pts
-            : decoded.frame->pkt_duration > 0              ? decoded.frame->pkt_duration
-                                                           : frameTicks;
+        const auto next = size_t(index) + 1 < ring.size() ? ring[index + 1].pts : packets.nextFrameAfter(decoded.pts);
+        const int64_t fallback = decoded.frame->pkt_duration > 0 ? decoded.frame->pkt_duration : frameTicks;
+        const int64_t duration = next ? *next - decoded.pts : fallback;
         currentPts = decoded.pts;
         const AVFrame* source = decoded.frame.get();
         VideoColorDescription colors { int(source->color_primaries), int(source->color_trc), int(source->colorspace),
@@ -578,6 +585,7 @@ Expected<std::unique_ptr<FrameGrabber>, MediaError> FrameGrabber::open(const QSt
 
     if (d->format->start_time != AV_NOPTS_VALUE)
         d->originTicks = av_rescale_q(d->format->start_time, AV_TIME_BASE_Q, d->stream->time_base);
+    d->packets.setOrigin(d->originTicks);
     AVRational rate = d->stream->r_frame_rate.num > 0 ? d->stream->r_frame_rate : d->stream->avg_frame_rate;
     if (rate.num > 0 && rate.den > 0)
         d->frameTicks = std::max<int64_t>(1, av_rescale_q(1, av_inv_q(rate), d->stream->time_base));

@@ -148,6 +148,43 @@ TEST(FrameGrabber, VariableFrameRateUsesTimestamps)
     }
 }
 
+// Each request after a seek (the frames given back first), at a frame's start and just before the next one's, gives
+// that frame with the time to the next one as its duration: where the next frame begins is known before it is
+// decoded, from the packets read ahead, also where frames are reordered (B-frames) and their rate changes.
+TEST(FrameGrabber, EveryFrameAfterASeekKeepsItsTimeAndDuration)
+{
+    SKIP_WITHOUT_FFMPEG();
+    const struct {
+        const char* name;
+        QString path;
+        MediaTime (*start)(int);
+    } files[] = {
+        { "constant", MediaFixtures::indexedMp4(), &frameStart },
+        { "variable", MediaFixtures::variableFrameRateMp4(), &MediaFixtures::variableFrameTime },
+        { "mpegts", MediaFixtures::indexedTransportStream(), &frameStart },
+    };
+    const MediaTime microsecond(1, 1000000);
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        auto grabber = openGrabber(file.path);
+        ASSERT_TRUE(grabber);
+        // The end of the first second and the start of the next: a key frame, B-frames on both sides, and the
+        // variable file's rate halving.
+        for (int index = 18; index < 32; ++index) {
+            const MediaTime start = file.start(index);
+            const MediaTime next = file.start(index + 1);
+            for (const MediaTime& time : { start, next - microsecond }) {
+                grabber->releaseMemory();
+                auto frame = grabber->frameAt(time);
+                ASSERT_TRUE(frame) << frame.error().what();
+                EXPECT_EQ(MediaFixtures::frameIndex(frame->image), index) << "at " << time;
+                EXPECT_EQ(frame->time, start);
+                EXPECT_EQ(frame->duration, next - start) << "frame " << index;
+            }
+        }
+    }
+}
+
 TEST(FrameGrabber, ScalesIntoRequestedSize)
 {
     SKIP_WITHOUT_FFMPEG();
