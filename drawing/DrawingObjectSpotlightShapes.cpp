@@ -200,11 +200,14 @@ void DrawingObjectSpotlight::drawFlag(double w, double h, double lw)
     QPainterPath pole;
     pole.moveTo(w + lw / 3, h / 2);
     pole.lineTo(w + lw / 3, h / 2 + 1.5 * w);
+    // A pole is a line: stroked only (a fill of it covers nothing), so a still one keeps its picture.
     flagPostLayer()->path = pole;
     flagPostLayer()->lineWidth = lw / 4;
+    flagPostLayer()->fillColor = Qt::transparent;
     if (animate) {
         flagPostAnimateLayer()->path = pole;
         flagPostAnimateLayer()->lineWidth = lw / 4;
+        flagPostAnimateLayer()->fillColor = Qt::transparent;
     }
     const double boxWidth = 2 * w * m_textSize;
     const double boxHeight = 0.25 * w * m_textSize;

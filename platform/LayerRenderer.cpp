@@ -56,13 +56,31 @@ void enterLayer(QPainter& painter, const Layer& layer, double time)
 
 void paintSublayer(QPainter& painter, const Layer& sublayer, double time);
 
+void paintOutlineKept(QPainter& painter, ShapeLayer::MaskedPicture& kept, ShapeLayer::Outline outline);
+
+// A shape of one outline and nothing else (a flag's pole) is kept as a picture while it is painted the same way:
+// a long antialiased stroke is split over Qt's pool and waited for, a picture of it is blended at once. A shape
+// with a mask keeps the picture of what the mask cuts instead (paintThroughMask).
+void paintContent(QPainter& painter, const Layer& layer, double time)
+{
+    const auto* shape = dynamic_cast<const ShapeLayer*>(&layer);
+    if (!shape || shape->mask || !shape->contentIsSingleOutline() || shape->path.isEmpty()) {
+        layer.paintContent(painter, time);
+        return;
+    }
+    // The outline carries the colour's alpha on its own (as a mask's does): the brush is the colour made opaque.
+    QColor opaque = shape->outlineColor();
+    opaque.setAlpha(255);
+    paintOutlineKept(painter, shape->maskedPicture(), shape->outline(time, opaque));
+}
+
 void paintBody(QPainter& painter, const Layer& layer, double time)
 {
     if (layer.masksToBounds)
         painter.setClipRect(layer.bounds(), Qt::IntersectClip);
     if (layer.backgroundColor.isValid() && layer.backgroundColor.alpha() > 0)
         painter.fillRect(layer.bounds(), layer.backgroundColor);
-    layer.paintContent(painter, time);
+    paintContent(painter, layer, time);
     const auto& sublayers = layer.sublayers();
     if (sublayers.empty())
         return;
@@ -195,9 +213,8 @@ QImage offscreenPicture(const QPainter& painter, const QRect& area, const std::f
 
 // Paints the outline into the gradient's kept picture when it was painted the same way the frame before, and
 // draws that picture from then on while it stays the same; a changed or moving outline is painted directly.
-void paintOutlineKept(QPainter& painter, const GradientLayer& gradient, ShapeLayer::Outline outline)
+void paintOutlineKept(QPainter& painter, ShapeLayer::MaskedPicture& kept, ShapeLayer::Outline outline)
 {
-    GradientLayer::MaskedPicture& kept = gradient.maskedPicture();
     ShapeLayer::MaskedPicture::Key key;
     key.outline = std::move(outline);
     key.opacity = painter.opacity();
@@ -235,7 +252,7 @@ bool paintMaskedGradient(QPainter& painter, const Layer& layer, double time)
     QBrush mapped = brush;
     mapped.setTransform(brush.transform() * toMask.inverted());
     painter.setTransform(toMask, true);
-    paintOutlineKept(painter, *gradient, outline->outline(maskTime, mapped));
+    paintOutlineKept(painter, gradient->maskedPicture(), outline->outline(maskTime, mapped));
     painter.restore();
     return true;
 }

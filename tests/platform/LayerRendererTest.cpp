@@ -531,3 +531,44 @@ TEST(LayerRenderer, aKeptPictureCutToWhatItPaintsDrawsTheSameAndFollowsEveryChan
     EXPECT_EQ(renderWith(*reused, QPainter::CompositionMode_Source),
         renderWith(*fresh, QPainter::CompositionMode_Source));
 }
+
+// A shape of one outline and nothing else keeps its picture while it is painted the same way: frame after frame it
+// has the pixels of the same shape painted directly (a new layer's first frame), whatever changed before it.
+TEST(LayerRenderer, aStrokeOfOneOutlineKeepsItsPictureAndFollowsEveryChange)
+{
+    const std::vector<std::pair<const char*, std::function<void(ShapeLayer&)>>> changes {
+        { "as made", [](ShapeLayer&) {} },
+        { "colour, half transparent", [](ShapeLayer& shape) { shape.strokeColor = QColor(0, 0, 255, 128); } },
+        { "width", [](ShapeLayer& shape) { shape.lineWidth = 9; } },
+        { "dashed", [](ShapeLayer& shape) { shape.lineDashPattern = { 4, 3 }; } },
+        { "moved", [](ShapeLayer& shape) { shape.setPosition(shape.position() + QPointF(7, -5)); } },
+        { "faded", [](ShapeLayer& shape) { shape.opacity = 0.4; } },
+        { "cut short", [](ShapeLayer& shape) { shape.strokeEnd = 0.5; } },
+        { "growing", [](ShapeLayer& shape) {
+             shape.addAnimation(BasicAnimation::make(QStringLiteral("strokeEnd"), 0.2, 1.0, 100), QStringLiteral("grow"));
+         } },
+    };
+    const auto made = [](const std::vector<std::function<void(ShapeLayer&)>>& applied) {
+        auto shape = horizontalStroke(50, 20, 180, 4);
+        shape->setFrame(QRectF(0, 0, 200, 100));
+        for (const auto& change : applied)
+            change(*shape);
+        return std::pair { rootOf(QSize(200, 100), shape), shape };
+    };
+    auto [kept, shape] = made({});
+    std::vector<std::function<void(ShapeLayer&)>> applied;
+    const QColor background(200, 200, 40);
+    double time = 0;
+    for (const auto& [name, change] : changes) {
+        change(*shape);
+        applied.push_back(change);
+        time += 10;
+        for (int frame = 0; frame < 3; ++frame) {
+            const QImage reference = LayerRenderer::renderImage(*made(applied).first, QSize(200, 100), time, background);
+            EXPECT_LE(largestChannelDifference(LayerRenderer::renderImage(*kept, QSize(200, 100), time, background),
+                          reference), 2)
+                << name << ", frame " << frame;
+            time += 0.5;
+        }
+    }
+}
