@@ -5,12 +5,12 @@
 #include "media/CompositionRequest.h"
 #include "media/CompositionVideoRenderer.h"
 #include "media/ExportOutput.h"
+#include "media/ExportPictureQueue.h"
 #include "media/FFmpegPointers.h"
 #include "media/FormatContext.h"
 #include "media/FrameGrabber.h"
 #include "media/MediaAsset.h"
 #include "media/PauseGate.h"
-#include "media/PictureYuv.h"
 #include "media/RenderContext.h"
 #include "media/TransformCompositionInstruction.h"
 #include "media/TransformVideoCompositor.h"
@@ -667,21 +667,23 @@ std::optional<MediaError> ExportSession::transcode()
     PacketPointer packet(av_packet_alloc());
     const double total = std::max(0.001, m_duration.seconds());
 
-    // Video: frame k shows composition time k x frame duration.
-    std::unique_ptr<CompositionVideoRenderer> renderer;
-    ScaleContextPointer scaler;
-    FramePointer picture;
+    // Video: frame k shows composition time k x frame duration, drawn ahead on a thread of its own.
+    std::unique_ptr<ExportPictureQueue> pictures;
     if (video.stream) {
         std::vector<CompositionVideoRenderer::Source> sources;
         for (const Track* track : videoTracks)
             sources.push_back({ track->trackID, track->segments });
-        renderer = std::make_unique<CompositionVideoRenderer>(videoComposition, sources, size.width());
-        picture.reset(av_frame_alloc());
-        picture->format = AV_PIX_FMT_YUV420P;
-        picture->width = size.width();
-        picture->height = size.height();
-        if (av_frame_get_buffer(picture.get(), 0) < 0)
-            return MediaError(MediaErrorCode::EncodingFailed, m_outputPath);
+        ExportPictureQueue::Setup setup;
+        setup.frameDuration = frameDuration;
+        setup.end = m_duration;
+        setup.size = size;
+        setup.outputPath = m_outputPath;
+        setup.passGate = [this](const std::function<bool()>& stopped) {
+            if (m_pauseGate)
+                m_pauseGate->pass([this, &stopped] { return isCancelled() || stopped(); });
+        };
+        pictures = std::make_unique<ExportPictureQueue>(
+            std::make_unique<CompositionVideoRenderer>(videoComposition, sources, size.width()), std::move(setup));
     }
 
     std::unique_ptr<CompositionAudioMixer> mixer;
@@ -733,30 +735,28 @@ std::optional<MediaError> ExportSession::transcode()
     };
 
     if (video.stream) {
-        for (int64_t index = 0; !isCancelled(); ++index) {
+        while (!isCancelled()) {
             passPauseGate();
             if (isCancelled())
                 break;
-            const MediaTime time(index * frameDuration.value(), frameDuration.timescale());
-            if (time >= m_duration)
+            auto picture = pictures->next();
+            if (!picture)
+                return picture.error();
+            if (!*picture)
                 break;
-            auto rendered = renderer->render(time);
-            if (!rendered)
-                return rendered.error();
-            const QImage composed = std::move(*rendered);
-            if (av_frame_make_writable(picture.get()) < 0 || !writePictureToFrame(composed, *picture, scaler))
-                return MediaError(MediaErrorCode::EncodingFailed, m_outputPath);
-            picture->pts = index;
+            const int64_t index = (*picture)->pts;
+            const MediaTime time(index * frameDuration.value(), frameDuration.timescale());
             if (auto error = exportSendAndWrite(
-                    video.context.get(), picture.get(), output.format, video.stream, packet.get(), m_outputPath))
+                    video.context.get(), picture->get(), output.format, video.stream, packet.get(), m_outputPath))
                 return error;
+            pictures->giveBack(std::move(*picture));
             const MediaTime next = time + frameDuration;
             if (audio.stream)
                 if (auto error = writeAudio(int64_t(std::llround(next.seconds() * audio.context->sample_rate))))
                     return error;
             m_progress = float(std::clamp(time.seconds() / total, 0.0, 0.999));
         }
-        renderer->cancelPending();
+        pictures.reset();
     }
     if (auto error = writeAudio(audioTotal))
         return error;

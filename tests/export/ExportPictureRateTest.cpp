@@ -118,6 +118,31 @@ TEST(ExportPictureRate, aWholeStretchKeepsEveryPictureAtTheRecordedRate)
     }
 }
 
+// A reel of two stretches cut off the key frames, the later one first, encoded at a quality: each picture in its
+// place, the second stretch's right after the first's, while the pictures are drawn ahead of the encoder.
+TEST(ExportPictureRate, aReelOfStretchesKeepsEachPictureInItsPlace)
+{
+    SKIP_WITHOUT_FFMPEG();
+    const QString source = recordingWithRefusedPictures();
+    ASSERT_FALSE(source.isEmpty());
+    auto asset = MediaAsset::load(source);
+    ASSERT_TRUE(asset);
+    auto composition = std::make_shared<Composition>();
+    ASSERT_FALSE(
+        composition->insertTimeRange(TimeRange::fromStartEnd(atSeconds(7.5), atSeconds(8.5)), *asset, atSeconds(0)));
+    ASSERT_FALSE(
+        composition->insertTimeRange(TimeRange::fromStartEnd(atSeconds(4.2), atSeconds(5.2)), *asset, atSeconds(1)));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("reel.mov"));
+    ASSERT_TRUE(exportAndWait(composition, path, QStringLiteral("HD 720")));
+    std::vector<int> expected;
+    for (int number = 225; number < 255; ++number)
+        expected.push_back(number);
+    for (int number = 126; number < 156; ++number)
+        expected.push_back(number);
+    EXPECT_EQ(pictureNumbers(path), expected);
+}
+
 // A copy without encoding of the whole of a recording whose first picture came a frame late keeps every picture,
 // the first one included.
 TEST(ExportPictureRate, aPassThroughCopyOfTheWholeVideoKeepsItsFirstPicture)
