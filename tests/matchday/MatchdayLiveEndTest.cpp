@@ -66,6 +66,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 using namespace matchday;
 using namespace remoteserverpeer;
@@ -93,6 +94,9 @@ struct AngleStream {
     int servedAfterNextStart = 0;
     bool partsFolderGone = false;
     QString log; // the recording log of the angle's file
+    QString title;
+    // Seconds from the press until the recording's video joined the angle; none when it had not by the stop.
+    std::optional<double> joinedAfter;
 };
 
 struct Results {
@@ -345,20 +349,33 @@ private:
     {
         MainVideo& clock = *m_project->mainVideo();
         const int pauses = m_mac->count(RemoteConnectionAction::pauseCapture);
+        // Counted before the press: the first video may join while the recording starts.
+        const auto& items = m_project->projectAngles().angles()->items;
+        std::vector<std::size_t> videosBefore;
+        for (const auto& angle : items)
+            videosBefore.push_back(angle->videos().size());
+        QElapsedTimer since;
+        since.start();
         press();
         if (!waitUntil([&] { return clock.recording(); }, 60000))
             return fail(QStringLiteral("the record button did not start a recording"));
         if (m_recordButton->toolTip() != QStringLiteral("Pause recording"))
             return fail(QStringLiteral("the record button reads ") + m_recordButton->toolTip());
         const double started = steadySeconds();
-        QElapsedTimer since;
-        since.start();
         std::vector<std::unique_ptr<LiveClient>> players;
-        for (const auto& angle : m_project->projectAngles().angles()->items)
+        std::vector<std::optional<double>> joined(items.size());
+        for (const auto& angle : items)
             players.push_back(std::make_unique<LiveClient>(m_webPort, m_secret, livePath(*angle)));
+        const auto noteJoins = [&] {
+            for (std::size_t index = 0; index < items.size() && index < joined.size(); ++index)
+                if (!joined[index] && items[index]->videos().size() > videosBefore[index])
+                    joined[index] = since.elapsed() / 1000.0;
+        };
         const auto waitFor = [&](double at) {
-            while (since.elapsed() < qint64(at * 1000))
+            while (since.elapsed() < qint64(at * 1000)) {
                 spinEventLoop(20);
+                noteJoins();
+            }
         };
         if (dropOut) {
             waitFor(awayFrom);
@@ -376,6 +393,7 @@ private:
             }, 20000);
             results().rateLines = rateLines();
         }
+        noteJoins();
         const int projects = m_mac->count(RemoteConnectionAction::project);
         press();
         if (!waitUntil([&] { return !clock.recording(); }, 60000))
@@ -393,6 +411,8 @@ private:
                 angle.listedAt[number] = at - started;
             angle.problems = player.problems();
             angle.endList = player.sawEndList();
+            angle.title = m_project->projectAngles().angles()->items[index]->title;
+            angle.joinedAfter = joined[index];
             const QByteArray path = livePath(*m_project->projectAngles().angles()->items[index]);
             const auto playlist = get(path + "index.m3u8");
             angle.endedPlaylist = playlist.body;
@@ -466,6 +486,14 @@ private:
     quint16 m_webPort = 0;
 };
 
+// The angle of the camera named `title` in one recording (the angles are listed by name, not as they were added).
+const AngleStream* angleNamed(const std::vector<AngleStream>& recording, const QString& title)
+{
+    const auto found = std::find_if(
+        recording.begin(), recording.end(), [&](const AngleStream& angle) { return angle.title == title; });
+    return found == recording.end() ? nullptr : &*found;
+}
+
 struct MatchDayLiveStream : ::testing::Test {
     static void SetUpTestSuite()
     {
@@ -493,7 +521,9 @@ using liveend::MatchDayLiveStream;
 // before it went.
 TEST_F(MatchDayLiveStream, thePlaylistAnnouncesAPartEachSecondThroughADropOut)
 {
-    const liveend::AngleStream& tribune = recordings().front().front();
+    const liveend::AngleStream* found = liveend::angleNamed(recordings().front(), QStringLiteral("Tribune"));
+    ASSERT_TRUE(found);
+    const liveend::AngleStream& tribune = *found;
     ASSERT_GT(tribune.listedAt.size(), std::size_t(liveend::firstSeconds) - 3);
     // How long after its own second each part was listed.
     std::vector<double> before;
@@ -514,8 +544,9 @@ TEST_F(MatchDayLiveStream, thePlaylistAnnouncesAPartEachSecondThroughADropOut)
     }
     for (const auto& [number, late] : lateness) {
         const double at = tribune.listedAt.at(number);
-        if (at > liveend::awayTo + 2 || (at > liveend::awayFrom && at < liveend::awayTo))
+        if (at > liveend::awayTo + 2 || (at > liveend::awayFrom && at < liveend::awayTo)) {
             EXPECT_LT(late - usual, 1.0) << "part " << number << " listed at " << at << " s";
+        }
     }
 }
 
@@ -527,11 +558,10 @@ TEST_F(MatchDayLiveStream, aPausedRecordingEndsItsPlaylistAndKeepsItsPartsServed
         for (std::size_t index = 0; index < recordings()[recording].size(); ++index) {
             SCOPED_TRACE(testing::Message() << "recording " << recording << ", angle " << index);
             const liveend::AngleStream& angle = recordings()[recording][index];
-            SCOPED_TRACE(angle.log.toStdString());
-            // The Tribune angle streams in every recording. Now and then the first recording's video of the
-            // other camera joins its angle only after the stop, and its angle then has no stream to follow.
-            if (index > 0 && angle.listed.empty() && angle.log.isEmpty())
-                continue;
+            SCOPED_TRACE(angle.title.toStdString() + '\n' + angle.log.toStdString());
+            // Every angle's video joins it as its recording starts, and streams from then on.
+            ASSERT_TRUE(angle.joinedAfter) << "the recording's video had not joined its angle by the stop";
+            EXPECT_LT(*angle.joinedAfter, 2.0);
             EXPECT_TRUE(angle.endList);
             EXPECT_TRUE(angle.endedPlaylist.endsWith(".mp4\r\n#EXT-X-ENDLIST\r\n")) << angle.endedPlaylist.toStdString();
             EXPECT_TRUE(angle.problems.isEmpty()) << angle.problems.join('\n').toStdString();
@@ -541,10 +571,8 @@ TEST_F(MatchDayLiveStream, aPausedRecordingEndsItsPlaylistAndKeepsItsPartsServed
             EXPECT_EQ(angle.servedAfterEnd, int(angle.parts.size()));
         }
     }
-    ASSERT_FALSE(recordings().front().front().parts.empty());
     for (const liveend::AngleStream& angle : recordings().front()) {
-        if (angle.parts.empty())
-            continue;
+        SCOPED_TRACE(angle.title.toStdString());
         EXPECT_EQ(angle.servedAfterNextStart, 0) << "the next recording takes the ended one's parts away";
         EXPECT_TRUE(angle.partsFolderGone);
     }
@@ -555,8 +583,6 @@ TEST_F(MatchDayLiveStream, livePlaylistsAreNotCachedButPartsAre)
 {
     for (const auto& recording : recordings()) {
         for (const liveend::AngleStream& angle : recording) {
-            if (angle.parts.empty())
-                continue;
             EXPECT_EQ(angle.playlistCache, QByteArray("no-cache"));
             EXPECT_EQ(angle.partCache, QByteArray("public, max-age=3600"));
         }
