@@ -57,6 +57,7 @@ void enterLayer(QPainter& painter, const Layer& layer, double time)
 void paintSublayer(QPainter& painter, const Layer& sublayer, double time);
 
 void paintOutlineKept(QPainter& painter, ShapeLayer::MaskedPicture& kept, ShapeLayer::Outline outline);
+QRect deviceExtent(const QPainter& painter, const QRectF& extent, double grow);
 
 // A shape of one outline and nothing else (a flag's pole) is kept as a picture while it is painted the same way:
 // a long antialiased stroke is split over Qt's pool and waited for, a picture of it is blended at once. A shape
@@ -71,7 +72,17 @@ void paintContent(QPainter& painter, const Layer& layer, double time)
     // The outline carries the colour's alpha on its own (as a mask's does): the brush is the colour made opaque.
     QColor opaque = shape->outlineColor();
     opaque.setAlpha(255);
-    paintOutlineKept(painter, shape->maskedPicture(), shape->outline(time, opaque));
+    ShapeLayer::Outline outline = shape->outline(time, opaque);
+    // The box of a long diagonal would be a picture of megabytes, most of it empty, that blends more pixels than
+    // the stroke paints: such a shape is stroked directly and keeps nothing.
+    constexpr qint64 largestKeptPixels = 512 * 512;
+    const QRect area = deviceExtent(painter, outline.extent(), 2);
+    if (qint64(area.width()) * area.height() > largestKeptPixels) {
+        shape->maskedPicture() = {};
+        ShapeLayer::paintOutline(painter, outline);
+        return;
+    }
+    paintOutlineKept(painter, shape->maskedPicture(), std::move(outline));
 }
 
 void paintBody(QPainter& painter, const Layer& layer, double time)

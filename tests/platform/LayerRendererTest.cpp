@@ -571,4 +571,20 @@ TEST(LayerRenderer, aStrokeOfOneOutlineKeepsItsPictureAndFollowsEveryChange)
             time += 0.5;
         }
     }
+    for (int frame = 0; frame < 2; ++frame)
+        LayerRenderer::renderImage(*kept, QSize(200, 100), time, background);
+    EXPECT_FALSE(shape->maskedPicture().image.isNull()) << "a short stroke painted the same way keeps its picture";
+
+    // A long diagonal is stroked directly: its picture would be its whole box.
+    auto diagonal = ShapeLayer::make();
+    diagonal->path.moveTo(10, 10);
+    diagonal->path.lineTo(790, 690);
+    diagonal->fillColor = QColor();
+    diagonal->strokeColor = Qt::red;
+    diagonal->lineWidth = 3;
+    diagonal->setFrame(QRectF(0, 0, 800, 700));
+    const auto long_ = rootOf(QSize(800, 700), diagonal);
+    const QImage first = LayerRenderer::renderImage(*long_, QSize(800, 700), 0, background);
+    EXPECT_EQ(LayerRenderer::renderImage(*long_, QSize(800, 700), 0, background), first);
+    EXPECT_TRUE(diagonal->maskedPicture().image.isNull());
 }
