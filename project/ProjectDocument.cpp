@@ -13,6 +13,7 @@
 #include "playlist/PlaylistPictureWrites.h"
 #include "project/ProjectAngles.h"
 #include "project/ProjectPackageWriter.h"
+#include "project/RecordingSession.h"
 #include "project/ReportPane.h"
 #include "project/TimelineFiles.h"
 #include "remote/RemoteClient.h"
@@ -81,6 +82,7 @@ ProjectDocument::ProjectDocument(QObject* parent)
           });
     m_mainVideo = std::make_unique<MainVideo>(this);
     m_projectAngles = std::make_shared<ProjectAngles>(*this);
+    m_recordingSession = std::make_unique<RecordingSession>(*this);
 
     connect(this, &Document::fileUrlChanged, this, &ProjectDocument::fileLocationChanged);
     m_observers.push_back(NotificationCenter::defaultCenter().addObserver(
@@ -106,6 +108,8 @@ ProjectDocument::ProjectDocument(QObject* parent)
 
 ProjectDocument::~ProjectDocument()
 {
+    // Its engines stop and drop their reports before anything they report to goes.
+    m_recordingSession.reset();
     stopPlaylistLoads();
     // Writes already queued finish before the queue goes; their completions find the document gone.
     m_writeQueue.reset();
@@ -419,6 +423,7 @@ void ProjectDocument::close()
 
     // Windows and panes tear themselves down on this.
     emit willClose();
+    m_recordingSession->stopCapture(true);
     // The sub-video windows go with their project.
     m_subVideos.closeAll();
     m_eventViewers.closeAll();

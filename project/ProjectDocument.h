@@ -56,6 +56,7 @@ class MainVideo;
 class Angles;
 class PressClock;
 class ProjectAngles;
+class RecordingSession;
 struct ProjectPlaylistGenerations;
 struct TimelineJsonContents;
 class QKeyEvent;
@@ -285,6 +286,11 @@ public:
     bool shouldSave() const { return m_shouldSave.load(); }
     void setShouldSave(bool allowed) { m_shouldSave.store(allowed); }
     // --- capture commands and the live output of a capture (ProjectLiveOutput.cpp)
+    // The project's cameras and their recording; always present.
+    RecordingSession& recordingSession() const { return *m_recordingSession; }
+    // MainVideoHost: the recording session's rounds.
+    void startRecordingRound() override;
+    void stopRecordingRound() override;
     // The capture command of the project: outside a recording it enters or leaves capture mode at once; while
     // recording it asks first and stops on Yes.
     void startCapture();
@@ -294,8 +300,7 @@ public:
     // capture asked for live output.
     void startLiveSegmentWriters();
     void stopLiveSegmentWriters();
-    // Hands a capture to the window's video pane, which records it; `completion` says whether it does (false
-    // at once without a pane).
+    // Hands a capture to the recording session, which records it; `completion` runs once it is in capture mode.
     void beginCapture(CaptureHandOver handOver, std::function<void(bool)> completion);
     // A recording's new part store: the video of that file keeps it and, while a remote server runs, the angle's
     // live stream is made in `stores` (none: the live table of the web server the remote server serves on).
@@ -711,6 +716,7 @@ private:
     QStringList m_playlistFileOrder;
 
     std::shared_ptr<ProjectAngles> m_projectAngles;
+    std::unique_ptr<RecordingSession> m_recordingSession;
     SubVideoList m_subVideos;
     QString m_observedFileUrl;
     // The package last read; an untitled copy's first save carries its videos and other files from there.

@@ -1,15 +1,14 @@
-// The capture commands of a project, and the live output of a running capture: the engines' live feeds and the
-// live streams of the recorded angles.
+// The capture commands of a project, handed to its recording session, and the live streams of the recorded angles.
 
 #include "project/ProjectDocument.h"
 
 #include "webserver/HLSLive.h"
 #include "webserver/RemoteServer.h"
 #include "webserver/WebServer.h"
-#include "capture/CameraEngine.h"
 #include "capture/fMP4SegmentationData.h"
 #include "platform/Localized.h"
 #include "project/ProjectAngles.h"
+#include "project/RecordingSession.h"
 #include "remote/RemoteDispatch.h"
 #include "services/Functions.h"
 #include "video/Angle.h"
@@ -25,17 +24,15 @@ void ProjectDocument::startCapture()
 
 void ProjectDocument::toggleCapture()
 {
-    if (!m_mainVideo)
-        return;
     QPointer<ProjectDocument> self(this);
     const auto toggle = [self] {
-        VideoPane* pane = self && self->m_mainVideo ? self->m_mainVideo->videoViewController() : nullptr;
-        if (!pane)
+        if (!self)
             return;
-        if (pane->captureMode())
-            pane->stopCapture(false);
+        RecordingSession& session = self->recordingSession();
+        if (session.captureMode())
+            session.stopCapture(false);
         else
-            pane->startCapture();
+            session.startCapture();
     };
     if (!m_mainVideo->recording()) {
         toggle();
@@ -56,44 +53,29 @@ void ProjectDocument::toggleFullscreen()
         pane->toggleFullscreen();
 }
 
+void ProjectDocument::startRecordingRound()
+{
+    m_recordingSession->startRecording();
+}
+
+void ProjectDocument::stopRecordingRound()
+{
+    m_recordingSession->stopRecording();
+}
+
 void ProjectDocument::startLiveSegmentWriters()
 {
-    if (!m_mainVideo || !m_mainVideo->recording())
-        return;
-    VideoPane* pane = m_mainVideo->videoViewController();
-    if (!pane || !pane->shouldStartSegmentWriter())
-        return;
-    pane->setHasLiveStream(true);
-    // An engine whose feed already runs keeps it; the others start theirs with their live output.
-    for (const auto& engine : pane->cameraEngines()) {
-        if (engine)
-            engine->startLiveFeed();
-    }
+    m_recordingSession->startLiveSegmentWriters();
 }
 
 void ProjectDocument::stopLiveSegmentWriters()
 {
-    if (!m_mainVideo || !m_mainVideo->recording())
-        return;
-    VideoPane* pane = m_mainVideo->videoViewController();
-    if (!pane)
-        return;
-    // Only the engines whose feed runs finish it; the pane's live-stream flags stay for the next start.
-    for (const auto& engine : pane->cameraEngines()) {
-        if (engine)
-            engine->stopLiveFeed();
-    }
+    m_recordingSession->stopLiveSegmentWriters();
 }
 
 void ProjectDocument::beginCapture(CaptureHandOver handOver, std::function<void(bool)> completion)
 {
-    VideoPane* pane = m_mainVideo ? m_mainVideo->videoViewController() : nullptr;
-    if (!pane) {
-        if (completion)
-            completion(false);
-        return;
-    }
-    pane->updateCaptureSources(std::move(handOver), std::move(completion));
+    m_recordingSession->takeOver(std::move(handOver), std::move(completion));
 }
 
 void ProjectDocument::segmentationDataCreated(const std::shared_ptr<fMP4SegmentationData>& store, const QString& path,

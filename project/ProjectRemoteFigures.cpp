@@ -3,6 +3,7 @@
 #include "media/Player.h"
 #include "project/ProjectAngles.h"
 #include "project/ProjectWindows.h"
+#include "project/RecordingSession.h"
 #include "project/ToolPane.h"
 #include "video/Angle.h"
 #include "video/Angles.h"
@@ -21,8 +22,8 @@ RemoteProjectFigures ProjectDocument::remoteProjectFigures() const
         figures.totalTime = video->maxVideoTime();
         if (const auto& start = video->captureStartTime())
             figures.currentCaptureTime = double(start->msecsTo(QDateTime::currentDateTime())) / 1000.0;
+        figures.hasLiveStream = m_recordingSession->hasLiveStream();
         if (const VideoPane* pane = video->videoViewController()) {
-            figures.hasLiveStream = pane->hasLiveStream();
             if (const Player* player = pane->mainPlayer())
                 figures.playbackRate = float(player->rate());
         }

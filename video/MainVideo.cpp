@@ -67,8 +67,8 @@ void MainVideo::showPaused()
 
 void MainVideo::startRecording()
 {
-    if (auto* pane = videoViewController())
-        pane->startRecording();
+    if (m_document)
+        m_document->startRecordingRound();
     if (m_document) {
         const auto angles = m_document->mainVideoAngles();
         if (angles && !angles->items.empty() && angles->items.front())
@@ -81,8 +81,8 @@ void MainVideo::startRecording()
 
 void MainVideo::stopRecording()
 {
-    if (auto* pane = videoViewController())
-        pane->stopRecording();
+    if (m_document)
+        m_document->stopRecordingRound();
 }
 
 void MainVideo::didStartRecording()

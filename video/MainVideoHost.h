@@ -29,6 +29,9 @@ public:
     virtual bool captureMode() const = 0;
     // The latest end of any highlight of the timeline; 0 without highlights.
     virtual double latestHighlightEnd() const = 0;
+    // A recording round of the project's cameras starts or stops (nothing happens outside capture).
+    virtual void startRecordingRound() = 0;
+    virtual void stopRecordingRound() = 0;
     // Where play and record changes go to the companion apps; always present.
     virtual const std::shared_ptr<RemoteDispatch>& remoteDispatch() const = 0;
 };

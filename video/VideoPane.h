@@ -1,12 +1,9 @@
 #pragma once
 
-#include "capture/CaptureHandOver.h"
-
 #include <functional>
 #include <memory>
 #include <vector>
 
-class CameraEngine;
 class HighlightButton;
 class QKeyEvent;
 class Player;
@@ -22,12 +19,10 @@ public:
     virtual void resumePlayback() = 0;
     // Remembers the rate, 0 included, and pauses.
     virtual void pausePlayback() = 0;
-    // Outside capture mode plays or pauses; in capture mode starts or stops the recording.
+    // Outside capture mode plays or pauses; in capture mode starts or stops the project's recording.
     virtual void togglePlayPause() = 0;
     // An exact seek of the pane's player; ignored in capture mode.
     virtual void seekToSeconds(double seconds) = 0;
-    virtual void startRecording() = 0;
-    virtual void stopRecording() = 0;
     // Rebuilds the player item from the document's current angle layout on a later turn of the main loop.
     virtual void reloadPlayerItemAsync() = 0;
     // The buttons whose highlight runs, for the labels over the full-screen video; the pane has no such
@@ -42,30 +37,7 @@ public:
     }
     // Picks the layout after the current one, the first after the last.
     virtual void selectNextAngleLayout() { }
-    // Takes the capture engines over and enters capture mode; `completion` says whether it did. A pane that
-    // cannot capture refuses.
-    virtual void updateCaptureSources(CaptureHandOver handOver, std::function<void(bool)> completion)
-    {
-        (void)handOver;
-        if (completion)
-            completion(false);
-    }
-    // Capture commands of the project. A pane that cannot capture is never in capture mode and has no engines.
-    virtual bool captureMode() const { return false; }
-    virtual void startCapture() { }
-    // Stops the recording and the engines, then leaves capture mode; `cleanup` skips rebuilding the angles (the
-    // project is closing).
-    virtual void stopCapture(bool cleanup) { (void)cleanup; }
     virtual void toggleFullscreen() { }
-    virtual const std::vector<std::shared_ptr<CameraEngine>>& cameraEngines() const
-    {
-        static const std::vector<std::shared_ptr<CameraEngine>> none;
-        return none;
-    }
-    // Whether the hand-over asked for live output, and whether the live stream is produced now.
-    virtual bool shouldStartSegmentWriter() const { return false; }
-    virtual void setHasLiveStream(bool live) { (void)live; }
-    virtual bool hasLiveStream() const { return false; }
     // The pane's player, or null while it has none.
     virtual Player* mainPlayer() const = 0;
 };

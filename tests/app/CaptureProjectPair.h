@@ -56,8 +56,8 @@ struct CaptureProjectPair : SavedProjectWindow {
         for (const auto& each : { document, follower }) {
             if (!each)
                 continue;
-            if (auto* pane = videoPane(*each); pane && each->mainVideo()->recording())
-                pane->stopRecording();
+            if (each->mainVideo()->recording())
+                each->mainVideo()->stopRecording();
         }
         for (const auto& engine : engines)
             engine->stopSession();
@@ -103,7 +103,7 @@ struct CaptureProjectPair : SavedProjectWindow {
         handOver.remoteLiveOutput = liveOutput;
         handOver.engines = { engine };
         std::optional<bool> done;
-        videoPane(project)->updateCaptureSources(handOver, [&](bool success) { done = success; });
+        project.beginCapture(handOver, [&](bool success) { done = success; });
         return waitUntil([&] { return done.has_value(); }, 60000) && *done;
     }
     static std::vector<std::pair<double, double>> spans(ProjectDocument& project, const QString& row)
@@ -134,7 +134,7 @@ struct CaptureProjectPair : SavedProjectWindow {
         const auto placed = spans(*follower, QStringLiteral("Press")).front();
         EXPECT_NEAR(placed.first, start - lag, 0.25);
         EXPECT_NEAR(placed.second - placed.first, 0.4, 1e-6);
-        videoPane(*document)->stopRecording();
+        document->mainVideo()->stopRecording();
         ASSERT_TRUE(waitUntil([&] { return !document->mainVideo()->recording(); }, 60000));
         ASSERT_TRUE(waitUntil([&] { return !follower->mainVideo()->recording(); }, 60000));
     }

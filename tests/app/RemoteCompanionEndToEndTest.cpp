@@ -121,7 +121,7 @@ struct RemoteCompanionEndToEnd : SavedProjectWindow {
         handOver.startRemoteServer = true;
         handOver.engines = { engine };
         std::optional<bool> done;
-        videoPane()->updateCaptureSources(handOver, [&](bool success) { done = success; });
+        document->beginCapture(handOver, [&](bool success) { done = success; });
         return waitUntil([&] { return done.has_value(); }) && *done
             && waitUntil([&] { return server() && server()->status() == RemoteServerStatus::connected; });
     }

@@ -1,6 +1,7 @@
 #include "project/ProjectDocument.h"
 
 #include "capture/CameraEngine.h"
+#include "project/RecordingSession.h"
 #include "video/MainVideo.h"
 #include "video/VideoPane.h"
 
@@ -25,60 +26,48 @@ public:
     void finishSegmentWriter() override { ++finished; }
 };
 
-// A video pane that capture commands reach: it records what it was told.
-class CapturingPane : public VideoPane {
+// The window's video pane, as far as the capture commands reach it.
+class FullscreenPane : public VideoPane {
 public:
-    bool inCaptureMode = false;
-    int starts = 0;
-    int stops = 0;
     int fullscreens = 0;
-    bool wantsLiveOutput = true;
-    bool liveStream = false;
-    std::vector<std::shared_ptr<CameraEngine>> engines;
 
     void resumePlayback() override { }
     void pausePlayback() override { }
     void togglePlayPause() override { }
     void seekToSeconds(double) override { }
-    void startRecording() override { }
-    void stopRecording() override { }
     void reloadPlayerItemAsync() override { }
     Player* mainPlayer() const override { return nullptr; }
-    bool captureMode() const override { return inCaptureMode; }
-    void startCapture() override
-    {
-        ++starts;
-        inCaptureMode = true;
-    }
-    void stopCapture(bool cleanup) override
-    {
-        EXPECT_FALSE(cleanup);
-        ++stops;
-        inCaptureMode = false;
-    }
     void toggleFullscreen() override { ++fullscreens; }
-    const std::vector<std::shared_ptr<CameraEngine>>& cameraEngines() const override { return engines; }
-    bool shouldStartSegmentWriter() const override { return wantsLiveOutput; }
-    void setHasLiveStream(bool live) override { liveStream = live; }
 };
 
 struct ProjectCaptureCommands : ::testing::Test {
     ProjectDocument document;
-    CapturingPane pane;
+    FullscreenPane pane;
+    std::vector<std::shared_ptr<CameraEngine>> engines;
     std::vector<std::shared_ptr<CountingWriter>> writers;
 
     void SetUp() override { document.setVideoPane(&pane); }
     void TearDown() override { document.setVideoPane(nullptr); }
 
-    void addEngines(int count)
+    RecordingSession& session() { return document.recordingSession(); }
+
+    // Engines without video handed to the project, each with a counting writer; `liveOutput` as the preset asks.
+    void addEngines(int count, bool liveOutput = true)
     {
+        CaptureHandOver handOver;
+        if (liveOutput)
+            handOver.remoteLiveOutput = QString();
         for (int i = 0; i < count; ++i) {
             auto engine = CameraEngine::createFake(nullptr, nullptr);
             auto writer = std::make_shared<CountingWriter>();
             engine->setVideoWriter(writer);
-            pane.engines.push_back(engine);
+            engines.push_back(engine);
             writers.push_back(writer);
         }
+        handOver.engines = engines;
+        session().takeOver(handOver);
+        ASSERT_TRUE(waitUntil([&] { return session().captureMode(); }));
+        spinEventLoop(20);
     }
 };
 
@@ -86,9 +75,12 @@ TEST_F(ProjectCaptureCommands, OutsideARecordingTheCommandEntersAndLeavesCapture
 {
     AlertAnswerer answerer([](const QString&, const QStringList&) { return 0; });
     document.startCapture();
-    EXPECT_EQ(pane.starts, 1);
+    EXPECT_TRUE(session().captureMode());
+    EXPECT_TRUE(document.captureMode());
     document.startCapture();
-    EXPECT_EQ(pane.stops, 1);
+    EXPECT_FALSE(session().captureMode());
+    EXPECT_FALSE(document.captureMode());
+    spinEventLoop(20);
     EXPECT_EQ(answerer.shown, 0);
     document.toggleFullscreen();
     EXPECT_EQ(pane.fullscreens, 1);
@@ -96,7 +88,7 @@ TEST_F(ProjectCaptureCommands, OutsideARecordingTheCommandEntersAndLeavesCapture
 
 TEST_F(ProjectCaptureCommands, WhileRecordingTheCommandAsksAndOnlyYesStops)
 {
-    pane.inCaptureMode = true;
+    session().setCaptureMode(true);
     document.mainVideo()->didStartRecording();
     for (const int answer : { 1, 0 }) { // "No", then "Yes"
         AlertAnswerer answerer([&](const QString& text, const QStringList& buttons) {
@@ -109,44 +101,40 @@ TEST_F(ProjectCaptureCommands, WhileRecordingTheCommandAsksAndOnlyYesStops)
         EXPECT_EQ(answerer.texts, QStringList { "Are you sure you want to stop capturing?" })
             << answerer.texts.join(QStringLiteral(" | ")).toStdString();
         spinEventLoop(20);
-        EXPECT_EQ(pane.stops, answer == 0 ? 1 : 0);
-        EXPECT_EQ(pane.inCaptureMode, answer != 0);
+        EXPECT_EQ(session().captureMode(), answer != 0);
     }
-    EXPECT_EQ(pane.starts, 0);
 }
 
 TEST_F(ProjectCaptureCommands, TheRemoteServerStartsTheLiveFeedOfTheEnginesWithoutOne)
 {
     addEngines(2);
-    pane.engines[0]->startSegmentWriter.store(true);
+    engines[0]->startSegmentWriter.store(true);
     // Not recording: nothing changes.
     document.startLiveSegmentWriters();
-    EXPECT_FALSE(pane.liveStream);
-    EXPECT_FALSE(pane.engines[1]->startSegmentWriter.load());
+    EXPECT_FALSE(session().hasLiveStream());
+    EXPECT_FALSE(engines[1]->startSegmentWriter.load());
 
     document.mainVideo()->didStartRecording();
     document.startLiveSegmentWriters();
-    EXPECT_TRUE(pane.liveStream);
+    EXPECT_TRUE(session().hasLiveStream());
     EXPECT_EQ(writers[0]->configured, 0);
     EXPECT_EQ(writers[1]->configured, 1);
-    EXPECT_TRUE(pane.engines[1]->startSegmentWriter.load());
+    EXPECT_TRUE(engines[1]->startSegmentWriter.load());
 }
 
 TEST_F(ProjectCaptureCommands, WithoutLiveOutputAskedForTheRemoteServerStartsNoFeed)
 {
-    addEngines(1);
-    pane.wantsLiveOutput = false;
+    addEngines(1, false);
     document.mainVideo()->didStartRecording();
     document.startLiveSegmentWriters();
-    EXPECT_FALSE(pane.liveStream);
+    EXPECT_FALSE(session().hasLiveStream());
     EXPECT_EQ(writers[0]->configured, 0);
 }
 
 TEST_F(ProjectCaptureCommands, StoppingTheRemoteServerFinishesOnlyTheRunningFeedsAndKeepsTheLiveStreamFlag)
 {
     addEngines(2);
-    pane.engines[1]->startSegmentWriter.store(true);
-    pane.liveStream = true;
+    engines[1]->startSegmentWriter.store(true);
     document.stopLiveSegmentWriters(); // not recording
     EXPECT_EQ(writers[1]->finished, 0);
 
@@ -154,8 +142,11 @@ TEST_F(ProjectCaptureCommands, StoppingTheRemoteServerFinishesOnlyTheRunningFeed
     document.stopLiveSegmentWriters();
     EXPECT_EQ(writers[0]->finished, 0);
     EXPECT_EQ(writers[1]->finished, 1);
-    EXPECT_FALSE(pane.engines[1]->startSegmentWriter.load());
-    EXPECT_TRUE(pane.liveStream);
+    EXPECT_FALSE(engines[1]->startSegmentWriter.load());
+    // The live stream, once started, stays announced through a stop of the server.
+    document.startLiveSegmentWriters();
+    document.stopLiveSegmentWriters();
+    EXPECT_TRUE(session().hasLiveStream());
 }
 
 } // namespace
@@ -167,7 +158,7 @@ TEST_F(ProjectCaptureCommands, ARecordingStartsTheProjectFiguresAtItsOwnStart)
     MainVideo& video = *document.mainVideo();
     video.setCurrentTime(41.5, true);
     ASSERT_DOUBLE_EQ(document.remoteProjectFigures().currentTime, 41.5);
-    pane.inCaptureMode = true;
+    session().setCaptureMode(true);
     video.didStartRecording();
     EXPECT_DOUBLE_EQ(document.remoteProjectFigures().currentTime, video.durationAtStartRecording());
     video.setRecordedTime(3);

@@ -3,6 +3,8 @@
 
 #include "tests/project/ProjectRemoteLinkSupport.h"
 
+#include "capture/CameraEngine.h"
+#include "project/RecordingSession.h"
 #include "remote/RemoteFrame.h"
 #include "tests/common/FuzzInputs.h"
 
@@ -119,16 +121,28 @@ TEST_F(RemoteActions, RightsLimitWhatADeviceMayDo)
     EXPECT_EQ(playlist->highlights().size(), 1u);
     EXPECT_EQ(pane.resumes, 0);
 
-    document->setCaptureMode(true);
+    // The project records a capture without video, with no window.
+    RecordingSession& session = document->recordingSession();
+    CaptureHandOver handOver;
+    handOver.engines = { CameraEngine::createFake(nullptr, nullptr) };
+    // The capture keeps the server running.
+    handOver.startRemoteServer = true;
+    session.takeOver(handOver);
+    ASSERT_TRUE(waitUntil([&] { return document->captureMode() && !session.engines().empty(); }));
     act(tagger, Action::startCapture);
-    EXPECT_EQ(pane.recordingStarts, 0);
+    spinEventLoop(50);
+    EXPECT_FALSE(document->mainVideo()->recording());
     act(listener, Action::startCapture);
-    EXPECT_EQ(pane.recordingStarts, 1);
+    ASSERT_TRUE(waitUntil([&] { return document->mainVideo()->recording(); }));
     act(listener, Action::startPlayback); // not in capture mode
     EXPECT_EQ(pane.resumes, 0);
-    act(listener, Action::pauseCapture); // not recording
-    EXPECT_EQ(pane.recordingStops, 0);
-    document->setCaptureMode(false);
+    act(tagger, Action::pauseCapture);
+    spinEventLoop(50);
+    EXPECT_TRUE(document->mainVideo()->recording());
+    act(listener, Action::pauseCapture);
+    ASSERT_TRUE(waitUntil([&] { return !document->mainVideo()->recording(); }));
+    session.stopCapture(false);
+    ASSERT_TRUE(waitUntil([&] { return session.engines().empty() && !document->captureMode(); }));
     act(tagger, Action::startPlayback);
     act(tagger, Action::pausePlayback);
     EXPECT_EQ(pane.resumes, 1);

@@ -44,14 +44,10 @@ class TransportPane : public VideoPane {
 public:
     int resumes = 0;
     int pauses = 0;
-    int recordingStarts = 0;
-    int recordingStops = 0;
     void resumePlayback() override { ++resumes; }
     void pausePlayback() override { ++pauses; }
     void togglePlayPause() override { }
     void seekToSeconds(double) override { }
-    void startRecording() override { ++recordingStarts; }
-    void stopRecording() override { ++recordingStops; }
     void reloadPlayerItemAsync() override { }
     Player* mainPlayer() const override { return nullptr; }
 };

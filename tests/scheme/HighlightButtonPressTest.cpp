@@ -113,8 +113,6 @@ public:
     void pausePlayback() override { }
     void togglePlayPause() override { }
     void seekToSeconds(double) override { }
-    void startRecording() override { }
-    void stopRecording() override { }
     void reloadPlayerItemAsync() override { }
     Player* mainPlayer() const override { return nullptr; }
     void addActiveHighlightButton(const std::shared_ptr<HighlightButton>& button) override

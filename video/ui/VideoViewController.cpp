@@ -8,6 +8,7 @@
 #include "platform/NotificationName.h"
 #include "project/ProjectAngles.h"
 #include "project/ProjectDocument.h"
+#include "project/RecordingSession.h"
 #include "project/ProjectWindows.h"
 #include "project/ToolPane.h"
 #include "services/Appearance.h"
@@ -80,8 +81,11 @@ VideoViewController::VideoViewController(ProjectDocument* document, QWidget* par
     setPreferredContentSize(QSize(800, 500));
     setMinimumSize(320, 200);
     buildInterface();
-    if (m_document)
+    if (m_document) {
         m_document->setVideoPane(this);
+        connect(&m_document->recordingSession(), &RecordingSession::changed, this,
+            &VideoViewController::recordingSessionChanged);
+    }
 }
 
 VideoViewController::~VideoViewController()
@@ -280,13 +284,21 @@ void VideoViewController::changeSkin()
 
 void VideoViewController::setCaptureMode(bool on)
 {
+    if (m_document)
+        m_document->recordingSession().setCaptureMode(on);
+    else
+        showCaptureMode(on);
+}
+
+void VideoViewController::showCaptureMode(bool on)
+{
     if (on && isInFullScreenMode())
         toggleFullscreen();
-    if (m_document)
-        m_document->setCaptureMode(on);
     m_captureMode = on;
-    if (!on)
+    if (!on) {
+        m_anglesPreview.reset();
         applyVideoControlsSetting();
+    }
 }
 
 Player* VideoViewController::mainPlayer() const
@@ -314,9 +326,9 @@ void VideoViewController::togglePlayPause()
     if (m_captureMode) {
         const MainVideo* video = m_document ? m_document->mainVideo() : nullptr;
         if (video && video->recording())
-            stopRecording();
-        else
-            startRecording();
+            m_document->recordingSession().stopRecording();
+        else if (m_document)
+            m_document->recordingSession().startRecording();
         return;
     }
     Player* player = mainPlayer();
@@ -681,6 +693,7 @@ void VideoViewController::tearDown()
     }
     m_zoomIndicatorButton->reset();
     leaveFullScreen();
-    stopCapture(true);
+    if (m_captureMode)
+        tearDownCaptureView();
     removePlayer();
 }

@@ -7,8 +7,6 @@
 #include "video/ui/MovieDragOut.h"
 #include "widgets/QorlViewController.h"
 
-#include "capture/CameraEngineError.h"
-#include "media/MediaTime.h"
 
 #include <QPointer>
 
@@ -37,7 +35,7 @@ class VideoPreviewView;
 class VideoScrollView;
 class ZoomIndicatorButton;
 struct CaptureVideoSample;
-class fMP4SegmentationData;
+struct RecordingSessionChange;
 
 // The video pane of a project window: the player of the current angle layout in a player view, with a control
 // bar (play, time slider, played and remaining time, volume, rate, full screen). It owns the window's one
@@ -50,7 +48,8 @@ public:
     ~VideoViewController() override;
 
     ProjectDocument* document() const { return m_document; }
-    bool captureMode() const override { return m_captureMode; }
+    // Whether the pane shows capture: the project's recording session decides it.
+    bool captureMode() const { return m_captureMode; }
     void setCaptureMode(bool on);
 
     // VideoPane
@@ -58,45 +57,29 @@ public:
     void pausePlayback() override;
     void togglePlayPause() override;
     void seekToSeconds(double seconds) override;
-    void startRecording() override;
-    void stopRecording() override;
     Player* mainPlayer() const override;
     void reloadPlayerItemAsync() override;
-    void updateCaptureSources(CaptureHandOver handOver, std::function<void(bool)> completion) override;
     bool selectAngleLayout(const QKeyEvent& event) override;
     void selectNextAngleLayout() override;
 
-    // Capture mode (VideoViewCapture.cpp): the engines replace the player by their live preview in a preview
-    // layout; stopping gives the player back over the recorded files.
-    void startCapture() override;
-    void stopCapture(bool cleanup) override;
+    // Capture mode (VideoViewCapture.cpp): the pane shows its project's recording session, the cameras' live
+    // preview in a preview layout; when the capture ends it gives the player back over the recorded files.
+    void recordingSessionChanged(const RecordingSessionChange& change);
     void reloadAnglesPreview(std::function<void()> completion = {});
     void selectPreviewLayout(int index);
     void showCapturePreview();
-    const std::vector<std::shared_ptr<CameraEngine>>& cameraEngines() const override { return m_cameraEngines; }
+    // The session's cameras.
+    const std::vector<std::shared_ptr<CameraEngine>>& cameraEngines() const;
     const std::shared_ptr<AnglesPreview>& anglesPreview() const { return m_anglesPreview; }
     const std::shared_ptr<AngleLayout>& selectedAnglePreviewLayout() const { return m_selectedAnglePreviewLayout; }
     VideoPreviewView* previewView() const { return m_previewView; }
     QComboBox* angleSelectorPreview() const { return m_angleSelectorPreview; }
     QWidget* captureView() const { return m_captureView; }
-    bool hasLiveStream() const override { return m_hasLiveStream; }
-    void setHasLiveStream(bool live) override { m_hasLiveStream = live; }
-    bool shouldStartSegmentWriter() const override { return m_shouldStartSegmentWriter; }
-    bool startsRemoteServer() const { return m_startRemoteServer; }
-    // Starts the project's remote server when the capture asks for one and none runs, stops it when it does not.
-    void updateCaptureRemoteServer();
-    // Starts the project's web hook when the capture asks for one and there is none, or stops it.
-    void updateCaptureWebHook();
-    bool startsWebHook() const { return m_startWebHook; }
 
     // Recording and its overlays (VideoViewRecording.cpp).
-    void recordingDidStart();
-    void captureDidFinish(int engineIndex);
-    void recordingClockTick();
     void rebuildCameraInformation();
     void refreshCameraInformation(int index);
     void removeCameraInformation();
-    double storedCaptureOffset(int index) const;
     // A stopwatch button: starts or stops the offset count of camera `tag`; `clear` (Shift) clears its offset.
     void setOffset(int tag, bool clear);
     void storeCaptureOffset(double seconds, int index);
@@ -108,22 +91,6 @@ public:
     QLabel* recordingIcon() const { return m_recordingIcon; }
     QLabel* recordingTime() const { return m_recordingTime; }
     QLabel* droppedFrameBox() const { return m_droppedFrameBox; }
-    MediaTime recordedDuration() const { return m_recordedDuration; }
-    bool isRecordingClockRunning() const;
-
-    // What the engines report, on the main thread.
-    void engineDidUpdateCaptureDuration(CameraEngine& engine, MediaTime duration);
-    void engineDidOutputVideo(CameraEngine& engine, const CaptureVideoSample& sample);
-    void engineAudioLevel(CameraEngine& engine, int channel, float level);
-    void engineDidFail(CameraEngine& engine, CameraEngineError error, const std::optional<QString>& underlying,
-        bool isError);
-    void engineDroppedFrames(CameraEngine& engine, std::int32_t count);
-    void engineDidStartRecording(CameraEngine& engine, const std::optional<QString>& path);
-    void engineDidDiscardRecording(CameraEngine& engine, const QString& path);
-    void engineDidCreateSegmentationData(
-        CameraEngine& engine, const std::shared_ptr<fMP4SegmentationData>& store, const QString& path);
-    void engineFileTimeOffset(CameraEngine& engine, std::optional<double> seconds);
-    int engineIndex(const CameraEngine& engine) const;
 
     // Layout choice: the angle selector (item 0 is its fixed title, item k + 1 layout k), the dots over the video
     // (a dot's tag is its layout's index) and the switch they all lead to, which keeps play head and rate and
@@ -241,8 +208,14 @@ private:
     void prepareCaptureView();
     void tearDownCaptureView();
     void observeCaptureSettings();
-    void stopRecordingClock();
+    void showCaptureMode(bool on);
+    void showCaptureSetup();
+    void showRecordingStarted();
+    void showRecordedDuration();
     void recordingStopped();
+    void showFrame(int engineIndex, const CaptureVideoSample& sample);
+    void showAudioLevel(int meter, float level);
+    void showDroppedFrames();
     // A left-button press and move over the picture; true when the move began a drag out.
     void pictureMousePressed(const QPoint& globalPosition);
     bool pictureMouseMoved(const QPoint& globalPosition);
@@ -285,9 +258,6 @@ private:
     std::vector<OverlayTextField*> m_overlays;
 
     // Capture mode.
-    class CaptureDelegate;
-    std::shared_ptr<CaptureDelegate> m_captureDelegate;
-    std::vector<std::shared_ptr<CameraEngine>> m_cameraEngines;
     std::shared_ptr<AnglesPreview> m_anglesPreview;
     std::shared_ptr<AngleLayout> m_selectedAnglePreviewLayout;
     QWidget* m_captureView = nullptr;
@@ -296,7 +266,6 @@ private:
     QLabel* m_recordingIcon = nullptr;
     QLabel* m_recordingTime = nullptr;
     QLabel* m_droppedFrameBox = nullptr;
-    std::unique_ptr<QTimer> m_recordingClock;
     std::unique_ptr<QTimer> m_recordingBlink;
     std::unique_ptr<QTimer> m_captureDelayTimer;
     double m_captureDelayTimerSeconds = 0;
@@ -304,17 +273,7 @@ private:
     std::vector<QLabel*> m_cameraInformationLabels;
     std::vector<QToolButton*> m_cameraOffsetButtons;
     std::vector<VerticalLevelIndicator*> m_audioChannelIndicators;
-    std::vector<std::optional<double>> m_unloadedTime;
-    // Engines of the current stop still finishing their files: the recording has stopped when the last is done.
-    int m_enginesStopping = 0;
-    MediaTime m_recordedDuration = MediaTime::zero();
-    std::weak_ptr<Angle> m_currentFakeAngle;
-    bool m_shouldStartSegmentWriter = false;
-    bool m_hasLiveStream = false;
-    bool m_startRemoteServer = false;
-    bool m_startWebHook = false;
     std::vector<UserDefaults::ObservationToken> m_captureSettingsObservations;
-    bool m_holdsSleep = false;
 
     std::vector<ObserverToken> m_notificationTokens;
     std::optional<UserDefaults::ObservationToken> m_videoControlsObservation;

@@ -13,6 +13,7 @@
 #include "media/CaptureInputDevice.h"
 #include "project/ProjectAngles.h"
 #include "project/ProjectDocument.h"
+#include "project/RecordingSession.h"
 #include "remote/RemoteDispatch.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
@@ -89,6 +90,8 @@ struct CapturePane : PackageFixture {
         return engine;
     }
 
+    RecordingSession& session() { return document->recordingSession(); }
+
     bool capture(std::vector<std::shared_ptr<CameraEngine>> list, bool startRemoteServer = false)
     {
         CaptureHandOver handOver;
@@ -96,7 +99,7 @@ struct CapturePane : PackageFixture {
         const bool several = list.size() > 1;
         handOver.engines = std::move(list);
         std::optional<bool> done;
-        pane->updateCaptureSources(handOver, [&](bool success) { done = success; });
+        session().takeOver(handOver, [&](bool success) { done = success; });
         // The view is set up on the main loop after the hand-over's answer; a view still shown from an earlier
         // hand-over is not yet this one's.
         return waitUntil([&] { return done.has_value(); }) && *done && waitUntil([&] {
@@ -167,22 +170,22 @@ TEST_F(CapturePane, theLayoutDotsOverThePreviewChooseThePreviewLayout)
     EXPECT_EQ(pane->previewView()->views().size(), 1u);
     EXPECT_EQ(pane->angleDots().size(), layouts.size());
 
-    pane->stopCapture(false);
-    ASSERT_TRUE(waitUntil([&] { return pane->cameraEngines().empty() && pane->mainVideoPlayer()->isVisible(); }));
+    session().stopCapture(false);
+    ASSERT_TRUE(waitUntil([&] { return session().engines().empty() && pane->mainVideoPlayer()->isVisible(); }));
     ASSERT_TRUE(waitUntil([&] { return pane->multiAngleStackView()->parentWidget() == pane->mainVideoPlayer(); }));
     Preferences::remove(dotsMode);
 }
 
 TEST_F(CapturePane, stopCaptureOutsideCaptureModeDoesNothingAndInsideGivesThePlayerBack)
 {
-    pane->stopCapture(false);
+    session().stopCapture(false);
     EXPECT_FALSE(pane->captureMode());
     EXPECT_FALSE(pane->captureView()->isVisible());
 
     ASSERT_TRUE(capture({ camera(QStringLiteral("Tribune")) }));
-    pane->stopCapture(false);
+    session().stopCapture(false);
     EXPECT_FALSE(pane->captureMode());
-    ASSERT_TRUE(waitUntil([&] { return pane->cameraEngines().empty() && pane->mainVideoPlayer()->isVisible(); }));
+    ASSERT_TRUE(waitUntil([&] { return session().engines().empty() && pane->mainVideoPlayer()->isVisible(); }));
     EXPECT_FALSE(pane->captureView()->isVisible());
     EXPECT_TRUE(engines[0]->sessionStopped.load());
 }
@@ -221,7 +224,7 @@ TEST_F(CapturePane, theCameraRowShowsItsStoredOffset)
 
     // A Shift-click clears it.
     pane->setOffset(0, true);
-    EXPECT_DOUBLE_EQ(pane->storedCaptureOffset(0), 0);
+    EXPECT_DOUBLE_EQ(session().storedOffset(0), 0);
     EXPECT_FALSE(pane->cameraInformationLabels()[0]->text().contains(QStringLiteral("(+")));
 }
 
@@ -230,7 +233,7 @@ TEST_F(CapturePane, playRecordsEveryCameraIntoItsAngleAndStopEndsIt)
     ASSERT_TRUE(capture({ camera(QStringLiteral("Tribune")), camera(QStringLiteral("Goal")) }));
     pane->togglePlayPause();
     ASSERT_TRUE(waitUntil([&] { return document->mainVideo()->recording(); }, 60000));
-    EXPECT_TRUE(pane->isRecordingClockRunning());
+    EXPECT_TRUE(session().isRecordingClockRunning());
     const auto& angles = document->projectAngles().angles()->items;
     ASSERT_TRUE(waitUntil([&] { return angles[0]->videos().size() == 2 && angles[1]->videos().size() == 1; }, 60000));
     EXPECT_TRUE(QFileInfo(angles[1]->videos()[0]->url).fileName().startsWith(QStringLiteral("capture-")));
@@ -239,7 +242,7 @@ TEST_F(CapturePane, playRecordsEveryCameraIntoItsAngleAndStopEndsIt)
 
     pane->togglePlayPause();
     ASSERT_TRUE(
-        waitUntil([&] { return !document->mainVideo()->recording() && !pane->isRecordingClockRunning(); }, 60000));
+        waitUntil([&] { return !document->mainVideo()->recording() && !session().isRecordingClockRunning(); }, 60000));
     for (const auto& angle : angles)
         EXPECT_TRUE(QFileInfo::exists(angle->videos().back()->url));
 }
@@ -257,7 +260,7 @@ TEST_F(CapturePane, aRecordingUnderASecondLeavesNoAngleVideo)
     ASSERT_TRUE(path);
     pane->togglePlayPause();
     ASSERT_TRUE(
-        waitUntil([&] { return !document->mainVideo()->recording() && !pane->isRecordingClockRunning(); }, 60000));
+        waitUntil([&] { return !document->mainVideo()->recording() && !session().isRecordingClockRunning(); }, 60000));
     const auto& angle = document->projectAngles().angles()->items.front();
     // The removal goes behind the recording's append: once a later file has joined, neither can still come.
     document->projectAngles().appendAngleAsync(QStringLiteral("match.mp4"), std::nullopt, 0, 0);

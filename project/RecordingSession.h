@@ -1,0 +1,154 @@
+#pragma once
+
+#include "capture/CameraEngineError.h"
+#include "capture/CaptureHandOver.h"
+#include "media/MediaTime.h"
+
+#include <QObject>
+#include <QString>
+#include <QUuid>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class Angle;
+class CameraEngine;
+class ProjectDocument;
+class QTimer;
+class RecordingSessionAdapter;
+class fMP4SegmentationData;
+struct CaptureVideoSample;
+
+// One change of a recording session, as its views see it. `engine` is the camera's index; `frame` (for `frame`)
+// is its newest picture, valid while the signal runs; `meter` and `level` (for `audioLevel`) are the level meter's
+// index over every camera's channels and its value; `cleanup` (for `captureEnded`) says that the project closes.
+struct RecordingSessionChange {
+    enum class Kind {
+        engines, // the cameras were handed over: their previews are built anew
+        captureShown, // capture mode with cameras: their angles exist
+        sourcesWanted, // capture mode without cameras: the user is to choose some
+        captureMode, // capture mode turned on or off
+        captureEnded, // the engines have stopped and capture mode is left
+        recordingStarted,
+        recordingStopped,
+        duration, // the recording clock moved
+        frame,
+        audioLevel,
+        camera, // a camera's state, rate or offset changed
+        droppedFrames,
+    };
+    Kind kind = Kind::engines;
+    int engine = -1;
+    const CaptureVideoSample* frame = nullptr;
+    int meter = -1;
+    float level = 0;
+    bool cleanup = false;
+};
+
+// The recording of a project: its camera engines, one angle each, from the capture setup's hand-over until capture
+// ends. It names each round's files, starts and stops every angle's recording, keeps the recording clock that
+// drives the project time, the cameras' offsets, and the live output (the engines' live feeds, the remote server
+// and the web hook the capture asks for); what the engines record goes into the project's angles and live streams.
+// It needs no window: the video pane observes it through `changed` and sends the user's commands. Main thread.
+class RecordingSession : public QObject {
+    Q_OBJECT
+public:
+    explicit RecordingSession(ProjectDocument& document);
+    ~RecordingSession() override;
+
+    // --- the cameras
+    const std::vector<std::shared_ptr<CameraEngine>>& engines() const { return m_engines; }
+    // -1 for an engine not of this session.
+    int engineIndex(const CameraEngine& engine) const;
+    // Takes the engines over (stopping those before), starts or stops the remote server and the web hook as the
+    // hand-over asks, and enters capture mode on a later turn of the main loop; `completion` runs then.
+    void takeOver(CaptureHandOver handOver, std::function<void(bool)> completion = {});
+
+    // --- capture mode
+    bool captureMode() const { return m_captureMode; }
+    // Switches the project with it; capture clears the window's video state.
+    void setCaptureMode(bool on);
+    // Enters capture mode: with cameras, each gets its angle; without, the views are asked to let the user choose.
+    void startCapture();
+    // Stops the recording and the engines, then leaves capture mode; `cleanup` skips rebuilding the angles (the
+    // project is closing).
+    void stopCapture(bool cleanup);
+    // The preview layout shown; leaving capture, the project goes on in its layout of the same identity.
+    void setShownLayout(std::optional<QUuid> layout) { m_shownLayout = layout; }
+
+    // --- recording rounds
+    // Every camera records into a file of its own in the videos folder; the round has started when the first does.
+    void startRecording();
+    // A second stop while the cameras finish their files stops nothing more.
+    void stopRecording();
+    bool isRecordingClockRunning() const;
+    // The recorded length of the running round.
+    MediaTime recordedDuration() const { return m_recordedDuration; }
+    // The count of the last dropped-frame report.
+    std::int32_t droppedFrames() const { return m_droppedFrames; }
+
+    // --- capture offsets: a camera's delay, stored for its device and trimmed off its running recording
+    double storedOffset(int index) const;
+    void storeOffset(double seconds, int index);
+
+    // --- live output
+    // Whether the hand-over asked for live output, and whether the live stream is produced now.
+    bool shouldStartSegmentWriter() const { return m_shouldStartSegmentWriter; }
+    bool hasLiveStream() const { return m_hasLiveStream; }
+    bool startsRemoteServer() const { return m_startRemoteServer; }
+    bool startsWebHook() const { return m_startWebHook; }
+    // The remote server started or stopped during a recording: every engine's live feed follows, when the capture
+    // asked for live output.
+    void startLiveSegmentWriters();
+    void stopLiveSegmentWriters();
+
+    // --- what the engines report, on the main thread (RecordingSessionAdapter)
+    void engineDidUpdateCaptureDuration(CameraEngine& engine, MediaTime duration);
+    void engineDidOutputVideo(CameraEngine& engine, const CaptureVideoSample& sample);
+    void engineAudioLevel(CameraEngine& engine, int channel, float level);
+    void engineDidFail(
+        CameraEngine& engine, CameraEngineError error, const std::optional<QString>& underlying, bool isError);
+    void engineDroppedFrames(CameraEngine& engine, std::int32_t count);
+    void engineDidStartRecording(CameraEngine& engine, const std::optional<QString>& path);
+    void engineDidDiscardRecording(CameraEngine& engine, const QString& path);
+    void engineDidChangeFrameRate(CameraEngine& engine);
+    void engineDidCreateSegmentationData(
+        CameraEngine& engine, const std::shared_ptr<fMP4SegmentationData>& store, const QString& path);
+    void engineFileTimeOffset(CameraEngine& engine, std::optional<double> seconds);
+
+signals:
+    void changed(const RecordingSessionChange& change);
+
+private:
+    void announce(RecordingSessionChange::Kind kind, int engine = -1);
+    void enterCapture();
+    void captureStopped(bool cleanup, std::optional<QUuid> shownLayout);
+    void updateRemoteServer();
+    void updateWebHook();
+    void recordingDidStart();
+    void recordingClockTick();
+    void captureDidFinish(int engineIndex);
+    void showUnloadedTime();
+    void stopEngines();
+
+    ProjectDocument& m_document;
+    std::shared_ptr<RecordingSessionAdapter> m_adapter;
+    std::vector<std::shared_ptr<CameraEngine>> m_engines;
+    bool m_captureMode = false;
+    std::optional<QUuid> m_shownLayout;
+    std::unique_ptr<QTimer> m_recordingClock;
+    MediaTime m_recordedDuration = MediaTime::zero();
+    // Engines of the current stop still finishing their files: the round has stopped when the last is done.
+    int m_enginesStopping = 0;
+    std::int32_t m_droppedFrames = 0;
+    std::weak_ptr<Angle> m_currentFakeAngle;
+    std::vector<std::optional<double>> m_unloadedTime;
+    bool m_shouldStartSegmentWriter = false;
+    bool m_hasLiveStream = false;
+    bool m_startRemoteServer = false;
+    bool m_startWebHook = false;
+    bool m_holdsSleep = false;
+};
