@@ -1,16 +1,23 @@
 #include "capture/CameraEngine.h"
+#include "capture/CaptureHandOver.h"
 #include "capture/CaptureDevice.h"
 #include "capture/OutputCodec.h"
 #include "capture/OutputFormat.h"
 #include "media/CaptureDeviceDiscovery.h"
 #include "media/CaptureInputDevice.h"
+#include "project/ProjectAngles.h"
 #include "project/ProjectDocument.h"
+#include "project/RecordingSession.h"
 #include "tests/common/TestSupport.h"
 #include "timeline/Highlight.h"
 #include "timeline/Row.h"
 #include "timeline/Timeline.h"
+#include "video/Angle.h"
+#include "video/AngleVideo.h"
+#include "video/Angles.h"
 #include "video/MainVideo.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -136,4 +143,62 @@ TEST(CameraEngineThreadsTest, capturingEngineFlagsReadFromTheMainThread)
     engine->isCapturing = false;
     engine->stopSession();
     EXPECT_GT(reads, 0);
+}
+
+// Two stand-in cameras record through the project's recording session, which names their files and brings the
+// engines' reports (pictures, clock readings, starts and stops) to the main thread, while the main thread tags at
+// the project time the session's clock drives: run under ThreadSanitizer by scripts/tsan.
+TEST(CameraEngineThreadsTest, twoCamerasRecordThroughTheProjectsSessionWhileTheMainThreadTags)
+{
+    QTemporaryDir folder;
+    const QString package = folder.filePath(QStringLiteral("Threads.Qorlproject"));
+    ASSERT_TRUE(QDir().mkpath(package + QStringLiteral("/videos")));
+    ProjectDocument document;
+    document.setFileUrl(package);
+    MainVideo* video = document.mainVideo();
+    const auto row = document.timeline()->addRow(QStringLiteral("Shot"), Qt::red, false);
+    const auto settings = OutputFormats::find(QStringLiteral("SD 360"))->videoSettings(*OutputCodecs::all()[0]);
+    CaptureHandOver handOver;
+    for (const char* graph : { "testsrc2=size=320x240:rate=30", "smptehdbars=size=320x240:rate=30" }) {
+        const QString name = QStringLiteral("Camera %1").arg(handOver.engines.size() + 1);
+        const auto description
+            = CaptureDeviceDiscovery::filterGraphCamera(name, QString::fromLatin1(graph), 320, 240, 30);
+        auto engine = CameraEngine::create(name,
+            CaptureDevice::initWithAVDevice(description.name, std::make_shared<CaptureInputDevice>(description)),
+            nullptr, settings, std::nullopt, nullptr, nullptr, true);
+        engine->startSession();
+        handOver.engines.push_back(engine);
+    }
+    RecordingSession& session = document.recordingSession();
+    std::optional<bool> began;
+    session.takeOver(handOver, [&](bool success) { began = success; });
+    ASSERT_TRUE(waitUntil([&] { return began.has_value(); }, 60000));
+    ASSERT_TRUE(*began);
+    session.startRecording();
+    ASSERT_TRUE(waitUntil([&] { return video->recording(); }, 60000));
+
+    int tags = 0;
+    double lastTag = -1;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const double at = video->currentTime();
+            if (at >= lastTag + 0.5) {
+                row->addHighlight(std::make_shared<Highlight>(row, at, at + 0.25));
+                lastTag = at;
+                ++tags;
+            }
+            return at >= 2.5;
+        },
+        120000));
+    session.stopRecording();
+    ASSERT_TRUE(waitUntil([&] { return !video->recording() && !session.isRecordingClockRunning(); }, 60000));
+    const auto& angles = document.projectAngles().angles()->items;
+    ASSERT_EQ(angles.size(), 2u);
+    ASSERT_TRUE(waitUntil([&] { return angles[0]->videos().size() == 1 && angles[1]->videos().size() == 1; }, 60000));
+    for (const auto& angle : angles)
+        EXPECT_GT(QFileInfo(angle->videos().front()->url).size(), 0) << angle->videos().front()->url.toStdString();
+    EXPECT_GE(tags, 2);
+    EXPECT_EQ(row->highlights().size(), std::size_t(tags));
+    session.stopCapture(true);
+    EXPECT_TRUE(waitUntil([&] { return session.engines().empty(); }, 60000));
 }
