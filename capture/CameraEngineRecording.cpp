@@ -163,6 +163,12 @@ void CameraEngine::processVideo(const CaptureVideoSample& sample)
     const double arrived = mediaTime();
     CaptureVideoSample arrivedSample = sample;
     arrivedSample.arrival = arrived;
+    // A burst its source held back is the start of a camera's return, not the writer's lateness: it is neither
+    // dropped nor counted against the bound below (the source bounds its hold).
+    if (sample.heldBack) {
+        m_lockQueue.async([this, arrivedSample, arrived] { recordVideoSample(arrivedSample, arrived); });
+        return;
+    }
     // Once the file is written, a lock queue a second behind drops the picture (counted) rather than queue it
     // into lateness: the pictures behind the writer's creation still wait for it.
     const int limit = queuedPictureLimit();

@@ -437,6 +437,7 @@ void IPCaptureReader::releaseHeld(const std::shared_ptr<IPCaptureDelegate>& dele
     for (auto& entry : held) {
         if (auto* picture = std::get_if<CaptureVideoSample>(&entry)) {
             picture->time = (picture->time + move).convertScale(picture->time.timescale());
+            picture->heldBack = true;
             sendPicture(std::move(*picture), delegate);
         } else {
             auto& sound = std::get<CaptureAudioSample>(entry);

@@ -21,6 +21,9 @@ struct CaptureVideoSample {
     // The picture as its decoder made it (planar YUV of the stream's size), where the source decodes one: what the
     // recording encodes, so that `image` is only the display's copy.
     std::shared_ptr<const AVFrame> decoded;
+    // Handed over in one burst with others its source held back on purpose (a network camera's first pictures
+    // while the timing of its new connection was judged): placed by its time, so not late however it queues.
+    bool heldBack = false;
 };
 
 // One block of captured sound as the device delivered it: interleaved samples of every channel.

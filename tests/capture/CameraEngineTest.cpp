@@ -328,3 +328,43 @@ TEST(CameraEngineTest, theLockQueueHoldsASecondOfTheCamerasPictures)
         engine->stopSession();
     }
 }
+
+// A network camera back after a drop-out hands over the pictures it held while its new connection's timing was
+// judged, seconds of them at once: behind a stalled writer they all wait for it, none dropped, and they leave the
+// bound to the camera's live pictures after them.
+TEST(CameraEngineTest, aBurstHeldBackByTheSourceIsRecordedWhole)
+{
+    auto engine = CameraEngine::create(QStringLiteral("Main"), cameraAt(30), nullptr, hd720Settings, std::nullopt,
+        std::make_shared<RecordingDelegate>(), nullptr, false);
+    auto writer = std::make_shared<StalledWriter>();
+    engine->setVideoWriter(writer);
+    QTemporaryDir project;
+    engine->prepareRecording(project.filePath(QStringLiteral("videos/capture-1.mov")));
+    ASSERT_TRUE(engine->isCapturing.load());
+    // Measured over the drop-out: the bound is at its floor.
+    engine->receivedFrameRate(6);
+    const int limit = engine->queuedPictureLimit();
+    CaptureVideoSample sample;
+    sample.image = QImage(16, 16, QImage::Format_ARGB32);
+    sample.image.fill(Qt::gray);
+    int index = 0;
+    const auto deliver = [&](int count, bool heldBack) {
+        for (int each = 0; each < count; ++each, ++index) {
+            sample.sequence = index;
+            sample.time = MediaTime(index, 30);
+            sample.heldBack = heldBack;
+            engine->processVideo(sample);
+        }
+    };
+    deliver(1, false);
+    ASSERT_TRUE(waitUntil([&] { return writer->video.load() == 1; }, 10000));
+    const int burst = 90;
+    deliver(burst, true);
+    EXPECT_EQ(engine->droppedFrames.load(), 0);
+    deliver(limit + 5, false);
+    EXPECT_EQ(engine->droppedFrames.load(), 5);
+    writer->release();
+    EXPECT_TRUE(waitUntil([&] { return writer->video.load() == 1 + burst + limit; }, 10000));
+    engine->hasError = true;
+    engine->stopSession();
+}
