@@ -276,9 +276,12 @@ bool VideoWriter::appendVideoSample(const CaptureVideoSample& sample)
         // A full queue: the picture before stays on screen until the next one the encoder takes.
         if (m_fileWriter->status() == AssetWriter::Status::Writing)
             countRefusedPicture();
-        // Still the newest picture: the one held to the stop, or through an absence.
-        m_lastPicture = sample.image;
-        m_lastDecoded = useDecoded ? sample.decoded : nullptr;
+        // Still the newest picture: the one held to the stop, or through an absence. Not behind a refused repeat:
+        // the repeats tried again hold the picture before the absence, not one from after it.
+        if (repeats != Repeats::refused) {
+            m_lastPicture = sample.image;
+            m_lastDecoded = useDecoded ? sample.decoded : nullptr;
+        }
         return false;
     }
     m_timeline->pictureWritten(*picture);
