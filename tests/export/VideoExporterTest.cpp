@@ -456,12 +456,14 @@ TEST_F(VideoExporterTest, NormalJobsRunInTurnAndAStandaloneJobRunsBesideThem)
     };
     first->exportTo(target(QStringLiteral("first.mov")), false, QStringLiteral("Highest"));
     second->exportTo(target(QStringLiteral("second.mov")), false, QStringLiteral("Highest"));
+    // Both normal jobs are in their group, and the badge counts them, while the first runs (judged before the
+    // standalone job is asked for: on a busy machine the first may end before that one starts).
+    EXPECT_TRUE(waitUntil(
+        [] { return exportSerialGroup().count() == 2 && DockProgress::badgeLabel() == QStringLiteral("+2"); }));
     beside->exportTo(target(QStringLiteral("beside.mov")), false, QStringLiteral("Highest"));
     // Both groups have a running job at once.
     EXPECT_TRUE(waitUntil(
         [] { return exportSerialGroup().activeElement() && standaloneExportSerialGroup().activeElement(); }));
-    EXPECT_EQ(exportSerialGroup().count(), 2u);
-    EXPECT_TRUE(waitUntil([] { return DockProgress::badgeLabel() == QStringLiteral("+2"); }));
     ASSERT_TRUE(
         waitUntil([&] { return firstReports->ended() && secondReports->ended() && besideReports->ended(); }, 120000));
     EXPECT_TRUE(firstEndedBeforeSecondStarted);
