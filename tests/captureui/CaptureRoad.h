@@ -6,10 +6,12 @@
 #include "app/ui/SplashWindowController.h"
 #include "capture/ui/CaptureDeviceSelectionWindow.h"
 #include "project/ProjectDocument.h"
+#include "tests/common/TestSupport.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -59,6 +61,17 @@ struct CaptureRoad {
             if (auto* found = qobject_cast<ProjectDocument*>(document.get()); found && found->captureMode())
                 return found;
         return nullptr;
+    }
+
+    // Closes every document and the setup window, then the start window and the documents' controller.
+    void end()
+    {
+        for (const auto& document : documents->documents())
+            document->close();
+        spinEventLoop(100);
+        CaptureDeviceSelectionWindow::close();
+        splash.reset();
+        documents.reset();
     }
 
     std::unique_ptr<QorlDocumentController> documents;

@@ -338,8 +338,6 @@ TEST(CaptureSetupWindow, oneCallerCamerasAddedThroughTheFormRecordThroughTheCapt
     ASSERT_TRUE(rtmp.isListening() && http.isListening());
 
     CaptureRoad road;
-    auto& documents = road.documents;
-    auto& splash = road.splash;
     auto* controller = road.setupWindow;
     ASSERT_TRUE(controller);
     auto* outline = controller->menuViewController();
@@ -435,10 +433,5 @@ TEST(CaptureSetupWindow, oneCallerCamerasAddedThroughTheFormRecordThroughTheCapt
     }
 
     SkinnedAlert::setTestResponder({});
-    for (const auto& document : documents->documents())
-        document->close();
-    spinEventLoop(100);
-    CaptureDeviceSelectionWindow::close();
-    splash.reset();
-    documents.reset();
+    road.end();
 }

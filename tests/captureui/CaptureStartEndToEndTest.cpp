@@ -153,8 +153,6 @@ TEST(CaptureStartEndToEnd, fromTheStartWindowToTwoRecordedAngles)
         QTimer::singleShot(0, &alert, [&alert] { alert.pressButton(0); });
     });
     CaptureRoad road;
-    auto& documents = road.documents;
-    auto& splash = road.splash;
     auto* controller = road.setupWindow;
     ASSERT_TRUE(controller);
     auto* outline = controller->menuViewController();
@@ -385,7 +383,7 @@ TEST(CaptureStartEndToEnd, fromTheStartWindowToTwoRecordedAngles)
     project->close();
     spinEventLoop(100);
     std::shared_ptr<Document> reopened;
-    documents->openDocument(
+    road.documents->openDocument(
         packagePath, true, [&](std::shared_ptr<Document> document, bool, const std::optional<Error>& error) {
             EXPECT_FALSE(error);
             reopened = document;
@@ -409,15 +407,10 @@ TEST(CaptureStartEndToEnd, fromTheStartWindowToTwoRecordedAngles)
 
     SkinnedAlert::setTestResponder({});
     VariableReplacementDialog::setTestResponder({});
-    for (const auto& document : documents->documents())
-        document->close();
     // Its windows observe the settings this test installed: gone before them.
     reopened.reset();
-    spinEventLoop(100);
-    CaptureDeviceSelectionWindow::close();
+    road.end();
     CaptureDeviceDiscovery::setProvider({});
-    splash.reset();
-    documents.reset();
     CoreDataController::setShared(nullptr);
     UserDefaults::setStandardForTesting(nullptr);
 }

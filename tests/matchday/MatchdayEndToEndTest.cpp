@@ -6,13 +6,9 @@
 
 #include "webserver/RemoteServer.h"
 #include "webserver/ui/RemoteServerIncomingConnectionPopOver.h"
-#include "app/QorlDocumentController.h"
 #include "app/ui/AnalyserViewController.h"
-#include "app/ui/CaptureDeviceSelectionWindowController.h"
 #include "app/ui/MainWindowController.h"
 #include "app/ui/SkinnedAlert.h"
-#include "app/ui/SplashViewController.h"
-#include "app/ui/SplashWindowController.h"
 #include "capture/CameraConnection.h"
 #include "capture/CameraEngine.h"
 #include "capture/CapturePresetSources.h"
@@ -38,6 +34,7 @@
 #include "tests/webserver/RemoteServerPeer.h"
 #include "tests/capture/RecordingProbe.h"
 #include "tests/capture/StreamServer.h"
+#include "tests/captureui/CaptureRoad.h"
 #include "tests/common/TestSupport.h"
 #include "tests/matchday/MatchdaySupport.h"
 #include "tests/media/MediaFixtures.h"
@@ -53,14 +50,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QJsonObject>
-#include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -120,26 +114,6 @@ QTemporaryDir& home()
 {
     static QTemporaryDir folder;
     return folder;
-}
-
-void answerSavePanel(const QString& path)
-{
-    auto* timer = new QTimer(qApp);
-    timer->setInterval(50);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, path] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* dialog = qobject_cast<QFileDialog*>(widget);
-            auto* field = dialog && dialog->isVisible() ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
-                                                       : nullptr;
-            if (!field)
-                continue;
-            field->setText(path);
-            QTest::keyClick(field, Qt::Key_Return);
-            timer->deleteLater();
-            return;
-        }
-    });
-    timer->start();
 }
 
 // Spins the event loop until `seconds` of the wall clock have passed since `since`.
@@ -205,14 +179,8 @@ private:
         m_tribune = std::make_unique<StreamServer>(StreamServer::Transport::rtsp, stream);
         m_goal = std::make_unique<StreamServer>(StreamServer::Transport::rtsp, stream);
 
-        endSharedDocumentController();
-        m_documents = std::make_unique<QorlDocumentController>();
-        CaptureDeviceSelectionWindowController::install();
-        m_splash = std::make_unique<SplashWindowController>();
-        m_splash->showWindow();
-        m_splash->contentViewController()->newCaptureButton()->click();
-        auto* controller
-            = dynamic_cast<CaptureDeviceSelectionWindowController*>(CaptureDeviceSelectionWindow::windowController());
+        m_road = std::make_unique<CaptureRoad>();
+        auto* controller = m_road->setupWindow;
         if (!controller)
             return fail(QStringLiteral("no capture setup window"));
         auto* outline = controller->menuViewController();
@@ -275,12 +243,7 @@ private:
         answerSavePanel(home().filePath(QStringLiteral("Match day.Qorlproject")));
         setup->startCaptureButton->click();
         if (!waitUntil(
-                [&] {
-                    for (const auto& document : m_documents->documents())
-                        if (auto* found = qobject_cast<ProjectDocument*>(document.get()))
-                            m_project = found;
-                    return m_project && m_project->captureMode();
-                },
+                [&] { return (m_project = m_road->capturingProject()) != nullptr; },
                 60000))
             return fail(QStringLiteral("the project did not enter capture mode"));
         m_window = SkinnedProjectWindows::mainWindowController(*m_project);
@@ -428,15 +391,11 @@ private:
             m_project->remoteDispatch()->setRemoteServer(nullptr);
         }
         SkinnedAlert::setTestResponder({});
-        if (m_documents) {
-            for (const auto& document : m_documents->documents())
-                document->close();
-        }
-        spinEventLoop(100);
+        if (m_road)
+            m_road->end();
         CaptureDeviceSelectionWindow::close();
         CaptureDeviceDiscovery::setProvider({});
-        m_splash.reset();
-        m_documents.reset();
+        m_road.reset();
         CoreDataController::setShared(nullptr);
         UserDefaults::setStandardForTesting(nullptr);
     }
@@ -444,8 +403,7 @@ private:
     std::shared_ptr<CoreDataController> m_database;
     std::unique_ptr<StreamServer> m_tribune;
     std::unique_ptr<StreamServer> m_goal;
-    std::unique_ptr<QorlDocumentController> m_documents;
-    std::unique_ptr<SplashWindowController> m_splash;
+    std::unique_ptr<CaptureRoad> m_road;
     ProjectDocument* m_project = nullptr;
     MainWindowController* m_window = nullptr;
     VideoViewController* m_pane = nullptr;
