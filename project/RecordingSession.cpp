@@ -158,13 +158,17 @@ void RecordingSession::takeOver(CaptureHandOver handOver, std::function<void(boo
     });
 }
 
+QString RecordingSession::serverName() const
+{
+    const QString name = m_document.displayName();
+    return name.isEmpty() ? localized("Unknown", "Unknown name for item") : name;
+}
+
 void RecordingSession::updateRemoteServer()
 {
     const auto& dispatch = m_document.remoteDispatch();
     if (dispatch && m_startRemoteServer && !dispatch->remoteServer()) {
-        const QString name = m_document.displayName();
-        dispatch->setRemoteServer(
-            RemoteServer::start(name.isEmpty() ? localized("Unknown", "Unknown name for item") : name, &m_document));
+        dispatch->setRemoteServer(RemoteServer::start(serverName(), &m_document));
     } else if (dispatch && !m_startRemoteServer && dispatch->remoteServer()) {
         dispatch->remoteServer()->stop();
         dispatch->setRemoteServer(nullptr);
@@ -177,9 +181,7 @@ void RecordingSession::updateWebHook()
 {
     const auto& dispatch = m_document.remoteDispatch();
     if (dispatch && m_startWebHook && !dispatch->webHook()) {
-        const QString name = m_document.displayName();
-        dispatch->setWebHook(
-            WebHook::start(name.isEmpty() ? localized("Unknown", "Unknown name for item") : name, &m_document));
+        dispatch->setWebHook(WebHook::start(serverName(), &m_document));
     } else if (dispatch && !m_startWebHook && dispatch->webHook()) {
         dispatch->webHook()->stop();
         NotificationCenter::defaultCenter().post(QString::fromLatin1(NotificationName::remoteUpdateRemoteClients));

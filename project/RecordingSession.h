@@ -126,6 +126,8 @@ private:
     void announce(RecordingSessionChange::Kind kind, int engine = -1);
     void enterCapture();
     void captureStopped(bool cleanup, std::optional<QUuid> shownLayout);
+    // The project's name as the remote server and the web hook announce it.
+    QString serverName() const;
     void updateRemoteServer();
     void updateWebHook();
     void recordingDidStart();
