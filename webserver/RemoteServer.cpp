@@ -14,7 +14,6 @@
 #include "services/PreferenceIdentifier.h"
 #include "services/SystemInformation.h"
 
-#include <QDir>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -209,7 +208,6 @@ void RemoteServer::stop()
         m_server->close();
     m_server.reset();
     m_waitingTimer.reset();
-    removeCache();
     m_document = WeakHost<RemoteProjectHost>();
     const auto closing = m_connectionsLock.write([&] {
         std::vector<std::shared_ptr<RemoteConnection>> all = std::move(m_connectedClients);
@@ -236,13 +234,6 @@ std::optional<quint16> RemoteServer::port() const
     if (!m_server || !m_server->isListening())
         return std::nullopt;
     return m_server->serverPort();
-}
-
-const QString& RemoteServer::uniqueID()
-{
-    if (m_uniqueID.isEmpty())
-        m_uniqueID = Functions::randomString(32);
-    return m_uniqueID;
 }
 
 std::vector<std::shared_ptr<RemoteConnection>> RemoteServer::readConnectedClients() const
@@ -342,15 +333,6 @@ void RemoteServer::broadcast(int code, const QVariantMap& payload)
     }
     // One hand-off to the network thread for every device.
     RemoteConnection::sendEach(*action, outgoing);
-}
-
-void RemoteServer::removeCache()
-{
-    if (m_uniqueID.isEmpty())
-        return; // never made
-    const QString folder = QDir(Functions::temporaryItemsURL()).filePath(m_uniqueID);
-    if (QDir(folder).exists() && !QDir(folder).removeRecursively())
-        log(QStringLiteral("Can't remove cache directory with uniqueid ") + m_uniqueID);
 }
 
 void RemoteServer::acceptStreams(QTcpSocket* socket)

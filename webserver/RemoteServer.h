@@ -90,8 +90,6 @@ public:
     // The port it listens on; nothing once stopped.
     std::optional<quint16> port() const;
     qint64 version() const { return m_version; }
-    // 32 random characters naming the server's cache folder.
-    const QString& uniqueID();
     // The process's listening remote servers and web hooks; a manual port choice skips them. Main thread.
     static std::vector<int>& remoteServerPortsInUse();
 
@@ -118,7 +116,6 @@ public:
     // The accepted connections that may receive `action`, in arrival order: a watch gets only its short list.
     std::vector<std::shared_ptr<RemoteConnection>> clientsForAction(RemoteConnectionAction action) const;
     void addincomingConnection(RemoteServerIncomingConnection record);
-    void removeCache();
     // Counts the action unless it only reports state, adds "version" and sends to `clientsForAction`; a peer
     // older than build 3100 gets "mode" 4 (playing) as 0.
     void broadcast(int action, const QVariantMap& payload) override;
@@ -271,6 +268,5 @@ private:
     std::vector<RemoteServerIncomingConnection> m_incomingConnections;
     WaitingClock m_waitingClock;
     std::unique_ptr<QTimer> m_waitingTimer;
-    QString m_uniqueID;
     bool m_registered = false;
 };
