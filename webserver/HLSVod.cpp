@@ -49,7 +49,8 @@ QString HLSVod::keyFor(const QUuid& angle, const std::vector<RemoteHighlight>& h
 
 QString HLSVod::projectFolder(const QString& projectKey)
 {
-    return QDir(Functions::cacheItemsURL()).filePath(QStringLiteral("QorlWebServer/") + projectKey);
+    const QString cache = Functions::cacheItemsURL();
+    return cache.isEmpty() ? QString() : QDir(cache).filePath(QStringLiteral("QorlWebServer/") + projectKey);
 }
 
 QByteArray HLSVod::playlistText(
@@ -81,7 +82,10 @@ std::shared_ptr<HLSVod> HLSVod::initForHighlights(Project project, const QUuid& 
 {
     std::shared_ptr<HLSVod> stream(new HLSVod());
     stream->m_uuid = keyFor(angle, highlights);
-    stream->m_url = QDir(projectFolder(project.key)).filePath(stream->m_uuid);
+    const QString folder = projectFolder(project.key);
+    if (folder.isEmpty())
+        return nullptr;
+    stream->m_url = QDir(folder).filePath(stream->m_uuid);
     stream->m_project = std::move(project);
     stream->m_angle = angle;
     stream->m_remoteHighlights = std::move(highlights);

@@ -43,7 +43,7 @@ public:
     // The stream key: the SHA-256 of the angle's upper-case UUID text followed by the highlights' "start-end"
     // pieces joined by ",", in 64 lower-case hexadecimal digits.
     static QString keyFor(const QUuid& angle, const std::vector<RemoteHighlight>& highlights);
-    // The folder of the project's on-demand streams (0700, in the user's cache).
+    // The folder of the project's on-demand streams (0700, in the user's cache); empty without a usable cache.
     static QString projectFolder(const QString& projectKey);
     // The VOD playlist of `highlights` in segments of `vodSegmentDuration`, naming its files under
     // "/<project>/<key>/".

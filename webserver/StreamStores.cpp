@@ -14,7 +14,9 @@ void dropVodStreams(const QString& documentKey, const StreamStores::VodStreams& 
 {
     for (const auto& [key, stream] : streams)
         stream->drop();
-    QDir(HLSVod::projectFolder(documentKey)).removeRecursively();
+    // An empty name would be the working folder.
+    if (const QString folder = HLSVod::projectFolder(documentKey); !folder.isEmpty())
+        QDir(folder).removeRecursively();
 }
 
 } // namespace

@@ -143,7 +143,9 @@ void AutoUpdateViewController::viewDidAppear()
 
 QString AutoUpdateViewController::destinationFileUrl()
 {
-    return QDir(Functions::temporaryItemsURL()).filePath(QStringLiteral("Quorlane.deb"));
+    // Nothing without a private folder: a bare name would land in whatever folder the program runs in.
+    const QString folder = Functions::temporaryItemsURL();
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral("Quorlane.deb"));
 }
 
 void AutoUpdateViewController::installPressed()
@@ -277,7 +279,7 @@ void AutoUpdateViewController::showReady()
 void AutoUpdateViewController::install()
 {
     // Out of the temporary folder, which the quit empties, to where the installer can still read it; checked again
-    // there, since the temporary folder is shared.
+    // there, as the copy is what the installer opens.
     const AvailableVersion& offered = AvailableVersion::shared();
     QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
     if (downloads.isEmpty())

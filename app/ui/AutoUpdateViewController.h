@@ -31,7 +31,7 @@ public:
     QProgressBar* progressBar() const { return m_progressBar; }
     QLabel* progressLabel() const { return m_progressLabel; }
     bool readyToInstall() const { return m_readyToInstall; }
-    // Where the package is downloaded to.
+    // Where the package is downloaded to; empty when this run has no private temporary folder.
     static QString destinationFileUrl();
     UpdateDownload* download() const { return m_download; }
 
