@@ -637,7 +637,7 @@ int differingPixels(const QImage& a, const QImage& b)
 } // namespace
 
 // Every registered kind, drawn with its own tool in the overlay, shows there, reads back from its stored form as
-// itself and shows in the exported picture; a kind without a tool or a reader fails here.
+// itself and shows in the exported picture; a kind without a tool or a reader, or a tool without a kind, fails here.
 TEST_F(ExportDrawingsTest, EveryRegisteredKindIsDrawnStoredReadBackAndExported)
 {
     QImage frame(pictureWidth, pictureHeight, QImage::Format_RGB32);
@@ -646,6 +646,11 @@ TEST_F(ExportDrawingsTest, EveryRegisteredKindIsDrawnStoredReadBackAndExported)
     Export plainExport = exportOf(highlightWith({}), true);
     const QImage plain = frameAt(plainExport.tool.get(), 1.0);
 
+    // A tool whose kind the stored side does not list would draw what reads back as nothing.
+    for (const DrawingToolKind& tool : DrawingToolKind::all()) {
+        if (tool.type != DrawingObjectType::none)
+            EXPECT_NE(DrawingKind::find(tool.type), nullptr) << tool.toolTip << ": a tool without a registered kind";
+    }
     for (const DrawingKind& kind : DrawingKind::all()) {
         SCOPED_TRACE(kind.name);
         const DrawingToolKind& toolKind = DrawingToolKind::of(kind.type);
