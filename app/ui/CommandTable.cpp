@@ -13,6 +13,8 @@
 #include <QRegularExpression>
 #include <QToolBar>
 
+#include <algorithm>
+
 namespace {
 
 using Place = Command::Place;
@@ -114,6 +116,17 @@ std::vector<Command> registeredCommands()
     return commands;
 }
 
+// The command of that id, which must name the place it is put in: the table's places are where the test looks.
+const Command& placed(const QString& id, Place place)
+{
+    const Command* command = CommandTable::find(id);
+    if (!command)
+        qFatal("no command \"%s\" in the command table", qPrintable(id));
+    if (std::find(command->places.begin(), command->places.end(), place) == command->places.end())
+        qFatal("the command \"%s\" does not list the place it is put in", qPrintable(id));
+    return *command;
+}
+
 void countMenuClick(Action action)
 {
     AnalyticsManager::shared().track(
@@ -139,9 +152,7 @@ const Command* CommandTable::find(const QString& id)
 
 QAction* CommandTable::addMenuItem(QMenu* menu, const QString& id, Command::Place place, MainWindowController* window)
 {
-    const Command* command = find(id);
-    if (!command)
-        qFatal("no command \"%s\" in the command table", qPrintable(id));
+    const Command* command = &placed(id, place);
     QString title = localized(command->title, command->titleComment);
     QAction* action = menu->addAction(QString());
     if (place == Place::startMenu) {
@@ -168,9 +179,7 @@ QAction* CommandTable::addMenuItem(QMenu* menu, const QString& id, Command::Plac
 QAction* CommandTable::addToolbarItem(
     QToolBar* toolbar, const QString& id, MainWindowController* window, QAction* before)
 {
-    const Command* command = find(id);
-    if (!command)
-        qFatal("no command \"%s\" in the command table", qPrintable(id));
+    const Command* command = &placed(id, Place::toolbar);
     auto* action = new QAction(command->toolbarTitle ? localized(command->toolbarTitle, "toolbar item")
                                                      : localized(command->title, command->titleComment),
         toolbar);
