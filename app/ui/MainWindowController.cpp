@@ -591,7 +591,10 @@ void MainWindowController::askToSaveChanges(std::function<void(bool mayClose)> c
     }
     const QString message = localized("Do you want to save the changes made to the project “%@”?",
         "question when an edited project closes", document->displayName());
-    const QStringList buttons { localized("Save", "button that saves before closing"),
+    // Open read-only, it cannot be saved in place: its edits can only go to another place.
+    const bool readOnly = document->isReadOnly();
+    const QStringList buttons { readOnly ? localized("Save As…", "button that saves elsewhere before closing")
+                                         : localized("Save", "button that saves before closing"),
         localized("Don't Save", "button that closes without saving"), localized("Cancel", "default cancel button") };
     QPointer<MainWindowController> self(this);
     document->setCloseQuestionOpen(true);
@@ -612,13 +615,16 @@ void MainWindowController::askToSaveChanges(std::function<void(bool mayClose)> c
             completion(false);
             return;
         }
-        if (!document->fileUrl().isEmpty()) {
+        if (!document->fileUrl().isEmpty() && !document->isReadOnly()) {
             // The save action shows its own error; a failed save keeps the window open.
             document->saveDocument([completion](const std::optional<Error>& error) { completion(!error); });
             return;
         }
+        // A read-only project's panel opens beside it.
+        const QString folder
+            = document->fileUrl().isEmpty() ? QString() : QFileInfo(document->fileUrl()).absolutePath();
         const QString path = QFileDialog::getSaveFileName(self->window(),
-            localized("Choose where to save the project.", "save panel message"), QString(),
+            localized("Choose where to save the project.", "save panel message"), folder,
             localized(
                 "Projects (*.%@)", "save panel file type", QString::fromLatin1(ProjectDocument::packageExtension)));
         if (path.isEmpty()) {

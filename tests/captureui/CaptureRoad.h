@@ -6,38 +6,12 @@
 #include "app/ui/SplashWindowController.h"
 #include "capture/ui/CaptureDeviceSelectionWindow.h"
 #include "project/ProjectDocument.h"
+#include "tests/common/SavePanelAnswer.h"
 #include "tests/common/TestSupport.h"
 
-#include <QApplication>
-#include <QFileDialog>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QTest>
-#include <QTimer>
 
 #include <memory>
-
-// Answers the next save panel with `path`.
-inline void answerSavePanel(const QString& path)
-{
-    auto* timer = new QTimer(qApp);
-    timer->setInterval(50);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, path] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* dialog = qobject_cast<QFileDialog*>(widget);
-            if (!dialog || !dialog->isVisible())
-                continue;
-            auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            if (!field)
-                continue;
-            field->setText(path);
-            QTest::keyClick(field, Qt::Key_Return);
-            timer->deleteLater();
-            return;
-        }
-    });
-    timer->start();
-}
 
 // The road into a capture as a new user takes it: the application's documents, the start window, "Capture" on it
 // and the capture setup window it opens (null when none opened).
