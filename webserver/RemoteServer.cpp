@@ -467,11 +467,20 @@ void RemoteServer::addincomingConnection(RemoteServerIncomingConnection record)
     }
     record.waitingSinceMs = waitingNow();
     enum class Outcome { added, known, full };
+    std::optional<RemoteServerIncomingConnection> displaced;
     const Outcome outcome = m_connectionsLock.write([&] {
         if (std::any_of(m_incomingConnections.begin(), m_incomingConnections.end(), same))
             return Outcome::known;
-        if (int(m_incomingConnections.size()) >= maximumWaitingDevices)
-            return Outcome::full;
+        if (int(m_incomingConnections.size()) >= maximumWaitingDevices) {
+            // One address that fills the list with made-up devices makes room from its own: its oldest goes for a
+            // device from an address with fewer waiting.
+            const auto crowded = mostCrowdedWaiting();
+            if (crowded == m_incomingConnections.end() || crowded->address == record.address
+                || waitingFrom(crowded->address) <= waitingFrom(record.address) + 1)
+                return Outcome::full;
+            displaced = *crowded;
+            m_incomingConnections.erase(crowded);
+        }
         m_incomingConnections.push_back(std::move(record));
         return Outcome::added;
     });
@@ -479,8 +488,35 @@ void RemoteServer::addincomingConnection(RemoteServerIncomingConnection record)
         logAbout(*connection, QStringLiteral("Too many devices waiting for an answer, closed the one with ID ") + peerText(record.deviceID));
         connection->close();
     }
+    // Closed outside the lock: a closing connection calls back.
+    if (const auto other = displaced ? displaced->connection.lock() : nullptr) {
+        logAbout(*other, QStringLiteral("Too many devices waiting for an answer from %1, closed the one with ID ")
+                .arg(displaced->address) + peerText(displaced->deviceID));
+        other->close();
+    }
     if (outcome == Outcome::added)
         postIncomingClients();
+}
+
+qsizetype RemoteServer::waitingFrom(const QString& address) const
+{
+    return std::count_if(m_incomingConnections.begin(), m_incomingConnections.end(),
+        [&](const RemoteServerIncomingConnection& each) { return each.address == address; });
+}
+
+std::vector<RemoteServerIncomingConnection>::iterator RemoteServer::mostCrowdedWaiting()
+{
+    // The oldest of the address with the most waiting; the list is in the order they came.
+    auto crowded = m_incomingConnections.end();
+    qsizetype most = 0;
+    for (auto each = m_incomingConnections.begin(); each != m_incomingConnections.end(); ++each) {
+        const qsizetype count = waitingFrom(each->address);
+        if (count > most) {
+            most = count;
+            crowded = each;
+        }
+    }
+    return crowded;
 }
 
 qint64 RemoteServer::waitingNow() const

@@ -116,6 +116,10 @@ public:
     // The accepted connections that may receive `action`, in arrival order: a watch gets only its short list.
     std::vector<std::shared_ptr<RemoteConnection>> clientsForAction(RemoteConnectionAction action) const;
     void addincomingConnection(RemoteServerIncomingConnection record);
+    // Of the waiting devices, with the connections lock held: how many came from `address`, and the oldest of the
+    // address with the most.
+    qsizetype waitingFrom(const QString& address) const;
+    std::vector<RemoteServerIncomingConnection>::iterator mostCrowdedWaiting();
     // Counts the action unless it only reports state, adds "version" and sends to `clientsForAction`; a peer
     // older than build 3100 gets "mode" 4 (playing) as 0.
     void broadcast(int action, const QVariantMap& payload) override;

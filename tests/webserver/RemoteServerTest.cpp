@@ -265,6 +265,33 @@ TEST_F(RemoteServerTest, WaitingStrangersAreCappedTimedOutAndNeverKeepAListedDev
     EXPECT_FALSE(listed.closed());
 }
 
+// One stranger making up devices fills the waiting list: a device from another address is still asked about, in
+// place of the stranger's oldest, and the stranger's own next one is refused.
+TEST_F(RemoteServerTest, AnAddressThatFillsTheWaitingListMakesRoomFromItsOwn)
+{
+    const auto server = start();
+    const QHostAddress stranger(QStringLiteral("127.0.0.2"));
+    std::vector<TestPeer*> madeUp;
+    for (int i = 0; i < RemoteServer::maximumWaitingDevices; ++i) {
+        madeUp.push_back(&device(*server, QStringLiteral("Made up %1").arg(i), QStringLiteral("made-up-%1").arg(i), {}, stranger));
+        // In order, so that the first is the oldest.
+        ASSERT_TRUE(waitUntil([&] { return int(server->readIncomingConnections().size()) == i + 1; }));
+    }
+    TestPeer& ipad = device(*server, QStringLiteral("Bench iPad"), QStringLiteral("ipad-1"));
+    ASSERT_TRUE(madeUp.front()->waitUntilClosed());
+    const auto waiting = server->readIncomingConnections();
+    ASSERT_EQ(int(waiting.size()), RemoteServer::maximumWaitingDevices);
+    EXPECT_EQ(waiting.back().deviceID, QStringLiteral("ipad-1"));
+    EXPECT_EQ(waiting.back().address, QStringLiteral("127.0.0.1"));
+    EXPECT_TRUE(logged().contains("Too many devices waiting for an answer from 127.0.0.2, closed the one with ID made-up-0"));
+
+    TestPeer& more = device(*server, QStringLiteral("Made up more"), QStringLiteral("made-up-more"), {}, stranger);
+    ASSERT_TRUE(more.waitUntilClosed());
+    spinEventLoop(200); // for what must not happen
+    EXPECT_FALSE(ipad.closed());
+    EXPECT_TRUE(std::none_of(madeUp.begin() + 1, madeUp.end(), [](TestPeer* each) { return each->closed(); }));
+}
+
 TEST_F(RemoteServerTest, AnAcceptedDeviceReconnectsUnaskedOnlyUnderItsIdentityAndName)
 {
     const auto server = start();
