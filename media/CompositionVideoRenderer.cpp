@@ -3,6 +3,7 @@
 #include "media/CompositionRequest.h"
 #include "media/FrameGrabber.h"
 #include "media/MediaAsset.h"
+#include "media/PictureYuv.h"
 #include "media/RenderContext.h"
 #include "media/TransformVideoCompositor.h"
 #include "media/VideoComposition.h"
@@ -21,8 +22,9 @@ public:
     {
     }
 
-    // Nothing in a gap or past the end; an error when the file cannot be read.
-    Expected<std::optional<VideoFrame>, MediaError> frameAt(const MediaTime& time)
+    // Nothing in a gap or past the end; an error when the file cannot be read. With `asDecoded`, the frame as
+    // decoded (VideoFrame::decoded) and no picture; nothing either where the file's pictures are turned.
+    Expected<std::optional<VideoFrame>, MediaError> frameAt(const MediaTime& time, bool asDecoded = false)
     {
         const CompositionSegment* segment = nullptr;
         for (const auto& candidate : m_segments)
@@ -43,10 +45,24 @@ public:
                 return opened.error();
             found = m_grabbers.emplace(path, std::move(*opened)).first;
         }
-        auto frame = found->second->frameAt(segment->sourceTime(time));
+        FrameGrabber& grabber = *found->second;
+        if (asDecoded && grabber.track().rotationDegrees != 0)
+            return std::optional<VideoFrame>();
+        auto frame = asDecoded ? grabber.decodedFrameAt(segment->sourceTime(time))
+                               : grabber.frameAt(segment->sourceTime(time));
         if (!frame)
             return frame.error();
         return std::optional<VideoFrame>(std::move(*frame));
+    }
+
+    // The natural size of the segment's picture at `time`, as shown; empty in a gap.
+    QSize sizeAt(const MediaTime& time) const
+    {
+        for (const auto& segment : m_segments)
+            if (segment.targetRange.containsTime(time) && !segment.isEmpty() && segment.asset)
+                if (const MediaTrack* source = segment.asset->track(segment.sourceTrackID))
+                    return source->displaySize();
+        return {};
     }
 
     std::int32_t trackID;
@@ -91,6 +107,35 @@ void CompositionVideoRenderer::cancelPending()
 {
     if (m_compositor)
         m_compositor->cancelAllPendingRequests();
+}
+
+std::optional<MediaError> CompositionVideoRenderer::renderInto(
+    const MediaTime& time, AVFrame& frame, const QString& outputPath)
+{
+    // Only what is drawn over a picture needs it in 32 bits: the rest stays as decoded, scaled once.
+    auto instruction = m_videoComposition->instructionAt(time);
+    const bool laidOver = m_videoComposition->animationTool && (!instruction || instruction->enablePostProcessing());
+    if (instruction && !laidOver) {
+        for (auto& source : m_sources) {
+            const QSize size = source->sizeAt(time);
+            if (size.isEmpty() || m_compositor->soleFullFrameTrackID(*instruction, time, size) != source->trackID)
+                continue;
+            auto decoded = source->frameAt(time, true);
+            if (!decoded)
+                return decoded.error();
+            if (!*decoded || !(*decoded)->decoded)
+                break;
+            if (!writeDecodedToFrame(*(*decoded)->decoded, frame, m_decodedScaler))
+                return MediaError(MediaErrorCode::EncodingFailed, outputPath);
+            return std::nullopt;
+        }
+    }
+    auto rendered = render(time);
+    if (!rendered)
+        return rendered.error();
+    if (!writePictureToFrame(*rendered, frame, m_pictureScaler))
+        return MediaError(MediaErrorCode::EncodingFailed, outputPath);
+    return std::nullopt;
 }
 
 Expected<QImage, MediaError> CompositionVideoRenderer::render(const MediaTime& time)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "media/CompositionSegment.h"
+#include "media/FFmpegPointers.h"
 #include "media/MediaError.h"
 #include "media/MediaTime.h"
 #include "platform/Expected.h"
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class ExportTrackFrames;
@@ -36,6 +38,12 @@ public:
 
     // The picture shown at `time`; black where no instruction or source covers it.
     Expected<QImage, MediaError> render(const MediaTime& time);
+    // The same picture written into an encoder's frame (writable, of its own size and format; BT.709 limited
+    // range). Where the compositor would draw one source frame onto the whole picture and nothing is laid over
+    // it, that frame is scaled straight into the encoder's format by the filter the decoders' pictures are
+    // scaled with (see FrameGrabberScaler), never through a 32-bit picture. `outputPath` is named where the
+    // conversion fails.
+    std::optional<MediaError> renderInto(const MediaTime& time, AVFrame& frame, const QString& outputPath);
     void cancelPending();
 
 private:
@@ -43,4 +51,6 @@ private:
     std::vector<std::unique_ptr<ExportTrackFrames>> m_sources;
     std::shared_ptr<VideoCompositor> m_compositor;
     std::shared_ptr<RenderContext> m_renderContext;
+    ScaleContextPointer m_pictureScaler;
+    ScaleContextPointer m_decodedScaler;
 };

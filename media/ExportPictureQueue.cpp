@@ -1,10 +1,6 @@
 #include "media/ExportPictureQueue.h"
 
 #include "media/CompositionVideoRenderer.h"
-#include "media/PictureYuv.h"
-
-#include <QImage>
-
 #include <algorithm>
 
 ExportPictureQueue::ExportPictureQueue(std::unique_ptr<CompositionVideoRenderer> renderer, Setup setup)
@@ -44,7 +40,6 @@ void ExportPictureQueue::push(Item item)
 
 void ExportPictureQueue::draw()
 {
-    ScaleContextPointer scaler;
     for (int64_t index = 0;; ++index) {
         FramePointer frame;
         {
@@ -66,11 +61,6 @@ void ExportPictureQueue::draw()
             push({});
             return;
         }
-        auto rendered = m_renderer->render(time);
-        if (!rendered) {
-            push({ nullptr, rendered.error() });
-            return;
-        }
         if (!frame) {
             frame.reset(av_frame_alloc());
             if (frame) {
@@ -82,8 +72,12 @@ void ExportPictureQueue::draw()
             }
         }
         // A frame given back may still be referenced by the encoder; writing makes it its own again.
-        if (!frame || av_frame_make_writable(frame.get()) < 0 || !writePictureToFrame(*rendered, *frame, scaler)) {
+        if (!frame || av_frame_make_writable(frame.get()) < 0) {
             push({ nullptr, MediaError(MediaErrorCode::EncodingFailed, m_setup.outputPath) });
+            return;
+        }
+        if (auto error = m_renderer->renderInto(time, *frame, m_setup.outputPath)) {
+            push({ nullptr, std::move(*error) });
             return;
         }
         frame->pts = index;

@@ -37,16 +37,6 @@ struct DecodedFrame {
 
 enum class DecodeStep { Frame, End, Failed };
 
-struct PicturePoolFreer {
-    void operator()(AVBufferPool* pool) const { av_buffer_pool_uninit(&pool); }
-};
-
-void freeConvertedFrame(void* frame)
-{
-    auto* owned = static_cast<AVFrame*>(frame);
-    av_frame_free(&owned);
-}
-
 } // namespace
 
 struct FrameGrabber::Private {
@@ -60,10 +50,8 @@ struct FrameGrabber::Private {
     FramePointer scratch;
     const AVCodec* decoder = nullptr;
     FrameGrabberScaler scaling;
-    // Buffers of converted pictures, reused once their pictures are gone: a new 8 MB buffer a frame would
-    // fault its pages in every time.
-    std::unique_ptr<AVBufferPool, PicturePoolFreer> pictures;
-    size_t pictureBytes = 0;
+    // Set while a caller takes the decoded frames as they are: no picture is converted.
+    bool convertsPictures = true;
     MediaTrack track;
     std::unique_ptr<FrameMemoryBudget::Member> budget;
     int64_t frameBytes = 0; // one decoded frame
@@ -127,7 +115,6 @@ struct FrameGrabber::Private {
         packets.reset();
         scratch.reset(av_frame_alloc());
         scaling.reset();
-        pictures.reset();
         openDecoder();
     }
 
@@ -345,55 +332,32 @@ struct FrameGrabber::Private {
         return natural.scaled(bounds, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
     }
 
-    // Scaled and converted once, straight into the size asked for; the picture owns the converted
-    // frame's buffer, so nothing is copied afterwards.
     Expected<QImage, MediaError> convert(const AVFrame* frame)
     {
-        QSize size = outputSize(frame);
-        SwsContext* context = scaling.scalerFor(frame, size, options.conversionThreads);
-        if (!context)
-            return MediaError(MediaErrorCode::DecodingFailed, path,
-                QStringLiteral("no conversion from %1")
-                    .arg(QString::fromUtf8(av_get_pix_fmt_name(static_cast<AVPixelFormat>(frame->format)))));
-        FramePointer converted(av_frame_alloc());
-        if (!converted)
-            return MediaError(MediaErrorCode::DecodingFailed, path);
-        converted->width = size.width();
-        converted->height = size.height();
-        converted->format = AV_PIX_FMT_RGB32;
-        const int stride = FFALIGN(size.width() * 4, 64);
-        const size_t bytes = size_t(stride) * size_t(size.height());
-        if (!pictures || bytes != pictureBytes) {
-            pictures.reset(av_buffer_pool_init(bytes, nullptr));
-            pictureBytes = bytes;
-        }
-        converted->buf[0] = pictures ? av_buffer_pool_get(pictures.get()) : nullptr;
-        if (!converted->buf[0])
-            return MediaError(MediaErrorCode::DecodingFailed, path, QStringLiteral("out of memory"));
-        converted->data[0] = converted->buf[0]->data;
-        converted->linesize[0] = stride;
-        if (SwsContext* shrinker = scaling.shrinker()) {
-            int result = sws_scale_frame(shrinker, scaling.shrunk(), frame);
-            if (result < 0)
-                return MediaError(MediaErrorCode::DecodingFailed, path, ffmpegErrorText(result));
-        }
-        int result = sws_scale_frame(context, converted.get(), scaling.shrinker() ? scaling.shrunk() : frame);
-        if (result < 0)
-            return MediaError(MediaErrorCode::DecodingFailed, path, ffmpegErrorText(result));
-        AVFrame* owned = converted.release();
-        QImage image(owned->data[0], owned->width, owned->height, owned->linesize[0], QImage::Format_RGB32,
-            &freeConvertedFrame, owned);
+        auto image = scaling.picture(frame, outputSize(frame), options.conversionThreads);
+        if (!image)
+            return MediaError(MediaErrorCode::DecodingFailed, path, image.error());
         if (options.appliesRotation && track.rotationDegrees != 0)
-            return image.transformed(QTransform().rotate(track.rotationDegrees));
-        return image;
+            return image->transformed(QTransform().rotate(track.rotationDegrees));
+        return std::move(*image);
     }
 
     FrameGrabber::Result deliver(int index)
     {
         const DecodedFrame& decoded = ring[index];
-        auto image = convert(decoded.frame.get());
+        std::shared_ptr<const AVFrame> asDecoded;
+        Expected<QImage, MediaError> image = QImage();
+        if (convertsPictures)
+            image = convert(decoded.frame.get());
+        else
+            asDecoded.reset(av_frame_clone(decoded.frame.get()), [](const AVFrame* frame) {
+                auto* owned = const_cast<AVFrame*>(frame);
+                av_frame_free(&owned);
+            });
         if (!image)
             return image.error();
+        if (!convertsPictures && !asDecoded)
+            return MediaError(MediaErrorCode::DecodingFailed, path, QStringLiteral("out of memory"));
         const auto next = size_t(index) + 1 < ring.size() ? ring[index + 1].pts : packets.nextFrameAfter(decoded.pts);
         const int64_t fallback = decoded.frame->pkt_duration > 0 ? decoded.frame->pkt_duration : frameTicks;
         const int64_t duration = next ? *next - decoded.pts : fallback;
@@ -401,7 +365,7 @@ struct FrameGrabber::Private {
         const AVFrame* source = decoded.frame.get();
         VideoColorDescription colors { int(source->color_primaries), int(source->color_trc), int(source->colorspace),
             source->interlaced_frame ? 2 : 1 };
-        return VideoFrame { std::move(*image), timeOf(decoded.pts), timeOf(duration), colors };
+        return VideoFrame { std::move(*image), timeOf(decoded.pts), timeOf(duration), colors, std::move(asDecoded) };
     }
 
     FrameGrabber::Result failure() const { return MediaError(MediaErrorCode::NoFrame, path); }
@@ -612,6 +576,14 @@ FrameGrabber::Result FrameGrabber::frameAt(const MediaTime& time, std::function<
     d->abandoned = std::move(abandoned);
     auto frame = frameAt(time);
     d->abandoned = nullptr;
+    return frame;
+}
+
+FrameGrabber::Result FrameGrabber::decodedFrameAt(const MediaTime& time)
+{
+    d->convertsPictures = false;
+    auto frame = frameAt(time);
+    d->convertsPictures = true;
     return frame;
 }
 

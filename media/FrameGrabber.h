@@ -50,6 +50,9 @@ public:
     Result frameAt(const MediaTime& time);
     // The same, given up early (NoFrame) once `abandoned` says a later request made it useless.
     Result frameAt(const MediaTime& time, std::function<bool()> abandoned);
+    // The same frame as it was decoded (`VideoFrame::decoded`: its own size and format, not turned), no picture
+    // made: for a caller that scales it itself. Decoding goes on from it as after frameAt.
+    Result decodedFrameAt(const MediaTime& time);
     // A quick stand-in for the frame at `time` while the user drags: the key frame before it, one picture decoded
     // after a seek (or the exact frame when it is at hand). NoFrame where decoding on reaches the exact frame as soon.
     Result keyFrameBefore(const MediaTime& time);

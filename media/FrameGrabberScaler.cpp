@@ -3,10 +3,17 @@
 extern "C" {
 #include <libavutil/cpu.h>
 #include <libavutil/opt.h>
+#include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
 
 namespace {
+
+void freeConvertedFrame(void* frame)
+{
+    auto* owned = static_cast<AVFrame*>(frame);
+    av_frame_free(&owned);
+}
 
 ScaleContextPointer makeGrabberScaler(QSize from, AVPixelFormat format, QSize to, AVPixelFormat toFormat, int threads)
 {
@@ -69,8 +76,43 @@ SwsContext* FrameGrabberScaler::scalerFor(const AVFrame* frame, QSize size, int 
     return m_scaler.get();
 }
 
+Expected<QImage, QString> FrameGrabberScaler::picture(const AVFrame* frame, QSize size, int threads)
+{
+    SwsContext* context = scalerFor(frame, size, threads);
+    if (!context)
+        return QStringLiteral("no conversion from %1")
+            .arg(QString::fromUtf8(av_get_pix_fmt_name(static_cast<AVPixelFormat>(frame->format))));
+    FramePointer converted(av_frame_alloc());
+    if (!converted)
+        return QStringLiteral("out of memory");
+    converted->width = size.width();
+    converted->height = size.height();
+    converted->format = AV_PIX_FMT_RGB32;
+    const int stride = FFALIGN(size.width() * 4, 64);
+    const size_t bytes = size_t(stride) * size_t(size.height());
+    if (!m_pictures || bytes != m_pictureBytes) {
+        m_pictures.reset(av_buffer_pool_init(bytes, nullptr));
+        m_pictureBytes = bytes;
+    }
+    converted->buf[0] = m_pictures ? av_buffer_pool_get(m_pictures.get()) : nullptr;
+    if (!converted->buf[0])
+        return QStringLiteral("out of memory");
+    converted->data[0] = converted->buf[0]->data;
+    converted->linesize[0] = stride;
+    if (m_shrinker) {
+        if (int result = sws_scale_frame(m_shrinker.get(), m_shrunk.get(), frame); result < 0)
+            return ffmpegErrorText(result);
+    }
+    if (int result = sws_scale_frame(context, converted.get(), m_shrinker ? m_shrunk.get() : frame); result < 0)
+        return ffmpegErrorText(result);
+    AVFrame* owned = converted.release();
+    return QImage(owned->data[0], owned->width, owned->height, owned->linesize[0], QImage::Format_RGB32,
+        &freeConvertedFrame, owned);
+}
+
 void FrameGrabberScaler::reset()
 {
+    m_pictures.reset();
     m_scaler.reset();
     m_shrinker.reset();
     m_shrunk.reset();

@@ -2,7 +2,14 @@
 
 #include "media/FFmpegPointers.h"
 
+#include <QImage>
 #include <QSize>
+#include <QString>
+
+#include "platform/Expected.h"
+
+#include <cstddef>
+#include <memory>
 
 // The frame grabber's conversion of decoded pictures into RGB pictures of a size: its swscale contexts, made again
 // only when the pictures' setup changes. 4:2:0 pictures shown smaller are scaled in YUV first (`shrinker`, into
@@ -16,9 +23,16 @@ public:
     // Set when the last scalerFor scales in YUV first.
     SwsContext* shrinker() const { return m_shrinker.get(); }
     AVFrame* shrunk() const { return m_shrunk.get(); }
+    // `frame` scaled and converted once, straight into a 32-bit picture of `size` that owns the converted buffer
+    // (nothing is copied afterwards); the reason where it cannot be.
+    Expected<QImage, QString> picture(const AVFrame* frame, QSize size, int threads);
     void reset();
 
 private:
+    struct PoolFreer {
+        void operator()(AVBufferPool* pool) const { av_buffer_pool_uninit(&pool); }
+    };
+
     // What the contexts were made for.
     struct Setup {
         int sourceWidth = 0, sourceHeight = 0, sourceFormat = -1;
@@ -31,4 +45,8 @@ private:
     ScaleContextPointer m_shrinker;
     FramePointer m_shrunk;
     Setup m_setup;
+    // Buffers of converted pictures, reused once their pictures are gone: a new 8 MB buffer a frame would fault
+    // its pages in every time.
+    std::unique_ptr<AVBufferPool, PoolFreer> m_pictures;
+    std::size_t m_pictureBytes = 0;
 };

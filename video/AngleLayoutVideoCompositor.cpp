@@ -59,6 +59,31 @@ void clearUncovered(QImage& output, const std::vector<std::pair<const QImage*, Q
     }
 }
 
+// Where position `index`'s picture of `size` goes, from its rows into the compositor's space.
+QTransform angleTransform(const AngleLayoutCompositionInstruction& instruction, size_t index, QSize size)
+{
+    const auto& angle = instruction.placedAngles()[index];
+    const double cw = instruction.singleVideoSize.width();
+    const double ch = instruction.singleVideoSize.height();
+    const double lw = instruction.layoutSize.width();
+    const double lh = instruction.layoutSize.height();
+    const double w = size.width();
+    const double h = size.height();
+    const QSizeF natural = angle.hasAngle ? angle.naturalSize : QSizeF(w, h);
+    const QSizeF reference = w > natural.width() ? QSizeF(w, h) : natural;
+    const double rw = reference.width();
+    const double rh = reference.height();
+    const AnglePosition& p = angle.position;
+    const QTransform placement = QTransform::fromTranslate(lw * p.x, (1 - p.y) * lh - ch * p.scale);
+    QTransform scaling = QTransform::fromScale(cw / rw * p.scale, ch / rh * p.scale);
+    if (rw > w || rh > h)
+        scaling *= QTransform::fromScale(rw / w, rh / h);
+    QTransform transform = scaling * placement * instruction.masterTransform;
+    if (angle.hasAngle && angle.rotateAngle != 0)
+        transform = QTransform().rotateRadians(angle.rotateAngle) * QTransform::fromTranslate(w, h) * transform;
+    return fromPictureRows(h) * transform;
+}
+
 } // namespace
 
 QString localizedDescription(AngleLayoutVideoCompositorError error)
@@ -181,6 +206,31 @@ void AngleLayoutVideoCompositor::Renderer::applyAttachments(const VideoColorDesc
     m_outputColors = colors;
 }
 
+std::int32_t AngleLayoutVideoCompositor::soleFullFrameTrackID(
+    const VideoCompositionInstruction& instruction, const MediaTime& time, QSize source) const
+{
+    const auto* layout = dynamic_cast<const AngleLayoutCompositionInstruction*>(&instruction);
+    if (!layout || layout->doNotRender || !layout->layout() || layout->placedAngles().size() != 1 || source.isEmpty())
+        return 0;
+    for (const auto& still : layout->stillFrames)
+        if (still && still->contains(time))
+            return 0;
+    const QSizeF master = layout->masterSize;
+    if (master.width() <= 0 || master.height() <= 0)
+        return 0;
+    // Upright, not mirrored, and onto every pixel of the output and no further (to a thousandth of a pixel).
+    const QTransform onto = angleTransform(*layout, 0, source) * toPixels(master.height(), 1, 1);
+    if (onto.type() > QTransform::TxScale || onto.m11() <= 0 || onto.m22() <= 0)
+        return 0;
+    const QRectF covered = onto.mapRect(QRectF(QPointF(0, 0), QSizeF(source)));
+    const double tolerance = 1e-3;
+    if (std::abs(covered.left()) > tolerance || std::abs(covered.top()) > tolerance
+        || std::abs(covered.right() - master.width()) > tolerance
+        || std::abs(covered.bottom() - master.height()) > tolerance)
+        return 0;
+    return layout->sourceTrackID(0);
+}
+
 AngleLayoutVideoCompositor::Renderer::RenderResult AngleLayoutVideoCompositor::Renderer::renderFrame(
     const CompositionRequest& request)
 {
@@ -271,12 +321,7 @@ AngleLayoutVideoCompositor::Renderer::RenderResult AngleLayoutVideoCompositor::R
     bool attachmentsTaken = false;
     // Last position first, so that the first ends up on top.
     std::vector<std::pair<const QImage*, QTransform>> draws;
-    const double cw = instruction->singleVideoSize.width();
-    const double ch = instruction->singleVideoSize.height();
-    const double lw = instruction->layoutSize.width();
-    const double lh = instruction->layoutSize.height();
     for (size_t i = placed.size(); i-- > 0;) {
-        const auto& angle = placed[i];
         const CompositionRequest::SourceFrame* source = request.sourceFrame(instruction->sourceTrackID(i));
         if (!source)
             continue;
@@ -284,21 +329,7 @@ AngleLayoutVideoCompositor::Renderer::RenderResult AngleLayoutVideoCompositor::R
             applyAttachments(source->colorDescription);
             attachmentsTaken = true;
         }
-        const double w = source->image.width();
-        const double h = source->image.height();
-        const QSizeF natural = angle.hasAngle ? angle.naturalSize : QSizeF(w, h);
-        const QSizeF reference = w > natural.width() ? QSizeF(w, h) : natural;
-        const double rw = reference.width();
-        const double rh = reference.height();
-        const AnglePosition& p = angle.position;
-        const QTransform placement = QTransform::fromTranslate(lw * p.x, (1 - p.y) * lh - ch * p.scale);
-        QTransform scaling = QTransform::fromScale(cw / rw * p.scale, ch / rh * p.scale);
-        if (rw > w || rh > h)
-            scaling *= QTransform::fromScale(rw / w, rh / h);
-        QTransform transform = scaling * placement * instruction->masterTransform;
-        if (angle.hasAngle && angle.rotateAngle != 0)
-            transform = QTransform().rotateRadians(angle.rotateAngle) * QTransform::fromTranslate(w, h) * transform;
-        draws.emplace_back(&source->image, fromPictureRows(h) * transform * pixels);
+        draws.emplace_back(&source->image, angleTransform(*instruction, i, source->image.size()) * pixels);
     }
     if (draws.empty())
         return std::monostate {};

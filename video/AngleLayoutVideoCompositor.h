@@ -35,6 +35,8 @@ public:
     void startRequest(std::shared_ptr<CompositionRequest> request) override;
     void cancelAllPendingRequests() override;
     void renderContextChanged(std::shared_ptr<RenderContext> context) override;
+    std::int32_t soleFullFrameTrackID(
+        const VideoCompositionInstruction& instruction, const MediaTime& time, QSize source) const override;
 
     // The largest output the highlight compositions render at, (0, 0, 3840, 2160).
     static const QRectF& maximumRenderRect();
