@@ -25,6 +25,8 @@
 
 #include <QPointer>
 
+#include <algorithm>
+
 namespace {
 
 // The annotations of a clip as they are now, deep: re-timing changes drawings and still frames in place.
@@ -56,18 +58,67 @@ struct Annotations {
         clip.setAnimatedDrawingInAngle(drawings);
         clip.setStillFramesInAngle(stillFrames);
     }
+    // Whether the clip still holds these: no drawing or still frame was made, changed or removed since.
+    bool heldBy(const HighlightProtocol& clip) const
+    {
+        const auto stored = [](const std::shared_ptr<AnimatedDrawing>& drawing) {
+            return drawing ? drawing->dictionaries() : std::nullopt;
+        };
+        const auto& held = clip.animatedDrawingInAngle();
+        if (held.has_value() != drawings.has_value() || (held && held->size() != drawings->size()))
+            return false;
+        if (held) {
+            for (const auto& [uuid, drawing] : *held) {
+                const auto kept = drawings->find(uuid);
+                if (kept == drawings->end() || stored(drawing) != stored(kept->second))
+                    return false;
+            }
+        }
+        const StillFramesInAngle& frames = clip.stillFramesInAngle();
+        if (frames.size() != stillFrames.size())
+            return false;
+        for (const auto& [uuid, list] : frames) {
+            const auto kept = stillFrames.find(uuid);
+            if (kept == stillFrames.end() || kept->second.size() != list.size())
+                return false;
+            for (size_t i = 0; i < list.size(); ++i)
+                if (!(*list[i] == *kept->second[i]))
+                    return false;
+        }
+        return true;
+    }
 };
 
-// Undo puts `before` back and offers redo of what it replaced, and so on.
-void registerAnnotationsUndo(UndoManager& manager, const std::shared_ptr<HighlightProtocol>& clip, Annotations before)
+// A clip's range before and after a trim; the drawings' times count from the clip's start, or from the video's
+// start for a clip that begins before it.
+struct Trim {
+    double fromStart, fromEnd, toStart, toEnd;
+
+    Trim reversed() const { return { toStart, toEnd, fromStart, fromEnd }; }
+    void retime(HighlightProtocol& clip) const
+    {
+        const double from = std::max(fromStart, 0.0);
+        clip.retimeAnnotations(from - std::max(toStart, 0.0), fromEnd - toEnd, fromEnd - from);
+    }
+};
+
+// Undo takes the annotations back across `trim` (from the range after it to the one before) and offers redo of
+// that, and so on. While they are as the trim left them (`after`), `before` comes back whole, drawings the trim cut
+// off included; once drawn on or changed since, they are re-timed back instead, so that no drawing made meanwhile
+// is lost or brought back.
+void registerAnnotationsUndo(UndoManager& manager, const std::shared_ptr<HighlightProtocol>& clip, Annotations before,
+    Annotations after, Trim trim)
 {
-    manager.registerUndo(clip.get(), [&manager, weak = std::weak_ptr<HighlightProtocol>(clip), before] {
+    manager.registerUndo(clip.get(), [&manager, weak = std::weak_ptr<HighlightProtocol>(clip), before, after, trim] {
         const auto shown = weak.lock();
         if (!shown)
             return;
         Annotations replaced = Annotations::of(*shown);
-        before.restore(*shown);
-        registerAnnotationsUndo(manager, shown, std::move(replaced));
+        if (after.heldBy(*shown))
+            before.restore(*shown);
+        else
+            trim.reversed().retime(*shown);
+        registerAnnotationsUndo(manager, shown, std::move(replaced), Annotations::of(*shown), trim.reversed());
     });
 }
 
@@ -253,10 +304,11 @@ std::optional<QString> SubVideoView::commitResize()
     UndoManager* manager = undoManagerOf(*clip, m_mainDocument);
     if (manager)
         manager->beginUndoGrouping();
+    const Trim trim { start, end, newStart, newEnd };
+    Annotations before = Annotations::of(*clip);
+    trim.retime(*clip);
     if (manager)
-        registerAnnotationsUndo(*manager, clip, Annotations::of(*clip));
-    const double length = start < 0 ? end : end - start;
-    clip->retimeAnnotations(std::max(start, 0.0) - newStart, end - newEnd, length);
+        registerAnnotationsUndo(*manager, clip, std::move(before), Annotations::of(*clip), trim);
     clip->setStartAndEnd(newStart, newEnd);
     if (manager)
         manager->endUndoGrouping();

@@ -73,6 +73,7 @@ struct SubVideoNavigator : SubVideoWindows {
     void TearDown() override
     {
         SkinnedAlert::setTestResponder({});
+        resizing.reset();
         SubVideoWindows::TearDown();
     }
 
@@ -93,6 +94,27 @@ struct SubVideoNavigator : SubVideoWindows {
         return view;
     }
     SubVideoWindowController* window() const { return windowOf(*document->subVideos().front()); }
+    // `clip` with a line from 0.5 s to 1.5 s in a window that resizes it, its range slider shown, with no undo step
+    // yet; none when it does not show.
+    SubVideoWindowController* openResizing(const std::shared_ptr<Highlight>& clip)
+    {
+        auto drawing = std::make_shared<AnimatedDrawing>();
+        drawing->add(testLine(), 0.5, 1.5);
+        clip->setAnimatedDrawingInCurrentAngle(drawing);
+        document->undoManager()->removeAllActions();
+        resizing = SubVideo::create(*document, { clip }, true);
+        if (!resizing)
+            return nullptr;
+        auto* controller = windowOf(*resizing);
+        SubVideoView* view = controller->subVideoView();
+        SubVideoVideoControlsViewController* controls = controller->videoControls();
+        RangeSlider& range = *controls->rangeSlider();
+        const bool shown = waitUntil([&] { return view->playerReadyToPlay() && view->isResizing(); }, 20000)
+            && waitUntil([&] { return controls->resizingMode(); })
+            && waitUntil([&] { return range.isVisible() && range.width() > 20; });
+        return shown ? controller : nullptr;
+    }
+    std::shared_ptr<SubVideo> resizing;
     bool picturesWaitedForFirstFrame = false;
     static double now(SubVideoView* view) { return view->player()->currentTime().seconds(); }
     static bool near(double a, double b) { return std::abs(a - b) < 0.05; }
@@ -321,22 +343,12 @@ TEST_F(SubVideoNavigator, TheCommentIsEditedAndBlanksRemoveIt)
 TEST_F(SubVideoNavigator, AResizedRangeIsKeptAsOneUndoStepAndAnEmptyOneIsRefused)
 {
     auto clip = tag(goal, 4, 6);
-    auto layout = clip->angleLayout();
-    ASSERT_NE(layout, nullptr);
-    auto drawing = std::make_shared<AnimatedDrawing>();
-    drawing->add(testLine(), 0.5, 1.5);
-    clip->setAnimatedDrawingInCurrentAngle(drawing);
-    document->undoManager()->removeAllActions();
-
-    auto subVideo = SubVideo::create(*document, { clip }, true);
-    ASSERT_NE(subVideo, nullptr);
-    auto* controller = windowOf(*subVideo);
+    ASSERT_NE(clip->angleLayout(), nullptr);
+    SubVideoWindowController* controller = openResizing(clip);
+    ASSERT_NE(controller, nullptr);
     SubVideoView* view = controller->subVideoView();
-    ASSERT_TRUE(waitUntil([&] { return view->playerReadyToPlay() && view->isResizing(); }, 20000));
     SubVideoVideoControlsViewController* controls = controller->videoControls();
-    ASSERT_TRUE(waitUntil([&] { return controls->resizingMode(); }));
     RangeSlider& range = *controls->rangeSlider();
-    ASSERT_TRUE(waitUntil([&] { return range.isVisible() && range.width() > 20; }));
     EXPECT_FALSE(controls->slider()->isVisible());
     // The start knob to 3 s, Tab, the end knob to 7 s.
     dragActiveKnob(range, 3);
@@ -379,6 +391,48 @@ TEST_F(SubVideoNavigator, AResizedRangeIsKeptAsOneUndoStepAndAnEmptyOneIsRefused
     controller->close();
     EXPECT_TRUE(waitUntil([&] { return !told.isEmpty(); }));
     EXPECT_NEAR(clip->end(), 6, 1e-9);
+}
+
+// A drawing made after a trim survives the trim's undo and redo: it moves with its moment of the video, and the
+// drawing from before the trim goes back to its own times.
+TEST_F(SubVideoNavigator, UndoingATrimKeepsTheDrawingsMadeAfterIt)
+{
+    auto clip = tag(goal, 4, 6);
+    SubVideoWindowController* controller = openResizing(clip);
+    ASSERT_NE(controller, nullptr);
+    SubVideoView* view = controller->subVideoView();
+    dragActiveKnob(*controller->videoControls()->rangeSlider(), 3); // the start a second earlier
+    EXPECT_FALSE(view->commitResize().has_value());
+    ASSERT_NEAR(clip->start(), 3, 1e-3);
+
+    // Drawn on afterwards, as the drawing tool keeps it: one second into the trimmed highlight.
+    const auto drawn = testLine();
+    clip->animatedDrawingInCurrentAngle()->add(drawn, 1, 2);
+    // The start of each drawing: the old one and the new one, by their keyframes' ids.
+    const auto starts = [&] {
+        std::map<QUuid, double> found;
+        if (const auto shown = clip->animatedDrawingInCurrentAngle())
+            for (const auto& owner : shown->objects)
+                for (const auto& keyframe : owner->objects)
+                    found[keyframe->uniqueID] = owner->start;
+        return found;
+    };
+    ASSERT_EQ(starts().size(), 2u);
+
+    ASSERT_TRUE(document->undoManager()->undo());
+    EXPECT_NEAR(clip->start(), 4, 1e-9);
+    auto undone = starts();
+    ASSERT_EQ(undone.size(), 2u) << "the drawing made after the trim is kept";
+    EXPECT_NEAR(undone[drawn->uniqueID], 0, 1e-6);
+    for (const auto& [id, start] : undone)
+        if (id != drawn->uniqueID)
+            EXPECT_NEAR(start, 0.5, 1e-6);
+
+    ASSERT_TRUE(document->undoManager()->redo());
+    EXPECT_NEAR(clip->start(), 3, 1e-3);
+    auto redone = starts();
+    ASSERT_EQ(redone.size(), 2u);
+    EXPECT_NEAR(redone[drawn->uniqueID], 1, 1e-6);
 }
 
 TEST_F(SubVideoNavigator, DraggedOutTheEntriesBecomeOnePlayableMovie)
