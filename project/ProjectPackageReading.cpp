@@ -318,8 +318,12 @@ std::optional<Error> ProjectDocument::readCurrentTimeline(
 {
     if (!timeline) {
         close();
-        return Error(localized("The project “%@” could not be opened. %@", "Error when a project's timeline is damaged",
-            check.packageName, timeline.error().localizedDescription()));
+        // Which of the package's files is damaged, and how.
+        const QString file = QFileInfo(TimelineFiles::timelineFilePath(fileUrl(), m_currentTimeline.value_or(QString())))
+                                 .fileName();
+        return Error(localized("The project “%@” could not be opened: its timeline file “%@” could not be read. %@",
+            "Error when a project's timeline is damaged", check.packageName, file,
+            timeline.error().localizedDescription()));
     }
     // A save cut short after its timeline left the settings one generation behind: the next save goes past both.
     const qint64 timelineGeneration = timeline->document.value(QLatin1String("file"))

@@ -498,7 +498,8 @@ Expected<QJsonObject> TimelineJsonFile::parse(const QByteArray& text)
     QJsonParseError error {};
     const QJsonDocument parsed = QJsonDocument::fromJson(text, &error);
     if (error.error != QJsonParseError::NoError)
-        return Error(localized("The timeline file is no valid JSON: %@", "timeline file error", error.errorString()));
+        return Error(localized("The timeline file is no valid JSON: %@ at byte %@.", "timeline file error",
+            error.errorString(), QString::number(error.offset)));
     if (!parsed.isObject())
         return Error(localized("The timeline file holds no timeline.", "timeline file error"));
     QJsonObject document = parsed.object();

@@ -2,10 +2,13 @@
 // wrong in words, and nothing is written into it.
 
 #include "app/QorlDocumentController.h"
+#include "platform/SerialQueue.h"
 #include "platform/UserDefaults.h"
 #include "services/Preferences.h"
 #include "tests/common/AlertAnswerer.h"
 #include "tests/common/TestSupport.h"
+#include "tests/common/SportDetectionFixtures.h"
+#include "video/FieldColorDetection.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -142,4 +145,50 @@ TEST_F(DamagedFiles, aTimelineReadInPartSaysWhatItLeftOut)
         EXPECT_TRUE(alert.contains(part)) << part << " not in: " << alert.toStdString();
     ASSERT_EQ(controller->documents().size(), 1u);
     controller->documents().front()->close();
+}
+
+// A timeline that does not parse refuses the project after its video was opened: the alert names the project, the
+// file and what is wrong, and the field colours detected for the video meanwhile are not written into the package,
+// as they are into the same project whole.
+TEST_F(DamagedFiles, aRefusedProjectWithAVideoGetsNoFieldColours)
+{
+    for (const bool damaged : { false, true }) {
+        SCOPED_TRACE(damaged ? "damaged" : "whole");
+        const QString project = sampleProject(damaged ? "Broken.Qorlproject" : "Whole.Qorlproject");
+        ASSERT_TRUE(QDir(project).mkpath("videos"));
+        ASSERT_TRUE(QFile::copy(SportDetectionFixtures::colourVideo("green", 12), QDir(project).filePath("videos/Match.mp4")));
+        QFile settings(QDir(project).filePath("project.plist"));
+        ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+        const QByteArray listed = settings.readAll().replace("</dict>",
+            "<key>angles</key><array><dict><key>uuid</key><string>9D6B6932-1A14-4A82-A854-44F525C8AA25</string>"
+            "<key>title</key><string>Main</string><key>videos</key><array><dict><key>filename</key>"
+            "<string>Match.mp4</string><key>start</key><real>0</real><key>duration</key><real>12</real>"
+            "</dict></array></dict></array></dict>");
+        settings.close();
+        ASSERT_TRUE(writeTestFile(settings.fileName(), listed));
+        if (damaged)
+            ASSERT_TRUE(writeTestFile(QDir(project).filePath("Match.json"), R"({"rows": [{"name": "A", "highl)"));
+        const QStringList before = contents(project);
+        const QDir colours(QDir(project).filePath("fieldColors"));
+
+        AlertAnswerer answerer([](const QString&, const QStringList&) { return 0; });
+        controller->openDocumentsAndShow({ project });
+        if (!damaged) {
+            EXPECT_TRUE(waitUntil([&] { return !colours.entryList(QDir::Files).isEmpty(); }))
+                << answerer.texts.join("\n").toStdString();
+            for (const auto& document : controller->documents())
+                document->close();
+            continue;
+        }
+        ASSERT_TRUE(waitUntil([&] { return !answerer.texts.filter("could not be opened").isEmpty(); }))
+            << answerer.texts.join("\n").toStdString();
+        const QString alert = answerer.texts.filter("could not be opened").first();
+        for (const char* part : { "Broken", "Match.json", "no valid JSON", "at byte" })
+            EXPECT_TRUE(alert.contains(part)) << part << " not in: " << alert.toStdString();
+        // The detection started for the video has ended, and what it handed back to the main thread has run.
+        FieldColorDetection::fieldColorsQueue().sync([] {});
+        spinEventLoop(200);
+        EXPECT_TRUE(controller->documents().empty());
+        EXPECT_EQ(contents(project).join("\n").toStdString(), before.join("\n").toStdString());
+    }
 }

@@ -314,12 +314,16 @@ TEST_F(PackageLinks, ProjectPackages)
         { "Match.json",
             { { Case::linkToFile, { linkOut("Match.json") } }, { Case::linkToFifo, { linkOut("Match.json") } },
                 { Case::linkToFolder, { linkOut("Match.json") } },
-                { Case::damaged, { QStringLiteral("The project “Sample” could not be opened.") } } } },
+                { Case::damaged,
+                    { QStringLiteral("The project “Sample” could not be opened: its timeline file “Match.json” could not "
+                                     "be read.") } } } },
         { "Training.json", {} },
         { "timeline.json",
             { { Case::linkToFile, { linkOut("timeline.json") } }, { Case::linkToFifo, { linkOut("timeline.json") } },
                 { Case::linkToFolder, { linkOut("timeline.json") } },
-                { Case::damaged, { QStringLiteral("The project “Sample” could not be opened.") } } } },
+                { Case::damaged,
+                    { QStringLiteral("The project “Sample” could not be opened: its timeline file “timeline.json” could not "
+                                     "be read.") } } } },
         { "playlists/Main.Qorlplaylist",
             { { Case::linkToFile, { {}, linkOut("playlists/Main.Qorlplaylist") } },
                 { Case::linkToFifo, { {}, linkOut("playlists/Main.Qorlplaylist") } },
