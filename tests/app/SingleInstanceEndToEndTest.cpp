@@ -7,6 +7,7 @@
 #include "tests/common/TestSupport.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -14,14 +15,17 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrl>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <memory>
 #include <utility>
 
 #include <signal.h>
@@ -103,28 +107,38 @@ struct SingleInstanceEndToEnd : ::testing::TestWithParam<bool> {
         application.start(QCoreApplication::applicationDirPath() + "/../Quorlane", arguments);
     }
 
-    // The titles of the first application's visible windows, through its grab socket; empty while it does not listen.
-    QStringList windowTitles() const
+    // The answer of an application to one command on its grab socket; empty while it does not listen.
+    static QByteArray ask(const QString& grab, const QByteArray& command)
     {
         QLocalSocket socket;
-        socket.connectToServer(grabSocket);
+        socket.connectToServer(grab);
         if (!socket.waitForConnected(1000))
             return {};
-        socket.write("windows\n");
+        socket.write(command + "\n");
+        // Whole once its last line says "ok" or "error".
         QByteArray answer;
-        while (!answer.endsWith("ok\n") && !answer.startsWith("error") && socket.waitForReadyRead(scaledMs(5000)))
+        const auto whole = [&answer] {
+            const QByteArray last = answer.chopped(answer.endsWith('\n') ? 1 : 0).split('\n').last();
+            return answer.endsWith('\n') && (last.startsWith("ok") || last.startsWith("error"));
+        };
+        while (!whole() && socket.waitForReadyRead(scaledMs(5000)))
             answer += socket.readAll();
+        return answer;
+    }
+    // The titles of an application's visible windows (the first's by default).
+    QStringList windowTitles(const QString& grab = {}) const
+    {
         QStringList titles;
-        for (const QByteArray& line : answer.split('\n'))
+        for (const QByteArray& line : ask(grab.isEmpty() ? grabSocket : grab, "windows").split('\n'))
             if (line.contains(" | "))
                 titles.append(QString::fromUtf8(line.left(line.indexOf(" | "))));
         return titles;
     }
     // Project windows are titled after their project.
-    int windowsTitled(const QString& title) const
+    int windowsTitled(const QString& title, const QString& grab = {}) const
     {
         int count = 0;
-        for (const QString& shown : windowTitles())
+        for (const QString& shown : windowTitles(grab))
             count += shown.startsWith(title) ? 1 : 0;
         return count;
     }
@@ -276,3 +290,66 @@ TEST_P(DBusActivation, openingADocumentThroughTheBusStartsTheApplicationOnce)
 
 INSTANTIATE_TEST_SUITE_P(OwnBus, DBusActivation, ::testing::Values(false),
     [](const ::testing::TestParamInfo<bool>&) { return "ofTheTest"; });
+
+namespace {
+
+// Two Quorlanes that do not meet: another user's, or another computer's on a shared folder (here one of another
+// instance key).
+struct SecondWriter : SingleInstanceEndToEnd { };
+
+// Every file of `package` but its lock (which its holder renews), with its size and time.
+QStringList filesBesideTheLock(const QString& package)
+{
+    QStringList entries;
+    QDirIterator it(package, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        if (it.fileName() != QLatin1String(PackageLock::fileName))
+            entries.append(it.filePath() + " " + QString::number(it.fileInfo().size()) + " "
+                + QString::number(it.fileInfo().lastModified().toMSecsSinceEpoch()));
+    }
+    entries.sort();
+    return entries;
+}
+
+} // namespace
+
+// The second finds the first's lock on the project and asks; opened read-only, its window says so, its save is
+// refused in words, and nothing of the package changes; the first keeps its lock.
+TEST_P(SecondWriter, findsTheLockAndOpensTheProjectReadOnly)
+{
+    const QString match = project("Match.Qorlproject");
+    QProcess first;
+    QProcess second;
+    // Killed whatever the outcome: the sanitizers' leak check has nothing to say about a process that did not exit.
+    const auto end = [](QProcess* process) {
+        process->kill();
+        process->waitForFinished(scaledMs(20000));
+    };
+    const std::unique_ptr<QProcess, decltype(end)> endFirst(&first, end);
+    const std::unique_ptr<QProcess, decltype(end)> endSecond(&second, end);
+    start(first, { match });
+    ASSERT_TRUE(first.waitForStarted(scaledMs(10000)));
+    ASSERT_TRUE(waitUntil([&] { return windowsTitled("Match") == 1; }, 60000));
+    const QStringList before = filesBesideTheLock(match);
+
+    const QString other = QDir(runtime).filePath("grab-other.sock");
+    environment.insert("QUORLANE_INSTANCE_KEY", environment.value("QUORLANE_INSTANCE_KEY") + "-other");
+    environment.insert("QUORLANE_GRAB_SOCKET", other);
+    start(second, { match });
+    ASSERT_TRUE(second.waitForStarted(scaledMs(10000)));
+    // The question offers to open it read-only.
+    ASSERT_TRUE(waitUntil([&] { return ask(other, "click Open Read-Only").startsWith("ok"); }, 60000));
+    const auto readOnly = [&] { return windowTitles(other).filter(QRegularExpression("^Match .*Read-Only")); };
+    ASSERT_TRUE(waitUntil([&] { return readOnly().size() == 1; }, 60000)) << windowTitles(other).join(", ").toStdString();
+    ASSERT_TRUE(ask(other, "trigger saveDocument Read-Only").startsWith("ok"));
+    EXPECT_TRUE(waitUntil([&] { return ask(other, "click Ok").startsWith("ok"); })) << "no refusal was said";
+    spinEventLoop(200);
+    EXPECT_EQ(second.state(), QProcess::Running);
+    EXPECT_EQ(first.state(), QProcess::Running);
+    EXPECT_EQ(filesBesideTheLock(match).join("\n").toStdString(), before.join("\n").toStdString());
+    EXPECT_EQ(PackageLock::read(match)->pid, first.processId());
+}
+
+INSTANTIATE_TEST_SUITE_P(OtherInstance, SecondWriter, ::testing::Values(false),
+    [](const ::testing::TestParamInfo<bool>&) { return "withoutSessionBus"; });
