@@ -134,7 +134,8 @@ SubVideoWindowController::SubVideoWindowController(QObject* parent)
         connect(addAction(title, name, keys), &QAction::triggered, view,
             [view, tag = tag] { view->subVideoPlayerScrollView()->zoomVideoMenuItemClicked(tag); });
     // Undo and redo of the highlight edits made here (comment, events, trim): the playing entry's document keeps
-    // the steps. Drawings register none; the picture shows what the document holds after each step.
+    // the steps. Drawings register none; the picture shows what the document holds after each step, over the
+    // clips' ranges as they are then.
     const auto undoManager = [view]() -> UndoManager* {
         DrawingView* drawings = view->drawingView();
         return drawings && drawings->subVideoView() ? drawings->subVideoView()->undoManager() : nullptr;
@@ -143,7 +144,9 @@ SubVideoWindowController::SubVideoWindowController(QObject* parent)
         UndoManager* manager = undoManager();
         if (!manager || !(back ? manager->canUndo() : manager->canRedo()))
             return;
+        const auto ranges = view->clipRanges();
         back ? manager->undo() : manager->redo();
+        view->followClipRanges(ranges);
         if (DrawingView* drawings = view->drawingView())
             drawings->showStoredDrawings();
     };

@@ -259,6 +259,11 @@ public:
     bool removeStillFrame(const StillFrameTimeRange& stillFrame);
     // Rebuilds the composition of the entries (their lengths changed) and shows composition time `time`, paused.
     void reloadComposition(double time);
+    // The shown clips' start and end, in the entries' order.
+    std::vector<std::pair<double, double>> clipRanges() const;
+    // After the clips' ranges became other than `before` (an undone trim): the composition again, paused at the
+    // same moment of the video, kept inside the entry under the play head.
+    void followClipRanges(const std::vector<std::pair<double, double>>& before);
 
     // --- actions on the entry under the play head (SubVideoViewActions.cpp)
     // Into the playlist selected in the project window (false without one), or, in a project without playlists,

@@ -22,6 +22,8 @@
 #include <QDir>
 #include <QPointer>
 
+#include <algorithm>
+
 std::optional<QString> SubVideoView::stillFrameURL(const QUuid& uuid, bool createFolder) const
 {
     QString package;
@@ -137,3 +139,30 @@ void SubVideoView::reloadComposition(double time)
     updateStillFrameMarks();
     updateAnimatedDrawingMarks();
 }
+
+std::vector<std::pair<double, double>> SubVideoView::clipRanges() const
+{
+    std::vector<std::pair<double, double>> ranges;
+    for (const auto& entry : m_highlights) {
+        const auto& clip = entry->highlight();
+        ranges.emplace_back(clip ? clip->start() : 0, clip ? clip->end() : 0);
+    }
+    return ranges;
+}
+
+void SubVideoView::followClipRanges(const std::vector<std::pair<double, double>>& before)
+{
+    const auto now = clipRanges();
+    if (now == before || now.size() != before.size() || !m_currentHighlight || !m_player)
+        return;
+    const auto shown = std::find(m_highlights.begin(), m_highlights.end(), m_currentHighlight);
+    if (shown == m_highlights.end())
+        return;
+    const size_t index = size_t(shown - m_highlights.begin());
+    const std::shared_ptr<SubVideoHighlight> entry = m_currentHighlight;
+    // The play head's offset into its clip, moved by as much as the clip's start moved.
+    const double offset = m_player->currentTime().seconds() - entry->start() + before[index].first - now[index].first;
+    reloadComposition(entry->start());
+    setPosition(entry->start() + std::clamp(offset, 0.0, std::max(0.0, entry->durationIncludingStillFrames())));
+}
+

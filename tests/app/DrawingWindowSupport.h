@@ -63,7 +63,12 @@ struct DrawingWindow {
         auto row = document->timeline()->addRow(QStringLiteral("Press"), QColor(45, 123, 232), false);
         tagged = row->addHighlight(std::make_shared<Highlight>(row, 2, 10));
         tagged->selected = true;
+        play();
+    }
 
+    // The selected highlight in a new sub-video window, as `open` leaves it.
+    void play()
+    {
         document->playSelectedHighlights(false);
         ASSERT_EQ(document->subVideos().size(), 1u);
         windowController = dynamic_cast<SubVideoWindowController*>(document->subVideos().front()->windowController());

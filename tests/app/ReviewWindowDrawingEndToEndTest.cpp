@@ -11,10 +11,13 @@
 #include "drawing/ui/DrawingView.h"
 #include "platform/UndoManager.h"
 #include "subvideo/ui/SampleBufferDisplayLayer.h"
+#include "subvideo/ui/SubVideoVideoControlsViewController.h"
 #include "tests/app/DrawingWindowSupport.h"
+#include "widgets/RangeSlider.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -239,6 +242,81 @@ TEST_F(ReviewWindowDrawing, UndoKeysTakeBackHighlightEditsAndLeaveTheDrawingsAsS
     press(QKeySequence::Redo);
     EXPECT_EQ(window.tagged->comment(), QStringLiteral("Pressing high")) << "the comment redone";
     showsTheDocument("after Ctrl+Shift+Z");
+}
+
+// A highlight trimmed in its resize window, drawn on in a review window, then Ctrl+Z and Ctrl+Shift+Z there: the
+// range goes back and forth, the window plays the range the highlight has after each key, and the rectangle drawn
+// after the trim stays in the document and the picture, on its moment of the video.
+TEST_F(ReviewWindowDrawing, UndoingATrimKeepsTheDrawingMadeAfterItAndTheWindowFollowsTheRange)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    window.windowController->close();
+    ASSERT_TRUE(waitUntil([&] { return window.document->subVideos().empty(); }, 20000));
+    window.document->undoManager()->removeAllActions();
+    {
+        // The start a second earlier, kept as the window goes.
+        auto resizing = SubVideo::create(*window.document, { window.tagged }, true);
+        ASSERT_NE(resizing, nullptr);
+        auto* controller = dynamic_cast<SubVideoWindowController*>(resizing->windowController());
+        ASSERT_TRUE(controller);
+        RangeSlider& range = *controller->videoControls()->rangeSlider();
+        ASSERT_TRUE(waitUntil([&] { return controller->videoControls()->resizingMode() && range.width() > 20; }, 20000));
+        const QPointF knob(range.fractionOf(1) * range.width(), range.height() / 2.0);
+        QMouseEvent move(QEvent::MouseMove, knob, range.mapToGlobal(knob), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&range, &move);
+        controller->close();
+    }
+    ASSERT_NEAR(window.tagged->start(), 1, 1e-3);
+    ASSERT_TRUE(window.document->undoManager()->canUndo());
+
+    ASSERT_NO_FATAL_FAILURE(window.play());
+    overlay = window.overlay;
+    tool = overlay->drawingTool();
+    QWidget* shown = window.windowController->window();
+    QApplication::setActiveWindow(shown);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(shown));
+    window.useTool(DrawingObjectType::rect);
+    const QRect drawn = QRect(window.at(0.2, 0.3), window.at(0.6, 0.7)).normalized();
+    dragAcross(overlay, drawn.topLeft(), drawn.bottomRight());
+    window.useTool(DrawingObjectType::none);
+    tool->deselectAll();
+    // The rectangle's start on the video's clock, and whether the window's picture shows its stroke.
+    const auto drawnAt = [&]() -> std::optional<double> {
+        const auto drawing = window.tagged->animatedDrawingInCurrentAngle();
+        if (!drawing || drawing->objects.size() != 1)
+            return std::nullopt;
+        return window.tagged->start() + drawing->objects.front()->start;
+    };
+    const auto showsIt = [&] {
+        overlay->update();
+        spinEventLoop(300);
+        const QImage picture = overlay->grab().toImage();
+        return orangeOutside(picture, QRect()) - orangeOutside(picture, drawn.adjusted(-6, -6, 6, 6)) > drawn.width();
+    };
+    const std::optional<double> moment = drawnAt();
+    ASSERT_TRUE(moment.has_value());
+    EXPECT_NEAR(*moment, 2, 0.06) << "drawn one second into the trimmed highlight";
+    ASSERT_TRUE(showsIt());
+    const auto press = [&](QKeySequence::StandardKey key) {
+        const QKeyCombination combination = QKeySequence(key)[0];
+        QTest::keyClick(shown, combination.key(), combination.keyboardModifiers());
+        spinEventLoop(300);
+    };
+
+    for (const auto& [key, start] : { std::pair { QKeySequence::Undo, 2.0 }, std::pair { QKeySequence::Redo, 1.0 } }) {
+        SCOPED_TRACE(start);
+        press(key);
+        EXPECT_NEAR(window.tagged->start(), start, 1e-3);
+        EXPECT_TRUE(waitUntil([&] { return std::abs(window.view->duration() - (10 - start)) < 0.05; }, 10000))
+            << "the window plays the highlight's range";
+        const std::optional<double> kept = drawnAt();
+        ASSERT_TRUE(kept.has_value()) << "the rectangle is kept";
+        EXPECT_NEAR(*kept, *moment, 1e-6);
+        ASSERT_TRUE(waitUntil([&] { return std::abs(window.view->player()->currentTime().seconds() - (*moment - start)) < 0.05; }, 10000))
+            << "the play head stays on the moment drawn on";
+        tool->deselectAll();
+        EXPECT_TRUE(showsIt());
+    }
 }
 
 // A rectangle and an oval are selected by a click on their outline (the stroke reaches outside the frame) and
