@@ -348,7 +348,7 @@ void BM_TwoCamerasWhileTagging(benchmark::State& state)
         double shortOfClock = 0;
         for (std::size_t i = 0; i < engines.size(); ++i) {
             const double clock = delegates[i]->recorded;
-            droppedBeforeConversion += engines[i]->droppedFrames.load();
+            droppedBeforeConversion += engines[i]->droppedFrames();
             engines[i]->stopSession();
             const std::int64_t delivered = delegates[i]->lastSequence.load() - delegates[i]->firstSequence.load() + 1;
             const QString file = project.filePath(QStringLiteral("videos/capture-%1.mov").arg(i + 1));

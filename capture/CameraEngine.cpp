@@ -79,16 +79,16 @@ std::chrono::steady_clock::rep engineClockNow()
 CameraEngine::CameraEngine(const QString& angleName, std::shared_ptr<CaptureDevice> videoDevice,
     std::shared_ptr<CaptureDevice> audioDevice, const VideoWriterSettings& videoOutputSettings,
     const std::optional<AudioWriterSettings>& audioOutputSettings, std::shared_ptr<CameraEngineDelegate> delegate,
-    std::shared_ptr<CameraEngineTimelineDelegate> timelineDelegate, bool logging)
+    std::shared_ptr<CameraEngineTimelineDelegate> timelineDelegate, bool logging, bool fake)
     : angleName(angleName)
-    , logging(logging)
     , m_delegate(std::move(delegate))
     , m_timelineDelegate(std::move(timelineDelegate))
     , m_videoDevice(std::move(videoDevice))
     , m_audioDevice(std::move(audioDevice))
-    , m_videoOutputSettings(videoOutputSettings)
-    , m_audioOutputSettings(audioOutputSettings)
     , m_lastAudioLevelSend(engineClockNow())
+    , m_logging(logging)
+    , m_fakeCapture(fake)
+    , m_recorder(*this, videoOutputSettings, audioOutputSettings)
 {
     if (m_videoDevice) {
         if (const auto rate = m_videoDevice->frameRate(); rate && *rate > 0) {
@@ -104,7 +104,7 @@ std::shared_ptr<CameraEngine> CameraEngine::create(const QString& angleName, std
     std::shared_ptr<CameraEngineTimelineDelegate> timelineDelegate, bool logging)
 {
     std::shared_ptr<CameraEngine> engine(new CameraEngine(angleName, std::move(videoDevice), std::move(audioDevice),
-        videoOutputSettings, audioOutputSettings, std::move(delegate), std::move(timelineDelegate), logging));
+        videoOutputSettings, audioOutputSettings, std::move(delegate), std::move(timelineDelegate), logging, false));
     engine->setupSession();
     if (const auto video = engine->videoDevice(); video && video->deviceAV)
         engine->m_lostConnectionVideoDevice = AVCaptureDeviceVideoReconnectSettings::from(*video->deviceAV);
@@ -115,8 +115,7 @@ std::shared_ptr<CameraEngine> CameraEngine::createFake(
     std::shared_ptr<CameraEngineDelegate> delegate, std::shared_ptr<CameraEngineTimelineDelegate> timelineDelegate)
 {
     std::shared_ptr<CameraEngine> engine(new CameraEngine(QStringLiteral("Angle 1"), nullptr, nullptr,
-        VideoWriterSettings {}, std::nullopt, std::move(delegate), std::move(timelineDelegate), true));
-    engine->fakeCapture.store(true);
+        VideoWriterSettings {}, std::nullopt, std::move(delegate), std::move(timelineDelegate), true, true));
     engine->setupSession();
     return engine;
 }
@@ -127,12 +126,11 @@ CameraEngine::~CameraEngine()
     setTimelineDelegate(nullptr);
     std::unique_ptr<CaptureSession> session;
     std::shared_ptr<CaptureDevice> video;
-    std::optional<QString> recording;
+    const std::optional<QString> recording = recordingLife()->file;
     {
         std::lock_guard lock(m_mutex);
         session = std::move(m_captureSession);
         video = m_videoDevice;
-        recording = m_filePath;
     }
     // Released while recording or stopping: its file leaves the disk watch, which would run for it for ever.
     if (recording)
@@ -159,32 +157,6 @@ std::optional<double> CameraEngine::frameRate() const
     return m_frameRate;
 }
 
-int CameraEngine::queuedPictureLimit() const
-{
-    double rate = m_measuredFrameRate.load();
-    if (rate <= 0)
-        rate = frameRate().value_or(defaultQueuedPictures);
-    return std::clamp(int(std::ceil(rate)), minimumQueuedPictures, maximumQueuedPictures);
-}
-
-std::shared_ptr<const OutputFormat> CameraEngine::remoteOutput() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_remoteOutput;
-}
-
-void CameraEngine::setRemoteOutput(std::shared_ptr<const OutputFormat> preset, std::shared_ptr<const OutputCodec> codec)
-{
-    std::lock_guard lock(m_mutex);
-    m_remoteOutput = std::move(preset);
-    m_remoteOutputCodec = std::move(codec);
-}
-
-std::optional<QString> CameraEngine::filePath() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_filePath;
-}
 
 std::shared_ptr<CameraEngineDelegate> CameraEngine::delegate() const
 {
@@ -222,29 +194,6 @@ std::shared_ptr<CaptureDevice> CameraEngine::audioDevice() const
     return m_audioDevice;
 }
 
-VideoWriterSettings CameraEngine::videoOutputSettings() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_videoOutputSettings;
-}
-
-std::optional<AudioWriterSettings> CameraEngine::audioOutputSettings() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_audioOutputSettings;
-}
-
-std::shared_ptr<CameraEngineRecordingWriter> CameraEngine::videoWriter() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_videoWriter;
-}
-
-void CameraEngine::setVideoWriter(std::shared_ptr<CameraEngineRecordingWriter> writer)
-{
-    std::lock_guard lock(m_mutex);
-    m_videoWriter = std::move(writer);
-}
 
 bool CameraEngine::hasCaptureSession() const
 {
@@ -260,7 +209,7 @@ bool CameraEngine::isSessionRunning() const
 
 void CameraEngine::logInternalLine(const QString& message) const
 {
-    if (logging.load())
+    if (m_logging.load())
         logInternal(QString::fromLatin1(logCategory), message);
 }
 
@@ -281,7 +230,7 @@ void CameraEngine::setupSession()
         claimReader(&reader, this);
         reader.setDelegate(std::static_pointer_cast<IPCaptureDelegate>(shared_from_this()));
         if (const auto settings = audioOutputSettings())
-            enabledAudioChannels.store(settings->channels);
+            m_enabledAudioChannels.store(settings->channels);
         if (!reader.isRunning()) {
             if (const auto error = reader.start()) {
                 logInternalLine(QStringLiteral("Could not start IP capture. ") + *error);
@@ -368,20 +317,17 @@ void CameraEngine::setupDeckLink(bool soundFromDeckLink, bool& done)
 
     if (soundFromDeckLink) {
         int channels = 0;
-        {
-            std::lock_guard lock(m_mutex);
-            if (m_audioOutputSettings && m_audioOutputSettings->channels > 0) {
-                // The card delivers 2, 8 or 16 channels: anything but stereo records 8.
-                channels = m_audioOutputSettings->channels == 2 ? 2 : 8;
-                m_audioOutputSettings->channels = channels;
-            }
+        if (const auto settings = audioOutputSettings(); settings && settings->channels > 0) {
+            // The card delivers 2, 8 or 16 channels: anything but stereo records 8.
+            channels = settings->channels == 2 ? 2 : 8;
+            m_recorder.setAudioChannels(channels);
         }
         if (channels > 0) {
             if (const auto error = device.enableAudioInput(48000, channels)) {
                 logInternalLine(QStringLiteral("DeckLink path is unusable for audio capture: ") + *error);
             } else {
-                enabledAudioChannels.store(channels);
-                useDeckLinkOnly.store(true);
+                m_enabledAudioChannels.store(channels);
+                m_deckLinkOnly.store(true);
                 logInternalLine(QStringLiteral("Using DeckLink for audio capture"));
             }
         }
@@ -398,9 +344,9 @@ void CameraEngine::setupSessionAudio()
         watchSessionLoss(*m_captureSession);
     }
     CaptureSession& session = *m_captureSession;
-    if (m_audioOutputSettings)
-        enabledAudioChannels.store(m_audioOutputSettings->channels);
     lock.unlock();
+    if (const auto settings = audioOutputSettings())
+        m_enabledAudioChannels.store(settings->channels);
     if (const auto error = CaptureSession::checkInput(*audio->deviceAV)) {
         logInternalLine(QStringLiteral("Error setting audioInput: ") + error->localizedDescription());
         report(CameraEngineError::unableToSetupAudio, error->localizedDescription(), false);
@@ -420,7 +366,7 @@ void CameraEngine::setupSessionAudio()
 
 void CameraEngine::startSession()
 {
-    sessionStopped.store(false);
+    m_sessionStopped.store(false);
     const auto video = videoDevice();
     const auto audio = audioDevice();
     if (video && video->deviceDeckLink) {
@@ -472,7 +418,7 @@ void CameraEngine::releaseDevices()
 
 void CameraEngine::stopSession(std::function<void()> completion)
 {
-    sessionStopped.store(true);
+    m_sessionStopped.store(true);
     const auto video = videoDevice();
     CaptureSession* session = nullptr;
     {
@@ -566,7 +512,7 @@ void CameraEngine::networkCaptureStopped()
 void CameraEngine::frameDropped(std::int64_t count)
 {
     Q_UNUSED(count);
-    const std::int32_t dropped = droppedFrames.fetch_add(1) + 1;
+    const std::int32_t dropped = m_recorder.countDroppedFrame();
     std::weak_ptr<CameraEngine> weak = weak_from_this();
     runOnMain([weak, dropped] {
         if (const auto engine = weak.lock())
@@ -603,7 +549,7 @@ void CameraEngine::sendPreviewAudioLevels(const CaptureAudioSample& sample)
 
 void CameraEngine::computeAudioLevels(const CaptureAudioSample& sample)
 {
-    const auto levels = CaptureAudioLevels::sampleLevels(sample, enabledAudioChannels.load());
+    const auto levels = CaptureAudioLevels::sampleLevels(sample, m_enabledAudioChannels.load());
     for (std::size_t channel = 0; channel < levels.size(); ++channel)
         sendAudioLevel(int(channel), levels[channel]);
 }
@@ -670,7 +616,7 @@ void CameraEngine::deckLinkDeviceAdded(const std::shared_ptr<DeckLinkDevice>& de
 {
     logInternalLine(QStringLiteral("DeckLink device added: ") + deckLinkDeviceIdentifier(*device));
     const auto video = videoDevice();
-    if (!video || !video->deviceDeckLink || !isDisconnected.load()
+    if (!video || !video->deviceDeckLink || !m_disconnected.load()
         || deckLinkDeviceIdentifier(*video->deviceDeckLink) != deckLinkDeviceIdentifier(*device))
         return;
     // The card is back, but its input is not restarted here: the analyst is told to set the source up again.
@@ -685,10 +631,166 @@ void CameraEngine::deckLinkDeviceRemoved(const std::shared_ptr<DeckLinkDevice>& 
         || deckLinkDeviceIdentifier(*video->deviceDeckLink) != deckLinkDeviceIdentifier(*device))
         return;
     // A second removal of the same card while it is gone tells nothing more.
-    if (isDisconnected.exchange(true))
+    if (m_disconnected.exchange(true))
         return;
     runOnMain([weak = weak_from_this()] {
         if (const auto engine = weak.lock())
             engine->report(CameraEngineError::runtimeErrorDeckLinkStream, std::nullopt, true);
+    });
+}
+
+// The recording, the writer's reports and the live feed are the recorder's.
+
+std::shared_ptr<const OutputFormat> CameraEngine::remoteOutput() const
+{
+    return m_recorder.remoteOutput();
+}
+
+void CameraEngine::setRemoteOutput(std::shared_ptr<const OutputFormat> preset, std::shared_ptr<const OutputCodec> codec)
+{
+    m_recorder.setRemoteOutput(std::move(preset), std::move(codec));
+}
+
+void CameraEngine::startLiveFeed()
+{
+    m_recorder.startLiveFeed();
+}
+
+void CameraEngine::stopLiveFeed()
+{
+    m_recorder.stopLiveFeed();
+}
+
+std::optional<QString> CameraEngine::filePath() const
+{
+    return recordingLife()->file;
+}
+
+VideoWriterSettings CameraEngine::videoOutputSettings() const
+{
+    return m_recorder.videoOutputSettings();
+}
+
+std::optional<AudioWriterSettings> CameraEngine::audioOutputSettings() const
+{
+    return m_recorder.audioOutputSettings();
+}
+
+std::shared_ptr<CameraEngineRecordingWriter> CameraEngine::videoWriter() const
+{
+    return recordingLife()->writer;
+}
+
+void CameraEngine::setVideoWriter(std::shared_ptr<CameraEngineRecordingWriter> writer)
+{
+    m_recorder.setVideoWriter(std::move(writer));
+}
+
+int CameraEngine::queuedPictureLimit() const
+{
+    return m_recorder.queuedPictureLimit();
+}
+
+void CameraEngine::processVideo(const CaptureVideoSample& sample)
+{
+    if (const auto target = delegate())
+        target->cameraEngineDidOutputVideoSample(*this, sample);
+    m_recorder.offerPicture(sample);
+}
+
+void CameraEngine::appendAudioSample(const CaptureAudioSample& sample)
+{
+    m_recorder.offerSound(sample);
+}
+
+void CameraEngine::prepareRecording(const QString& path, std::function<void()> completion)
+{
+    m_recorder.prepareRecording(path, std::move(completion));
+}
+
+bool CameraEngine::prepareRecordingURL(const QString& path)
+{
+    return m_recorder.prepareRecordingURL(path);
+}
+
+void CameraEngine::stopRecording(std::function<void()> completion)
+{
+    m_recorder.stopRecording(std::move(completion));
+}
+
+MediaTime CameraEngine::captureDuration() const
+{
+    return m_recorder.captureDuration();
+}
+
+std::optional<double> CameraEngine::fileDuration() const
+{
+    return m_recorder.fileDuration();
+}
+
+std::optional<double> CameraEngine::finishedDuration(const QString& path) const
+{
+    return m_recorder.finishedDuration(path);
+}
+
+void CameraEngine::receivedFrameRate(std::int32_t rate)
+{
+    m_recorder.receivedFrameRate(rate);
+}
+
+void CameraEngine::setMediaClock(std::function<double()> clock)
+{
+    m_recorder.setMediaClock(std::move(clock));
+}
+
+double CameraEngine::mediaTime() const
+{
+    return m_recorder.mediaTime();
+}
+
+void CameraEngine::writerStarted(const QString& path)
+{
+    m_recorder.writerStarted(path);
+}
+
+void CameraEngine::writerFailed(const QString& error)
+{
+    m_recorder.writerFailed(error);
+}
+
+void CameraEngine::frameRateChanged(std::int32_t rate)
+{
+    m_recorder.receivedFrameRate(rate);
+}
+
+void CameraEngine::liveFeedFailed(const QString& error)
+{
+    m_recorder.liveFeedFailed(error);
+}
+
+void CameraEngine::pictureRefused()
+{
+    // A picture the busy encoder refused is as lost as one the reader dropped: the analyst sees the count grow
+    // while it lasts.
+    m_recorder.pictureLost();
+}
+
+void CameraEngine::networkFrameDropped()
+{
+    m_recorder.pictureLost();
+}
+
+void CameraEngine::segmentationDataCreated(const std::shared_ptr<fMP4SegmentationData>& store, const QString& path)
+{
+    m_recorder.segmentationDataCreated(store, path);
+}
+
+void CameraEngine::logMessage(const QString& message)
+{
+    logInternalLine(message);
+    std::weak_ptr<CameraEngine> weak = weak_from_this();
+    runOnMain([weak, message] {
+        if (const auto engine = weak.lock())
+            engine->m_recorder.writeLogLine(message, true);
     });
 }

@@ -3,6 +3,7 @@
 #include "capture/AVCaptureDeviceVideoReconnectSettings.h"
 #include "capture/CameraEngineDelegate.h"
 #include "capture/CameraEngineError.h"
+#include "capture/CameraRecorder.h"
 #include "capture/CaptureAudioLevels.h"
 #include "capture/DeckLinkDeviceBrowser.h"
 #include "capture/DeckLinkInputDelegate.h"
@@ -28,7 +29,6 @@ class CaptureSession;
 class OutputCodec;
 class OutputFormat;
 class QTimer;
-class USBDeviceLock;
 
 // The capture of one camera angle: an attached device through the capture session, a DeckLink input, or a
 // network camera reader. Every video frame goes to the delegate on the delivering thread first, then to the lock
@@ -68,18 +68,30 @@ public:
     ~CameraEngine() override;
 
     const QString angleName;
-    std::atomic<bool> logging { true };
-    std::atomic<bool> startSegmentWriter { false };
-    std::atomic<bool> fakeCapture { false };
-    std::atomic<bool> isDisconnected { false };
-    std::atomic<bool> isCapturing { false };
-    std::atomic<bool> hasError { false };
-    std::atomic<bool> useDeckLinkOnly { false };
-    std::atomic<int> enabledAudioChannels { 0 };
-    std::atomic<std::int32_t> droppedFrames { 0 };
-    std::atomic<bool> audioTimeoutSet { false };
+
+    // Whether the engine's lines go to the log.
+    bool isLogging() const { return m_logging.load(); }
+    void setLogging(bool logging) { m_logging = logging; }
+    // A recording without video: no devices, nothing written.
+    bool isFakeCapture() const { return m_fakeCapture; }
+    // The recording's life now, one value; any thread.
+    std::shared_ptr<const RecordingLife> recordingLife() const { return m_recorder.life(); }
+    bool isCapturing() const { return recordingLife()->isCapturing(); }
+    // The writer of the recording failed: nothing more is written until the next recording.
+    bool hasError() const { return recordingLife()->writeFailed; }
+    // The attached camera or the card is lost and not back yet.
+    bool isDisconnected() const { return m_disconnected.load(); }
+    // The card delivers the sound as well as the pictures.
+    bool usesDeckLinkOnly() const { return m_deckLinkOnly.load(); }
+    // The channels of sound the source delivers, metered for the analyst.
+    int enabledAudioChannels() const { return m_enabledAudioChannels.load(); }
+    void setEnabledAudioChannels(int channels) { m_enabledAudioChannels = channels; }
+    // Pictures lost in the running recording, by the source, the lock queue or the encoder.
+    std::int32_t droppedFrames() const { return m_recorder.droppedFrames(); }
     // Set once `stopSession` was asked for: the engine delivers nothing more.
-    std::atomic<bool> sessionStopped { false };
+    bool isSessionStopped() const { return m_sessionStopped.load(); }
+    // Whether the recording's live feed is on (a writer made now starts it).
+    bool isLiveFeedOn() const { return m_recorder.isLiveFeedOn(); }
 
     std::optional<double> frameRate() const;
     // How many pictures the lock queue holds for the writer before it drops the next one.
@@ -97,8 +109,8 @@ public:
     std::shared_ptr<const OutputFormat> remoteOutput() const;
     // The live feed's preset; without a codec it encodes H.264.
     void setRemoteOutput(std::shared_ptr<const OutputFormat> preset, std::shared_ptr<const OutputCodec> codec = {});
-    // The project's live output for a running recording: sets or clears `startSegmentWriter`, and turns the
-    // writer's live feed on (with the live output preset) or off when the flag changed.
+    // The project's live output: turns the live feed on (with the live output preset) or off, in the running
+    // writer and in the next one, when it changed.
     void startLiveFeed();
     void stopLiveFeed();
     std::optional<QString> filePath() const;
@@ -156,6 +168,7 @@ public:
     void receivedFrameRate(std::int32_t rate);
     // Seconds of the host clock for the capture clock and the writers; the steady clock unless a test sets one.
     void setMediaClock(std::function<double()> clock);
+    double mediaTime() const;
 
     void writerStarted(const QString& path) override;
     void writerFailed(const QString& error) override;
@@ -189,7 +202,8 @@ private:
     CameraEngine(const QString& angleName, std::shared_ptr<CaptureDevice> videoDevice,
         std::shared_ptr<CaptureDevice> audioDevice, const VideoWriterSettings& videoOutputSettings,
         const std::optional<AudioWriterSettings>& audioOutputSettings, std::shared_ptr<CameraEngineDelegate> delegate,
-        std::shared_ptr<CameraEngineTimelineDelegate> timelineDelegate, bool logging);
+        std::shared_ptr<CameraEngineTimelineDelegate> timelineDelegate, bool logging, bool fake);
+    friend class CameraRecorder;
 
     void logInternalLine(const QString& message) const;
     void report(CameraEngineError error, const std::optional<QString>& underlying, bool isError);
@@ -201,67 +215,30 @@ private:
     void checkReturningDevices();
     void frameDropped(std::int64_t count);
     void reportDroppedFrames(std::int32_t count);
-    // `arrived`: the engine's clock when the source handed the frame over.
-    void recordVideoSample(const CaptureVideoSample& sample, double arrived);
-    void recordAudioSample(const CaptureAudioSample& sample);
-    void startRecording(const CaptureAudioSample* audio);
-    void audioWaitExpired();
-    double mediaTime() const;
-    // Counts from `from` on the engine's clock, else from now.
-    void startCaptureTimer(std::optional<double> from = std::nullopt);
-    void setCaptureDuration(const MediaTime& duration);
-    void startFileDurationCheck();
-    void checkFileDuration();
-    void startFakeRecording();
-    void recordingFinished(const std::optional<QString>& path,
-        const std::shared_ptr<CameraEngineRecordingWriter>& writer, std::function<void()> completion);
-
     mutable std::mutex m_mutex;
     mutable std::mutex m_previewMutex;
     std::vector<std::pair<const void*, QSize>> m_previewSizes;
     std::optional<AVCaptureDeviceVideoReconnectSettings> m_lostConnectionVideoDevice;
     std::optional<double> m_frameRate;
-    std::shared_ptr<const OutputFormat> m_remoteOutput;
-    std::shared_ptr<const OutputCodec> m_remoteOutputCodec;
-    std::optional<QString> m_filePath;
     std::shared_ptr<CameraEngineDelegate> m_delegate;
     std::shared_ptr<CameraEngineTimelineDelegate> m_timelineDelegate;
     std::shared_ptr<CaptureDevice> m_videoDevice;
     std::shared_ptr<CaptureDevice> m_audioDevice;
-    VideoWriterSettings m_videoOutputSettings;
-    std::optional<AudioWriterSettings> m_audioOutputSettings;
-    std::shared_ptr<CameraEngineRecordingWriter> m_videoWriter;
-    // The USB camera's lock while it records; taken and released on the lock queue.
-    std::unique_ptr<USBDeviceLock> m_usbLock;
     std::shared_ptr<DeckLinkDeviceBrowser> m_deckLinkBrowser;
     std::unique_ptr<CaptureSession> m_captureSession;
     std::function<void()> m_networkStopCompletion;
     std::vector<AudioChannelPower> m_lastAudioPowers;
     std::atomic<std::chrono::steady_clock::rep> m_lastAudioLevelSend;
-    // Recording state of the main thread.
-    std::optional<AudioWriterSettings> m_droppedAudioOutputSettings;
-    std::function<double()> m_clock;
-    MediaTime m_captureDuration = MediaTime::zero();
-    double m_captureStartTime = 0;
-    std::optional<double> m_fileDuration;
-    std::optional<std::pair<QString, double>> m_finishedDuration;
-    bool m_lockCheckFileDuration = false;
-    std::unique_ptr<QTimer> m_captureTimer;
-    std::unique_ptr<QTimer> m_checkTimer;
     // Device loss, of the main thread: the watch for the camera's return and the devices listed at its last look.
     std::unique_ptr<QTimer> m_reconnectTimer;
     std::vector<QString> m_listedWhileLost;
     std::shared_ptr<CaptureInputDevice> m_returnedVideoInput;
-    // Of the lock queue and the main thread.
-    std::atomic<bool> m_captureClockRequested { false };
-    // Pictures handed to the lock queue that it has not taken yet.
-    std::atomic<int> m_queuedPictures { 0 };
-    // The rate the writer's frame check last measured; 0 before it measured one.
-    std::atomic<std::int32_t> m_measuredFrameRate { 0 };
-    // Set while the full lock queue drops pictures, so that an episode is logged once.
-    std::atomic<bool> m_queueDropping { false };
-    // Counts the recordings, so that a wait for sound of an earlier one does nothing to the next.
-    std::atomic<int> m_recordingGeneration { 0 };
-    // Last: destroyed first, running what was queued while the fields it uses still exist.
-    SerialQueue m_lockQueue { lockQueueLabel };
+    std::atomic<bool> m_logging { true };
+    const bool m_fakeCapture;
+    std::atomic<bool> m_sessionStopped { false };
+    std::atomic<bool> m_disconnected { false };
+    std::atomic<bool> m_deckLinkOnly { false };
+    std::atomic<int> m_enabledAudioChannels { 0 };
+    // Last: destroyed first, its lock queue running what was queued while the fields it uses still exist.
+    CameraRecorder m_recorder;
 };

@@ -19,7 +19,7 @@ void CameraEngine::watchSessionLoss(CaptureSession& session)
     session.setLossHandler([weak = weak_from_this()](CaptureMediaType lost) {
         runOnMain([weak, lost] {
             const auto engine = weak.lock();
-            if (!engine || engine->sessionStopped.load())
+            if (!engine || engine->m_sessionStopped.load())
                 return;
             if (lost == CaptureMediaType::video)
                 engine->videoDeviceLost();
@@ -40,11 +40,9 @@ std::shared_ptr<CaptureInputDevice> CameraEngine::videoInputDevice() const
 void CameraEngine::videoDeviceLost()
 {
     const auto video = videoDevice();
-    if (!video || isDisconnected.load())
+    if (!video || m_disconnected.load())
         return;
-    const auto writer = videoWriter();
-    if (writer)
-        writer->writeLogLine(QStringLiteral("Lost connection to video device"), true);
+    m_recorder.writeLogLine(QStringLiteral("Lost connection to video device"), true);
     logInternalLine(QStringLiteral("Lost connection to video device ") + video->localizedName());
     CaptureSession* session = nullptr;
     {
@@ -58,7 +56,7 @@ void CameraEngine::videoDeviceLost()
     if (const auto input = videoInputDevice())
         input->setConnected(false);
     // The live feed goes on, holding the last picture each second as the file does, until the camera is back.
-    isDisconnected.store(true);
+    m_disconnected.store(true);
     report(CameraEngineError::deviceVideoDisconnected, std::nullopt, false);
     startReconnectWatch();
 }
@@ -68,10 +66,7 @@ void CameraEngine::audioDeviceLost()
     const auto audio = audioDevice();
     if (!audio)
         return;
-    if (const auto writer = videoWriter()) {
-        writer->writeLogLine(QStringLiteral("Lost connection to audio device"), true);
-        writer->markAudioFinished();
-    }
+    m_recorder.audioLost();
     logInternalLine(QStringLiteral("Lost connection to audio device ") + audio->localizedName());
     CaptureSession* session = nullptr;
     {
@@ -81,7 +76,7 @@ void CameraEngine::audioDeviceLost()
     }
     audio->isConnected.store(false);
     // The meters fall to silence once; the sound does not come back in this engine.
-    const int channels = enabledAudioChannels.exchange(0);
+    const int channels = m_enabledAudioChannels.exchange(0);
     if (const auto target = delegate()) {
         for (int channel = 0; channel < channels; ++channel)
             target->cameraEngineAudioLevel(*this, channel, 0);
@@ -93,16 +88,14 @@ void CameraEngine::audioDeviceLost()
 
 void CameraEngine::deviceWasConnected(const std::shared_ptr<CaptureInputDevice>& device)
 {
-    if (!isDisconnected.load() || !device || device->mediaType() != CaptureMediaType::video || !device->isConnected()
+    if (!m_disconnected.load() || !device || device->mediaType() != CaptureMediaType::video || !device->isConnected()
         || !m_lostConnectionVideoDevice)
         return;
     const AVCaptureDeviceVideoReconnectSettings& stored = *m_lostConnectionVideoDevice;
     // Another camera of the same model has another serial number.
     if (AVCaptureDeviceVideoReconnectSettings::from(*device).serialNumber != stored.serialNumber)
         return;
-    const auto writer = videoWriter();
-    if (writer)
-        writer->writeLogLine(QStringLiteral("Reinit video device"), true);
+    m_recorder.writeLogLine(QStringLiteral("Reinit video device"), true);
     const auto& formats = device->description().formats;
     if (!stored.activeFormat || std::find(formats.begin(), formats.end(), *stored.activeFormat) == formats.end()) {
         logInternalLine(QStringLiteral("The returning video device no longer offers its format"));
@@ -133,20 +126,14 @@ void CameraEngine::deviceWasConnected(const std::shared_ptr<CaptureInputDevice>&
     } else {
         report(CameraEngineError::runtimeErrorVideo, std::nullopt, true);
     }
-    if (writer) {
-        writer->deviceReconnected();
-        if (startSegmentWriter.load()) {
-            std::lock_guard lock(m_mutex);
-            writer->configureSegmentWriter({ m_remoteOutput, m_remoteOutputCodec });
-        }
-    }
+    m_recorder.deviceReconnected();
     if (session) {
         const auto errors = session->startRunning();
         if (errors.video)
             logInternalLine(
                 QStringLiteral("Error opening the returned video device: ") + errors.video->localizedDescription());
     }
-    isDisconnected.store(false);
+    m_disconnected.store(false);
     device->unlockForConfiguration();
     stopReconnectWatch();
 }
@@ -177,7 +164,7 @@ void CameraEngine::stopReconnectWatch()
 
 void CameraEngine::checkReturningDevices()
 {
-    if (!isDisconnected.load() || sessionStopped.load()) {
+    if (!m_disconnected.load() || m_sessionStopped.load()) {
         stopReconnectWatch();
         return;
     }
@@ -192,7 +179,7 @@ void CameraEngine::checkReturningDevices()
     m_listedWhileLost = std::move(listed);
     for (const auto& device : appeared) {
         deviceWasConnected(device);
-        if (!isDisconnected.load())
+        if (!m_disconnected.load())
             return;
     }
 }

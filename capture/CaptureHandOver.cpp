@@ -35,7 +35,7 @@ CaptureHandOver CaptureHandOver::options(const CapturePresetSources* preset)
 int CaptureHandOver::dropStoppedEngines()
 {
     const auto stopped = [](const std::shared_ptr<CameraEngine>& engine) {
-        if (engine && !engine->sessionStopped.load())
+        if (engine && !engine->isSessionStopped())
             return false;
         logInternal(QStringLiteral("CaptureHandOver"),
             QStringLiteral("The capture of %1 stopped before the capture started; it is left out.")

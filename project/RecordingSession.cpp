@@ -127,16 +127,13 @@ void RecordingSession::takeOver(CaptureHandOver handOver, std::function<void(boo
         const auto& engine = m_engines[i];
         engine->setDelegate(m_adapter);
         engine->setTimelineDelegate(m_adapter);
-        engine->logging.store(true);
+        engine->setLogging(true);
         if (format && codec)
             engine->setRemoteOutput(format, codec);
-        if (engine->startSegmentWriter.load() != live) {
-            if (live)
-                engine->startLiveFeed();
-            else
-                engine->stopLiveFeed();
-            engine->startSegmentWriter.store(live);
-        }
+        if (live)
+            engine->startLiveFeed();
+        else
+            engine->stopLiveFeed();
         m_hasLiveStream = live;
         const auto device = engine->videoDevice();
         logSystem(QStringLiteral("Capture Video %1 [%2]").arg(sourceKind(device.get())).arg(i),
@@ -496,7 +493,7 @@ void RecordingSession::engineAudioLevel(CameraEngine& engine, int channel, float
     for (const auto& each : m_engines) {
         if (each.get() == &engine)
             break;
-        offset += each->enabledAudioChannels.load();
+        offset += each->enabledAudioChannels();
     }
     RecordingSessionChange change;
     change.kind = RecordingSessionChange::Kind::audioLevel;

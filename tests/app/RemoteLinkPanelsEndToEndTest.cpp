@@ -186,14 +186,14 @@ TEST_F(RemoteLinkPanels, StartingTheServerFromThePanelWhileRecordingServesTheLiv
     videoPane(*document)->togglePlayPause();
     ASSERT_TRUE(waitUntil([&] { return document->mainVideo()->recording(); }, 60000));
     const auto engine = engines.front();
-    EXPECT_FALSE(engine->startSegmentWriter.load());
+    EXPECT_FALSE(engine->isLiveFeedOn());
 
     RemoteServerView* panel = openPanel<RemoteServerView>(*document, content(*document).remoteStatusButton());
     ASSERT_TRUE(panel);
     panel->startStopButton()->click();
     ASSERT_TRUE(remoteServer());
     ASSERT_TRUE(waitUntil([&] { return remoteServer()->status() == RemoteServerStatus::connected; }));
-    EXPECT_TRUE(engine->startSegmentWriter.load());
+    EXPECT_TRUE(engine->isLiveFeedOn());
 
     auto& tablet = companion(QStringLiteral("Bench iPad"));
     ASSERT_TRUE(tablet.waitFor(Action::authenticate));
@@ -222,6 +222,6 @@ TEST_F(RemoteLinkPanels, StartingTheServerFromThePanelWhileRecordingServesTheLiv
     // Stopping the server from the panel ends the feed while the recording goes on.
     panel->startStopButton()->click();
     EXPECT_FALSE(remoteServer());
-    EXPECT_TRUE(waitUntil([&] { return !engine->startSegmentWriter.load(); }));
+    EXPECT_TRUE(waitUntil([&] { return !engine->isLiveFeedOn(); }));
     EXPECT_TRUE(document->mainVideo()->recording());
 }

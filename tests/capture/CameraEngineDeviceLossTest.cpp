@@ -174,12 +174,12 @@ TEST_F(DeviceLoss, AnUnpluggedCameraIsReportedOnceAndTakenBackIntoTheSameRecordi
     ASSERT_TRUE(waitUntil([&] { return topLevelBoxes(video(), "moof") >= 1; }, 60000));
 
     camera.unplug();
-    ASSERT_TRUE(waitUntil([&] { return engine->isDisconnected.load(); }, 60000));
+    ASSERT_TRUE(waitUntil([&] { return engine->isDisconnected(); }, 60000));
     EXPECT_FALSE(engine->videoDevice()->isConnected.load());
     EXPECT_FALSE(engine->isSessionRunning());
     spinEventLoop(int(scaledMs(1500)));
     EXPECT_EQ(delegate->count(CameraEngineError::deviceVideoDisconnected), 1);
-    EXPECT_TRUE(engine->isDisconnected.load());
+    EXPECT_TRUE(engine->isDisconnected());
     // Written so far: a movie ffprobe reads, its first fragment whole.
     EXPECT_FALSE(stream(probe(video()), QStringLiteral("video")).isEmpty());
     // Its pictures span the five seconds on the camera's 1/25 time line: a loaded machine may deliver fewer frames,
@@ -188,7 +188,7 @@ TEST_F(DeviceLoss, AnUnpluggedCameraIsReportedOnceAndTakenBackIntoTheSameRecordi
 
     const int framesBefore = delegate->frames.load();
     camera.plug();
-    ASSERT_TRUE(waitUntil([&] { return !engine->isDisconnected.load(); }, 60000));
+    ASSERT_TRUE(waitUntil([&] { return !engine->isDisconnected(); }, 60000));
     EXPECT_EQ(delegate->count(CameraEngineError::deviceVideoReconnected), 1);
     ASSERT_TRUE(waitUntil([&] { return delegate->frames.load() > framesBefore + 25; }, 60000));
     EXPECT_TRUE(engine->videoDevice()->isConnected.load());
@@ -220,13 +220,13 @@ TEST_F(DeviceLoss, OnlyTheSameCameraWithItsFormatIsTakenBack)
     engine->startSession();
     ASSERT_TRUE(waitUntil([&] { return delegate->frames.load() > 5; }, 60000));
     camera.unplug();
-    ASSERT_TRUE(waitUntil([&] { return engine->isDisconnected.load(); }, 60000));
+    ASSERT_TRUE(waitUntil([&] { return engine->isDisconnected(); }, 60000));
 
     // Listed without their writers: nothing is opened for them.
     listed = { &other };
     other.plugged.store(true);
     spinEventLoop(int(scaledMs(1500)));
-    EXPECT_TRUE(engine->isDisconnected.load());
+    EXPECT_TRUE(engine->isDisconnected());
     EXPECT_EQ(delegate->count(CameraEngineError::deviceSettingsChanged), 0);
 
     listed = { &other, &slower };
@@ -234,7 +234,7 @@ TEST_F(DeviceLoss, OnlyTheSameCameraWithItsFormatIsTakenBack)
     ASSERT_TRUE(waitUntil([&] { return delegate->count(CameraEngineError::deviceSettingsChanged) == 1; }, 60000));
     spinEventLoop(int(scaledMs(1500)));
     EXPECT_EQ(delegate->count(CameraEngineError::deviceSettingsChanged), 1);
-    EXPECT_TRUE(engine->isDisconnected.load());
+    EXPECT_TRUE(engine->isDisconnected());
     EXPECT_EQ(delegate->count(CameraEngineError::deviceVideoReconnected), 0);
 
     // A device that appears while the engine is connected is nothing to it.
@@ -258,7 +258,7 @@ TEST_F(DeviceLoss, AnUnpluggedMicrophoneEndsTheSoundWhileThePicturesGoOn)
         CaptureDevice::initWithAVDevice(
             microphone->description.name, std::make_shared<CaptureInputDevice>(microphone->description)),
         lossRecordingSettings, *OutputFormats::find(QStringLiteral("SD 360"))->audioSettings(2), delegate, nullptr, true);
-    EXPECT_EQ(engine->enabledAudioChannels.load(), 2);
+    EXPECT_EQ(engine->enabledAudioChannels(), 2);
     engine->startSession();
     engine->prepareRecording(video());
     ASSERT_TRUE(waitUntil([&] { return delegate->started.load() > 0; }, 60000));
@@ -274,9 +274,9 @@ TEST_F(DeviceLoss, AnUnpluggedMicrophoneEndsTheSoundWhileThePicturesGoOn)
         EXPECT_EQ(delegate->levels[levelsAtLoss - 2], std::make_pair(0, 0.0f));
         EXPECT_EQ(delegate->levels[levelsAtLoss - 1], std::make_pair(1, 0.0f));
     }
-    EXPECT_EQ(engine->enabledAudioChannels.load(), 0);
+    EXPECT_EQ(engine->enabledAudioChannels(), 0);
     EXPECT_FALSE(engine->audioDevice());
-    EXPECT_FALSE(engine->isDisconnected.load());
+    EXPECT_FALSE(engine->isDisconnected());
     // Two seconds of clock, longer in a slowed (sanitized) build whose encoder writes slower than the camera runs:
     // the file must still show 1.5 s of pictures after the sound.
     const double atLoss = engine->captureDuration().seconds();
@@ -312,7 +312,7 @@ TEST_F(DeviceLoss, ARemovedDeckLinkCardIsReportedOnceAndItsReturnIsTold)
     engine->deckLinkDeviceRemoved(other);
     engine->deckLinkDeviceRemoved(card);
     engine->deckLinkDeviceRemoved(card);
-    EXPECT_TRUE(engine->isDisconnected.load());
+    EXPECT_TRUE(engine->isDisconnected());
     ASSERT_TRUE(waitUntil([&] { return delegate->count(CameraEngineError::runtimeErrorDeckLinkStream) > 0; }));
     spinEventLoop(50);
     EXPECT_EQ(delegate->count(CameraEngineError::runtimeErrorDeckLinkStream), 1);
@@ -326,7 +326,7 @@ TEST_F(DeviceLoss, ARemovedDeckLinkCardIsReportedOnceAndItsReturnIsTold)
     EXPECT_TRUE(waitUntil([&] {
         return UserNotifications::lastTitle() == localizedDescription(CameraEngineError::unableToSetupVideo);
     }));
-    EXPECT_TRUE(engine->isDisconnected.load());
+    EXPECT_TRUE(engine->isDisconnected());
     engine->stopSession();
 }
 

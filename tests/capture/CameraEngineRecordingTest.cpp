@@ -185,7 +185,7 @@ TEST(CameraEngineRecordingTest, armingRefusesAnExistingFileAndIgnoresASecondPrep
     engine->prepareRecording(fixture.video(3), [&] { armed += 1000; });
     spinEventLoop(50);
     EXPECT_EQ(armed, 1);
-    EXPECT_FALSE(engine->isCapturing.load());
+    EXPECT_FALSE(engine->isCapturing());
     EXPECT_TRUE(fixture.delegate->failed(CameraEngineError::unableToCreateVideoFolder));
     EXPECT_TRUE(fixture.delegate->failures.back().second);
 }
@@ -301,7 +301,7 @@ TEST(CameraEngineRecordingTest, liveFeedTurnedOnDuringARecordingCutsAPartASecond
     engine->prepareRecording(fixture.video(1));
     ASSERT_TRUE(waitUntil([&] { return fixture.delegate->startCount() > 0; }, 60000));
     engine->startLiveFeed();
-    EXPECT_TRUE(engine->startSegmentWriter.load());
+    EXPECT_TRUE(engine->isLiveFeedOn());
     ASSERT_TRUE(waitUntil(
         [&] {
             const auto store = fixture.delegate->store();
@@ -325,7 +325,7 @@ TEST(CameraEngineRecordingTest, liveFeedTurnedOnDuringARecordingCutsAPartASecond
 
     engine->liveFeedFailed(QStringLiteral("feed"));
     EXPECT_TRUE(waitUntil([&] { return fixture.delegate->failed(CameraEngineError::videoWriter); }));
-    EXPECT_FALSE(engine->hasError.load());
+    EXPECT_FALSE(engine->hasError());
     EXPECT_EQ(fixture.delegate->failures.back().second, false);
     fixture.stop(*engine);
     engine->stopSession();
@@ -416,7 +416,7 @@ TEST(CameraEngineRecordingTest, writerThatCannotBeCreatedGetsNoSample)
             return fixture.delegate->frameTimes.size() > 30;
         },
         60000));
-    EXPECT_TRUE(engine->hasError.load());
+    EXPECT_TRUE(engine->hasError());
     EXPECT_FALSE(engine->videoWriter());
     EXPECT_EQ(fixture.delegate->durationSeconds(), 0);
     fixture.stop(*engine);

@@ -145,7 +145,7 @@ TEST(CameraEngineTest, everyFrameOfTheStandInReachesTheDelegateInOrder)
     }
     // A frame is missing only when the session dropped it for a busy delegate.
     const std::int64_t delivered = std::int64_t(delegate->sequences.size());
-    EXPECT_EQ(delegate->sequences.back() - delegate->sequences.front() + 1, delivered + engine->droppedFrames.load());
+    EXPECT_EQ(delegate->sequences.back() - delegate->sequences.front() + 1, delivered + engine->droppedFrames());
 }
 
 TEST(CameraEngineTest, framesReachTheWriterOnlyWhileCapturing)
@@ -160,23 +160,25 @@ TEST(CameraEngineTest, framesReachTheWriterOnlyWhileCapturing)
     EXPECT_EQ(writer->video.load(), 0);
     QTemporaryDir project;
     engine->prepareRecording(project.filePath(QStringLiteral("videos/capture-1.mov")));
-    ASSERT_TRUE(engine->isCapturing.load());
+    ASSERT_TRUE(engine->isCapturing());
     ASSERT_TRUE(waitUntil([&] { return writer->video.load() >= 3; }, 30000));
-    engine->hasError = true;
-    const int written = writer->video.load();
-    const std::size_t seen = delegate->frameCount();
-    ASSERT_TRUE(waitUntil([&] { return delegate->frameCount() >= seen + 3; }, 30000));
-    engine->stopSession();
-    // Frames queued before the error may still land; none after it.
-    EXPECT_LE(writer->video.load(), written + 1);
-
     CaptureAudioSample block;
     block.channels = 2;
     block.sampleRate = 48000;
     block.data = QByteArray(4 * 480, '\0');
-    engine->hasError = false;
     engine->appendAudioSample(block);
     EXPECT_EQ(writer->audio.load(), 1); // synchronously through the lock queue
+
+    engine->writerFailed(QStringLiteral("The disk is full"));
+    EXPECT_TRUE(engine->hasError());
+    const int written = writer->video.load();
+    const std::size_t seen = delegate->frameCount();
+    ASSERT_TRUE(waitUntil([&] { return delegate->frameCount() >= seen + 3; }, 30000));
+    engine->appendAudioSample(block);
+    engine->stopSession();
+    // Frames queued before the error may still land; none after it, and no sound.
+    EXPECT_LE(writer->video.load(), written + 1);
+    EXPECT_EQ(writer->audio.load(), 1);
 }
 
 TEST(CameraEngineTest, lockFailureLeavesTheSessionStopped)
@@ -204,8 +206,8 @@ TEST(CameraEngineTest, fakeEngineBuildsAndReportsNothing)
     auto delegate = std::make_shared<RecordingDelegate>();
     auto engine = CameraEngine::createFake(delegate, nullptr);
     EXPECT_EQ(engine->angleName, QStringLiteral("Angle 1"));
-    EXPECT_TRUE(engine->fakeCapture);
-    EXPECT_TRUE(engine->logging);
+    EXPECT_TRUE(engine->isFakeCapture());
+    EXPECT_TRUE(engine->isLogging());
     EXPECT_FALSE(engine->hasCaptureSession());
     engine->startSession();
     bool completed = false;
@@ -248,8 +250,8 @@ TEST(CameraEngineTest, deckLinkSoundChannelCounts)
         EXPECT_TRUE(card->videoEnabled);
         EXPECT_EQ(card->audioChannels, row.recorded) << row.requested;
         EXPECT_EQ(card->audioSampleRate, row.recorded ? std::optional<int>(48000) : std::nullopt);
-        EXPECT_EQ(engine->enabledAudioChannels.load(), row.recorded.value_or(0));
-        EXPECT_EQ(engine->useDeckLinkOnly.load(), row.recorded.has_value());
+        EXPECT_EQ(engine->enabledAudioChannels(), row.recorded.value_or(0));
+        EXPECT_EQ(engine->usesDeckLinkOnly(), row.recorded.has_value());
         if (row.recorded) {
             EXPECT_EQ(engine->audioOutputSettings()->channels, *row.recorded);
         }
@@ -296,7 +298,7 @@ TEST(CameraEngineTest, theLockQueueHoldsASecondOfTheCamerasPictures)
         engine->setVideoWriter(writer);
         QTemporaryDir project;
         engine->prepareRecording(project.filePath(QStringLiteral("videos/capture-1.mov")));
-        ASSERT_TRUE(engine->isCapturing.load());
+        ASSERT_TRUE(engine->isCapturing());
         if (test.measured)
             engine->receivedFrameRate(*test.measured);
         EXPECT_EQ(engine->queuedPictureLimit(), test.held);
@@ -315,7 +317,7 @@ TEST(CameraEngineTest, theLockQueueHoldsASecondOfTheCamerasPictures)
         ASSERT_TRUE(waitUntil([&] { return writer->video.load() == 1; }, 10000));
         const int offered = 300;
         deliver(offered);
-        EXPECT_EQ(engine->droppedFrames.load(), offered - test.held);
+        EXPECT_EQ(engine->droppedFrames(), offered - test.held);
         writer->release();
         ASSERT_TRUE(waitUntil([&] { return writer->video.load() == test.held + 1; }, 10000));
         spinEventLoop(50);
@@ -324,7 +326,7 @@ TEST(CameraEngineTest, theLockQueueHoldsASecondOfTheCamerasPictures)
             EXPECT_EQ(writer->lines.filter(QStringLiteral("dropping pictures")).size(), 1)
                 << writer->lines.join('\n').toStdString();
         }
-        engine->hasError = true;
+        engine->writerFailed(QStringLiteral("Stopped"));
         engine->stopSession();
     }
 }
@@ -340,7 +342,7 @@ TEST(CameraEngineTest, aBurstHeldBackByTheSourceIsRecordedWhole)
     engine->setVideoWriter(writer);
     QTemporaryDir project;
     engine->prepareRecording(project.filePath(QStringLiteral("videos/capture-1.mov")));
-    ASSERT_TRUE(engine->isCapturing.load());
+    ASSERT_TRUE(engine->isCapturing());
     // Measured over the drop-out: the bound is at its floor.
     engine->receivedFrameRate(6);
     const int limit = engine->queuedPictureLimit();
@@ -360,11 +362,11 @@ TEST(CameraEngineTest, aBurstHeldBackByTheSourceIsRecordedWhole)
     ASSERT_TRUE(waitUntil([&] { return writer->video.load() == 1; }, 10000));
     const int burst = 90;
     deliver(burst, true);
-    EXPECT_EQ(engine->droppedFrames.load(), 0);
+    EXPECT_EQ(engine->droppedFrames(), 0);
     deliver(limit + 5, false);
-    EXPECT_EQ(engine->droppedFrames.load(), 5);
+    EXPECT_EQ(engine->droppedFrames(), 5);
     writer->release();
     EXPECT_TRUE(waitUntil([&] { return writer->video.load() == 1 + burst + limit; }, 10000));
-    engine->hasError = true;
+    engine->writerFailed(QStringLiteral("Stopped"));
     engine->stopSession();
 }

@@ -130,9 +130,9 @@ TEST(CaptureAudioLevelsTest, engineComputesNothingWithoutChannels)
 {
     auto delegate = std::make_shared<LevelDelegate>();
     auto engine = CameraEngine::createFake(delegate, nullptr);
-    ASSERT_EQ(engine->enabledAudioChannels.load(), 0);
+    ASSERT_EQ(engine->enabledAudioChannels(), 0);
     engine->computeAudioLevels(int16Block({ 1000, 1000, 1000, 1000 }, 2));
-    engine->enabledAudioChannels = 2;
+    engine->setEnabledAudioChannels(2);
     engine->computeAudioLevels(int16Block({ 1000, 1000, 1000, 1000 }, 2));
     ASSERT_TRUE(waitUntil([&] { return delegate->countOf(1) == 1; }, 30000));
     EXPECT_EQ(delegate->countOf(0), 1u);
@@ -154,7 +154,7 @@ TEST(CaptureAudioLevelsTest, toneIntoTheNullSinkReadsItsLevelOnBothChannels)
     const auto preset = OutputFormats::find(QStringLiteral("HD 720"));
     auto engine = CameraEngine::create(QStringLiteral("Microphone"), nullptr, microphone, VideoWriterSettings {},
         preset->audioSettings(2), delegate, nullptr, false);
-    EXPECT_EQ(engine->enabledAudioChannels.load(), 2);
+    EXPECT_EQ(engine->enabledAudioChannels(), 2);
     engine->startSession();
     ASSERT_TRUE(engine->isSessionRunning());
 

@@ -129,7 +129,7 @@ TEST(NetworkCameraProbeTest, theSecondAudioStreamRecordsItsSixChannels)
     EXPECT_EQ(connection->enabledAudioChannels(), 6);
     const auto engine = connection->cameraEngine();
     ASSERT_TRUE(engine);
-    EXPECT_EQ(engine->enabledAudioChannels.load(), 6);
+    EXPECT_EQ(engine->enabledAudioChannels(), 6);
     EXPECT_EQ(connection->inputSize(), QSizeF(320, 240));
     ASSERT_TRUE(waitUntil([&] { return reports->pictures.load() >= 5; }));
 

@@ -112,7 +112,7 @@ TEST_F(CaptureStart, defaultPresetWithoutSourceHandsOverOneSourcelessEngine)
     EXPECT_EQ(answerer.shown, 0);
     ASSERT_EQ(handOvers.front().engines.size(), 1u);
     const auto& engine = handOvers.front().engines.front();
-    EXPECT_TRUE(engine->fakeCapture.load());
+    EXPECT_TRUE(engine->isFakeCapture());
     EXPECT_EQ(engine->angleName, QStringLiteral("Angle 1"));
     EXPECT_FALSE(engine->videoDevice());
 }

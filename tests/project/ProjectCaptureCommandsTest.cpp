@@ -108,18 +108,21 @@ TEST_F(ProjectCaptureCommands, WhileRecordingTheCommandAsksAndOnlyYesStops)
 TEST_F(ProjectCaptureCommands, TheRemoteServerStartsTheLiveFeedOfTheEnginesWithoutOne)
 {
     addEngines(2);
-    engines[0]->startSegmentWriter.store(true);
+    // The first camera's feed was turned on before its writer was made.
+    engines[0]->setVideoWriter(nullptr);
+    engines[0]->startLiveFeed();
+    engines[0]->setVideoWriter(writers[0]);
     // Not recording: nothing changes.
     document.startLiveSegmentWriters();
     EXPECT_FALSE(session().hasLiveStream());
-    EXPECT_FALSE(engines[1]->startSegmentWriter.load());
+    EXPECT_FALSE(engines[1]->isLiveFeedOn());
 
     document.mainVideo()->didStartRecording();
     document.startLiveSegmentWriters();
     EXPECT_TRUE(session().hasLiveStream());
     EXPECT_EQ(writers[0]->configured, 0);
     EXPECT_EQ(writers[1]->configured, 1);
-    EXPECT_TRUE(engines[1]->startSegmentWriter.load());
+    EXPECT_TRUE(engines[1]->isLiveFeedOn());
 }
 
 TEST_F(ProjectCaptureCommands, WithoutLiveOutputAskedForTheRemoteServerStartsNoFeed)
@@ -134,7 +137,9 @@ TEST_F(ProjectCaptureCommands, WithoutLiveOutputAskedForTheRemoteServerStartsNoF
 TEST_F(ProjectCaptureCommands, StoppingTheRemoteServerFinishesOnlyTheRunningFeedsAndKeepsTheLiveStreamFlag)
 {
     addEngines(2);
-    engines[1]->startSegmentWriter.store(true);
+    engines[1]->setVideoWriter(nullptr);
+    engines[1]->startLiveFeed();
+    engines[1]->setVideoWriter(writers[1]);
     document.stopLiveSegmentWriters(); // not recording
     EXPECT_EQ(writers[1]->finished, 0);
 
@@ -142,7 +147,7 @@ TEST_F(ProjectCaptureCommands, StoppingTheRemoteServerFinishesOnlyTheRunningFeed
     document.stopLiveSegmentWriters();
     EXPECT_EQ(writers[0]->finished, 0);
     EXPECT_EQ(writers[1]->finished, 1);
-    EXPECT_FALSE(engines[1]->startSegmentWriter.load());
+    EXPECT_FALSE(engines[1]->isLiveFeedOn());
     // The live stream, once started, stays announced through a stop of the server.
     document.startLiveSegmentWriters();
     document.stopLiveSegmentWriters();

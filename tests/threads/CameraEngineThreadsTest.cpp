@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace {
 
 struct CountingDelegate final : CameraEngineDelegate {
@@ -52,7 +54,116 @@ struct ClockDelegate final : CameraEngineDelegate {
     void cameraEngineDidOutputVideoSample(CameraEngine&, const CaptureVideoSample&) override { ++frames; }
 };
 
+// Every picture and block of sound it is given, stamped by the test's delivery count.
+struct StampWriter final : CameraEngineRecordingWriter {
+    std::mutex mutex;
+    std::vector<std::int64_t> pictures;
+    std::vector<std::int64_t> sounds;
+    std::atomic<int> pictureCount { 0 };
+    bool appendVideoSample(const CaptureVideoSample& sample) override
+    {
+        std::lock_guard lock(mutex);
+        pictures.push_back(sample.sequence);
+        ++pictureCount;
+        return true;
+    }
+    bool appendAudioSample(const CaptureAudioSample& sample) override
+    {
+        std::lock_guard lock(mutex);
+        sounds.push_back(sample.time.value());
+        return true;
+    }
+};
+
 } // namespace
+
+// Pictures and sound come from threads of their own while the main thread starts recordings, loses the camera,
+// takes it back and stops them, round after round. Each sample is decided from one reading of the recording's
+// life: a writer gets only what was delivered before its stop returned, in order, none of it also given to the
+// recording before, and no sound once stopping. Run under ThreadSanitizer by scripts/tsan.
+TEST(CameraEngineThreadsTest, samplesDecideFromOneLifeWhileTheMainThreadStartsStopsAndLosesTheCamera)
+{
+    CaptureDeviceDiscovery::setProvider([](CaptureMediaType) { return std::vector<CaptureDeviceDescription> {}; });
+    auto description = CaptureDeviceDiscovery::filterGraphCamera(
+        QStringLiteral("Test pattern"), QStringLiteral("testsrc2=size=160x120:rate=30"), 160, 120, 30);
+    auto input = std::make_shared<CaptureInputDevice>(description);
+    ASSERT_TRUE(input->setActiveFormat(description.formats.front()));
+    auto camera = CaptureDevice::initWithAVDevice(description.name, input);
+    // Not opened: the test's threads are the only sources.
+    camera->isConnected = false;
+    auto engine = CameraEngine::create(QStringLiteral("Main"), camera, nullptr, VideoWriterSettings {}, std::nullopt,
+        std::make_shared<CountingDelegate>(), nullptr, true);
+    ASSERT_FALSE(engine->hasCaptureSession());
+
+    std::atomic<std::int64_t> deliveries { 0 };
+    std::atomic<bool> done { false };
+    std::thread pictures([&] {
+        CaptureVideoSample sample;
+        sample.image = QImage(8, 8, QImage::Format_ARGB32);
+        sample.image.fill(Qt::gray);
+        while (!done.load()) {
+            sample.sequence = deliveries++;
+            sample.time = MediaTime(sample.sequence, 30);
+            engine->processVideo(sample);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    std::thread sound([&] {
+        CaptureAudioSample block;
+        block.channels = 2;
+        block.sampleRate = 48000;
+        block.data = QByteArray(4 * 48, '\0');
+        while (!done.load()) {
+            block.time = MediaTime(deliveries++, 1);
+            engine->appendAudioSample(block);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+
+    QTemporaryDir project;
+    std::vector<std::shared_ptr<StampWriter>> writers;
+    std::vector<std::int64_t> stoppedAt;
+    for (int round = 1; round <= 6; ++round) {
+        auto writer = std::make_shared<StampWriter>();
+        engine->setVideoWriter(writer);
+        engine->prepareRecording(project.filePath(QStringLiteral("videos/capture-%1.mov").arg(round)));
+        ASSERT_TRUE(engine->isCapturing());
+        ASSERT_TRUE(waitUntil([&] { return writer->pictureCount.load() >= 5; }, 60000));
+        engine->videoDeviceLost();
+        EXPECT_TRUE(engine->isDisconnected());
+        input->setConnected(true);
+        engine->deviceWasConnected(input);
+        EXPECT_FALSE(engine->isDisconnected());
+        ASSERT_TRUE(waitUntil([&] { return writer->pictureCount.load() >= 10; }, 60000));
+        bool finished = false;
+        engine->stopRecording([&] { finished = true; });
+        stoppedAt.push_back(deliveries.load());
+        ASSERT_TRUE(waitUntil([&] { return finished; }, 60000));
+        const auto life = engine->recordingLife();
+        EXPECT_EQ(life->phase, RecordingLife::Phase::idle);
+        EXPECT_EQ(life->generation, round);
+        writers.push_back(writer);
+    }
+    done = true;
+    pictures.join();
+    sound.join();
+    engine->stopSession();
+    CaptureDeviceDiscovery::setProvider({});
+
+    std::int64_t before = -1;
+    for (std::size_t round = 0; round < writers.size(); ++round) {
+        SCOPED_TRACE(testing::Message() << "recording " << round + 1);
+        std::lock_guard lock(writers[round]->mutex);
+        const auto& got = writers[round]->pictures;
+        ASSERT_FALSE(got.empty());
+        EXPECT_GT(got.front(), before);
+        EXPECT_TRUE(std::is_sorted(got.begin(), got.end()));
+        EXPECT_LT(got.back(), stoppedAt[round]);
+        for (const auto block : writers[round]->sounds)
+            EXPECT_LT(block, stoppedAt[round]);
+        before = got.back();
+    }
+}
 
 // Two stand-in cameras record into their files through the real writers and encoders while the main thread tags
 // into the timeline at the project time that the recording clock drives: run under ThreadSanitizer by scripts/tsan.
@@ -131,8 +242,8 @@ TEST(CameraEngineThreadsTest, capturingEngineFlagsReadFromTheMainThread)
     int reads = 0;
     ASSERT_TRUE(waitUntil(
         [&] {
-            reads += engine->isCapturing.load() + engine->hasError.load() + engine->isDisconnected.load();
-            reads += engine->filePath().has_value() + int(engine->droppedFrames.load() >= 0);
+            reads += engine->isCapturing() + engine->hasError() + engine->isDisconnected();
+            reads += engine->filePath().has_value() + int(engine->droppedFrames() >= 0);
             engine->setDelegate(delegate);
             engine->setVideoWriter(writer);
             engine->setRemoteOutput(OutputFormats::all()[reads % 14]);
@@ -140,7 +251,7 @@ TEST(CameraEngineThreadsTest, capturingEngineFlagsReadFromTheMainThread)
             return writer->video.load() >= 30 && delegate->frames.load() >= 30;
         },
         60000));
-    engine->isCapturing = false;
+    engine->stopRecording();
     engine->stopSession();
     EXPECT_GT(reads, 0);
 }

@@ -185,7 +185,7 @@ void VideoViewController::rebuildAudioMeters()
     const auto& engines = cameraEngines();
     int channels = 0;
     for (const auto& engine : engines)
-        channels += std::max(0, engine->enabledAudioChannels.load());
+        channels += std::max(0, engine->enabledAudioChannels());
     if (channels == int(m_audioChannelIndicators.size()))
         return;
     for (auto* meter : m_audioChannelIndicators)
@@ -198,7 +198,7 @@ void VideoViewController::rebuildAudioMeters()
     double gap = 0;
     int counted = 0;
     for (const auto& engine : engines) {
-        for (int c = 1; c <= engine->enabledAudioChannels.load(); ++c) {
+        for (int c = 1; c <= engine->enabledAudioChannels(); ++c) {
             auto* meter = new VerticalLevelIndicator(m_captureView);
             meter->initialX = strip - (10.0 * counted + gap) + 10;
             meter->setRange(0, 50);

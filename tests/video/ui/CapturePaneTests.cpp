@@ -146,7 +146,7 @@ TEST_F(CapturePane, theSelectorAndFirstLayoutFollowTheNumberOfCameras)
     EXPECT_EQ(pane->selectedAnglePreviewLayout()->title, QStringLiteral("3 angles horizontal"));
     EXPECT_EQ(pane->angleSelectorPreview()->currentText(), QStringLiteral("3 angles horizontal"));
     // The first engine handed over earlier was stopped by the second hand-over.
-    EXPECT_TRUE(engines[0]->sessionStopped.load());
+    EXPECT_TRUE(engines[0]->isSessionStopped());
     EXPECT_FALSE(engines[0]->delegate());
 }
 
@@ -187,15 +187,15 @@ TEST_F(CapturePane, stopCaptureOutsideCaptureModeDoesNothingAndInsideGivesThePla
     EXPECT_FALSE(pane->captureMode());
     ASSERT_TRUE(waitUntil([&] { return session().engines().empty() && pane->mainVideoPlayer()->isVisible(); }));
     EXPECT_FALSE(pane->captureView()->isVisible());
-    EXPECT_TRUE(engines[0]->sessionStopped.load());
+    EXPECT_TRUE(engines[0]->isSessionStopped());
 }
 
 TEST_F(CapturePane, metersLieAtTheRightEdgeTenApartAndTwentyBetweenCameras)
 {
     auto first = camera(QStringLiteral("Stereo"));
     auto second = camera(QStringLiteral("Mono"));
-    first->enabledAudioChannels.store(2);
-    second->enabledAudioChannels.store(1);
+    first->setEnabledAudioChannels(2);
+    second->setEnabledAudioChannels(1);
     ASSERT_TRUE(capture({ first, second }));
     const auto& meters = pane->audioChannelIndicators();
     ASSERT_EQ(meters.size(), 3u);

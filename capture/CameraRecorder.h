@@ -1,0 +1,142 @@
+#pragma once
+
+#include "capture/CameraEngineDelegate.h"
+#include "capture/RecordingLife.h"
+#include "media/AssetWriterSettings.h"
+#include "media/MediaTime.h"
+#include "platform/SerialQueue.h"
+
+#include <QString>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <utility>
+
+class CameraEngine;
+class OutputCodec;
+class OutputFormat;
+class QTimer;
+class USBDeviceLock;
+
+// The recording half of an engine: its recording's life, the lock queue that feeds the writer, the writer's
+// creation and end, its live feed, the capture clock and the file-duration check. The sources offer it every
+// picture and block of sound; what it does with one is decided from one snapshot of the life.
+class CameraRecorder {
+public:
+    CameraRecorder(CameraEngine& engine, const VideoWriterSettings& videoOutputSettings,
+        const std::optional<AudioWriterSettings>& audioOutputSettings);
+    ~CameraRecorder();
+    CameraRecorder(const CameraRecorder&) = delete;
+    CameraRecorder& operator=(const CameraRecorder&) = delete;
+
+    // The recording's life now; any thread.
+    std::shared_ptr<const RecordingLife> life() const;
+
+    VideoWriterSettings videoOutputSettings() const;
+    std::optional<AudioWriterSettings> audioOutputSettings() const;
+    // The channels the source delivers, as the source was set up with them.
+    void setAudioChannels(int channels);
+
+    bool prepareRecordingURL(const QString& path);
+    void prepareRecording(const QString& path, std::function<void()> completion);
+    void stopRecording(std::function<void()> completion);
+    // A test stands in a writer of its own.
+    void setVideoWriter(std::shared_ptr<CameraEngineRecordingWriter> writer);
+
+    // From the delivering thread, after the preview has it.
+    void offerPicture(const CaptureVideoSample& sample);
+    // From the one thread that delivers the sound; returns once the lock queue took it.
+    void offerSound(const CaptureAudioSample& sample);
+
+    int queuedPictureLimit() const;
+    std::int32_t droppedFrames() const { return m_droppedFrames.load(); }
+    // Counts a picture the source dropped; returns the count.
+    std::int32_t countDroppedFrame() { return m_droppedFrames.fetch_add(1) + 1; }
+    // A picture the network reader or the busy encoder lost while a writer records: counted, the analyst told.
+    void pictureLost();
+
+    MediaTime captureDuration() const;
+    std::optional<double> fileDuration() const;
+    std::optional<double> finishedDuration(const QString& path) const;
+    void receivedFrameRate(std::int32_t rate);
+    void setMediaClock(std::function<double()> clock);
+    double mediaTime() const;
+
+    std::shared_ptr<const OutputFormat> remoteOutput() const;
+    void setRemoteOutput(std::shared_ptr<const OutputFormat> preset, std::shared_ptr<const OutputCodec> codec);
+    bool isLiveFeedOn() const { return m_liveFeed.load(); }
+    void startLiveFeed();
+    void stopLiveFeed();
+    // The lost camera is back: the writer bridges the gap and its live feed starts again when it was on.
+    void deviceReconnected();
+    // The microphone is gone: the file's sound ends here.
+    void audioLost();
+    // A line into the running recording's log.
+    void writeLogLine(const QString& message, bool dated) const;
+
+    void writerStarted(const QString& path);
+    void writerFailed(const QString& error);
+    void liveFeedFailed(const QString& error);
+    void segmentationDataCreated(const std::shared_ptr<fMP4SegmentationData>& store, const QString& path);
+
+private:
+    // The one place the life changes: `next` makes the next value from the current one (none: no change), and the
+    // value is published whole. Returns whether it changed; `after` gets the life after the call.
+    bool change(const std::function<std::optional<RecordingLife>(const RecordingLife&)>& next,
+        std::shared_ptr<const RecordingLife>* after = nullptr);
+    // Runs `work` on the main thread while the engine exists.
+    void onMain(std::function<void()> work) const;
+    void recordPicture(const CaptureVideoSample& sample, double arrived);
+    void recordSound(const CaptureAudioSample& sample);
+    std::shared_ptr<const RecordingLife> startWriter(const CaptureAudioSample* audio);
+    void writeDeviceLines(CameraEngineRecordingWriter& writer);
+    void audioWaitExpired(int generation);
+    void startCaptureTimer(std::optional<double> from = std::nullopt);
+    void setCaptureDuration(const MediaTime& duration);
+    void startFileDurationCheck();
+    void checkFileDuration();
+    void startFakeRecording();
+    void recordingFinished(int generation, const std::optional<QString>& path,
+        const std::shared_ptr<CameraEngineRecordingWriter>& writer, std::function<void()> completion);
+    LiveOutputPreset liveOutputPreset() const;
+
+    CameraEngine& m_engine;
+    mutable std::mutex m_lifeMutex;
+    std::shared_ptr<const RecordingLife> m_life;
+
+    mutable std::mutex m_mutex;
+    VideoWriterSettings m_videoOutputSettings;
+    std::optional<AudioWriterSettings> m_audioOutputSettings;
+    // Sound given up on in the last recording; expected again in the next.
+    std::optional<AudioWriterSettings> m_droppedAudioOutputSettings;
+    std::shared_ptr<const OutputFormat> m_remoteOutput;
+    std::shared_ptr<const OutputCodec> m_remoteOutputCodec;
+    std::function<double()> m_clock;
+    MediaTime m_captureDuration = MediaTime::zero();
+    std::optional<double> m_fileDuration;
+    std::optional<std::pair<QString, double>> m_finishedDuration;
+    // Whether the live feed is on: a writer made now starts it.
+    std::atomic<bool> m_liveFeed { false };
+    std::atomic<std::int32_t> m_droppedFrames { 0 };
+    // Pictures handed to the lock queue that it has not taken yet.
+    std::atomic<int> m_queuedPictures { 0 };
+    // The rate the writer's frame check last measured; 0 before it measured one.
+    std::atomic<std::int32_t> m_measuredFrameRate { 0 };
+    // Set while the full lock queue drops pictures, so that an episode is logged once.
+    std::atomic<bool> m_queueDropping { false };
+
+    // Of the main thread: the capture clock and the file-duration check.
+    double m_captureStartTime = 0;
+    bool m_lockCheckFileDuration = false;
+    std::unique_ptr<QTimer> m_captureTimer;
+    std::unique_ptr<QTimer> m_checkTimer;
+    // Of the lock queue: the USB camera's lock while it records.
+    std::unique_ptr<USBDeviceLock> m_usbLock;
+    // Last: destroyed first, running what was queued while the fields it uses still exist.
+    SerialQueue m_lockQueue;
+};
