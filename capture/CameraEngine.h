@@ -3,14 +3,15 @@
 #include "capture/AVCaptureDeviceVideoReconnectSettings.h"
 #include "capture/CameraEngineDelegate.h"
 #include "capture/CameraEngineError.h"
+#include "capture/CameraDeviceWatch.h"
 #include "capture/CameraRecorder.h"
+#include "capture/CameraSource.h"
 #include "capture/CaptureAudioLevels.h"
 #include "capture/DeckLinkDeviceBrowser.h"
 #include "capture/DeckLinkInputDelegate.h"
 #include "capture/IPCapture.h"
 #include "capture/VideoWriterDelegate.h"
 #include "media/AssetWriterSettings.h"
-#include "platform/SerialQueue.h"
 
 #include <QSize>
 #include <QString>
@@ -25,16 +26,16 @@
 
 class CaptureDevice;
 class CaptureInputDevice;
-class CaptureSession;
 class OutputCodec;
 class OutputFormat;
-class QTimer;
 
-// The capture of one camera angle: an attached device through the capture session, a DeckLink input, or a
-// network camera reader. Every video frame goes to the delegate on the delivering thread first, then to the lock
-// queue, where the recording writer (when one records) takes it; sound goes through the lock queue synchronously.
-// Flags that several threads read are atomic; the delegate, devices and writer are read under a lock. Destroying
-// the engine stops its session and drops its delegate.
+// The capture of one camera angle, made of three parts that each own their state: its source (`CameraSource`: an
+// attached device through the capture session, a DeckLink input, or a network camera reader, and the sound
+// meters), its recorder (`CameraRecorder`: the recording's life, the lock queue, the writer and its live feed) and
+// its device watch (`CameraDeviceWatch`: losses and returns). Every video frame goes to the delegate on the
+// delivering thread first, then to the recorder; sound goes through the recorder's lock queue synchronously. The
+// engine is what its owner, the readers, the card and the writer talk to; it reports to its delegate. Destroying
+// the engine stops its source and drops its delegate.
 class CameraEngine final : public std::enable_shared_from_this<CameraEngine>,
                            public IPCaptureDelegate,
                            public DeckLinkInputDelegate,
@@ -80,16 +81,16 @@ public:
     // The writer of the recording failed: nothing more is written until the next recording.
     bool hasError() const { return recordingLife()->writeFailed; }
     // The attached camera or the card is lost and not back yet.
-    bool isDisconnected() const { return m_disconnected.load(); }
+    bool isDisconnected() const { return m_watch.isDisconnected(); }
     // The card delivers the sound as well as the pictures.
-    bool usesDeckLinkOnly() const { return m_deckLinkOnly.load(); }
+    bool usesDeckLinkOnly() const { return m_source.usesDeckLinkOnly(); }
     // The channels of sound the source delivers, metered for the analyst.
-    int enabledAudioChannels() const { return m_enabledAudioChannels.load(); }
-    void setEnabledAudioChannels(int channels) { m_enabledAudioChannels = channels; }
+    int enabledAudioChannels() const { return m_source.enabledAudioChannels(); }
+    void setEnabledAudioChannels(int channels) { m_source.setEnabledAudioChannels(channels); }
     // Pictures lost in the running recording, by the source, the lock queue or the encoder.
     std::int32_t droppedFrames() const { return m_recorder.droppedFrames(); }
     // Set once `stopSession` was asked for: the engine delivers nothing more.
-    bool isSessionStopped() const { return m_sessionStopped.load(); }
+    bool isSessionStopped() const { return m_source.isSessionStopped(); }
     // Whether the recording's live feed is on (a writer made now starts it).
     bool isLiveFeedOn() const { return m_recorder.isLiveFeedOn(); }
 
@@ -104,7 +105,7 @@ public:
     // The attached camera's identity and format at construction, to recognise and restore it after a loss.
     const std::optional<AVCaptureDeviceVideoReconnectSettings>& lostConnectionVideoDevice() const
     {
-        return m_lostConnectionVideoDevice;
+        return m_watch.lostConnectionVideoDevice();
     }
     std::shared_ptr<const OutputFormat> remoteOutput() const;
     // The live feed's preset; without a codec it encodes H.264.
@@ -153,7 +154,7 @@ public:
     // A line of the network reader: into the engine's log, and dated into the recording log while a writer exists.
     void logMessage(const QString& message) override;
 
-    // Recording (CameraEngineRecording.cpp), on the main thread. `completion` runs on the main thread once the
+    // Recording (the recorder's), on the main thread. `completion` runs on the main thread once the
     // recording is armed; not at all for an engine already recording or a refused file.
     void prepareRecording(const QString& path, std::function<void()> completion = {});
     // Creates the file's folder; refuses a file that exists.
@@ -188,7 +189,7 @@ public:
     void deckLinkDeviceAdded(const std::shared_ptr<DeckLinkDevice>& device) override;
     void deckLinkDeviceRemoved(const std::shared_ptr<DeckLinkDevice>& device) override;
 
-    // Loss and return of an attached device (CameraEngineDeviceLoss.cpp), on the main thread. The session tells of
+    // Loss and return of an attached device (the device watch's), on the main thread. The session tells of
     // an input that stopped delivering by itself; while the camera is lost, every device that newly appears in
     // the listing is offered to `deviceWasConnected`, which takes it back when it is the same camera with the
     // same format. The recording goes on in the same file.
@@ -204,41 +205,19 @@ private:
         const std::optional<AudioWriterSettings>& audioOutputSettings, std::shared_ptr<CameraEngineDelegate> delegate,
         std::shared_ptr<CameraEngineTimelineDelegate> timelineDelegate, bool logging, bool fake);
     friend class CameraRecorder;
+    friend class CameraSource;
+    friend class CameraDeviceWatch;
 
     void logInternalLine(const QString& message) const;
     void report(CameraEngineError error, const std::optional<QString>& underlying, bool isError);
-    void setupDeckLink(bool soundFromDeckLink, bool& done);
-    void setupSessionAudio();
-    void watchSessionLoss(CaptureSession& session);
-    void startReconnectWatch();
-    void stopReconnectWatch();
-    void checkReturningDevices();
-    void frameDropped(std::int64_t count);
-    void reportDroppedFrames(std::int32_t count);
+
     mutable std::mutex m_mutex;
-    mutable std::mutex m_previewMutex;
-    std::vector<std::pair<const void*, QSize>> m_previewSizes;
-    std::optional<AVCaptureDeviceVideoReconnectSettings> m_lostConnectionVideoDevice;
-    std::optional<double> m_frameRate;
     std::shared_ptr<CameraEngineDelegate> m_delegate;
     std::shared_ptr<CameraEngineTimelineDelegate> m_timelineDelegate;
-    std::shared_ptr<CaptureDevice> m_videoDevice;
-    std::shared_ptr<CaptureDevice> m_audioDevice;
-    std::shared_ptr<DeckLinkDeviceBrowser> m_deckLinkBrowser;
-    std::unique_ptr<CaptureSession> m_captureSession;
-    std::function<void()> m_networkStopCompletion;
-    std::vector<AudioChannelPower> m_lastAudioPowers;
-    std::atomic<std::chrono::steady_clock::rep> m_lastAudioLevelSend;
-    // Device loss, of the main thread: the watch for the camera's return and the devices listed at its last look.
-    std::unique_ptr<QTimer> m_reconnectTimer;
-    std::vector<QString> m_listedWhileLost;
-    std::shared_ptr<CaptureInputDevice> m_returnedVideoInput;
     std::atomic<bool> m_logging { true };
     const bool m_fakeCapture;
-    std::atomic<bool> m_sessionStopped { false };
-    std::atomic<bool> m_disconnected { false };
-    std::atomic<bool> m_deckLinkOnly { false };
-    std::atomic<int> m_enabledAudioChannels { 0 };
-    // Last: destroyed first, its lock queue running what was queued while the fields it uses still exist.
+    CameraSource m_source;
+    CameraDeviceWatch m_watch;
+    // Last: destroyed first, its lock queue running what was queued while the source and the watch still exist.
     CameraRecorder m_recorder;
 };
