@@ -160,9 +160,12 @@ void SubVideoView::followClipRanges(const std::vector<std::pair<double, double>>
         return;
     const size_t index = size_t(shown - m_highlights.begin());
     const std::shared_ptr<SubVideoHighlight> entry = m_currentHighlight;
-    // The play head's offset into its clip, moved by as much as the clip's start moved.
+    // The play head's offset into its clip, moved by as much as the clip's start moved, in the entry's new place.
     const double offset = m_player->currentTime().seconds() - entry->start() + before[index].first - now[index].first;
-    reloadComposition(entry->start());
-    setPosition(entry->start() + std::clamp(offset, 0.0, std::max(0.0, entry->durationIncludingStillFrames())));
+    const std::vector<double> starts = layOut(m_highlights);
+    const double time = starts[index] + std::clamp(offset, 0.0, std::max(0.0, starts[index + 1] - starts[index]));
+    reloadComposition(time);
+    if (m_delegate)
+        m_delegate->updatePosition(time);
 }
 

@@ -10,6 +10,7 @@
 #include "drawing/ui/DrawingToolMainToolbar.h"
 #include "drawing/ui/DrawingView.h"
 #include "platform/UndoManager.h"
+#include "services/Functions.h"
 #include "subvideo/ui/SampleBufferDisplayLayer.h"
 #include "subvideo/ui/SubVideoVideoControlsViewController.h"
 #include "tests/app/DrawingWindowSupport.h"
@@ -17,6 +18,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
@@ -303,7 +305,9 @@ TEST_F(ReviewWindowDrawing, UndoingATrimKeepsTheDrawingMadeAfterItAndTheWindowFo
         spinEventLoop(300);
     };
 
-    for (const auto& [key, start] : { std::pair { QKeySequence::Undo, 2.0 }, std::pair { QKeySequence::Redo, 1.0 } }) {
+    for (const auto& step : { std::pair { QKeySequence::Undo, 2.0 }, std::pair { QKeySequence::Redo, 1.0 } }) {
+        const QKeySequence::StandardKey key = step.first;
+        const double start = step.second; // a named copy: clang 14 cannot capture a structured binding
         SCOPED_TRACE(start);
         press(key);
         EXPECT_NEAR(window.tagged->start(), start, 1e-3);
@@ -312,8 +316,13 @@ TEST_F(ReviewWindowDrawing, UndoingATrimKeepsTheDrawingMadeAfterItAndTheWindowFo
         const std::optional<double> kept = drawnAt();
         ASSERT_TRUE(kept.has_value()) << "the rectangle is kept";
         EXPECT_NEAR(*kept, *moment, 1e-6);
-        ASSERT_TRUE(waitUntil([&] { return std::abs(window.view->player()->currentTime().seconds() - (*moment - start)) < 0.05; }, 10000))
+        const double offset = *moment - start;
+        ASSERT_TRUE(waitUntil([&] { return std::abs(window.view->player()->currentTime().seconds() - offset) < 0.05; }, 10000))
             << "the play head stays on the moment drawn on";
+        spinEventLoop(300);
+        EXPECT_NEAR(tool->currentTime, offset, 0.05) << "the drawings shown are those of that moment";
+        EXPECT_EQ(window.windowController->videoControls()->playedTimeLabel()->text().toStdString(),
+            Functions::timeString(float(offset)).toStdString());
         tool->deselectAll();
         EXPECT_TRUE(showsIt());
     }
