@@ -46,9 +46,6 @@ constexpr double picture = 1.0 / rate;
 struct RecordedCamera {
     const char* protocol;
     StreamServer::Transport transport;
-    // How far a run after the drop-out may lie from the first, in pictures. An RTSP camera's run lands further
-    // at times (up to five pictures seen on a loaded machine): its times are its RTP session's, not its sender's.
-    int tolerance = 1;
     std::unique_ptr<StreamServer> camera;
     std::shared_ptr<CameraEngine> engine;
     QString file;
@@ -176,7 +173,7 @@ TEST(MatchdayReconnection, everyProtocolsCameraKeepsItsOffsetThroughADropOut)
     RecordedCamera angles[] = {
         { "SRT", StreamServer::Transport::srt },
         { "RTMP", StreamServer::Transport::rtmp },
-        { "RTSP", StreamServer::Transport::rtsp, 6 },
+        { "RTSP", StreamServer::Transport::rtsp },
         { "HTTP", StreamServer::Transport::http },
     };
     for (RecordedCamera& angle : angles) {
@@ -220,7 +217,7 @@ TEST(MatchdayReconnection, everyProtocolsCameraKeepsItsOffsetThroughADropOut)
         // pictures apart.
         // One key frame a second: the clock's, through the drop-out too.
         EXPECT_EQ(secondsWithTwoKeyFrames(angle.file), std::vector<int> {});
-        EXPECT_NEAR(runs[1].offset, runs[0].offset, angle.tolerance * picture * 1.01) << "the camera's clock moved by "
+        EXPECT_NEAR(runs[1].offset, runs[0].offset, picture * 1.01) << "the camera's clock moved by "
                                                               << runs[1].offset - runs[0].offset << " s";
     }
 }
