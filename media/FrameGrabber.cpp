@@ -311,6 +311,11 @@ struct FrameGrabber::Private {
     {
         if (ring.empty() || endOfStream || ticks < ring.back().pts)
             return false;
+        // A few frames on are never worth a seek. Nor is the next frame when the index says a key frame comes: its
+        // entries may be decoding times (MP4 with B-frames), earlier than the key frame shows, so a seek there
+        // would land after the frames before it and back off a whole key-frame interval.
+        if (ticks - ring.back().pts <= framesNotWorthAJump * frameTicks)
+            return true;
         const AVIndexEntry* key
             = avformat_index_get_entry_from_timestamp(stream, ticks + originTicks, AVSEEK_FLAG_BACKWARD);
         if (key)

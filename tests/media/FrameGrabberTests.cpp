@@ -185,6 +185,23 @@ TEST(FrameGrabber, EveryFrameAfterASeekKeepsItsTimeAndDuration)
     }
 }
 
+// Frames asked for one after another, as an export asks, decode on across key frames (B-frames on both sides of
+// them): no seek after the first request.
+TEST(FrameGrabber, FramesInOrderDecodeOnAcrossKeyFrames)
+{
+    SKIP_WITHOUT_FFMPEG();
+    for (const auto& file : constantRateFiles) {
+        SCOPED_TRACE(file.name);
+        auto grabber = openGrabber(file.make());
+        ASSERT_TRUE(grabber);
+        expectFrame(grabber->frameAt(frameStart(5)), 5);
+        const int seeks = grabber->seekCount();
+        for (int index = 6; index < 48; ++index)
+            expectFrame(grabber->frameAt(frameStart(index)), index);
+        EXPECT_EQ(grabber->seekCount(), seeks);
+    }
+}
+
 TEST(FrameGrabber, ScalesIntoRequestedSize)
 {
     SKIP_WITHOUT_FFMPEG();
