@@ -135,7 +135,8 @@ inline void runInDiscoveryNamespace(
     ASSERT_TRUE(space.ready) << "the namespace's Avahi daemon did not start";
 
     QProcess inner;
-    auto environment = QProcessEnvironment::systemEnvironment();
+    // Without CTest's shard (tests/CMakeLists.txt), which would leave the one inner case out of its own shard.
+    auto environment = childTestEnvironment();
     environment.insert(innerVariable, "1");
     environment.insert("DBUS_SYSTEM_BUS_ADDRESS", space.busAddress);
     environment.insert(extra);
