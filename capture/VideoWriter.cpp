@@ -590,15 +590,14 @@ void VideoWriter::holdLastPictureToTheEnd()
     if (!m_endTime || !m_clockStart || !m_timeline->hasFixedRate() || !m_lastVideoTime || m_lastPicture.isNull())
         return;
     const MediaTime frame = m_timeline->frameDuration();
-    // The last frame starts one frame before the end. More than a second past the pictures the camera delivered is
-    // a loss (a camera gone before the stop), not a tail; pictures delivered but refused by a busy encoder are not.
+    // The last frame starts one frame before the end. A camera away at the stop is held there as through an
+    // absence in the middle: every angle of the recording ends at the stop.
     const std::int64_t lastSlot = m_timeline->slotEndingAt(*m_endTime - *m_clockStart);
     const MediaTime last = m_timeline->slotTime(lastSlot);
     const MediaTime shortBy = last - *m_lastVideoTime;
-    const MediaTime pastDelivered = last - std::max(*m_lastVideoTime, m_receivedVideoSpan - frame);
-    if (shortBy <= MediaTime::zero() || pastDelivered.seconds() > 1.0)
+    if (shortBy <= MediaTime::zero())
         return;
-    // A second it reaches into gets its key frame, as every other second does.
+    // Each second it reaches into gets its key frame, as every other second does.
     auto held = m_timeline->placePicture(last.seconds());
     if (!held)
         return;

@@ -76,9 +76,8 @@ public:
     // the file's time line then ends short of what the camera delivered.
     void finish(std::function<void()> completion) override;
     // At a known frame rate the file is made to reach the stop: frames the source still had on their way, or a
-    // busy encoder refused, would leave it short of the recording clock. The last picture is held to the stop,
-    // and the sound runs on to the end of what was handed over; not when the camera delivered nothing in the last
-    // second (a loss, not a tail).
+    // busy encoder refused, or a camera away at the stop, would leave it short of the recording clock. The last
+    // picture is held to the stop (a key frame at each second of an absence), and the sound runs on to it as silence.
     void endAt(double clockTime) override;
     bool didComplete() const override;
     std::optional<double> writtenDuration() const override;

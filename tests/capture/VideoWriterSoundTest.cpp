@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 // Stereo sound of 1,024 frames at 44.1 kHz from `seconds` of the source's clock: silent but for a click (5 ms of a
@@ -218,30 +221,54 @@ TEST(VideoWriterTest, soundMovesWithThePicturesSlots)
     expectClicksAt(fixture.path, { 1.0, 2.0, 3.0 }, 0.004);
 }
 
-// At the stop the pictures are held to it, and the sound still on its way there (half a second of it, as a
-// network camera's blocks come) runs to it as silence: both end at the stop, within a picture.
+// At the stop the pictures are held to it and the sound runs to it as silence: both end at the stop, within a
+// picture. Sound still on its way (half a second of it, as a network camera's blocks come), and a camera away for
+// the last 3 s, which leaves its last picture held through the absence with a key frame at each second of it.
 TEST(VideoWriterTest, soundAndPicturesEndTogetherAtTheStop)
 {
-    WriterFixture fixture;
-    auto writer = fixture.makeWithSound(30.0);
-    for (int frame = 0; frame < 90; ++frame) {
-        fixture.clock = 100.0 + frame / 30.0;
-        fixture.append(*writer, 50 + frame / 30.0);
+    struct Case {
+        const char* name;
+        double picturesTo;
+        double soundTo;
+        double stop;
+    };
+    for (const Case& test : {
+             Case { "sound still on its way", 3.0, 2.5, 3.0 },
+             Case { "a camera away for the last 3 s", 2.0, 2.0, 5.0 },
+         }) {
+        SCOPED_TRACE(test.name);
+        WriterFixture fixture;
+        auto writer = fixture.makeWithSound(30.0);
+        // The sound taken with each picture comes with it.
+        double block = 0;
+        for (int frame = 0; frame < int(std::lround(test.picturesTo * 30)); ++frame) {
+            fixture.clock = 100.0 + frame / 30.0;
+            fixture.append(*writer, 50 + frame / 30.0);
+            for (; block < std::min(test.soundTo, (frame + 1) / 30.0); block += 1024 / 44100.0) {
+                ASSERT_TRUE(waitUntil([&] { return writer->isReadyForMoreMediaData(false); }));
+                writer->appendAudioSample(clickBlock(50 + block));
+            }
+        }
+        fixture.clock = 100.0 + test.stop;
+        writer->endAt(100.0 + test.stop);
+        fixture.finish(*writer);
+        ASSERT_TRUE(writer->didComplete()) << fixture.log().toStdString();
+        const auto video = packets(fixture.path, QStringLiteral("v:0"));
+        ASSERT_FALSE(video.empty());
+        const double picturesEnd = video.back().time + 1 / 30.0;
+        EXPECT_NEAR(picturesEnd, test.stop, 1 / 30.0) << fixture.log().toStdString();
+        for (double second = 1; second < test.stop - 1e-6; ++second)
+            EXPECT_TRUE(std::any_of(video.begin(), video.end(),
+                [&](const Packet& packet) { return packet.key && std::abs(packet.time - second) < 1e-3; }))
+                << "no key frame at " << second;
+        const double start = soundStartTime(fixture.path);
+        const auto sound = decodedSound(fixture.path, 44100);
+        EXPECT_NEAR(start + double(sound.size()) / 44100, picturesEnd, 1 / 30.0);
+        // The clicks heard before the absence, silence through it.
+        expectClicksAt(fixture.path, { 1.0 }, 1 / 30.0);
+        if (test.soundTo < test.stop - 1)
+            EXPECT_LT(clickAfter(sound, 44100, test.soundTo + 0.1 - start), 0.0);
     }
-    // The sound lags: what was taken in the last half second has not come by the stop.
-    for (double block = 0; block < 2.5; block += 1024 / 44100.0) {
-        ASSERT_TRUE(waitUntil([&] { return writer->isReadyForMoreMediaData(false); }));
-        writer->appendAudioSample(clickBlock(50 + block));
-    }
-    writer->endAt(103.0);
-    fixture.finish(*writer);
-    ASSERT_TRUE(writer->didComplete()) << fixture.log().toStdString();
-    const auto video = packets(fixture.path, QStringLiteral("v:0"));
-    ASSERT_FALSE(video.empty());
-    const double picturesEnd = video.back().time + 1 / 30.0;
-    EXPECT_NEAR(picturesEnd, 3.0, 1 / 30.0);
-    const auto sound = decodedSound(fixture.path, 44100);
-    EXPECT_NEAR(soundStartTime(fixture.path) + double(sound.size()) / 44100, picturesEnd, 1 / 30.0);
 }
 
 // A microphone lost while its last sound still waits behind a picture the encoder is busy with: that sound is

@@ -234,7 +234,7 @@ struct DroppedPictures final : CameraEngineDelegate {
     }
 };
 
-// An SRT clock camera recorded from its first picture on, as the overload cases make it slow.
+// An SRT clock camera recorded from its first picture on, as the overload cases make it slow or the camera goes.
 class MatchdayOverload : public ::testing::Test {
 protected:
     void SetUp() override
@@ -376,4 +376,33 @@ TEST_F(MatchdayOverload, aMachineTooBusyToDecodeSkipsToKeyFramesAndKeepsTheClock
                                                              << sorted.back() << " s";
     EXPECT_EQ(secondsWithTwoKeyFrames(file), std::vector<int> {});
     expectTheStopsPictureLast(found, offset);
+}
+
+// A camera recorded for 5 s, then pulled and not plugged back before the stop 3.5 s later: its file still ends at
+// the stop, the picture from before the absence held to it with a key frame at each second, as an absence in the
+// middle of a recording is held.
+TEST_F(MatchdayOverload, aCameraAwayAtTheStopHoldsItsLastPictureToTheStop)
+{
+    waitFor(since, 5000);
+    const double pulledAt = double(QDateTime::currentMSecsSinceEpoch()) / 1000 - epoch;
+    camera->unplug();
+    waitFor(since, 8500);
+    const QString logText = stop();
+    SCOPED_TRACE(logText.toStdString());
+    const auto found = filePictures();
+    ASSERT_FALSE(found.empty());
+    const auto runs = runsOf(file);
+    ASSERT_EQ(runs.size(), 1u);
+    // The last picture is the one the camera showed as it went, less its way here.
+    EXPECT_NEAR(double(found.back().number) / rate, pulledAt - 0.25, 0.25);
+    const double fileEnd
+        = recordingprobe::probe(file).value("format").toObject().value("duration").toString().toDouble();
+    EXPECT_NEAR(fileEnd, stopAt - epoch + runs[0].offset - 0.25, 0.25);
+    EXPECT_NEAR(found.back().time + picture, fileEnd, picture * 1.01);
+    const auto keys = keyFrameTimes(file);
+    for (int second = 1; second < int(std::floor(fileEnd - picture)); ++second)
+        EXPECT_TRUE(std::any_of(keys.begin(), keys.end(),
+            [&](double key) { return key >= second - 1e-3 && key < second + picture; }))
+            << "no key frame at " << second << " s";
+    EXPECT_EQ(secondsWithTwoKeyFrames(file), std::vector<int> {});
 }
