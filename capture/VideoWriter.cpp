@@ -107,6 +107,10 @@ std::shared_ptr<VideoWriter> VideoWriter::create(const QString& path, std::optio
     VideoWriterSettings encoding = videoSettings;
     if (fixedRate && !encoding.maxKeyFrameInterval)
         encoding.maxKeyFrameInterval = std::max(1, int(std::lround(1 / frameDuration.seconds())));
+    // A camera's picture jumps where pictures were dropped or a camera came back: no key frame of the encoder's
+    // there, or that second holds two.
+    if (!encoding.keyFramesAtCuts)
+        encoding.keyFramesAtCuts = false;
     file.setPlacesSoundByTime(true);
 
     if (!file.addVideoInput(encoding, mediaTimescale, frameDuration)) {

@@ -343,8 +343,11 @@ bool AssetWriter::startWriting()
     video->color_range = AVCOL_RANGE_MPEG;
     if (settings.profileLevel)
         applyProfileLevel(video, *settings.profileLevel);
+    const bool cutsMakeKeys = settings.keyFramesAtCuts.value_or(true);
     if (settings.codec == QLatin1String("hvc1"))
-        av_opt_set(video->priv_data, "x265-params", "log-level=error", 0);
+        av_opt_set(video->priv_data, "x265-params", cutsMakeKeys ? "log-level=error" : "log-level=error:scenecut=0", 0);
+    else if (!cutsMakeKeys)
+        av_opt_set_int(video->priv_data, "sc_threshold", 0, 0);
     // A live segment leaves the encoder with its last frame, not a second later (no look-ahead, no B-frames), and
     // a fast preset keeps the encoder ahead of the camera beside the recording's own.
     if (m_segments) {

@@ -16,6 +16,9 @@ struct VideoWriterSettings {
     std::optional<int> maxKeyFrameInterval; // frames
     // False keeps the encoder from reordering frames (no B-frames); unset leaves it to the encoder.
     std::optional<bool> allowFrameReordering;
+    // False makes key frames only where the caller asks for them (and at the interval), none at a cut in the
+    // picture; unset leaves it to the encoder.
+    std::optional<bool> keyFramesAtCuts;
 
     bool operator==(const VideoWriterSettings&) const = default;
 };

@@ -182,6 +182,44 @@ TEST(VideoWriterTest, picturesKeepTheClockThroughDipsGapsRefusalsAndOddRates)
     }
 }
 
+// A camera's picture jumps where pictures were dropped or it came back; the encoder's own scene-cut key frame
+// there would give that second two key frames.
+TEST(VideoWriterTest, aJumpInThePictureMakesNoKeyFrameOfItsOwn)
+{
+    WriterFixture fixture;
+    auto writer = fixture.make(30.0);
+    ASSERT_TRUE(writer->hasVideoInput());
+    const auto noise = [](std::uint32_t seed) {
+        QImage image(160, 120, QImage::Format_ARGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                line[x] = qRgb(int(seed >> 24), int(seed >> 16) & 0xff, int(seed >> 8) & 0xff);
+            }
+        }
+        return image;
+    };
+    const QImage before = noise(1), after = noise(2);
+    for (int frame = 0; frame < 90; ++frame) {
+        fixture.picture = frame < 45 ? before : after;
+        fixture.clock = 100.0 + frame / 30.0;
+        ASSERT_TRUE(fixture.append(*writer, 7.0 + frame / 30.0)) << frame;
+    }
+    fixture.finish(*writer);
+
+    std::vector<double> keys;
+    for (const Packet& packet : packets(fixture.path, QStringLiteral("v:0")))
+        if (packet.key)
+            keys.push_back(packet.time);
+    std::string listed;
+    for (double key : keys)
+        listed += std::to_string(key) + " ";
+    ASSERT_EQ(keys.size(), 3u) << "key frames at " << listed;
+    for (std::size_t second = 0; second < keys.size(); ++second)
+        EXPECT_NEAR(keys[second], double(second), 0.02);
+}
+
 // 29.97 is timed exactly on a track of 30000 ticks a second; the encoder is asked for a key frame a second.
 TEST(VideoWriterTest, ntscRatesGetATrackOfTheirOwnTicks)
 {
