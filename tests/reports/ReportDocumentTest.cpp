@@ -78,12 +78,15 @@ TEST(ReportDocument, RefusesWhatIsNoEditableReport)
     const QByteArray noJson = *cipher->encrypt(QStringLiteral("{not json"));
     const auto otherKey = AES::withKeyString(QStringLiteral("0123456789abcdef0123456789abcdef"));
     ASSERT_TRUE(otherKey);
-    // Under another key the padding still comes out right now and then (about one in 256), and the vector may begin
-    // like JSON text: a sample that does neither, so that the case does not hang on chance.
+    // Under another key the padding still comes out right now and then (about one in 256: the bytes then decipher,
+    // or fail as text that is no UTF-8), and the vector may begin like JSON text: a sample that does neither, so
+    // that the case does not hang on chance.
     QByteArray wrongKey;
+    AESError wrongKeyError = AESError::decryptionFailed;
     do
         wrongKey = *otherKey->encrypt(QStringLiteral("{\"items\": {}}"));
-    while (QByteArray(" \t\r\n{[\xef").contains(wrongKey.at(0)) || cipher->decrypt(wrongKey));
+    while (QByteArray(" \t\r\n{[\xef").contains(wrongKey.at(0)) || cipher->decrypt(wrongKey, &wrongKeyError)
+        || wrongKeyError != AESError::decryptionFailed);
     // An initialisation vector that began like JSON text would be taken for a plain file: one that does not.
     QByteArray enciphered;
     do
