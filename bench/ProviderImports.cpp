@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QJsonDocument>
 #include <QProcess>
@@ -149,12 +150,13 @@ void BM_SynergyExportAgainstCp(benchmark::State& state)
     const auto ours = [&] {
         QElapsedTimer timer;
         timer.start();
-        bool done = false;
+        // The main thread waits in its event loop, as the application's does behind the progress window: polling
+        // it would spin on one of the two cores the copies run on.
+        QEventLoop loop;
         watch.start();
         SynergyPlaylist::make(*checked, target, std::make_shared<std::atomic<bool>>(false), {},
-            [&](const SynergyPlaylist::Outcome&) { done = true; });
-        while (!done)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            [&](const SynergyPlaylist::Outcome&) { loop.quit(); });
+        loop.exec();
         longestTurn = std::max(longestTurn, watch.stop());
         const double seconds = timer.nsecsElapsed() / 1e9;
         QDir(target).removeRecursively();

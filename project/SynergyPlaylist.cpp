@@ -1,10 +1,10 @@
 #include "project/SynergyPlaylist.h"
 
 #include "media/MediaAsset.h"
-#include "platform/AtomicFile.h"
 #include "platform/Dispatch.h"
 #include "platform/Localized.h"
 #include "platform/PropertyList.h"
+#include "platform/SerialQueue.h"
 #include "platform/ThreadPoolWork.h"
 #include "playlist/PlaylistPackageSettings.h"
 #include "project/FileCopy.h"
@@ -14,6 +14,7 @@
 #include "services/Functions.h"
 #include "timeline/TimelineJsonFile.h"
 #include "video/Angle.h"
+#include "video/AngleVideo.h"
 #include "video/Angles.h"
 
 #include <QDateTime>
@@ -28,9 +29,45 @@
 
 namespace {
 
-bool writeAtomically(const QString& path, const QByteArray& bytes)
+// A new file of the package being built, not flushed: the package's videos are left to the system's write-back as
+// every copy's are, so flushing its two small files alone would not make a package that survives a crash, yet it
+// waited for the disk to take all of the copies' data first.
+bool writeNewFile(const QString& path, const QByteArray& bytes)
 {
-    return !AtomicFile::write(path, bytes);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    const bool written = file.write(bytes) == bytes.size() && file.flush();
+    file.close();
+    return written && file.error() == QFileDevice::NoError;
+}
+
+// The item of a clip made of its copy; nothing when the copy gives no angle, which is then not kept.
+std::optional<QJsonObject> itemOfCopy(const SynergyImport::Clip& clip, const QString& videos, const QString& copy)
+{
+    const auto asset = MediaAsset::load(copy);
+    auto angles = Angles::create(false);
+    auto angle = Angle::create(videos, QStringLiteral("Angle 1"), QUuid::createUuid());
+    angles->append(angle, true);
+    // Not checked here: the angle lives only to be written below, and the playlist checks its videos when it
+    // opens. A check started now would decode the copy once more beside the next copy, and report to an angle
+    // that is gone.
+    const auto video = asset && (*asset)->hasVideo() ? AngleVideo::open(copy, 0, 0, 0, true) : nullptr;
+    if (!video) {
+        QFile::remove(copy);
+        return std::nullopt;
+    }
+    angle->addVideo(video);
+    QJsonArray events;
+    for (const QString& part : clip.events)
+        events.append(QJsonObject { { QStringLiteral("name"), part } });
+    return QJsonObject { { QStringLiteral("name"), clip.title }, { QStringLiteral("type"), 0 },
+        { QStringLiteral("color"), TimelineJsonFile::colorText(QColor(Qt::lightGray)) },
+        { QStringLiteral("start"), clip.start }, { QStringLiteral("end"), clip.start + (*asset)->duration().seconds() },
+        { QStringLiteral("comment"), clip.comment }, { QStringLiteral("events"), events },
+        // The item's own angle, so that a package whose videos went missing says which.
+        { QStringLiteral("standaloneAngles"), QJsonArray::fromVariantList(angles->dictionaryRepresentation()) },
+        { QStringLiteral("standaloneFile"), QFileInfo(copy).fileName() } };
 }
 
 SynergyPlaylist::Outcome build(const SynergyImport& import, const QString& target, const std::atomic<bool>& cancel,
@@ -51,52 +88,50 @@ SynergyPlaylist::Outcome build(const SynergyImport& import, const QString& targe
     if (!QDir().mkpath(videos))
         return fail(localized(
             "The standalone playlist could not be created in %@.", "synergy import", targetInfo.absolutePath()));
+    std::vector<std::optional<QJsonObject>> made(clips.size());
+    std::optional<QString> failedCopy;
+    {
+        // Each copy is read on a thread of its own while the next is copied; the queue's end waits for them.
+        SerialQueue probes("com.Quorlane.synergyImport.probes");
+        for (std::size_t index = 0; index < clips.size() && !cancel; ++index) {
+            const SynergyImport::Clip& clip = clips[index];
+            const QString name = QStringLiteral("synergy-%1.mp4")
+                                     .arg(QString::number(QDateTime::currentMSecsSinceEpoch() / 1000.0, 'f', 6));
+            const QString copy = Functions::uniqueFileURL(videos, name, 99);
+            if (copy.isEmpty() || !copyFileExclusively(clip.video, copy)) {
+                failedCopy = QDir(import.url).relativeFilePath(clip.video);
+                break;
+            }
+            probes.async([&made, &clip, videos, copy, index] { made[index] = itemOfCopy(clip, videos, copy); });
+            if (progress)
+                progress(100.0 * double(index + 1) / double(clips.size()));
+        }
+    }
+    if (failedCopy)
+        return fail(localized(
+            "The video %@ could not be copied into the standalone playlist.", "synergy import", *failedCopy));
+    if (cancel) {
+        QDir(building).removeRecursively();
+        outcome.cancelled = true;
+        return outcome;
+    }
     QJsonArray items;
     for (std::size_t index = 0; index < clips.size(); ++index) {
-        if (cancel) {
-            QDir(building).removeRecursively();
-            outcome.cancelled = true;
-            return outcome;
-        }
-        const SynergyImport::Clip& clip = clips[index];
-        const QString name = QStringLiteral("synergy-%1.mp4")
-                                 .arg(QString::number(QDateTime::currentMSecsSinceEpoch() / 1000.0, 'f', 6));
-        const QString copy = Functions::uniqueFileURL(videos, name, 99);
-        if (copy.isEmpty() || !copyFileExclusively(clip.video, copy))
-            return fail(localized("The video %@ could not be copied into the standalone playlist.", "synergy import",
-                QDir(import.url).relativeFilePath(clip.video)));
-        // A copy that gives no angle is not kept.
-        const auto asset = MediaAsset::load(copy);
-        auto angles = Angles::create(false);
-        auto angle = Angle::create(videos, QStringLiteral("Angle 1"), QUuid::createUuid());
-        angles->append(angle, true);
-        if (!asset || !(*asset)->hasVideo() || !angle->appendVideoFile(QFileInfo(copy).fileName())) {
-            QFile::remove(copy);
-            outcome.skipped.append(clip.title);
+        if (!made[index]) {
+            outcome.skipped.append(clips[index].title);
             continue;
         }
-        QJsonArray events;
-        for (const QString& part : clip.events)
-            events.append(QJsonObject { { QStringLiteral("name"), part } });
-        items.append(QJsonObject { { QStringLiteral("name"), clip.title }, { QStringLiteral("type"), 0 },
-            { QStringLiteral("color"), TimelineJsonFile::colorText(QColor(Qt::lightGray)) },
-            { QStringLiteral("start"), clip.start },
-            { QStringLiteral("end"), clip.start + (*asset)->duration().seconds() },
-            { QStringLiteral("comment"), clip.comment }, { QStringLiteral("events"), events },
-            // The item's own angle, so that a package whose videos went missing says which.
-            { QStringLiteral("standaloneAngles"), QJsonArray::fromVariantList(angles->dictionaryRepresentation()) },
-            { QStringLiteral("standaloneFile"), QFileInfo(copy).fileName() } });
-        if (!clip.clockRead)
-            outcome.unreadableClocks.append(clip.title);
-        if (progress)
-            progress(100.0 * double(index + 1) / double(clips.size()));
+        items.append(*made[index]);
+        if (!clips[index].clockRead)
+            outcome.unreadableClocks.append(clips[index].title);
     }
     const QJsonObject record { { QStringLiteral("name"), targetInfo.completeBaseName() },
         { QStringLiteral("highlights"), items }, { QStringLiteral("version"), fileVersionHeader() } };
-    const QString settingsPath = QDir(building).filePath(QString::fromLatin1(PlaylistPackageSettings::fileName));
-    if (!writeAtomically(QDir(building).filePath(QString::fromLatin1(PlaylistDocument::recordFileName)),
+    const auto settings = PropertyList::toData(PlaylistPackageSettings::forSave({}, {}), PropertyList::Format::Xml);
+    if (!settings
+        || !writeNewFile(QDir(building).filePath(QString::fromLatin1(PlaylistDocument::recordFileName)),
             QJsonDocument(record).toJson(QJsonDocument::Compact))
-        || PropertyList::writeFile(settingsPath, PlaylistPackageSettings::forSave({}, {}))
+        || !writeNewFile(QDir(building).filePath(QString::fromLatin1(PlaylistPackageSettings::fileName)), *settings)
         || !movePackageIntoPlace(building, target))
         return fail(localized("The standalone playlist could not be written to %@.", "synergy import", target));
     outcome.made = true;

@@ -153,6 +153,27 @@ TEST_F(SynergyImportTest, thePlaylistIsBuiltBesideItsTargetAndOpens)
     }
 }
 
+// A clip whose file is no video is left out and named, its copy not kept; the others keep their order.
+TEST_F(SynergyImportTest, aClipThatIsNoVideoIsLeftOutAndItsCopyRemoved)
+{
+    const QString root = exportFolder();
+    ASSERT_TRUE(writeFile(QDir(root).filePath(QStringLiteral("video/2.mp4")), QByteArray(4096, 'x')));
+    const auto checked = SynergyImport::validateFolder(root);
+    ASSERT_TRUE(checked);
+    const QString target = packagePath(QStringLiteral("Partly"));
+    const auto outcome = make(*checked, target);
+    ASSERT_TRUE(outcome.made) << outcome.error.value_or(QString()).toStdString();
+    EXPECT_EQ(outcome.skipped, QStringList { "Post up" });
+    EXPECT_EQ(QDir(QDir(target).filePath(QStringLiteral("videos"))).entryList(QDir::Files).size(), 2);
+    const Opened opened = open(target);
+    ASSERT_TRUE(opened.document);
+    ASSERT_TRUE(waitUntil([&] { return !opened.document->playlistIsLoading(); }));
+    const auto& items = opened.document->playlist()->highlights();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0]->name(), "Drive");
+    EXPECT_EQ(items[1]->name(), "Transition");
+}
+
 // Each item has an angle of its own: when the package's videos go missing, opening it says which items lack them
 // (the first ten of twelve, then "...") and leaves the package's files alone.
 TEST_F(SynergyImportTest, aPackageWhoseVideosWentMissingSaysWhichItemsLackThem)
