@@ -1,6 +1,7 @@
 #pragma once
 
 #include "media/MediaTime.h"
+#include "platform/RandomUuid.h"
 #include "platform/WeakHost.h"
 #include "playlist/PlaylistDocumentHost.h"
 #include "playlist/PlaylistEvent.h"
@@ -91,7 +92,7 @@ public:
     SportDetectorType detectedSport = SportDetectorType::Default;
     qint64 detectedSportVersion = 0;
     double detectedSportConfidence = 0;
-    QUuid uuid = QUuid::createUuid();
+    QUuid uuid = randomUuid();
     bool isVisible = true;
     bool isSelected = false;
     PlaylistHighlightItemType type = PlaylistHighlightItemType::Highlight;

@@ -1,5 +1,6 @@
 #include "playlist/PlaylistHighlight.h"
 
+#include "platform/UuidText.h"
 #include "playlist/Playlist.h"
 #include "services/ColorExtensions.h"
 #include "services/ImageExtensions.h"
@@ -30,7 +31,7 @@ const QString importPlace = QStringLiteral("importJSON(_:playlistDocument:docume
 
 QString itemUuidText(const QUuid& uuid)
 {
-    return uuid.toString(QUuid::WithoutBraces).toUpper();
+    return upperCaseUuidText(uuid);
 }
 
 std::optional<QUuid> uuidValue(const QString& text)
@@ -123,6 +124,35 @@ bool importStopped(const std::shared_ptr<Playlist>& playlist)
     return standalone && standalone->isClosing();
 }
 
+// The record every item's record starts as: the keys that all records of its kind store, with values to be set.
+// A copy whose values are then set in place costs about a third of inserting each key anew, and a save writes
+// thousands of items; an object keeps its keys in order, so the written bytes are the same. A clip's "start", "end"
+// and "angleLayout" are taken out again where it has none.
+const QJsonObject& recordBase(bool brief, bool clip)
+{
+    static const QJsonObject common { { "name", QString() }, { "type", 0 }, { "color", QString() } };
+    static const QJsonObject commonClip = [] {
+        QJsonObject base = common;
+        base.insert(u"start", 0.0);
+        base.insert(u"end", 0.0);
+        base.insert(u"angleLayout", QString());
+        return base;
+    }();
+    const auto withPresentation = [](QJsonObject base) {
+        base.insert(u"presentationEnabled", true);
+        base.insert(u"presentationPlaybackMode", 0);
+        base.insert(u"presentationSpeed", 1.0);
+        base.insert(u"presentationPauseAfterHighlight", false);
+        base.insert(u"important", false);
+        return base;
+    };
+    static const QJsonObject full = withPresentation(common);
+    static const QJsonObject fullClip = withPresentation(commonClip);
+    if (brief)
+        return clip ? commonClip : common;
+    return clip ? fullClip : full;
+}
+
 QColor colorValue(const QJsonValue& value)
 {
     if (value.isString()) {
@@ -142,7 +172,11 @@ QVariantMap PlaylistHighlight::dictionary(bool reduced, bool embedImages) const
 
 QJsonObject PlaylistHighlight::jsonObject(bool reduced, bool embedImages) const
 {
-    QJsonObject result { { "name", m_name }, { "type", qint64(type) }, { "color", hexString(m_color) } };
+    const bool clip = type == PlaylistHighlightItemType::Highlight;
+    QJsonObject result = recordBase(reduced || type == PlaylistHighlightItemType::Header, clip);
+    result.insert(u"name", m_name);
+    result.insert(u"type", qint64(type));
+    result.insert(u"color", hexString(m_color));
     switch (type) {
     case PlaylistHighlightItemType::Header: {
         QJsonArray children;
@@ -175,17 +209,24 @@ QJsonObject PlaylistHighlight::jsonObject(bool reduced, bool embedImages) const
         break;
     case PlaylistHighlightItemType::Highlight: {
         if (std::isfinite(m_start))
-            result.insert(QLatin1String("start"), m_start);
+            result.insert(u"start", m_start);
+        else
+            result.remove(u"start");
         if (std::isfinite(m_end))
-            result.insert(QLatin1String("end"), m_end);
+            result.insert(u"end", m_end);
+        else
+            result.remove(u"end");
         if (m_comment && !m_comment->isEmpty())
             result.insert(QLatin1String("comment"), *m_comment);
         if (!m_events.empty()) {
             QJsonArray events;
+            static const QJsonObject untimed { { "name", QString() } };
+            static const QJsonObject timed { { "name", QString() }, { "time", 0.0 } };
             for (const auto& each : m_events) {
-                QJsonObject event { { "name", each->name } };
+                QJsonObject event = each->time ? timed : untimed;
+                event.insert(u"name", each->name);
                 if (each->time)
-                    event.insert(QLatin1String("time"), *each->time);
+                    event.insert(u"time", *each->time);
                 events.append(event);
             }
             result.insert(QLatin1String("events"), events);
@@ -200,7 +241,9 @@ QJsonObject PlaylistHighlight::jsonObject(bool reduced, bool embedImages) const
         if (!(trimmed.start == 0 && trimmed.end == 1) && std::isfinite(trimmed.start) && std::isfinite(trimmed.end))
             result.insert(QLatin1String("trimmed"), QJsonObject { { "start", trimmed.start }, { "end", trimmed.end } });
         if (m_angleLayout)
-            result.insert(QLatin1String("angleLayout"), itemUuidText(m_angleLayout->uuid));
+            result.insert(u"angleLayout", itemUuidText(m_angleLayout->uuid));
+        else
+            result.remove(u"angleLayout");
         if (standaloneAngles && playlistDocument()) {
             result.insert(QLatin1String("detectedSport"), rawValue(detectedSport));
             result.insert(QLatin1String("detectedSportVersion"), qint64(detectedSportVersion));
@@ -219,16 +262,24 @@ QJsonObject PlaylistHighlight::jsonObject(bool reduced, bool embedImages) const
     result.insert(QLatin1String("important"), important);
 
     QJsonObject stillFrames;
+    // The current layout's frames are stored twice; their array is made once.
+    std::optional<QJsonArray> currentFrames;
     for (const auto& [layout, frames] : m_stillFramesInAngle) {
-        if (!frames.empty())
-            stillFrames.insert(itemUuidText(layout), stillFrameArray(frames));
+        const bool current = m_angleLayout && layout == m_angleLayout->uuid;
+        if (frames.empty()) {
+            if (current)
+                currentFrames.emplace();
+            continue;
+        }
+        QJsonArray list = stillFrameArray(frames);
+        if (current)
+            currentFrames = list;
+        stillFrames.insert(itemUuidText(layout), std::move(list));
     }
     if (!stillFrames.isEmpty()) {
         result.insert(QLatin1String("stillFramesInAngle"), stillFrames);
-        if (m_angleLayout) {
-            if (const auto found = m_stillFramesInAngle.find(m_angleLayout->uuid); found != m_stillFramesInAngle.end())
-                result.insert(QLatin1String("stillFrames"), stillFrameArray(found->second));
-        }
+        if (currentFrames)
+            result.insert(QLatin1String("stillFrames"), *currentFrames);
     }
 
     if (m_animatedDrawingInAngle) {
@@ -282,14 +333,14 @@ std::shared_ptr<PlaylistHighlight> PlaylistHighlight::importJSON(const QJsonObje
     PlaylistDocumentHost* playlistDocument, PlaylistProjectHost* document, const std::shared_ptr<Playlist>& playlist,
     const UpdateCount& updateCount, bool trustImagePath)
 {
-    const auto raw = integerValue(dictionary.value(QLatin1String("type")));
+    const auto raw = integerValue(dictionary.value(u"type"));
     const auto kind = raw ? playlistHighlightItemTypeFromRaw(*raw) : std::nullopt;
     const auto refused = [&] {
         // A stopped import is no fault of the entry.
         if (!importStopped(playlist))
             logInternalParts({ QStringLiteral("PlaylistHighlight"),
                                  QStringLiteral("Playlist entry not read: ")
-                                     + dictionary.value(QLatin1String("name")).toString() },
+                                     + dictionary.value(u"name").toString() },
                 importPlace);
         return nullptr;
     };
@@ -319,17 +370,17 @@ std::shared_ptr<PlaylistHighlight> PlaylistHighlight::importHeader(const QJsonOb
     PlaylistDocumentHost* playlistDocument, PlaylistProjectHost* document, const std::shared_ptr<Playlist>& playlist,
     const UpdateCount& updateCount, bool trustImagePath)
 {
-    const QJsonValue name = dictionary.value(QLatin1String("name"));
+    const QJsonValue name = dictionary.value(u"name");
     if (!name.isString())
         return nullptr;
     int state = 0;
     if (Preferences::getBool(QString::fromLatin1(PreferenceIdentifier::General::restorePlaylistGroupState), false)) {
-        if (const auto stored = integerValue(dictionary.value(QLatin1String("state"))))
+        if (const auto stored = integerValue(dictionary.value(u"state")))
             state = int(*stored);
     }
-    auto header = initHeader(name.toString(), state, colorValue(dictionary.value(QLatin1String("color"))), playlist);
+    auto header = initHeader(name.toString(), state, colorValue(dictionary.value(u"color")), playlist);
     header->remoteDispatchEnabled = false;
-    const QJsonValue children = dictionary.value(QLatin1String("children"));
+    const QJsonValue children = dictionary.value(u"children");
     if (children.isArray()) {
         for (const QJsonValue& child : children.toArray()) {
             if (importStopped(playlist))
@@ -354,16 +405,16 @@ std::shared_ptr<PlaylistHighlight> PlaylistHighlight::importImage(const QJsonObj
     PlaylistDocumentHost* playlistDocument, PlaylistProjectHost* document, const std::shared_ptr<Playlist>& playlist,
     bool trustImagePath)
 {
-    const QJsonValue duration = dictionary.value(QLatin1String("duration"));
+    const QJsonValue duration = dictionary.value(u"duration");
     if (!duration.isDouble())
         return nullptr;
-    const QJsonValue name = dictionary.value(QLatin1String("name"));
-    const auto identity = uuidValue(dictionary.value(QLatin1String("imageUUID")));
+    const QJsonValue name = dictionary.value(u"name");
+    const auto identity = uuidValue(dictionary.value(u"imageUUID"));
     const QString standalonePackage = playlistDocument ? playlistDocument->fileUrl() : QString();
     const QString projectPackage = document ? document->fileUrl() : QString();
 
     std::optional<QImage> picture;
-    if (const QJsonValue path = dictionary.value(QLatin1String("imagePath")); trustImagePath && path.isString()) {
+    if (const QJsonValue path = dictionary.value(u"imagePath"); trustImagePath && path.isString()) {
         picture = loadPicture(path.toString());
     } else if (identity && !standalonePackage.isEmpty()) {
         const QDir images(QDir(standalonePackage).filePath("images"));
@@ -382,11 +433,11 @@ std::shared_ptr<PlaylistHighlight> PlaylistHighlight::importImage(const QJsonObj
         const QString folder = playlist ? QFileInfo(playlist->filename).fileName() : QString();
         picture = PackageFiles::readPicture(
             QDir(projectPackage).filePath("images/" + folder + "/" + itemUuidText(*identity) + ".png"), projectPackage);
-    } else if (const QJsonValue embedded = dictionary.value(QLatin1String("image")); embedded.isString()) {
+    } else if (const QJsonValue embedded = dictionary.value(u"image"); embedded.isString()) {
         picture = imageFromBase64(embedded.toString());
     }
     auto item = initImage(picture, identity, name.isString() ? name.toString() : QStringLiteral("Image"),
-        colorValue(dictionary.value(QLatin1String("color"))), playlist, duration.toDouble());
+        colorValue(dictionary.value(u"color")), playlist, duration.toDouble());
     item->remoteDispatchEnabled = false;
     item->m_angleLayout = AngleLayout::imageLayout();
     return item;
@@ -400,20 +451,20 @@ std::shared_ptr<PlaylistHighlight> PlaylistHighlight::importTitleSlide(
         folder = QDir(standalone->fileUrl()).filePath("titleSlides");
     else if (auto* project = playlist ? playlist->document() : nullptr; project && !project->fileUrl().isEmpty())
         folder = QDir(project->fileUrl()).filePath("titleSlides");
-    const QJsonValue duration = dictionary.value(QLatin1String("duration"));
-    const QJsonValue layout = dictionary.value(QLatin1String("titleSlideLayout"));
+    const QJsonValue duration = dictionary.value(u"duration");
+    const QJsonValue layout = dictionary.value(u"titleSlideLayout");
     if (!duration.isDouble() || !layout.isObject())
         return nullptr;
     const auto slideLayout = PlaylistTitleSlideLayout::initFromDictionary(layout.toObject().toVariantMap(), folder);
     if (!slideLayout)
         return nullptr;
-    const QJsonValue name = dictionary.value(QLatin1String("name"));
-    const QJsonValue content = dictionary.value(QLatin1String("titleSlideData"));
+    const QJsonValue name = dictionary.value(u"name");
+    const QJsonValue content = dictionary.value(u"titleSlideData");
     const PlaylistTitleSlideData data = content.isObject()
         ? PlaylistTitleSlideData::fromDictionary(content.toObject().toVariantMap(), folder)
         : PlaylistTitleSlideData {};
     auto item = initTitleSlide(name.isString() ? name.toString() : QStringLiteral("Title slide"),
-        slideLayout, data, colorValue(dictionary.value(QLatin1String("color"))), playlist,
+        slideLayout, data, colorValue(dictionary.value(u"color")), playlist,
         duration.toDouble());
     item->remoteDispatchEnabled = false;
     return item;
@@ -422,23 +473,23 @@ std::shared_ptr<PlaylistHighlight> PlaylistHighlight::importTitleSlide(
 std::shared_ptr<PlaylistHighlight> PlaylistHighlight::importClip(const QJsonObject& dictionary,
     PlaylistDocumentHost* playlistDocument, PlaylistProjectHost* document, const std::shared_ptr<Playlist>& playlist)
 {
-    const QJsonValue name = dictionary.value(QLatin1String("name"));
-    const QJsonValue start = dictionary.value(QLatin1String("start"));
-    const QJsonValue end = dictionary.value(QLatin1String("end"));
+    const QJsonValue name = dictionary.value(u"name");
+    const QJsonValue start = dictionary.value(u"start");
+    const QJsonValue end = dictionary.value(u"end");
     if (!name.isString() || !start.isDouble() || !end.isDouble())
         return nullptr;
-    const QJsonValue commentValue = dictionary.value(QLatin1String("comment"));
+    const QJsonValue commentValue = dictionary.value(u"comment");
     const std::optional<QString> comment
         = commentValue.isString() ? std::optional<QString>(commentValue.toString()) : std::nullopt;
-    const QColor color = colorValue(dictionary.value(QLatin1String("color")));
+    const QColor color = colorValue(dictionary.value(u"color"));
     std::shared_ptr<PlaylistHighlight> item;
     if (playlistDocument) {
         item = initHighlight(name.toString(), color, comment, nullptr, start.toDouble(), end.toDouble(), nullptr,
             playlistDocument, playlist);
         item->remoteDispatchEnabled = false;
-        const QJsonObject trim = dictionary.value(QLatin1String("trimmed")).toObject();
-        const QJsonValue trimStart = trim.value(QLatin1String("start"));
-        const QJsonValue trimEnd = trim.value(QLatin1String("end"));
+        const QJsonObject trim = dictionary.value(u"trimmed").toObject();
+        const QJsonValue trimStart = trim.value(u"start");
+        const QJsonValue trimEnd = trim.value(u"end");
         if (trimStart.isDouble() && trimEnd.isDouble())
             item->trimmed = TrimRange { trimStart.toDouble(), trimEnd.toDouble() };
     } else if (document) {
@@ -452,7 +503,7 @@ std::shared_ptr<PlaylistHighlight> PlaylistHighlight::importClip(const QJsonObje
     const QString package = playlistDocument ? playlistDocument->fileUrl() : QString();
     const QString videos = package.isEmpty() ? QString() : QDir(package).filePath("videos");
     bool anglesTaken = false;
-    const QJsonValue storedAngles = dictionary.value(QLatin1String("standaloneAngles"));
+    const QJsonValue storedAngles = dictionary.value(u"standaloneAngles");
     if (storedAngles.isArray() && !package.isEmpty()) {
         anglesTaken = true;
         if (auto angles = Angles::fromDictionaries(anglesInsidePackage(storedAngles.toArray()), videos,
@@ -464,7 +515,7 @@ std::shared_ptr<PlaylistHighlight> PlaylistHighlight::importClip(const QJsonObje
             item->m_end = item->m_start + angles->duration();
         }
     }
-    const QJsonValue file = dictionary.value(QLatin1String("standaloneFile"));
+    const QJsonValue file = dictionary.value(u"standaloneFile");
     if (!anglesTaken && file.isString() && !package.isEmpty() && !item->standaloneAngles) {
         anglesTaken = true;
         auto angles = Angles::create(true);
@@ -482,19 +533,19 @@ std::shared_ptr<PlaylistHighlight> PlaylistHighlight::importClip(const QJsonObje
                 + secondsText(item->m_end));
     }
 
-    for (const QJsonValue& each : dictionary.value(QLatin1String("events")).toArray()) {
+    for (const QJsonValue& each : dictionary.value(u"events").toArray()) {
         const QJsonObject event = each.toObject();
-        const QJsonValue eventName = event.value(QLatin1String("name"));
+        const QJsonValue eventName = event.value(u"name");
         if (!eventName.isString())
             continue;
-        const QJsonValue time = event.value(QLatin1String("time"));
+        const QJsonValue time = event.value(u"time");
         if (time.isDouble())
             item->addEventAtTime(eventName.toString(), time.toDouble());
         else
             item->addEventNamed(eventName.toString());
     }
 
-    if (const auto layout = uuidValue(dictionary.value(QLatin1String("angleLayout")))) {
+    if (const auto layout = uuidValue(dictionary.value(u"angleLayout"))) {
         std::shared_ptr<AngleLayout> found;
         if (item->standaloneAngles && item->standaloneAngles->layouts())
             found = item->standaloneAngles->layouts()->layout(*layout);
@@ -506,12 +557,12 @@ std::shared_ptr<PlaylistHighlight> PlaylistHighlight::importClip(const QJsonObje
     if (!item->m_angleLayout)
         item->m_angleLayout = item->angleLayouts()->firstLayout();
 
-    const QJsonValue sportName = dictionary.value(QLatin1String("detectedSport"));
+    const QJsonValue sportName = dictionary.value(u"detectedSport");
     std::optional<SportDetectorType> sport;
     if (sportName.isString())
         sport = sportDetectorTypeFromRawValue(sportName.toString());
-    const auto version = integerValue(dictionary.value(QLatin1String("detectedSportVersion")));
-    const QJsonValue confidence = dictionary.value(QLatin1String("detectedSportConfidence"));
+    const auto version = integerValue(dictionary.value(u"detectedSportVersion"));
+    const QJsonValue confidence = dictionary.value(u"detectedSportConfidence");
     if (sport && *sport != SportDetectorType::Default && version && *version >= 1 && confidence.isDouble()) {
         item->detectedSport = *sport;
         item->detectedSportVersion = *version;
@@ -529,21 +580,21 @@ std::shared_ptr<PlaylistHighlight> PlaylistHighlight::importClip(const QJsonObje
 void PlaylistHighlight::importCommonKeys(
     const QJsonObject& dictionary, PlaylistDocumentHost* playlistDocument, PlaylistProjectHost* document)
 {
-    const auto boolOr = [&](const char* key, bool fallback) {
-        const QJsonValue value = dictionary.value(QLatin1String(key));
+    const auto boolOr = [&](QStringView key, bool fallback) {
+        const QJsonValue value = dictionary.value(key);
         return value.isBool() ? value.toBool() : fallback;
     };
-    presentationEnabled = boolOr("presentationEnabled", true);
-    const QJsonValue speed = dictionary.value(QLatin1String("presentationSpeed"));
+    presentationEnabled = boolOr(u"presentationEnabled", true);
+    const QJsonValue speed = dictionary.value(u"presentationSpeed");
     presentationSpeed = speed.isDouble() ? float(speed.toDouble()) : 1.0f;
-    presentationPauseAfterHighlight = boolOr("presentationPauseAfterHighlight", false);
-    important = boolOr("important", false);
-    if (const auto mode = integerValue(dictionary.value(QLatin1String("presentationPlaybackMode")))) {
+    presentationPauseAfterHighlight = boolOr(u"presentationPauseAfterHighlight", false);
+    important = boolOr(u"important", false);
+    if (const auto mode = integerValue(dictionary.value(u"presentationPlaybackMode"))) {
         if (const auto known = playlistHighlightPlaybackModeFromRaw(*mode))
             presentationPlaybackMode = *known;
     }
 
-    const QJsonValue drawings = dictionary.value(QLatin1String("animatedDrawingInAngle"));
+    const QJsonValue drawings = dictionary.value(u"animatedDrawingInAngle");
     if (drawings.isObject()) {
         const QJsonObject table = drawings.toObject();
         for (auto entry = table.begin(); entry != table.end(); ++entry) {
@@ -558,7 +609,7 @@ void PlaylistHighlight::importCommonKeys(
             else
                 m_animatedDrawingInAngle->erase(key);
         }
-    } else if (const QJsonValue single = dictionary.value(QLatin1String("animatedDrawing"));
+    } else if (const QJsonValue single = dictionary.value(u"animatedDrawing");
                single.isArray() && m_angleLayout) {
         if (auto drawing = AnimatedDrawing::fromDictionaries(single.toArray().toVariantList()))
             m_animatedDrawingInAngle = AnimatedDrawingInAngle { { m_angleLayout->uuid, drawing } };
@@ -581,7 +632,7 @@ void PlaylistHighlight::importCommonKeys(
             [](const auto& a, const auto& b) { return MediaTime::compare(a->start, b->start) < 0; });
         return frames;
     };
-    const QJsonValue stillFrames = dictionary.value(QLatin1String("stillFramesInAngle"));
+    const QJsonValue stillFrames = dictionary.value(u"stillFramesInAngle");
     if (stillFrames.isObject()) {
         const QJsonObject table = stillFrames.toObject();
         for (auto entry = table.begin(); entry != table.end(); ++entry) {
@@ -590,7 +641,7 @@ void PlaylistHighlight::importCommonKeys(
                 continue;
             m_stillFramesInAngle[layoutKeyFor(type, *stored)] = readFrames(entry.value().toArray());
         }
-    } else if (const QJsonValue single = dictionary.value(QLatin1String("stillFrames"));
+    } else if (const QJsonValue single = dictionary.value(u"stillFrames");
                single.isArray() && m_angleLayout) {
         m_stillFramesInAngle[m_angleLayout->uuid] = readFrames(single.toArray());
     }

@@ -29,13 +29,13 @@ namespace {
 // The stored "version" → "application" → "version" text; none when any level is missing or of another type.
 std::optional<QString> storedApplicationVersion(const QJsonObject& record)
 {
-    const QJsonValue version = record.value(QLatin1String("version"));
+    const QJsonValue version = record.value(u"version");
     if (!version.isObject())
         return std::nullopt;
-    const QJsonValue application = version.toObject().value(QLatin1String("application"));
+    const QJsonValue application = version.toObject().value(u"application");
     if (!application.isObject())
         return std::nullopt;
-    const QJsonValue text = application.toObject().value(QLatin1String("version"));
+    const QJsonValue text = application.toObject().value(u"version");
     return text.isString() ? std::optional<QString>(text.toString()) : std::nullopt;
 }
 
@@ -133,7 +133,7 @@ bool countPlaylistEntries(const QJsonArray& list, int depth, qsizetype& items, b
             return false;
         if (!entry.isObject())
             continue;
-        const QJsonValue children = entry.toObject().value(QLatin1String("children"));
+        const QJsonValue children = entry.toObject().value(u"children");
         if (children.isArray() && !countPlaylistEntries(children.toArray(), depth + 1, items, tooDeep))
             return false;
     }
@@ -152,7 +152,7 @@ std::optional<QJsonObject> readPlaylistRecordFile(const QString& path)
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(*bytes, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()
-        || !document.object().value(QLatin1String("name")).isString())
+        || !document.object().value(u"name").isString())
         return std::nullopt;
     return document.object();
 }
@@ -161,7 +161,7 @@ std::optional<QJsonObject> readPlaylistRecordFile(const QString& path)
 
 std::optional<QString> Playlist::countsBeyondLimits(const QJsonObject& record)
 {
-    const QJsonValue entries = record.value(QLatin1String("highlights"));
+    const QJsonValue entries = record.value(u"highlights");
     qsizetype items = 0;
     bool tooDeep = false;
     if (!entries.isArray() || countPlaylistEntries(entries.toArray(), 1, items, tooDeep))
@@ -217,7 +217,7 @@ void Playlist::load(const QJsonObject& record, const std::shared_ptr<Playlist>& 
         if (failureCompletes && completion)
             completion(false);
     };
-    const QJsonValue name = record.value(QLatin1String("name"));
+    const QJsonValue name = record.value(u"name");
     if (!playlist || !name.isString()) {
         fail();
         return;
@@ -307,7 +307,7 @@ void Playlist::startBuilding(const std::shared_ptr<Playlist>& playlist, bool che
                 record.reset();
             }
         }
-        const QJsonValue entries = record ? record->value(QLatin1String("highlights")) : QJsonValue();
+        const QJsonValue entries = record ? record->value(u"highlights") : QJsonValue();
         if (entries.isArray()) {
             const QJsonArray list = entries.toArray();
             // Only a stand-alone document shows the progress; the estimate costs a second serialisation.
@@ -318,7 +318,7 @@ void Playlist::startBuilding(const std::shared_ptr<Playlist>& playlist, bool che
         }
         std::optional<QString> name;
         if (record)
-            name = record->value(QLatin1String("name")).toString();
+            name = record->value(u"name").toString();
         // The last reference may be this one: the playlist goes on the main thread.
         runOnMain([playlist = std::move(playlist), items = std::move(items), name, interrupted, checkTimes,
                       completion = std::move(completion)]() mutable {

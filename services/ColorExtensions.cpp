@@ -23,6 +23,15 @@ long byteOf(float component)
     return std::lround(component * 255.0f);
 }
 
+// Components outside 0…1 (extended colours), as printf writes them.
+QString slowHexString(const long* bytes, int count)
+{
+    QString result;
+    for (int index = 0; index < count; ++index)
+        result += QString::asprintf("%02lX", bytes[index]);
+    return result;
+}
+
 } // namespace
 
 QColor fromRGB(double red, double green, double blue, double alpha)
@@ -53,10 +62,19 @@ QString hexString(const QColor& color, bool withAlpha)
     if (!color.isValid())
         return QStringLiteral("000000");
     const QColor rgb = color.toRgb();
-    QString result
-        = QString::asprintf("%02lX%02lX%02lX", byteOf(rgb.redF()), byteOf(rgb.greenF()), byteOf(rgb.blueF()));
-    if (withAlpha)
-        result += QString::asprintf("%02lX", byteOf(rgb.alphaF()));
+    const long bytes[] = { byteOf(rgb.redF()), byteOf(rgb.greenF()), byteOf(rgb.blueF()), byteOf(rgb.alphaF()) };
+    const int count = withAlpha ? 4 : 3;
+    // Written by hand: files store a colour per item, and formatting each through asprintf is most of their cost.
+    static constexpr char digits[] = "0123456789ABCDEF";
+    QString result(2 * count, Qt::Uninitialized);
+    QChar* out = result.data();
+    for (int index = 0; index < count; ++index) {
+        const long byte = bytes[index];
+        if (byte < 0 || byte > 255)
+            return slowHexString(bytes, count);
+        *out++ = QLatin1Char(digits[byte >> 4]);
+        *out++ = QLatin1Char(digits[byte & 0xF]);
+    }
     return result;
 }
 

@@ -1,5 +1,6 @@
 #include "services/StillFrameTimeRange.h"
 
+#include "platform/UuidText.h"
 #include "services/PackageFiles.h"
 
 #include <QDir>
@@ -57,7 +58,7 @@ std::optional<QImage> StillFrameTimeRange::image() const
 QString StillFrameTimeRange::filePath(const QString& packageFolder, const QUuid& uuid)
 {
     return QDir(packageFolder).filePath(
-        QLatin1String(folderName) + QLatin1Char('/') + uuid.toString(QUuid::WithoutBraces).toUpper());
+        QLatin1String(folderName) + QLatin1Char('/') + upperCaseUuidText(uuid));
 }
 
 QVariantMap StillFrameTimeRange::dictionary() const
@@ -67,9 +68,14 @@ QVariantMap StillFrameTimeRange::dictionary() const
 
 QJsonObject StillFrameTimeRange::jsonObject() const
 {
-    QJsonObject result { { QLatin1String("start"), start.seconds() }, { QLatin1String("duration"), duration.seconds() } };
+    // Set in a copy of a record with the keys already there: cheaper than inserting them, for thousands of frames.
+    static const QJsonObject plain { { "start", 0.0 }, { "duration", 0.0 } };
+    static const QJsonObject identified { { "start", 0.0 }, { "duration", 0.0 }, { "uuid", QString() } };
+    QJsonObject result = uuid ? identified : plain;
+    result.insert(u"start", start.seconds());
+    result.insert(u"duration", duration.seconds());
     if (uuid)
-        result.insert(QLatin1String("uuid"), uuid->toString(QUuid::WithoutBraces).toUpper());
+        result.insert(u"uuid", upperCaseUuidText(*uuid));
     return result;
 }
 
@@ -82,12 +88,12 @@ std::shared_ptr<StillFrameTimeRange> StillFrameTimeRange::fromDictionary(
 std::shared_ptr<StillFrameTimeRange> StillFrameTimeRange::fromJson(
     const QJsonObject& dictionary, const QString& packageFolder)
 {
-    const QJsonValue start = dictionary.value(QLatin1String("start"));
-    const QJsonValue duration = dictionary.value(QLatin1String("duration"));
+    const QJsonValue start = dictionary.value(u"start");
+    const QJsonValue duration = dictionary.value(u"duration");
     if (!start.isDouble() || !duration.isDouble())
         return nullptr;
     std::optional<QUuid> uuid;
-    if (const QJsonValue text = dictionary.value(QLatin1String("uuid")); text.isString()) {
+    if (const QJsonValue text = dictionary.value(u"uuid"); text.isString()) {
         const QUuid parsed(text.toString());
         if (!parsed.isNull())
             uuid = parsed;

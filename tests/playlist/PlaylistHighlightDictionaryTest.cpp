@@ -89,6 +89,52 @@ TEST_F(PlaylistHighlightDictionary, TheCommittedRecordReadsAndWritesBackUnchange
     EXPECT_EQ(json(playlist->dictionary().value("highlights")), json(stored));
 }
 
+// Each record holds exactly the keys its item has, as compact JSON bytes: a clip without layout or end, its brief
+// form, a clip with still frames in its current layout, and a group.
+TEST_F(PlaylistHighlightDictionary, RecordsHoldExactlyTheKeysTheirItemHas)
+{
+    const auto bytes = [](const QJsonObject& record) {
+        return QString::fromUtf8(QJsonDocument(record).toJson(QJsonDocument::Compact));
+    };
+    const double infinity = std::numeric_limits<double>::infinity();
+    const auto loose
+        = PlaylistHighlight::initHighlight("A", Qt::red, std::nullopt, nullptr, 1, infinity, nullptr, nullptr, playlist);
+    loose->addEventNamed("Left");
+    loose->addEventAtTime("Pass", 1.5);
+    const QString events = R"("events":[{"name":"Left"},{"name":"Pass","time":1.5}])";
+    EXPECT_EQ(bytes(loose->jsonObject(false, false)),
+        R"({"color":"FF0000",)" + events
+            + R"(,"important":false,"name":"A","presentationEnabled":true,"presentationPauseAfterHighlight":false,)"
+              R"("presentationPlaybackMode":0,"presentationSpeed":1,"start":1,"type":0})");
+    EXPECT_EQ(bytes(loose->jsonObject(true, false)), R"({"color":"FF0000",)" + events + R"(,"name":"A","start":1,"type":0})");
+
+    const auto framed = clip("B", 2, 4.5);
+    framed->setAngleLayout(AngleLayout::imageLayout());
+    const QString layout = uuidText(framed->angleLayout()->uuid);
+    const QUuid frame("{0f4d34b7-9a2b-4c35-8c8b-3c2b4e5f6a7b}");
+    framed->setStillFramesInAngle({ { framed->angleLayout()->uuid,
+                                        { std::make_shared<StillFrameTimeRange>(MediaTime::fromSeconds(3, 600000),
+                                              MediaTime::fromSeconds(0.5, 600000), frame, package),
+                                            std::make_shared<StillFrameTimeRange>(MediaTime::fromSeconds(4, 600000),
+                                                MediaTime::fromSeconds(1, 600000), std::nullopt, package) } },
+        { QUuid::createUuid(), {} } });
+    framed->presentationSpeed = 2;
+    framed->important = true;
+    const QString frames = R"([{"duration":0.5,"start":3,"uuid":"0F4D34B7-9A2B-4C35-8C8B-3C2B4E5F6A7B"},)"
+                           R"({"duration":1,"start":4}])";
+    const QString framedRecord = R"({"angleLayout":")" + layout
+        + R"(","color":"FF0000","end":4.5,"important":true,"name":"B","presentationEnabled":true,)"
+          R"("presentationPauseAfterHighlight":false,"presentationPlaybackMode":0,"presentationSpeed":2,"start":2,)"
+          R"("stillFrames":)"
+        + frames + R"(,"stillFramesInAngle":{")" + layout + R"(":)" + frames + R"(},"type":0})";
+    EXPECT_EQ(bytes(framed->jsonObject(false, false)), framedRecord);
+
+    const auto group = header("G");
+    adopt(group, { framed });
+    EXPECT_EQ(bytes(group->jsonObject(false, false)),
+        R"({"children":[)" + framedRecord + R"(],"color":"0000FF","name":"G","state":1,"type":1})");
+}
+
 TEST_F(PlaylistHighlightDictionary, KindsOutsideTheRangeReadAsClips)
 {
     for (const QVariant& type : { QVariant(7), QVariant(-1), QVariant(), QVariant("1"), QVariant(1.5) }) {
