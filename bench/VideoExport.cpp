@@ -37,11 +37,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QUuid>
 
 #include <chrono>
@@ -107,19 +107,21 @@ double exportSeconds(const std::shared_ptr<VideoExporter>& exporter, const QStri
     exporter->exportWithAudio = true;
     bool ended = false;
     bool failed = false;
+    // The main thread waits in its event loop, as the application's does while it exports: polling it would wake
+    // it a thousand times a second on one of the two cores the export runs on.
+    QEventLoop loop;
     exporter->progressHandler = [&](const VideoExporter::ErrorPointer& error, float progress) {
         if (error || progress == 1.0f) {
             ended = true;
             failed = bool(error);
+            loop.quit();
         }
     };
     QElapsedTimer timer;
     timer.start();
     exporter->exportTo(path, true, preset);
-    while (!ended) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
+    if (!ended)
+        loop.exec();
     return failed ? -1 : timer.elapsed() / 1000.0;
 }
 
