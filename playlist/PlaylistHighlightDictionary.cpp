@@ -382,7 +382,9 @@ std::shared_ptr<PlaylistHighlight> PlaylistHighlight::importHeader(const QJsonOb
     header->remoteDispatchEnabled = false;
     const QJsonValue children = dictionary.value(u"children");
     if (children.isArray()) {
-        for (const QJsonValue& child : children.toArray()) {
+        // A const array: iterating a mutable one copies it first.
+        const QJsonArray list = children.toArray();
+        for (const QJsonValue& child : list) {
             if (importStopped(playlist))
                 return nullptr;
             if (!child.isObject())
@@ -533,7 +535,8 @@ std::shared_ptr<PlaylistHighlight> PlaylistHighlight::importClip(const QJsonObje
                 + secondsText(item->m_end));
     }
 
-    for (const QJsonValue& each : dictionary.value(u"events").toArray()) {
+    const QJsonArray events = dictionary.value(u"events").toArray();
+    for (const QJsonValue& each : events) {
         const QJsonObject event = each.toObject();
         const QJsonValue eventName = event.value(u"name");
         if (!eventName.isString())
