@@ -4,9 +4,8 @@
 #include "media/FrameGrabberPackets.h"
 #include "media/FrameGrabberScaler.h"
 
-#include <QTransform>
-
 extern "C" {
+#include <libavutil/cpu.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
 #include <libavutil/pixdesc.h>
@@ -21,9 +20,14 @@ extern "C" {
 namespace {
 
 constexpr int64_t noTime = std::numeric_limits<int64_t>::min();
-// Frames an exact seek keeps before its target, so that the first steps back after a jump come from
-// memory while the frames before them are decoded (about 12 x 3 MB at 1080p).
+// Frames an exact seek keeps before its target once the user has stepped back, so that the first steps back after
+// a jump come from memory while the frames before them are decoded (about 12 x 3 MB at 1080p). Until then a few:
+// the pictures before those that nothing refers to are not decoded, a good part of a seek's decoding.
 constexpr int64_t framesKeptBeforeTarget = 12;
+constexpr int64_t framesKeptBeforeTargetUnstepped = 2;
+// Decoder threads by default: a few beyond one per core keep the cores busy while frames wait for those they refer to.
+constexpr int extraDecoderThreads = 2;
+constexpr int mostDecoderThreads = 16;
 // Frames the backward prefetch keeps: about a second of steps back, time enough for the next prefetch;
 // the pictures before them that nothing refers to are not decoded.
 constexpr int64_t framesPrefetchedBackward = 30;
@@ -71,6 +75,10 @@ struct FrameGrabber::Private {
     int64_t currentPts = noTime; // the frame last returned
     const std::atomic<bool>* cancel = nullptr; // set: decoding stops early (the backward prefetch's decoder)
     int seeks = 0; // how often the decoder was sent elsewhere
+    // While seeking: the target. Once every picture up to it is sent and a key frame needing none before it comes
+    // next, the decoder is drained rather than held by that frame's decoding; it goes on from there as after a seek.
+    int64_t drainsBefore = noTime;
+    bool draining = false; // the flush packet was sent for that; the decoder starts afresh at its end
 
     // Set for one request: it says when a later one made it useless.
     std::function<bool()> abandoned;
@@ -101,7 +109,9 @@ struct FrameGrabber::Private {
         if (!codec || avcodec_parameters_to_context(codec.get(), stream->codecpar) < 0)
             return false;
         codec->pkt_timebase = stream->time_base;
-        codec->thread_count = options.decoderThreads;
+        codec->thread_count = options.decoderThreads > 0
+            ? options.decoderThreads
+            : std::min(av_cpu_count() + extraDecoderThreads, mostDecoderThreads);
         codec->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
         return avcodec_open2(codec.get(), decoder, nullptr) >= 0;
     }
@@ -115,6 +125,7 @@ struct FrameGrabber::Private {
         packets.reset();
         scratch.reset(av_frame_alloc());
         scaling.reset();
+        draining = false;
         openDecoder();
     }
 
@@ -153,6 +164,12 @@ struct FrameGrabber::Private {
                 trimRing();
                 return DecodeStep::Frame;
             }
+            if (draining && (result == AVERROR_EOF || result == AVERROR(EAGAIN))) {
+                avcodec_flush_buffers(codec.get());
+                draining = false;
+                packets.restarted();
+                continue;
+            }
             if (result == AVERROR_EOF) {
                 endOfStream = true;
                 return DecodeStep::End;
@@ -162,6 +179,12 @@ struct FrameGrabber::Private {
             if (inputEnded) {
                 endOfStream = true;
                 return DecodeStep::End;
+            }
+            if (drainsBefore != noTime && !awaitingKeyFrame
+                && packets.nextKeyStartsAfter(format.get(), stream->index, drainsBefore)) {
+                avcodec_send_packet(codec.get(), nullptr);
+                draining = true;
+                continue;
             }
             if (!packets.next(format.get(), stream->index, packet.get())) {
                 // End of file (or a read error): drain the decoder so the last frames come out.
@@ -257,6 +280,7 @@ struct FrameGrabber::Private {
             result = avformat_seek_file(
                 format.get(), stream->index, std::numeric_limits<int64_t>::min(), target, target, 0);
         avcodec_flush_buffers(codec.get());
+        draining = false;
         packets.reset();
         ++seeks;
         ring.clear();
@@ -270,6 +294,14 @@ struct FrameGrabber::Private {
     // Seeks to the key frame before `ticks` and decodes to the frame that holds it, keeping
     // `keepFrames` frames before it. Backs off where a backward seek lands after the target.
     int seekAndDecode(int64_t ticks, int64_t keepFrames)
+    {
+        drainsBefore = ticks;
+        const int index = seekAndDecodeTo(ticks, keepFrames);
+        drainsBefore = noTime;
+        return index;
+    }
+
+    int seekAndDecodeTo(int64_t ticks, int64_t keepFrames)
     {
         int64_t window = std::min<int64_t>(keepFrames, int64_t(capacity()) - 1) * frameTicks;
         int64_t backOff = 0;
@@ -323,27 +355,12 @@ struct FrameGrabber::Private {
         return ticks - ring.back().pts <= secondTicks();
     }
 
-    QSize outputSize(const AVFrame* frame) const
-    {
-        QSize natural(frame->width, frame->height);
-        AVRational aspect = frame->sample_aspect_ratio;
-        if (aspect.num > 0 && aspect.den > 0 && aspect.num != aspect.den)
-            natural.setWidth(std::max(1, int(av_rescale(frame->width, aspect.num, aspect.den))));
-        // The maximum applies to the picture as shown, so a turned picture fits turned.
-        bool turned = options.appliesRotation && track.rotationDegrees % 180 != 0;
-        QSize bounds = turned ? options.maximumSize.transposed() : options.maximumSize;
-        if (bounds.isEmpty() || (natural.width() <= bounds.width() && natural.height() <= bounds.height()))
-            return natural;
-        return natural.scaled(bounds, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
-    }
-
     Expected<QImage, MediaError> convert(const AVFrame* frame)
     {
-        auto image = scaling.picture(frame, outputSize(frame), options.conversionThreads);
+        auto image = scaling.shownPicture(
+            frame, options.maximumSize, options.appliesRotation ? track.rotationDegrees : 0, options.conversionThreads);
         if (!image)
             return MediaError(MediaErrorCode::DecodingFailed, path, image.error());
-        if (options.appliesRotation && track.rotationDegrees != 0)
-            return image->transformed(QTransform().rotate(track.rotationDegrees));
         return std::move(*image);
     }
 
@@ -425,7 +442,8 @@ struct FrameGrabber::Private {
         }
     }
 
-    FrameGrabber::Result frameAtTicks(int64_t ticks)
+    // The frame that holds `ticks`, decoding on or seeking; a seek keeps `keepFrames` frames before it.
+    FrameGrabber::Result frameAtTicks(int64_t ticks, int64_t keepFrames)
     {
         ticks = std::max(ticks, firstPts);
         int index = locate(ticks);
@@ -434,7 +452,7 @@ struct FrameGrabber::Private {
             index = decodeUntil(ticks);
         }
         if (index < 0)
-            index = seekAndDecode(ticks, framesKeptBeforeTarget);
+            index = seekAndDecode(ticks, keepFrames);
         return index >= 0 ? deliver(index) : failure();
     }
 };
@@ -448,6 +466,11 @@ FrameGrabber::~FrameGrabber()
 {
     m_cancelPrefetch = true;
     waitForPrefetch();
+}
+
+int64_t FrameGrabber::framesKeptBeforeSeekTarget() const
+{
+    return m_steppedBack ? framesKeptBeforeTarget : framesKeptBeforeTargetUnstepped;
 }
 
 void FrameGrabber::waitForPrefetch()
@@ -624,7 +647,7 @@ FrameGrabber::Result FrameGrabber::frameAt(const MediaTime& time)
     if (m_prefetch.valid() && d->locate(std::max(ticks, d->firstPts)) < 0)
         m_cancelPrefetch = true;
     int seeks = d->seeks;
-    auto frame = d->frameAtTicks(ticks);
+    auto frame = d->frameAtTicks(ticks, framesKeptBeforeSeekTarget());
     // After a jump the frames before the kept ones are decoded ahead, in case steps back follow (once the
     // user has stepped back at all).
     if (frame && d->seeks != seeks && m_steppedBack)
@@ -635,12 +658,12 @@ FrameGrabber::Result FrameGrabber::frameAt(const MediaTime& time)
 FrameGrabber::Result FrameGrabber::nextFrame()
 {
     if (d->currentPts == noTime)
-        return d->frameAtTicks(d->firstPts);
+        return d->frameAtTicks(d->firstPts, framesKeptBeforeSeekTarget());
     int index = d->indexOf(d->currentPts);
     if (index < 0) {
         // The current frame left the ring (a small ring, or its memory was given back): decode it again,
         // which decodes the one after it too.
-        index = d->seekAndDecode(d->currentPts, framesKeptBeforeTarget);
+        index = d->seekAndDecode(d->currentPts, framesKeptBeforeSeekTarget());
         if (index < 0)
             return d->failure();
     }
@@ -660,7 +683,7 @@ FrameGrabber::Result FrameGrabber::nextFrame()
 FrameGrabber::Result FrameGrabber::previousFrame()
 {
     if (d->currentPts == noTime || d->currentPts <= d->firstPts)
-        return d->frameAtTicks(d->firstPts);
+        return d->frameAtTicks(d->firstPts, framesKeptBeforeSeekTarget());
     m_steppedBack = true;
     int index = d->indexOf(d->currentPts);
     if (index > 0) {

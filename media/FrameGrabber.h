@@ -32,7 +32,7 @@ public:
         // Shared with the other decoders of a window: the ring keeps at most an equal share of it.
         // Null: the standard budget.
         std::shared_ptr<FrameMemoryBudget> memoryBudget;
-        int decoderThreads = 0; // 0: one per core
+        int decoderThreads = 0; // 0: two more than the cores, which seeks decode fastest with
         int conversionThreads = 0; // scaling and colour conversion into the picture; 0: one per core
         // Once the user steps back, the frames before the ring are decoded ahead of time on a second
         // decoder, so that a step back past the ring's first frame finds them ready. Costs a thread and a
@@ -92,6 +92,8 @@ private:
     bool takePrefetched(int64_t ticks);
     void waitForPrefetch();
     void cancelPrefetch();
+    // Frames a seek keeps before its target: more once the user steps back.
+    int64_t framesKeptBeforeSeekTarget() const;
 
     std::unique_ptr<Private> d;
     // The second decoder of the backward prefetch and its running job (the index it found, -1 on failure).

@@ -13,6 +13,7 @@ void FrameGrabberPackets::reset()
     m_pending.clear();
     m_lastDecodeTicks = 0;
     m_anyRead = false;
+    m_takenSinceStart = false;
     m_ended = false;
     m_untimed = false;
 }
@@ -43,6 +44,7 @@ bool FrameGrabberPackets::read(AVFormatContext* format, int stream, AVPacket* pa
 
 bool FrameGrabberPackets::next(AVFormatContext* format, int stream, AVPacket* packet)
 {
+    m_takenSinceStart = true;
     if (!m_ahead.empty()) {
         av_packet_move_ref(packet, m_ahead.front().get());
         m_ahead.pop_front();
@@ -68,6 +70,34 @@ void FrameGrabberPackets::readAhead(AVFormatContext* format, int stream, int64_t
         if (!packet || !read(format, stream, packet.get()))
             return;
         m_ahead.push_back(std::move(packet));
+    }
+}
+
+bool FrameGrabberPackets::nextKeyStartsAfter(AVFormatContext* format, int stream, int64_t ticks)
+{
+    const auto readOne = [&] {
+        PacketPointer packet(av_packet_alloc());
+        if (m_ended || m_untimed || m_ahead.size() >= packetsReadAhead || !packet
+            || !read(format, stream, packet.get()))
+            return false;
+        m_ahead.push_back(std::move(packet));
+        return true;
+    };
+    if (!m_takenSinceStart || (m_ahead.empty() && !readOne()))
+        return false;
+    const AVPacket& key = *m_ahead.front();
+    if (!(key.flags & AV_PKT_FLAG_KEY) || key.pts == AV_NOPTS_VALUE || key.pts - m_origin <= ticks)
+        return false;
+    // Pictures after it in decoding order that are presented before it (an open GOP's leading pictures) refer to
+    // pictures before it; once a packet is decoded after it is presented, none can follow.
+    for (size_t i = 1;; ++i) {
+        if (i == m_ahead.size() && !readOne())
+            return m_ended && !m_untimed;
+        const AVPacket& later = *m_ahead[i];
+        if (later.pts == AV_NOPTS_VALUE || later.dts == AV_NOPTS_VALUE || later.pts < key.pts)
+            return false;
+        if (later.dts > key.pts)
+            return true;
     }
 }
 

@@ -30,6 +30,12 @@ public:
     void dropped(const AVPacket& packet);
     // Whether the packets read prove that no frame after the one at `pts` is presented at or before `ticks`.
     bool provesNoFrameUntil(int64_t pts, int64_t ticks) const;
+    // Whether the next packet for the decoder is a key packet presented after `ticks` that no picture after it in
+    // decoding order is presented before (read ahead as far as that takes), and a packet was taken since the decoder
+    // started: decoding may start afresh there.
+    bool nextKeyStartsAfter(AVFormatContext* format, int stream, int64_t ticks);
+    // The decoder starts afresh with the next packet (it was drained and flushed).
+    void restarted() { m_takenSinceStart = false; }
     // Where the frame after the one at `pts` is presented, when the packets read prove it.
     std::optional<int64_t> nextFrameAfter(int64_t pts) const;
 
@@ -41,6 +47,7 @@ private:
     std::set<int64_t> m_pending;
     int64_t m_lastDecodeTicks = 0;
     bool m_anyRead = false;
+    bool m_takenSinceStart = false; // by `next`, since the reset or the restart
     bool m_ended = false; // the file has no packet left
     bool m_untimed = false; // a packet without timestamps: nothing is proven
     int64_t m_origin = 0;

@@ -1,5 +1,7 @@
 #include "media/FrameGrabberScaler.h"
 
+#include <QTransform>
+
 extern "C" {
 #include <libavutil/cpu.h>
 #include <libavutil/opt.h>
@@ -108,6 +110,24 @@ Expected<QImage, QString> FrameGrabberScaler::picture(const AVFrame* frame, QSiz
     AVFrame* owned = converted.release();
     return QImage(owned->data[0], owned->width, owned->height, owned->linesize[0], QImage::Format_RGB32,
         &freeConvertedFrame, owned);
+}
+
+Expected<QImage, QString> FrameGrabberScaler::shownPicture(
+    const AVFrame* frame, QSize maximumSize, int rotationDegrees, int threads)
+{
+    QSize natural(frame->width, frame->height);
+    AVRational aspect = frame->sample_aspect_ratio;
+    if (aspect.num > 0 && aspect.den > 0 && aspect.num != aspect.den)
+        natural.setWidth(std::max(1, int(av_rescale(frame->width, aspect.num, aspect.den))));
+    // The maximum applies to the picture as shown, so a turned picture fits turned.
+    const QSize bounds = rotationDegrees % 180 != 0 ? maximumSize.transposed() : maximumSize;
+    const QSize size = bounds.isEmpty() || (natural.width() <= bounds.width() && natural.height() <= bounds.height())
+        ? natural
+        : natural.scaled(bounds, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    auto image = picture(frame, size, threads);
+    if (!image || rotationDegrees == 0)
+        return image;
+    return image->transformed(QTransform().rotate(rotationDegrees));
 }
 
 void FrameGrabberScaler::reset()

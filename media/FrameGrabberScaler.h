@@ -26,6 +26,9 @@ public:
     // `frame` scaled and converted once, straight into a 32-bit picture of `size` that owns the converted buffer
     // (nothing is copied afterwards); the reason where it cannot be.
     Expected<QImage, QString> picture(const AVFrame* frame, QSize size, int threads);
+    // `frame` as shown: its pixels' aspect applied, fit inside `maximumSize` (empty: its own size) once turned by
+    // `rotationDegrees`, and turned.
+    Expected<QImage, QString> shownPicture(const AVFrame* frame, QSize maximumSize, int rotationDegrees, int threads);
     void reset();
 
 private:

@@ -185,6 +185,33 @@ TEST(FrameGrabber, EveryFrameAfterASeekKeepsItsTimeAndDuration)
     }
 }
 
+// A seek decodes only what its frame needs: not the pictures before it that nothing refers to, and at the end of a
+// key-frame interval not the next key frame either (the decoder is drained there and starts afresh, unless pictures
+// after that key frame refer to those before it, as in an open GOP). Each frame after a fresh seek is exact all the
+// same, and so are the frames stepped to from it either way.
+TEST(FrameGrabber, EveryFrameOfTheKeyFrameIntervalsIsExactAfterASeekAndItsSteps)
+{
+    SKIP_WITHOUT_FFMPEG();
+    const FixtureFile files[] = {
+        { "mp4", &MediaFixtures::indexedMp4 },
+        { "mpegts", &MediaFixtures::indexedTransportStream },
+        { "open GOP", &MediaFixtures::openGopMp4 },
+    };
+    for (const FixtureFile& file : files) {
+        SCOPED_TRACE(file.name);
+        auto grabber = openGrabber(file.make());
+        ASSERT_TRUE(grabber);
+        for (int index = 0; index < MediaFixtures::frameCount; ++index) {
+            grabber->releaseMemory();
+            expectFrame(grabber->frameAt(frameStart(index) + MediaTime(1, 100)), index);
+            const int next = std::min(index + 1, MediaFixtures::frameCount - 1);
+            expectFrame(grabber->nextFrame(), next);
+            for (int back = next - 1; back >= std::max(0, index - 3); --back)
+                expectFrame(grabber->previousFrame(), back);
+        }
+    }
+}
+
 // Frames asked for one after another, as an export asks, decode on across key frames (B-frames on both sides of
 // them): no seek after the first request.
 TEST(FrameGrabber, FramesInOrderDecodeOnAcrossKeyFrames)

@@ -135,6 +135,13 @@ QString MediaFixtures::indexedTransportStream()
         QStringList { "-f", "lavfi", "-i", source, "-vf", stripes } + h264() + QStringList { "-f", "mpegts" });
 }
 
+QString MediaFixtures::openGopMp4()
+{
+    return make(QStringLiteral("indexed-open-gop.mp4"),
+        QStringList { "-f", "lavfi", "-i", source, "-vf", stripes } + h264()
+            + QStringList { "-x264-params", "open-gop=1" });
+}
+
 QString MediaFixtures::variableFrameRateMp4()
 {
     return make(QStringLiteral("variable.mp4"),

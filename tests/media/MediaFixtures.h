@@ -23,6 +23,9 @@ public:
     static QString indexedMp4();
     // The same pictures in an MPEG transport stream (its clock does not start at 0).
     static QString indexedTransportStream();
+    // indexedMp4 with open GOPs: the B-frames decoded after each key frame but shown before it refer to the
+    // pictures before it.
+    static QString openGopMp4();
     // 48 frames: 0-23 every 1/24 s, 24-47 every 1/12 s (see variableFrameTime).
     static QString variableFrameRateMp4();
     static MediaTime variableFrameTime(int index);
