@@ -504,11 +504,18 @@ void AssetWriter::encodeVideo(const QImage& picture, const std::shared_ptr<const
     if (pts <= input.lastPts)
         throw AssetWriterAppendError("Pictures must be appended in presentation order");
     AVFrame* frame = input.frame.get();
-    if (av_frame_make_writable(frame) < 0)
-        throw AssetWriterAppendError("No memory for the picture");
-    if (!(decoded ? writeDecodedToFrame(*decoded, *frame, input.scaler)
-                  : writePictureToFrame(picture, *frame, input.scaler)))
-        throw AssetWriterAppendError("The picture cannot be converted for the encoder");
+    // A decoded picture the encoder takes as it is goes in by reference, as the ffmpeg program hands its decoder's
+    // pictures on, not copied into the writer's frame first.
+    const FramePointer reference = decoded ? decodedAsFrame(*decoded, *frame) : nullptr;
+    if (reference) {
+        frame = reference.get();
+    } else {
+        if (av_frame_make_writable(frame) < 0)
+            throw AssetWriterAppendError("No memory for the picture");
+        if (!(decoded ? writeDecodedToFrame(*decoded, *frame, input.scaler)
+                      : writePictureToFrame(picture, *frame, input.scaler)))
+            throw AssetWriterAppendError("The picture cannot be converted for the encoder");
+    }
     frame->pts = pts;
     frame->pict_type = forceKeyFrame || segmentStartsAt(pts) ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
     std::lock_guard lock(m_muxMutex);

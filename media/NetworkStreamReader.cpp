@@ -5,6 +5,7 @@
 
 extern "C" {
 #include <libavutil/channel_layout.h>
+#include <libavutil/cpu.h>
 #include <libavutil/samplefmt.h>
 }
 
@@ -306,8 +307,10 @@ std::optional<NetworkStreamFailure> NetworkStreamReader::openDecoders(int videoI
         // A peer's announcement cannot make the decoder allocate larger pictures than we show.
         decoder->max_pixels = std::int64_t(maximumPictureSide) * maximumPictureSide;
         // Each frame thread holds a picture back: with one per core a camera's pictures came as many frames late
-        // as the machine has cores, and a short stream's never came. A few threads keep up with 4K.
-        decoder->thread_count = int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+        // as the machine has cores, and a short stream's never came. A few threads keep up with 4K: one more than
+        // the cores this process may run on, as libavcodec would choose, and at most 4.
+        const int cores = av_cpu_count();
+        decoder->thread_count = cores > 1 ? std::min(cores + 1, 4) : 1;
         if (avcodec_open2(decoder.get(), codec, nullptr) < 0)
             return nullptr;
         return decoder;

@@ -26,6 +26,10 @@ bool writePictureToFrame(const QImage& picture, AVFrame& frame, ScaleContextPoin
 // kept between calls. BT.709 colours (see `decodedIsBt709`) keep their values; others (BT.601) go through a
 // 32-bit picture of the frame's size, converted with their own matrix. False when no scaler can be made for it.
 bool writeDecodedToFrame(const AVFrame& decoded, AVFrame& frame, ScaleContextPointer& scaler);
+// A new reference to a decoded picture's planes, nothing else of it (no side data, no properties), where they are
+// what `writeDecodedToFrame` would leave in `frame` (BT.709, limited range, the frame's format and size): the
+// encoder takes them as they stand instead of a copy. Null where the picture needs converting.
+FramePointer decodedAsFrame(const AVFrame& decoded, const AVFrame& frame);
 // Whether a decoded picture's colours are BT.709 (or untagged, taken as such).
 bool decodedIsBt709(const AVFrame& decoded);
 

@@ -11,6 +11,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -109,4 +110,85 @@ TEST(PictureYuv, convertsAsTheGeneralConverterDoes)
     EXPECT_LE(largestDifference(a.y, b.y), 1);
     EXPECT_LE(largestDifference(a.u, b.u), 2);
     EXPECT_LE(largestDifference(a.v, b.v), 2);
+}
+
+namespace {
+
+FramePointer decodedFrame(AVPixelFormat format, int width, int height, AVColorSpace colorspace, AVColorRange range)
+{
+    FramePointer frame(av_frame_alloc());
+    frame->format = format;
+    frame->width = width;
+    frame->height = height;
+    frame->colorspace = colorspace;
+    frame->color_range = range;
+    av_frame_get_buffer(frame.get(), 0);
+    for (int plane = 0; plane < 3; ++plane)
+        std::memset(frame->data[plane], plane ? 128 : 100, std::size_t(frame->linesize[plane]) * (plane ? height / 2 : height));
+    return frame;
+}
+
+} // namespace
+
+// Only a picture the encoder's frame would hold unchanged goes to it by reference; the reference keeps the planes
+// once the decoder lets go of them, and carries nothing else of the decoder's frame.
+TEST(PictureYuv, decodedPicturesGoToTheEncoderByReferenceOnlyAsTheyStand)
+{
+    const FramePointer encoderFrame = decodedFrame(AV_PIX_FMT_YUV420P, 64, 36, AVCOL_SPC_BT709, AVCOL_RANGE_MPEG);
+    const struct {
+        const char* what;
+        AVPixelFormat format;
+        int width;
+        AVColorSpace colorspace;
+        AVColorRange range;
+        bool byReference;
+    } cases[] = {
+        { "BT.709, limited range, the frame's size", AV_PIX_FMT_YUV420P, 64, AVCOL_SPC_BT709, AVCOL_RANGE_MPEG, true },
+        { "untagged", AV_PIX_FMT_YUV420P, 64, AVCOL_SPC_UNSPECIFIED, AVCOL_RANGE_UNSPECIFIED, true },
+        { "full range", AV_PIX_FMT_YUV420P, 64, AVCOL_SPC_BT709, AVCOL_RANGE_JPEG, false },
+        { "full-range format", AV_PIX_FMT_YUVJ420P, 64, AVCOL_SPC_BT709, AVCOL_RANGE_JPEG, false },
+        { "BT.601", AV_PIX_FMT_YUV420P, 64, AVCOL_SPC_SMPTE170M, AVCOL_RANGE_MPEG, false },
+        { "another size", AV_PIX_FMT_YUV420P, 80, AVCOL_SPC_BT709, AVCOL_RANGE_MPEG, false },
+        { "4:2:2", AV_PIX_FMT_YUV422P, 64, AVCOL_SPC_BT709, AVCOL_RANGE_MPEG, false },
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        FramePointer decoded = decodedFrame(row.format, row.width, 36, row.colorspace, row.range);
+        decoded->pict_type = AV_PICTURE_TYPE_B;
+        av_frame_new_side_data(decoded.get(), AV_FRAME_DATA_A53_CC, 8);
+        FramePointer reference = decodedAsFrame(*decoded, *encoderFrame);
+        ASSERT_EQ(bool(reference), row.byReference);
+        if (!reference)
+            continue;
+        const std::uint8_t* luma = decoded->data[0];
+        decoded.reset();
+        EXPECT_EQ(reference->data[0], luma);
+        EXPECT_EQ(reference->data[0][0], 100);
+        EXPECT_EQ(reference->data[2][reference->linesize[2] * 17], 128);
+        EXPECT_EQ(reference->nb_side_data, 0);
+        EXPECT_EQ(reference->pict_type, AV_PICTURE_TYPE_NONE);
+    }
+}
+
+// A display's copy reduced to a quarter averages the columns it covers: alternate black and white columns come out
+// an even grey, not stripes.
+TEST(PictureYuv, aReducedDisplayCopyAveragesThePixelsItCovers)
+{
+    FramePointer decoded = decodedFrame(AV_PIX_FMT_YUV420P, 256, 144, AVCOL_SPC_BT709, AVCOL_RANGE_MPEG);
+    for (int row = 0; row < 144; ++row) {
+        for (int column = 0; column < 256; ++column)
+            decoded->data[0][row * decoded->linesize[0] + column] = column % 2 ? 235 : 16;
+    }
+    ScaleContextPointer scaler;
+    const QImage copy = decodedToBgra(*decoded, QSize(64, 36), scaler);
+    ASSERT_EQ(copy.size(), QSize(64, 36));
+    int darkest = 255;
+    int lightest = 0;
+    for (int column = 2; column < 62; ++column) {
+        const int grey = qGreen(copy.pixel(column, 18));
+        darkest = std::min(darkest, grey);
+        lightest = std::max(lightest, grey);
+    }
+    EXPECT_LE(lightest - darkest, 16);
+    EXPECT_NEAR((lightest + darkest) / 2, 128, 16);
 }
