@@ -509,17 +509,22 @@ void CameraRecorder::recordingFinished(int generation, const std::optional<QStri
         std::lock_guard lock(m_mutex);
         m_finishedDuration = std::pair(*path, *written);
     }
-    if (path) {
+    if (path)
         SystemVitals::shared().removeCaptureFile(*path);
-        if (!writer || !writer->didComplete()) {
-            onMain([this, path = *path] {
-                if (const auto target = m_engine.delegate())
-                    target->cameraEngineDidDiscardRecording(m_engine, path);
-            });
-        }
+    if (!path || (writer && writer->didComplete())) {
+        if (completion)
+            runOnMain(std::move(completion));
+        return;
     }
-    if (completion)
-        runOnMain(std::move(completion));
+    // The discard is told first: the delegate's work for it (posted to the main thread as it is told) comes before
+    // the completion posted behind it, so a finished recording is already out of its project.
+    runOnMain([weak = m_engine.weak_from_this(), this, path = *path, completion = std::move(completion)]() mutable {
+        if (const auto engine = weak.lock())
+            if (const auto target = m_engine.delegate())
+                target->cameraEngineDidDiscardRecording(m_engine, path);
+        if (completion)
+            runOnMain(std::move(completion));
+    });
 }
 
 void CameraRecorder::writerStarted(const QString& path)

@@ -26,6 +26,12 @@ QString latin1Key(const char* name)
     return QString::fromLatin1(name);
 }
 
+// One spelling for a file, whichever way its path was made.
+QString cleanFilePath(const QString& path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
 } // namespace
 
 ProjectAngles::ProjectAngles(ProjectDocument& document)
@@ -227,8 +233,8 @@ void ProjectAngles::showError(const QString& message)
     Functions::showMessage(message, AlertStyle::informational, m_document.windowForSheet());
 }
 
-void ProjectAngles::appendAngleAsync(
-    const QString& fileName, const std::optional<QString>& cameraName, int engineIndex, double captureOffset)
+void ProjectAngles::appendAngleAsync(const QString& fileName, const std::optional<QString>& cameraName,
+    int engineIndex, double captureOffset, std::function<void(const QString&)> failed)
 {
     if (m_document.fileUrl().isEmpty())
         return;
@@ -237,30 +243,36 @@ void ProjectAngles::appendAngleAsync(
     const bool joinsAngle = engineIndex >= 0 && engineIndex < int(m_angles->items.size());
     // A file still being recorded is not checked yet.
     const bool waitWithCheck = joinsAngle ? m_document.captureMode() : false;
+    auto pending = std::make_shared<PendingAppend>();
+    pending->path = cleanFilePath(path);
+    m_pendingAppends.push_back(pending);
     std::weak_ptr<ProjectAngles> weak = weak_from_this();
-    m_appendAngleQueue.async(
-        [weak, discarded = m_discarded, path, cameraName, engineIndex, captureOffset, joinsAngle, waitWithCheck] {
-            {
-                std::lock_guard lock(discarded->mutex);
-                if (discarded->paths.count(path))
-                    return;
-            }
-            // Opening probes the file: done here, off the main thread. The start is set on the main thread.
-            auto video = AngleVideo::open(path, 0, joinsAngle ? captureOffset : 0, 0, waitWithCheck);
-            runOnMain([weak, video, cameraName, engineIndex] {
-                if (auto self = weak.lock())
-                    self->appendOpenedVideo(video, cameraName, engineIndex);
-            });
+    m_appendAngleQueue.async([weak, pending, path, cameraName, engineIndex, captureOffset, joinsAngle, waitWithCheck,
+                                 failed = std::move(failed)] {
+        // Discarded before its turn: the main thread has let it go already.
+        if (pending->cancelled)
+            return;
+        // Opening probes the file: done here, off the main thread. The start is set on the main thread.
+        auto video = AngleVideo::open(path, 0, joinsAngle ? captureOffset : 0, 0, waitWithCheck);
+        runOnMain([weak, pending, video, cameraName, engineIndex, failed] {
+            if (auto self = weak.lock())
+                self->appendOpenedVideo(*pending, video, cameraName, engineIndex, failed);
         });
+    });
 }
 
-void ProjectAngles::appendOpenedVideo(
-    std::shared_ptr<AngleVideo> video, const std::optional<QString>& cameraName, int engineIndex)
+void ProjectAngles::appendOpenedVideo(const PendingAppend& pending, std::shared_ptr<AngleVideo> video,
+    const std::optional<QString>& cameraName, int engineIndex, const std::function<void(const QString&)>& failed)
 {
+    std::erase_if(m_pendingAppends, [&](const auto& each) { return each.get() == &pending; });
+    // Its recording was discarded since: its file neither joins nor is missed (the writer deleted it).
+    if (pending.cancelled)
+        return;
+    const auto fail = [&](const QString& message) { failed ? failed(message) : showError(message); };
     const char* comment = "append video to project";
     if (engineIndex >= 0 && engineIndex < int(m_angles->items.size())) {
         if (!video) {
-            showError(localized("Error adding the video to the existing angle!", comment));
+            fail(localized("Error adding the video to the existing angle!", comment));
             return;
         }
         video->start = m_angles->duration();
@@ -273,7 +285,7 @@ void ProjectAngles::appendOpenedVideo(
         auto angle = Angle::create(videosFolder(), title, QUuid::createUuid());
         m_angles->append(angle, false);
         if (!video) {
-            showError(localized("Error adding the video to the new angle!", comment));
+            fail(localized("Error adding the video to the new angle!", comment));
             return;
         }
         video->start = 0;
@@ -289,7 +301,7 @@ void ProjectAngles::appendOpenedVideo(
 
 void ProjectAngles::attachPendingStore(const std::shared_ptr<Angle>& angle, AngleVideo& video)
 {
-    const auto found = m_pendingStores.find(QDir::cleanPath(QFileInfo(video.url).absoluteFilePath()));
+    const auto found = m_pendingStores.find(cleanFilePath(video.url));
     if (found == m_pendingStores.end())
         return;
     const PendingStore pending = std::move(found->second);
@@ -332,33 +344,32 @@ void ProjectAngles::appendVideoAsync(std::function<void(std::shared_ptr<Angle>)>
 
 void ProjectAngles::removeAngleVideos(const QString& path)
 {
-    std::weak_ptr<ProjectAngles> weak = weak_from_this();
-    // An append still waiting on the queue leaves the file out; one already probing it is removed behind it: a
-    // recording discarded right after it started would else be removed before it was added, and then added.
-    {
-        std::lock_guard lock(m_discarded->mutex);
-        m_discarded->paths.insert(path);
-    }
-    m_appendAngleQueue.async([weak, discarded = m_discarded, path] {
-        {
-            std::lock_guard lock(discarded->mutex);
-            discarded->paths.erase(path);
-        }
-        runOnMain([weak, path] {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            auto& angles = *self->m_angles;
-            angles.resetIteration();
-            while (auto angle = angles.next()) {
-                const auto videos = angle->videos();
-                for (const auto& video : videos) {
-                    if (video->url == path)
-                        angle->removeVideo(video);
-                }
-            }
-        });
+    assertMainThread("ProjectAngles::removeAngleVideos");
+    const QString discarded = cleanFilePath(path);
+    // The appends asked so far are this recording's, wherever they are now: none places the file. One asked later
+    // is of a new recording given the freed name.
+    std::erase_if(m_pendingAppends, [&](const std::shared_ptr<PendingAppend>& pending) {
+        if (pending->path != discarded)
+            return false;
+        pending->cancelled = true;
+        return true;
     });
+    m_pendingStores.erase(discarded);
+    bool removed = false;
+    for (const auto& angle : m_angles->items) {
+        const auto videos = angle->videos();
+        for (const auto& video : videos) {
+            if (cleanFilePath(video->url) != discarded)
+                continue;
+            angle->removeVideo(video);
+            removed = true;
+        }
+    }
+    if (!removed)
+        return;
+    // Stored at once: the saved project never names the deleted file.
+    settleLayouts();
+    storeAngles();
 }
 
 void ProjectAngles::showVideoState(ProjectDocument& document, bool hasIssue)
@@ -378,10 +389,10 @@ void ProjectAngles::attachSegmentationData(std::shared_ptr<fMP4SegmentationData>
             const auto self = weak.lock();
             if (!self)
                 return;
-            const QString wanted = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+            const QString wanted = cleanFilePath(path);
             for (const auto& angle : self->m_angles->items) {
                 for (const auto& video : angle->videos()) {
-                    if (QDir::cleanPath(QFileInfo(video->url).absoluteFilePath()) != wanted)
+                    if (cleanFilePath(video->url) != wanted)
                         continue;
                     video->segmentationData = store;
                     if (completion)

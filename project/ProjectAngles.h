@@ -7,12 +7,11 @@
 
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <set>
 #include <vector>
 
 class Angles;
@@ -55,13 +54,15 @@ public:
     void updateVideoStateIcon(std::optional<bool> hasIssue = std::nullopt);
 
     // A recording has started writing `fileName` into the videos folder: it joins the angle of its engine, or
-    // a new angle named after the camera ("Angle <index + 1>" without a name). Returns at once.
-    void appendAngleAsync(
-        const QString& fileName, const std::optional<QString>& cameraName, int engineIndex, double captureOffset);
+    // a new angle named after the camera ("Angle <index + 1>" without a name). Returns at once. `failed` gets the
+    // message when the file is gone by then (the alert when none is given).
+    void appendAngleAsync(const QString& fileName, const std::optional<QString>& cameraName, int engineIndex,
+        double captureOffset, std::function<void(const QString&)> failed = {});
     // A capture that writes no file: a placeholder after the longest angle, in the first angle (or a new
     // "Fake Angle"). `completion` gets the angle, or null on failure, on the main thread.
     void appendVideoAsync(std::function<void(std::shared_ptr<Angle>)> completion = {});
-    // A recording whose file was not completed: removes every video of that file. Any thread.
+    // A recording whose file was not completed: every video of that file leaves its angle now and the angles are
+    // stored; the appends of that file asked before it place nothing, whenever they come. Main thread.
     void removeAngleVideos(const QString& path);
     // A recording's live part store: kept by the video of that file, once the recording's own append has placed
     // it (the store may be reported before the append is queued: it then waits for it). `completion` gets the
@@ -86,8 +87,13 @@ public:
     void settleLayouts();
 
 private:
-    void appendOpenedVideo(
-        std::shared_ptr<AngleVideo> video, const std::optional<QString>& cameraName, int engineIndex);
+    // A recording's append on its way to the main thread; its recording's discard cancels it.
+    struct PendingAppend {
+        QString path; // clean
+        std::atomic<bool> cancelled { false };
+    };
+    void appendOpenedVideo(const PendingAppend& pending, std::shared_ptr<AngleVideo> video,
+        const std::optional<QString>& cameraName, int engineIndex, const std::function<void(const QString&)>& failed);
     void showError(const QString& message);
     void refreshStoredAngles();
     bool ownsVideo(const void* video) const;
@@ -102,12 +108,8 @@ private:
     bool m_angleVideoHasIssue = false;
     bool m_isCopyingOrMoveing = false;
     std::vector<ObserverToken> m_observers;
-    // Recordings discarded while their append may still wait on the queue: the append leaves them out.
-    struct DiscardedRecordings {
-        std::mutex mutex;
-        std::set<QString> paths;
-    };
-    std::shared_ptr<DiscardedRecordings> m_discarded = std::make_shared<DiscardedRecordings>();
+    // Main thread: the recordings' appends asked and not placed yet.
+    std::vector<std::shared_ptr<PendingAppend>> m_pendingAppends;
     // Main thread: part stores whose recording's video is not appended yet, by its file's clean path.
     struct PendingStore {
         std::shared_ptr<fMP4SegmentationData> store;

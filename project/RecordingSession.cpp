@@ -367,6 +367,14 @@ void RecordingSession::captureDidFinish(int engineIndex)
     logInternal(sessionLogName, QStringLiteral("Capture finished"));
     // One stop for the project and its peers, however many cameras it had.
     m_enginesStopping = std::max(0, m_enginesStopping - 1);
+    // The engine's discard came before its finish: a file still missed was not discarded.
+    QStringList unadded;
+    std::erase_if(m_unaddedRecordings, [&](const UnaddedRecording& each) {
+        if (each.engine != engineIndex && m_enginesStopping > 0)
+            return false;
+        unadded.append(each.message);
+        return true;
+    });
     // The engines' last readings (at their stop) came before their files were done: the clock shows them.
     if (m_recordingClock)
         recordingClockTick();
@@ -398,6 +406,11 @@ void RecordingSession::captureDidFinish(int engineIndex)
     m_recordingClock.reset();
     m_recordedDuration = MediaTime::zero();
     announce(RecordingSessionChange::Kind::recordingStopped);
+    // A modal alert runs the main loop, in which the session may go.
+    QPointer<RecordingSession> self(this);
+    for (const QString& message : unadded)
+        if (self)
+            Functions::showMessage(message, AlertStyle::informational, m_document.windowForSheet());
 }
 
 void RecordingSession::showUnloadedTime()
@@ -548,11 +561,28 @@ void RecordingSession::engineDidStartRecording(CameraEngine& engine, const std::
     const auto device = engine.videoDevice();
     const std::optional<QString> cameraName
         = device ? std::optional<QString>(device->localizedName()) : std::optional<QString>(engine.angleName);
-    m_document.projectAngles().appendAngleAsync(*path, cameraName, index, storedOffset(index));
+    QPointer<RecordingSession> self(this);
+    m_document.projectAngles().appendAngleAsync(
+        *path, cameraName, index, storedOffset(index), [self, index, file = *path](const QString& message) {
+            if (self)
+                self->recordingNotAdded(index, file, message);
+        });
+}
+
+void RecordingSession::recordingNotAdded(int engineIndex, const QString& path, const QString& message)
+{
+    // While a stop finishes, a file gone is most likely a recording too short to keep, deleted by its writer: its
+    // discard is on its way, ahead of the engine's finish, which tells the failure when the discard did not come.
+    if (m_enginesStopping > 0) {
+        m_unaddedRecordings.push_back({ engineIndex, path, message });
+        return;
+    }
+    Functions::showMessage(message, AlertStyle::informational, m_document.windowForSheet());
 }
 
 void RecordingSession::engineDidDiscardRecording(CameraEngine&, const QString& path)
 {
+    std::erase_if(m_unaddedRecordings, [&](const UnaddedRecording& unadded) { return unadded.path == path; });
     m_document.projectAngles().removeAngleVideos(path);
 }
 

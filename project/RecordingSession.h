@@ -133,6 +133,8 @@ private:
     void recordingDidStart();
     void recordingClockTick();
     void captureDidFinish(int engineIndex);
+    // The recording's file could not be added to its angle.
+    void recordingNotAdded(int engineIndex, const QString& path, const QString& message);
     void showUnloadedTime();
     void stopEngines();
 
@@ -145,6 +147,14 @@ private:
     MediaTime m_recordedDuration = MediaTime::zero();
     // Engines of the current stop still finishing their files: the round has stopped when the last is done.
     int m_enginesStopping = 0;
+    // Recordings whose file was gone when their append came during the stop: told at their engine's finish, unless
+    // their discard came first.
+    struct UnaddedRecording {
+        int engine = -1;
+        QString path;
+        QString message;
+    };
+    std::vector<UnaddedRecording> m_unaddedRecordings;
     std::int32_t m_droppedFrames = 0;
     std::weak_ptr<Angle> m_currentFakeAngle;
     std::vector<std::optional<double>> m_unloadedTime;

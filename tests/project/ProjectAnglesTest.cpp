@@ -356,9 +356,11 @@ TEST_F(ProjectAnglesTest, RecordingsJoinTheirEngineAngleOrMakeANewOne)
     EXPECT_NEAR(joined->start, 2.0, 0.05); // at the end of the longest angle when it was added
     EXPECT_EQ(document->setting("angles").toList().size(), 2);
 
-    // An unfinished recording is removed from every angle that has it.
-    projectAngles().removeAngleVideos(videos + "/capture-3.mov");
-    ASSERT_TRUE(waitUntil([&] { return angles().items[0]->videos().size() == 1; }));
+    // An unfinished recording leaves every angle that has it at once, and the stored project with it.
+    ASSERT_TRUE(names(document->setting("videos")).contains("capture-3.mov"));
+    projectAngles().removeAngleVideos(videos + "/./capture-3.mov");
+    EXPECT_EQ(angles().items[0]->videos().size(), 1u);
+    EXPECT_FALSE(names(document->setting("videos")).contains("capture-3.mov"));
     projectAngles().removeAngleVideos(videos + "/nothing.mov");
     spinEventLoop(50);
     EXPECT_EQ(angles().allVideos().size(), 2u);

@@ -33,6 +33,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // A one-angle project with a file, its pane in a window, and test patterns as cameras.
@@ -247,26 +249,41 @@ TEST_F(CapturePane, playRecordsEveryCameraIntoItsAngleAndStopEndsIt)
         EXPECT_TRUE(QFileInfo::exists(angle->videos().back()->url));
 }
 
-// Two pictures a second, stopped as soon as the recording has started: at most one picture of half a second is
-// written, so the recording is discarded, and leaves no video in its angle (its append, if it came, is taken out)
-// nor its file.
+// Two pictures a second, stopped as soon as the writer has its first picture: under a second is written, so the
+// recording is discarded. Once the round has stopped, neither its angle nor the stored project holds it, no append
+// still on its way brings it back, and its file is gone.
 TEST_F(CapturePane, aRecordingUnderASecondLeavesNoAngleVideo)
 {
     auto slow = camera(QStringLiteral("Slow"), QStringLiteral("testsrc2=size=320x240:rate=2"), 2);
     ASSERT_TRUE(capture({ slow }));
     pane->togglePlayPause();
-    ASSERT_TRUE(waitUntil([&] { return document->mainVideo()->recording(); }, 60000));
+    // The writer is made with the first picture: the file is being written.
+    ASSERT_TRUE(waitUntil([&] { return document->mainVideo()->recording() && slow->videoWriter(); }, 60000));
     const auto path = slow->filePath();
     ASSERT_TRUE(path);
     pane->togglePlayPause();
     ASSERT_TRUE(
         waitUntil([&] { return !document->mainVideo()->recording() && !session().isRecordingClockRunning(); }, 60000));
     const auto& angle = document->projectAngles().angles()->items.front();
-    // The removal goes behind the recording's append: once a later file has joined, neither can still come.
+    const QString name = QFileInfo(*path).fileName();
+    const auto holds = [&](const QString& fileName) {
+        return int(std::count_if(angle->videos().begin(), angle->videos().end(),
+            [&](const auto& video) { return QFileInfo(video->url).fileName() == fileName; }));
+    };
+    const auto stored = [&] {
+        QStringList names;
+        for (const auto& entry : document->setting(QStringLiteral("angles")).toList())
+            for (const auto& video : entry.toMap().value(QStringLiteral("videos")).toList())
+                names.append(video.toMap().value(QStringLiteral("filename")).toString());
+        return names;
+    };
+    EXPECT_EQ(holds(name), 0);
+    EXPECT_FALSE(stored().contains(name));
+    // An append already on its way lands before a later file's: once that one has joined, none can still come.
     document->projectAngles().appendAngleAsync(QStringLiteral("match.mp4"), std::nullopt, 0, 0);
-    ASSERT_TRUE(waitUntil([&] { return angle->videos().size() == 2; }, 60000));
-    for (const auto& video : angle->videos())
-        EXPECT_NE(video->url, *path);
+    ASSERT_TRUE(waitUntil([&] { return holds(QStringLiteral("match.mp4")) == 2; }, 60000));
+    EXPECT_EQ(holds(name), 0);
+    EXPECT_FALSE(stored().contains(name));
     EXPECT_FALSE(QFileInfo::exists(*path));
 }
 
