@@ -620,16 +620,21 @@ namespace {
 struct WriterRecordingDelegate final : IPCaptureDelegate {
     std::mutex mutex;
     std::shared_ptr<VideoWriter> writer;
-    std::atomic<int> pictures { 0 };
+    // Written pictures of the camera's flash (white, where every other picture is black) once sound came.
+    std::atomic<int> flashes { 0 };
     std::atomic<int> reconnects { 0 };
+    bool sounded = false;
     void ipCaptureVideo(const CaptureVideoSample& sample) override
     {
         std::lock_guard lock(mutex);
-        pictures += writer->appendVideoSample(sample);
+        if (!writer->appendVideoSample(sample))
+            return;
+        flashes += sounded && qGray(sample.image.pixel(sample.image.width() / 2, sample.image.height() / 2)) > 128;
     }
     void ipCaptureAudio(const CaptureAudioSample& sample) override
     {
         std::lock_guard lock(mutex);
+        sounded = true;
         writer->appendAudioSample(sample);
     }
     void logMessage(const QString&) override { }
@@ -669,7 +674,9 @@ std::vector<double> flashes(const QString& path)
 
 // A network camera recorded through a drop-out: it is gone for a while and comes back with its clock at zero.
 // Its pictures after the drop-out go after the time it was away, each second's flash keeps its click within
-// 40 ms before and after, and a key frame opens every second of the recording.
+// 40 ms before and after, and a key frame opens every second of the recording. It records until five flashes were
+// written with sound on either side of the drop-out, however many pictures a busy machine drops: each has its click
+// to be judged by, bar one at each end of a stretch, where the sound may begin after or end before its picture.
 TEST(IPCaptureReaderTest, aRecordingKeepsPictureAndSoundTogetherThroughADropOut)
 {
     SKIP_WITHOUT_FFMPEG();
@@ -695,13 +702,14 @@ TEST(IPCaptureReaderTest, aRecordingKeepsPictureAndSoundTogetherThroughADropOut)
     reader->setAudioStreamIndex(0);
     reader->setDelegate(delegate);
     reader->startCapture();
-    ASSERT_TRUE(waitUntil([&] { return delegate->pictures.load() >= 75; }));
+    constexpr int flashedSeconds = 5;
+    ASSERT_TRUE(waitUntil([&] { return delegate->flashes.load() >= flashedSeconds; }, 60000));
     server.stop();
     spinEventLoop(1000);
     server.start();
     ASSERT_TRUE(waitUntil([&] { return delegate->reconnects.load() == 1; }, 30000));
-    const int before = delegate->pictures.load();
-    ASSERT_TRUE(waitUntil([&] { return delegate->pictures.load() >= before + 75; }));
+    const int before = delegate->flashes.load();
+    ASSERT_TRUE(waitUntil([&] { return delegate->flashes.load() >= before + flashedSeconds; }, 60000));
     bool stopped = false;
     reader->setStopCallback([&] { stopped = true; });
     reader->requestStop();
@@ -715,18 +723,22 @@ TEST(IPCaptureReaderTest, aRecordingKeepsPictureAndSoundTogetherThroughADropOut)
     ASSERT_TRUE(delegate->writer->didComplete());
 
     const auto pictures = recordingprobe::packets(path, QStringLiteral("v:0"));
-    ASSERT_GT(pictures.size(), 150u);
+    ASSERT_FALSE(pictures.empty());
     // The drop-out: seconds without a camera picture (the reader tries again after five), not the one picture's
     // time a stream clock that took no note of it would leave. The picture before holds them, written again once a
     // second: a run of spacings far wider than a frame.
     double longest = 0;
     double held = 0;
+    double resumed = 0; // where the longest run of held pictures ends
     double second = -1;
     for (std::size_t index = 0; index < pictures.size(); ++index) {
         if (index > 0) {
             const double spacing = pictures[index].time - pictures[index - 1].time;
             held = spacing > 0.5 ? held + spacing : 0;
-            longest = std::max(longest, held);
+            if (held > longest) {
+                longest = held;
+                resumed = pictures[index].time;
+            }
             EXPECT_LE(spacing, 1.0 + 0.02) << pictures[index].time;
         }
         if (std::floor(pictures[index].time + 1e-6) > second) {
@@ -748,10 +760,11 @@ TEST(IPCaptureReaderTest, aRecordingKeepsPictureAndSoundTogetherThroughADropOut)
             index += 44100 / 2;
         }
     }
-    ASSERT_GE(white.size(), 5u);
-    ASSERT_GE(clicks.size(), 5u);
-    int matched = 0;
-    bool afterTheDropOut = false;
+    // Every written flash is in the file.
+    ASSERT_GE(white.size(), std::size_t(2 * flashedSeconds));
+    ASSERT_FALSE(clicks.empty());
+    int matchedBefore = 0;
+    int matchedAfter = 0;
     for (const double click : clicks) {
         const auto nearest = std::min_element(
             white.begin(), white.end(), [&](double a, double b) { return std::abs(a - click) < std::abs(b - click); });
@@ -760,11 +773,10 @@ TEST(IPCaptureReaderTest, aRecordingKeepsPictureAndSoundTogetherThroughADropOut)
         if (std::abs(*nearest - click) > 0.5)
             continue;
         EXPECT_LE(std::abs(*nearest - click), 0.04) << "click at " << click << ", flash at " << *nearest;
-        ++matched;
-        afterTheDropOut = afterTheDropOut || click > pictures.back().time - 2.5;
+        ++(click < resumed - longest ? matchedBefore : matchedAfter);
     }
-    EXPECT_TRUE(afterTheDropOut);
-    EXPECT_GE(matched, 5);
+    EXPECT_GE(matchedBefore, flashedSeconds - 2);
+    EXPECT_GE(matchedAfter, flashedSeconds - 2);
 }
 
 // A camera that takes one caller listens again only a moment after its last caller left: a connection it refuses
