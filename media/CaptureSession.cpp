@@ -455,7 +455,9 @@ CaptureSession::StartErrors CaptureSession::startRunning()
                         const auto dueAt = started
                             + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(due));
                         std::unique_lock mailbox(video.mailboxMutex);
-                        video.stopWake.wait_until(mailbox, dueAt, [&] { return video.stopping.load(); });
+                        // Stopped before its time: a camera would not have sent it yet.
+                        if (video.stopWake.wait_until(mailbox, dueAt, [&] { return video.stopping.load(); }))
+                            break;
                     }
                     const MediaTime arrived = steadyNow();
                     std::unique_lock mailbox(video.mailboxMutex);

@@ -169,3 +169,29 @@ TEST(CaptureSessionTest, theDisplaysCopyIsMadeAtThePreviewsSize)
         EXPECT_LE(qBlue(one.middle), 6);
     }
 }
+
+// A filter graph runs ahead of its clock and its frames are held to their times: a stop before the next frame's
+// time wakes the hold and the frame goes unsent, as a camera stopped then would never have sent it.
+TEST(CaptureSessionTest, aStopSendsNoFrameBeforeItsTime)
+{
+    CaptureSession session("capture-test");
+    // One frame a minute: the second is due long after the stop.
+    ASSERT_TRUE(session.addInput(std::make_shared<CaptureInputDevice>(CaptureDeviceDiscovery::filterGraphCamera(
+        QStringLiteral("Slow pattern"), QStringLiteral("testsrc2=size=160x120:rate=1/60"), 160, 120, 1))));
+    std::mutex mutex;
+    std::vector<std::int64_t> sequences;
+    ASSERT_TRUE(session.setVideoOutput([&](const CaptureVideoSample& sample) {
+        std::lock_guard lock(mutex);
+        sequences.push_back(sample.sequence);
+    }));
+    ASSERT_FALSE(session.startRunning().video);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            std::lock_guard lock(mutex);
+            return !sequences.empty();
+        },
+        30000));
+    session.stopRunning();
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(sequences, std::vector<std::int64_t> { 0 });
+}
