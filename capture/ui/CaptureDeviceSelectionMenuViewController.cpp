@@ -468,6 +468,34 @@ QStandardItem* CaptureDeviceSelectionMenuViewController::makeCell(const CaptureS
     return cell;
 }
 
+void CaptureDeviceSelectionMenuViewController::refreshCell(int index)
+{
+    // Set in place: a cell replaced makes the model announce a new layout, and the outline then lays out and
+    // paints every row again, on the way to the tiles' first pictures.
+    const auto& row = *m_dataSet[std::size_t(index)];
+    auto* cell = model->item(index);
+    if (!cell) {
+        model->setItem(index, makeCell(row, index));
+        return;
+    }
+    const QString name = displayName(row);
+    if (cell->text() != name)
+        cell->setText(name);
+    refreshMark(index);
+}
+
+void CaptureDeviceSelectionMenuViewController::refreshMark(int index)
+{
+    const auto& row = *m_dataSet[std::size_t(index)];
+    auto* cell = model->item(index);
+    if (!cell || row.type == CaptureSelectionRowType::Header)
+        return;
+    // Icons never compare equal as item data: one set anew would make the outline measure and paint its row again.
+    const QIcon icon = rowIcon(row.type, isMarked(row));
+    if (cell->icon().cacheKey() != icon.cacheKey())
+        cell->setIcon(icon);
+}
+
 void CaptureDeviceSelectionMenuViewController::reloadDataSet(const std::function<void()>& completion)
 {
     const auto header = [](const QString& title) {
@@ -585,7 +613,7 @@ void CaptureDeviceSelectionMenuViewController::selectItem(
         // The cell again, for the marks and names that changed.
         const auto& row = m_dataSet[index];
         m_reloading = true;
-        model->setItem(int(index), makeCell(*row, int(index)));
+        refreshCell(int(index));
         m_reloading = false;
         selectModelRow(int(index));
         selectRow(row);
@@ -739,10 +767,8 @@ void CaptureDeviceSelectionMenuViewController::selectRow(const std::shared_ptr<C
     // The marks follow the current preset.
     const QModelIndex selected = outline->currentIndex();
     m_reloading = true;
-    for (std::size_t index = 0; index < m_dataSet.size(); ++index) {
-        if (auto* cell = model->item(int(index)))
-            cell->setIcon(rowIcon(m_dataSet[index]->type, isMarked(*m_dataSet[index])));
-    }
+    for (std::size_t index = 0; index < m_dataSet.size(); ++index)
+        refreshMark(int(index));
     if (selected.isValid())
         outline->selectionModel()->setCurrentIndex(selected, QItemSelectionModel::ClearAndSelect);
     m_reloading = false;

@@ -139,6 +139,10 @@ private:
     void listDevice(const std::shared_ptr<CaptureDevice>& device, const QStringList& identities);
     std::shared_ptr<CameraConnection> registered(const QStringList& identities) const;
     QStandardItem* makeCell(const CaptureSelectionRow& row, int index) const;
+    // The names and marks of row `index`'s cell brought up to date.
+    void refreshCell(int index);
+    // Row `index`'s mark: whether the current preset holds it.
+    void refreshMark(int index);
 
     CapturePresetSources::List m_presets;
     Rows m_hardware;

@@ -218,8 +218,9 @@ void CaptureDeviceSelectionMainViewController::stopAllPreviews()
 {
     for (const auto& connection : m_previewConnections) {
         if (const auto engine = connection->cameraEngine()) {
-            engine->stopSession();
+            // Let go first: the pictures still on their way would reach the main thread for a tile that went.
             engine->setDelegate(nullptr);
+            engine->stopSession();
         }
     }
     setPreviewConnections({});
@@ -255,8 +256,8 @@ void CaptureDeviceSelectionMainViewController::updatePreviews()
         if (kept || outside)
             continue;
         if (const auto engine = connection->cameraEngine()) {
-            engine->stopSession();
             engine->setDelegate(nullptr);
+            engine->stopSession();
         }
     }
 

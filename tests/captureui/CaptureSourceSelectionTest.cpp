@@ -33,6 +33,15 @@ protected:
     }
 
     int selectedRow() const { return outline->outline->currentIndex().row(); }
+    // The outline's row of the source or preset `id`, or -1.
+    int rowOf(const std::optional<QString>& id) const
+    {
+        for (std::size_t index = 0; index < outline->dataSet().size(); ++index) {
+            if (outline->dataSet()[index]->uniqueID() == id)
+                return int(index);
+        }
+        return -1;
+    }
     QString setting(const QString& key) const { return Preferences::getString(key, {}); }
     static QString uuidOf(const std::shared_ptr<CapturePresetSources>& preset)
     {
@@ -107,13 +116,6 @@ TEST_F(CaptureSourceSelection, openingShowsTheExternalCamerasForm)
 TEST_F(CaptureSourceSelection, rowsWriteTheirChoiceAndNoneWritesNothing)
 {
     auto match = makePreset(QStringLiteral("Match"), {});
-    const auto rowOf = [&](const std::optional<QString>& id) {
-        for (std::size_t index = 0; index < outline->dataSet().size(); ++index) {
-            if (outline->dataSet()[index]->uniqueID() == id)
-                return int(index);
-        }
-        return -1;
-    };
     struct Case {
         const char* what;
         int row;
@@ -197,4 +199,38 @@ TEST_F(CaptureSourceSelection, anUnknownIDSelectsTheCurrentPresetElseNoVideo)
     outline->selectItem(tribune->uniqueID);
     outline->reloadDataSet();
     EXPECT_EQ(outline->dataSet()[std::size_t(selectedRow())]->uniqueID(), tribune->uniqueID);
+}
+
+// Choosing rows in turn changes the outline's cells in place, never its layout (each new layout measured and
+// painted every row again on the way to the tiles' pictures), while the cameras' marks follow the current preset
+// and a renamed preset's row takes its new name when chosen.
+TEST_F(CaptureSourceSelection, choosingRowsKeepsTheOutlinesLayoutWhileMarksAndNamesFollow)
+{
+    auto match = makePreset(QStringLiteral("Match"), { tribune });
+    auto training = makePreset(QStringLiteral("Training"), {});
+    const int camera = rowOf(tribune->uniqueID);
+    const int renamed = rowOf(uuidOf(training));
+    ASSERT_GE(camera, 0);
+    ASSERT_GE(renamed, 0);
+    const auto mark = [&] { return outline->model->item(camera)->icon().cacheKey(); };
+    int layouts = 0;
+    QObject::connect(outline->model, &QAbstractItemModel::layoutChanged, [&] { ++layouts; });
+
+    choose(match);
+    const auto held = mark();
+    choose(training);
+    const auto notHeld = mark();
+    EXPECT_NE(held, notHeld);
+    choose(match);
+    EXPECT_EQ(mark(), held);
+
+    for (const auto& preset : outline->presets()) {
+        if (preset->record.uuid == training->record.uuid)
+            preset->record.name = QStringLiteral("Youth");
+    }
+    choose(training);
+    EXPECT_EQ(outline->model->item(renamed)->text(), QStringLiteral("Youth"));
+    EXPECT_EQ(mark(), notHeld);
+    EXPECT_EQ(selectedRow(), renamed);
+    EXPECT_EQ(layouts, 0);
 }
