@@ -68,6 +68,13 @@ struct FirstFrames final : CameraEngineDelegate {
         std::lock_guard lock(mutex);
         return seen.count(engine) > 0;
     }
+    // An engine stopped and freed leaves its address to the next one made: each round counts afresh, or a new
+    // engine at an old address would count as delivering before its first frame.
+    void forget()
+    {
+        std::lock_guard lock(mutex);
+        seen.clear();
+    }
 };
 
 void BM_SelectingRowsInTurn(benchmark::State& state)
@@ -165,6 +172,7 @@ void BM_SelectingRowsInTurn(benchmark::State& state)
                 const auto start = std::chrono::steady_clock::now();
                 for (const auto& connection : running)
                     connection->stopCameraEngine();
+                delegate->forget();
                 running = { sources[std::size_t(first)], sources[std::size_t(second)] };
                 int started = 0;
                 for (const auto& connection : running)
