@@ -3,7 +3,8 @@
 // counts from the click to every live tile of the page showing its first picture. The baseline, in the same run:
 // the same sources' engines stopped and started directly with a bare delegate, to their first frames (goal: p50 of
 // the selections at most 1.5 times the baseline's). Also counted: engines of the previous page still running once
-// the next page's engines were started (goal 0).
+// the next page's engines were started (goal 0). Both sides wait in the main event loop, as the application does:
+// a polling wait would keep one of the two cores busy while the engines start.
 #include "bench/common/BenchmarkGoal.h"
 #include "bench/common/BenchmarkWait.h"
 #include "capture/CameraEngine.h"
@@ -61,7 +62,9 @@ struct FirstFrames final : CameraEngineDelegate {
     void cameraEngineDidOutputVideoSample(CameraEngine& engine, const CaptureVideoSample&) override
     {
         std::lock_guard lock(mutex);
-        seen.insert(&engine);
+        // The main thread waits in its event loop: a first picture wakes it.
+        if (seen.insert(&engine).second)
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
     }
     bool hasSeen(const CameraEngine* engine)
     {
@@ -143,7 +146,7 @@ void BM_SelectingRowsInTurn(benchmark::State& state)
                     if (!kept && engine->isSessionRunning())
                         ++stillRunning;
                 }
-                if (!waitForCondition(pageShown))
+                if (!waitInEventLoop(pageShown))
                     return false;
                 selections.push_back(millisecondsSince(start));
                 return true;
@@ -177,7 +180,7 @@ void BM_SelectingRowsInTurn(benchmark::State& state)
                 int started = 0;
                 for (const auto& connection : running)
                     connection->startCameraEngine(delegate, [&](const std::optional<QString>&) { ++started; });
-                if (!waitForCondition([&] {
+                if (!waitInEventLoop([&] {
                         return started == 2 && std::all_of(running.begin(), running.end(), [&](const auto& connection) {
                             const auto engine = connection->cameraEngine();
                             return engine && delegate->hasSeen(engine.get());

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QTimer>
 
 #include <functional>
 
@@ -15,6 +16,24 @@ inline bool waitForCondition(const std::function<bool()>& condition, int timeout
         if (millisecondsSince(start) > timeoutMs)
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, pollMs);
+    }
+    return true;
+}
+
+// Runs the main event loop until `condition` holds, blocked between events as the application's loop is, so that
+// the wait takes no core from the work it waits for (work on other threads posts to the main thread to be seen);
+// false after `timeoutMs`.
+inline bool waitInEventLoop(const std::function<bool()>& condition, int timeoutMs = 30000)
+{
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    bool late = false;
+    QObject::connect(&deadline, &QTimer::timeout, [&] { late = true; });
+    deadline.start(timeoutMs);
+    while (!condition()) {
+        if (late)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
