@@ -1,6 +1,6 @@
 # Libraries the executable opens at their first use rather than at start (platform/LazyLibrary.h): each one's
 # exported functions become stubs of the same names in the static library quorlane_lazy_<id>, made at build time
-# from the installed library (cmake/tools/lazy-bindings.cmake), so the code calls them as if linked. Off on other
+# from the installed library (cmake/tools/lazy-bindings), so the code calls them as if linked. Off on other
 # processors than x86_64 (the stubs are its assembly), where the libraries are linked as usual.
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64)$")
   set(lazy_default ON)
@@ -69,12 +69,13 @@ function(quorlane_lazy_library id library load)
   endif()
   set(output ${CMAKE_BINARY_DIR}/lazy/lazy_${id}.c)
   add_custom_command(OUTPUT ${output}
-    COMMAND ${CMAKE_COMMAND} -DLIBRARY=${file} -DID=${id} -DLOAD=${load} -DPACKAGE=${package} -DOUTPUT=${output}
-      -P ${CMAKE_SOURCE_DIR}/cmake/tools/lazy-bindings.cmake
-    DEPENDS ${depends} ${CMAKE_SOURCE_DIR}/cmake/tools/lazy-bindings.cmake
+    COMMAND ${CMAKE_SOURCE_DIR}/cmake/tools/lazy-bindings ${file} ${id} ${load} ${package} ${output}
+    DEPENDS ${depends} ${CMAKE_SOURCE_DIR}/cmake/tools/lazy-bindings
     COMMENT "Lazy bindings of ${load}" VERBATIM)
   add_library(quorlane_lazy_${id} STATIC ${output})
   set_source_files_properties(${output} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  # C only: no moc step, and no empty moc file compiled.
+  set_target_properties(quorlane_lazy_${id} PROPERTIES AUTOMOC OFF)
   target_include_directories(quorlane_lazy_${id} PRIVATE ${CMAKE_SOURCE_DIR})
   # The binder (platform/LazyLibrary.cpp) and dlopen.
   target_link_libraries(quorlane_lazy_${id} PUBLIC quorlane_platform ${CMAKE_DL_LIBS})
