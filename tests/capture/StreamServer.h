@@ -1,7 +1,9 @@
 #pragma once
 
 #include "tests/common/TestSupport.h"
+#include "tests/media/MediaFixtures.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QProcess>
 #include <QStringList>
@@ -35,22 +37,24 @@ public:
         QString clip;
     };
 
-    // `source` encoded once into an MPEG transport stream of `seconds` at `path` (as fast as the machine goes);
-    // the stream that serves it. Empty when ffmpeg could not make it.
-    static std::optional<Stream> recorded(const Stream& source, const QString& path, int seconds)
+    // `source` encoded into an MPEG transport stream of `seconds` (as fast as the machine goes), once for every
+    // program of the test run (the test videos' cache); the stream that serves it. Empty when ffmpeg could not
+    // make it.
+    static std::optional<Stream> recorded(const Stream& source, int seconds)
     {
-        QStringList arguments = { QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
-            QStringLiteral("-nostdin"), QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+        QStringList arguments = { QStringLiteral("-nostdin"), QStringLiteral("-f"), QStringLiteral("lavfi"),
             QStringLiteral("-i"), source.video };
         if (!source.audio.isEmpty())
             arguments << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i") << source.audio
                       << QStringLiteral("-c:a") << QStringLiteral("aac") << QStringLiteral("-ac")
                       << QString::number(source.channels);
         arguments << source.encoding << QStringLiteral("-t") << QString::number(seconds) << QStringLiteral("-f")
-                  << QStringLiteral("mpegts") << path;
-        QProcess encoder;
-        encoder.start(QStringLiteral("ffmpeg"), arguments);
-        if (!encoder.waitForFinished(scaledMs(300000)) || encoder.exitCode() != 0 || !QFile::exists(path))
+                  << QStringLiteral("mpegts");
+        // Named by what makes it: the cache keeps one file per name within a program.
+        const QByteArray key = QCryptographicHash::hash(arguments.join(QChar(0)).toUtf8(), QCryptographicHash::Sha1);
+        const QString path = MediaFixtures::generated(
+            QStringLiteral("camera-%1.ts").arg(QString::fromLatin1(key.toHex().left(16))), arguments, 300000);
+        if (path.isEmpty())
             return std::nullopt;
         Stream served = source;
         served.clip = path;

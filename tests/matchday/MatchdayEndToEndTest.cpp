@@ -171,7 +171,7 @@ private:
         // Cameras that only send what was encoded before: on a loaded machine an ffmpeg encoding live falls
         // behind its own clock, which no recorder can make up for.
         const auto recorded = StreamServer::recorded(
-            StreamServer::matchCamera(640, 360, frameRate), home().filePath(QStringLiteral("camera.ts")), 60);
+            StreamServer::matchCamera(640, 360, frameRate), 60);
         if (!recorded)
             return fail(QStringLiteral("the cameras' stream could not be encoded"));
         StreamServer::Stream stream = *recorded;
@@ -455,21 +455,34 @@ TEST_F(MatchDayEndToEnd, theLiveStreamOfEveryRecordingReachesTheDevice)
     }
 }
 
-// Every live part decodes after the initialization section.
+// Every live part decodes after the initialization section, each on its own.
 TEST_F(MatchDayEndToEnd, everyLivePartDecodes)
 {
     QTemporaryDir scratch;
-    for (const Recording& recording : recordings()) {
+    for (std::size_t index = 0; index < recordings().size(); ++index) {
+        const Recording& recording = recordings()[index];
         for (std::size_t angle = 0; angle < recording.liveParts.size(); ++angle) {
+            QStringList files;
+            std::vector<std::int64_t> numbers;
             for (const auto& [number, part] : recording.liveParts[angle]) {
-                QFile file(scratch.filePath(QStringLiteral("part-%1-%2.mp4").arg(angle).arg(number)));
+                QFile file(scratch.filePath(QStringLiteral("part-%1-%2-%3.mp4").arg(index).arg(angle).arg(number)));
                 ASSERT_TRUE(file.open(QIODevice::WriteOnly));
                 file.write(recording.liveInit[angle] + part.bytes);
                 file.close();
-                const QByteArray frames = run(QStringLiteral("ffprobe"),
-                    { "-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
-                        "stream=nb_read_frames", "-of", "csv=p=0", file.fileName() });
-                EXPECT_GT(frames.trimmed().toInt(), 0) << "part " << number << " of angle " << angle;
+                files << file.fileName();
+                numbers.push_back(number);
+            }
+            // All at once; where that fails, each on its own, to name the parts that do not decode.
+            const auto counts = decodedPictureCounts(files, scratch.path());
+            for (qsizetype file = 0; file < files.size(); ++file) {
+                const int frames = counts ? (*counts)[std::size_t(file)]
+                                          : run(QStringLiteral("ffprobe"),
+                                              { "-v", "error", "-count_frames", "-select_streams", "v:0",
+                                                  "-show_entries", "stream=nb_read_frames", "-of", "csv=p=0",
+                                                  files[file] })
+                                                .trimmed()
+                                                .toInt();
+                EXPECT_GT(frames, 0) << "part " << numbers[std::size_t(file)] << " of angle " << angle;
             }
         }
     }

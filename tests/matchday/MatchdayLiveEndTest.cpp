@@ -180,7 +180,7 @@ private:
             QTimer::singleShot(0, &alert, [&alert] { alert.pressButton(0); });
         });
         const auto recorded = StreamServer::recorded(
-            StreamServer::matchCamera(640, 360, 30), home().filePath(QStringLiteral("camera.ts")), 30);
+            StreamServer::matchCamera(640, 360, 30), 30);
         if (!recorded)
             return fail(QStringLiteral("the cameras' stream could not be encoded"));
         StreamServer::Stream stream = *recorded;

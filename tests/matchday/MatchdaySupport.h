@@ -7,6 +7,10 @@
 #include "tests/common/TestSupport.h"
 
 #include <QByteArray>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -18,6 +22,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace matchday {
@@ -56,15 +61,25 @@ struct Picture {
     std::int64_t number = 0;
 };
 
-// The pictures of the first video stream, each with the number read from its top row of blocks.
-inline std::vector<Picture> pictures(const QString& file, int width, int height)
+// The pictures of the first video stream, each with the number read from its top row of blocks. Decoded once per
+// file (as it stands: its size and time of change are part of the key), as several checks read the same recording.
+inline const std::vector<Picture>& pictures(const QString& file, int width, int height)
 {
+    static std::map<std::tuple<QString, int, int, qint64, qint64>, std::vector<Picture>> decoded;
+    const QFileInfo info(file);
+    const auto key = std::make_tuple(file, width, height, info.size(), info.lastModified().toMSecsSinceEpoch());
+    if (const auto known = decoded.find(key); known != decoded.end())
+        return known->second;
     const QByteArray times = run(QStringLiteral("ffprobe"),
         { "-v", "error", "-select_streams", "v:0", "-show_entries", "frame=best_effort_timestamp_time", "-of",
             "csv=p=0", file });
+    // Block k spans 40k..40k+35 of 640 columns and rows 0..19 of 360, scaled to the file's size: the number is read
+    // on one row, so only the rows down to it are handed over, not whole pictures.
+    const int y = int(10.0 * height / 360);
+    const int rows = y + 1;
     const QByteArray gray = run(QStringLiteral("ffmpeg"),
-        { "-v", "error", "-i", file, "-map", "0:v:0", "-fps_mode", "passthrough", "-vf", "format=gray", "-f",
-            "rawvideo", "-" });
+        { "-v", "error", "-i", file, "-map", "0:v:0", "-fps_mode", "passthrough", "-vf",
+            QStringLiteral("format=gray,crop=iw:%1:0:0").arg(rows), "-f", "rawvideo", "-" });
     // One time per frame: a frame with side data (the encoder's settings in the first) adds an empty line, which
     // would pair every later picture with the time of the one before.
     QList<QByteArray> lines;
@@ -73,13 +88,11 @@ inline std::vector<Picture> pictures(const QString& file, int width, int height)
         if (!time.isEmpty())
             lines << time;
     }
-    const qsizetype frameBytes = qsizetype(width) * height;
+    const qsizetype frameBytes = qsizetype(width) * rows;
     std::vector<Picture> found;
     for (qsizetype index = 0; index < lines.size() && (index + 1) * frameBytes <= gray.size(); ++index) {
         const auto* frame = reinterpret_cast<const unsigned char*>(gray.constData() + index * frameBytes);
         std::int64_t number = 0;
-        // Block k spans 40k..40k+35 of 640 columns and rows 0..19 of 360, scaled to the file's size.
-        const int y = int(10.0 * height / 360);
         for (int bit = 0; bit < 16; ++bit) {
             const int x = int((40.0 * bit + 18) * width / 640);
             if (frame[y * width + x] > 128)
@@ -87,7 +100,39 @@ inline std::vector<Picture> pictures(const QString& file, int width, int height)
         }
         found.push_back({ lines[index].toDouble(), number });
     }
-    return found;
+    return decoded.emplace(key, std::move(found)).first->second;
+}
+
+// How many pictures of its first video stream each file decodes, each read on its own, by one ffmpeg for them all
+// (a program started for each costs more than its decoding); none when that ffmpeg could not read every file.
+inline std::optional<std::vector<int>> decodedPictureCounts(const QStringList& files, const QString& scratch)
+{
+    QStringList arguments = { "-v", "error", "-nostdin", "-y" };
+    for (const QString& file : files)
+        arguments << "-threads" << "1" << "-i" << file;
+    QStringList outputs;
+    for (qsizetype index = 0; index < files.size(); ++index) {
+        outputs << QDir(scratch).filePath(QStringLiteral("decoded-%1.framecrc").arg(index));
+        QFile::remove(outputs.back());
+        arguments << "-map" << QStringLiteral("%1:v:0").arg(index) << "-fps_mode" << "passthrough" << "-f"
+                  << "framecrc" << outputs.back();
+    }
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), arguments);
+    if (!ffmpeg.waitForFinished(scaledMs(300000)) || ffmpeg.exitStatus() != QProcess::NormalExit
+        || ffmpeg.exitCode() != 0)
+        return std::nullopt;
+    std::vector<int> counts;
+    for (const QString& output : outputs) {
+        QFile text(output);
+        if (!text.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        int frames = 0;
+        for (const QByteArray& line : text.readAll().split('\n'))
+            frames += !line.isEmpty() && !line.startsWith('#');
+        counts.push_back(frames);
+    }
+    return counts;
 }
 
 // The times (seconds, file time) of the clicks in the first sound stream: samples above the tone's level, at least

@@ -89,7 +89,7 @@ TEST(MatchDayWithoutWindow, aProjectDocumentRecordsTwoNetworkCamerasWithTheirLiv
     ASSERT_TRUE(database->insert(tablet));
 
     const auto recorded = StreamServer::recorded(
-        StreamServer::matchCamera(640, 360, 30), home.filePath(QStringLiteral("camera.ts")), 30);
+        StreamServer::matchCamera(640, 360, 30), 30);
     ASSERT_TRUE(recorded);
     StreamServer::Stream stream = *recorded;
     stream.seconds = 600;

@@ -42,8 +42,8 @@ QStringList h264()
         "-sc_threshold", "0" };
 }
 
-// Makes `name` once with `arguments` (output path appended); empty on failure.
-QString make(const QString& name, const QStringList& arguments)
+// Makes `name` once with `arguments` (output path appended), within `timeoutMs` (scaled); empty on failure.
+QString make(const QString& name, const QStringList& arguments, int timeoutMs = 60000)
 {
     static QMap<QString, QString> made;
     if (made.contains(name))
@@ -63,7 +63,7 @@ QString make(const QString& name, const QStringList& arguments)
         QProcess ffmpeg;
         ffmpeg.start(
             QStringLiteral("ffmpeg"), QStringList { "-v", "error", "-y" } + arguments + QStringList { partial });
-        if (ffmpeg.waitForFinished(scaledMs(60000)) && ffmpeg.exitStatus() == QProcess::NormalExit
+        if (ffmpeg.waitForFinished(scaledMs(timeoutMs)) && ffmpeg.exitStatus() == QProcess::NormalExit
             && ffmpeg.exitCode() == 0
             && std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData()) == 0)
             result = path;
@@ -179,9 +179,9 @@ QString MediaFixtures::rotatedMp4()
     return make(QStringLiteral("rotated.mp4"), { "-i", plain, "-c", "copy", "-metadata:s:v:0", "rotate=90" });
 }
 
-QString MediaFixtures::generated(const QString& name, const QStringList& arguments)
+QString MediaFixtures::generated(const QString& name, const QStringList& arguments, int timeoutMs)
 {
-    return make(name, arguments);
+    return make(name, arguments, timeoutMs);
 }
 
 QString MediaFixtures::indexed4kMp4()

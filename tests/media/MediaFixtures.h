@@ -37,9 +37,9 @@ public:
     static QString indexedMp4WithAudio(int seconds);
     // indexedMp4 shown turned a quarter.
     static QString rotatedMp4();
-    // A video made once from ffmpeg's `arguments` (the output path is appended), cached like the others under
-    // `name`, whose extension chooses the container. Empty when ffmpeg is missing or fails.
-    static QString generated(const QString& name, const QStringList& arguments);
+    // A video made once from ffmpeg's `arguments` (the output path is appended) within `timeoutMs` (scaled), cached
+    // like the others under `name`, whose extension chooses the container. Empty when ffmpeg is missing or fails.
+    static QString generated(const QString& name, const QStringList& arguments, int timeoutMs = 60000);
     // indexedMp4 with its index first (as made for streaming) and its last 40 % of bytes cut off: the index
     // still names the whole 2 s.
     static QString cutShortMp4();
