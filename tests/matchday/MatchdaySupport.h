@@ -15,14 +15,17 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace matchday {
@@ -38,6 +41,41 @@ inline QByteArray run(const QString& program, const QStringList& arguments, int 
         return {};
     }
     return process.readAllStandardOutput();
+}
+
+// What a program left: its standard output, and whether it ended in time with success.
+struct Finished {
+    QByteArray output;
+    bool succeeded = false;
+};
+
+// Runs programs side by side to their ends (bounded); the output of one that did not end in time is empty.
+inline std::vector<Finished> runSideBySide(
+    const std::vector<std::pair<QString, QStringList>>& commands, int timeoutMs = 120000)
+{
+    std::vector<std::unique_ptr<QProcess>> processes;
+    for (const auto& [program, arguments] : commands) {
+        processes.push_back(std::make_unique<QProcess>());
+        processes.back()->start(program, arguments);
+    }
+    waitUntil(
+        [&] {
+            return std::all_of(processes.begin(), processes.end(),
+                [](const auto& process) { return process->state() == QProcess::NotRunning; });
+        },
+        timeoutMs);
+    std::vector<Finished> finished;
+    for (const auto& process : processes) {
+        if (process->state() != QProcess::NotRunning) {
+            process->kill();
+            process->waitForFinished();
+            finished.emplace_back();
+        } else {
+            finished.push_back({ process->readAllStandardOutput(),
+                process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0 });
+        }
+    }
+    return finished;
 }
 
 // The times (seconds) of the key frames of the first video stream.
@@ -70,16 +108,21 @@ inline const std::vector<Picture>& pictures(const QString& file, int width, int 
     const auto key = std::make_tuple(file, width, height, info.size(), info.lastModified().toMSecsSinceEpoch());
     if (const auto known = decoded.find(key); known != decoded.end())
         return known->second;
-    const QByteArray times = run(QStringLiteral("ffprobe"),
-        { "-v", "error", "-select_streams", "v:0", "-show_entries", "frame=best_effort_timestamp_time", "-of",
-            "csv=p=0", file });
     // Block k spans 40k..40k+35 of 640 columns and rows 0..19 of 360, scaled to the file's size: the number is read
-    // on one row, so only the rows down to it are handed over, not whole pictures.
+    // on one row, so only the rows down to it are handed over, not whole pictures. The times and the pictures are
+    // decoded side by side.
     const int y = int(10.0 * height / 360);
     const int rows = y + 1;
-    const QByteArray gray = run(QStringLiteral("ffmpeg"),
-        { "-v", "error", "-i", file, "-map", "0:v:0", "-fps_mode", "passthrough", "-vf",
-            QStringLiteral("format=gray,crop=iw:%1:0:0").arg(rows), "-f", "rawvideo", "-" });
+    const auto decodedOutputs = runSideBySide({
+        { QStringLiteral("ffprobe"),
+            { "-v", "error", "-select_streams", "v:0", "-show_entries", "frame=best_effort_timestamp_time", "-of",
+                "csv=p=0", file } },
+        { QStringLiteral("ffmpeg"),
+            { "-v", "error", "-i", file, "-map", "0:v:0", "-fps_mode", "passthrough", "-vf",
+                QStringLiteral("format=gray,crop=iw:%1:0:0").arg(rows), "-f", "rawvideo", "-" } },
+    });
+    const QByteArray& times = decodedOutputs[0].output;
+    const QByteArray& gray = decodedOutputs[1].output;
     // One time per frame: a frame with side data (the encoder's settings in the first) adds an empty line, which
     // would pair every later picture with the time of the one before.
     QList<QByteArray> lines;
@@ -103,25 +146,30 @@ inline const std::vector<Picture>& pictures(const QString& file, int width, int 
     return decoded.emplace(key, std::move(found)).first->second;
 }
 
-// How many pictures of its first video stream each file decodes, each read on its own, by one ffmpeg for them all
-// (a program started for each costs more than its decoding); none when that ffmpeg could not read every file.
+// How many pictures of its first video stream each file decodes, each read on its own, by two ffmpeg side by side
+// for them all (a program started for each costs more than its decoding); none when they could not read every file.
 inline std::optional<std::vector<int>> decodedPictureCounts(const QStringList& files, const QString& scratch)
 {
-    QStringList arguments = { "-v", "error", "-nostdin", "-y" };
-    for (const QString& file : files)
-        arguments << "-threads" << "1" << "-i" << file;
+    const qsizetype halves[] = { 0, files.size() / 2, files.size() };
+    std::vector<std::pair<QString, QStringList>> commands;
     QStringList outputs;
-    for (qsizetype index = 0; index < files.size(); ++index) {
-        outputs << QDir(scratch).filePath(QStringLiteral("decoded-%1.framecrc").arg(index));
-        QFile::remove(outputs.back());
-        arguments << "-map" << QStringLiteral("%1:v:0").arg(index) << "-fps_mode" << "passthrough" << "-f"
-                  << "framecrc" << outputs.back();
+    for (int half = 0; half < 2; ++half) {
+        QStringList arguments = { "-v", "error", "-nostdin", "-y" };
+        for (qsizetype index = halves[half]; index < halves[half + 1]; ++index)
+            arguments << "-threads" << "1" << "-i" << files[index];
+        for (qsizetype index = halves[half]; index < halves[half + 1]; ++index) {
+            outputs << QDir(scratch).filePath(QStringLiteral("decoded-%1.framecrc").arg(index));
+            QFile::remove(outputs.back());
+            arguments << "-map" << QStringLiteral("%1:v:0").arg(index - halves[half]) << "-fps_mode" << "passthrough"
+                      << "-f" << "framecrc" << outputs.back();
+        }
+        if (halves[half + 1] > halves[half])
+            commands.push_back({ QStringLiteral("ffmpeg"), arguments });
     }
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"), arguments);
-    if (!ffmpeg.waitForFinished(scaledMs(300000)) || ffmpeg.exitStatus() != QProcess::NormalExit
-        || ffmpeg.exitCode() != 0)
-        return std::nullopt;
+    for (const Finished& run : runSideBySide(commands, 300000)) {
+        if (!run.succeeded)
+            return std::nullopt;
+    }
     std::vector<int> counts;
     for (const QString& output : outputs) {
         QFile text(output);
