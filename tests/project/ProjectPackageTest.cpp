@@ -689,12 +689,18 @@ TEST_F(ProjectPackage, ADuplicateIsAnUntitledCopyWhoseFirstSaveCarriesThePackage
     auto document = savedProject(QStringLiteral("Original.Qorlproject"));
     writeBytes(document->fileUrl() + QStringLiteral("/videos/clip.mp4"), "video");
     std::optional<Expected<std::shared_ptr<Document>>> duplicated;
-    document->duplicate([&](const Expected<std::shared_ptr<Document>>& copy) { duplicated = copy; });
+    // Whether the copy was handed over before its timeline was read: a small timeline can be read by the time the
+    // test looks again, so this is taken as the copy arrives.
+    bool readWhenHandedOver = true;
+    document->duplicate([&](const Expected<std::shared_ptr<Document>>& copy) {
+        duplicated = copy;
+        readWhenHandedOver = copy && (*copy)->isDocumentEdited();
+    });
     EXPECT_FALSE(duplicated) << "the package is copied on a worker";
     ASSERT_TRUE(waitUntil([&] { return duplicated.has_value(); }));
     ASSERT_TRUE(duplicated->hasValue()) << duplicated->error().localizedDescription().toStdString();
     auto copy = std::static_pointer_cast<ProjectDocument>(**duplicated);
-    EXPECT_TRUE(copy->timelineIsLoading()) << "its timeline is read off the main thread, as an open reads it";
+    EXPECT_FALSE(readWhenHandedOver) << "its timeline is read off the main thread, as an open reads it";
     ASSERT_TRUE(waitUntil([&] { return copy->shouldSave(); })) << "its timeline loaded";
     EXPECT_TRUE(copy->fileUrl().isEmpty());
     EXPECT_EQ(copy->displayName(), "Original copy");
