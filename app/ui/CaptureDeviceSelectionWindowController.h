@@ -22,6 +22,7 @@ public:
 
     QObject* controllerObject() override { return this; }
     QWidget* setupWindow() const override { return window(); }
+    void showSetupWindow() override { showWindow(); }
     CaptureDeviceSelectionMainViewController* mainViewController() const override;
     CaptureDeviceSelectionMenuViewController* menuViewController() const override;
 

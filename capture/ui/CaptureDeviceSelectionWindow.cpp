@@ -53,10 +53,8 @@ void CaptureDeviceSelectionWindow::hideWindow()
 void CaptureDeviceSelectionWindow::showWindow()
 {
     runOnMain([] {
-        if (auto* controller = windowController(); controller && controller->setupWindow()) {
-            controller->setupWindow()->show();
-            controller->setupWindow()->raise();
-        }
+        if (auto* controller = windowController(); controller && controller->setupWindow())
+            controller->showSetupWindow();
     });
 }
 
@@ -96,10 +94,7 @@ void CaptureDeviceSelectionWindow::show(const std::shared_ptr<Document>& documen
     auto* controller = windowController();
     if (!controller || !controller->setupWindow())
         return;
-    QWidget* window = controller->setupWindow();
-    window->show();
-    window->raise();
-    window->activateWindow();
+    controller->showSetupWindow();
 }
 
 void CaptureDeviceSelectionWindow::close()

@@ -20,6 +20,8 @@ public:
     virtual ~CaptureSetupWindowController() = default;
     virtual QObject* controllerObject() = 0;
     virtual QWidget* setupWindow() const = 0;
+    // Shows the window placed wholly on its screen, raised and active.
+    virtual void showSetupWindow() = 0;
     virtual CaptureDeviceSelectionMainViewController* mainViewController() const = 0;
     virtual CaptureDeviceSelectionMenuViewController* menuViewController() const = 0;
 };
