@@ -1,8 +1,9 @@
 // Recording one 1080p30 network camera: an H.264 stream sent over SRT by an ffmpeg on 127.0.0.1 (encoded
 // beforehand, sent with -re -c copy), read by the network camera reader and recorded by the recording writer with
 // the "HD 1080" preset for 30 s (after 2 s of preview), against the ffmpeg program reading the same stream and encoding
-// it with the same encoder settings into a movie, in the same run: pictures missing from each file (goal: none where
-// ffmpeg keeps up) and CPU seconds of each (goal ours <= 1.0x theirs). Run it under `taskset -c 2-3` for the two cores.
+// it with the same encoder settings into a movie, in the same run, in both orders (ours first, then ffmpeg first):
+// pictures missing from each file (goal: none where ffmpeg keeps up) and CPU seconds of each over both orders (goal
+// ours <= 1.0x theirs). Run it under `taskset -c 2-3` for the two cores.
 #include "bench/common/BenchmarkGoal.h"
 #include "bench/common/BenchmarkProcess.h"
 #include "bench/common/BenchmarkReport.h"
@@ -24,6 +25,8 @@
 #include <QThread>
 
 #include <atomic>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -85,6 +88,26 @@ struct RecordingDelegate final : IPCaptureDelegate {
     QSize previewPictureSize() const override { return { 640, 360 }; }
 };
 
+// What one side used: CPU seconds, and how often its threads gave up a core (waiting) or were made to (preempted).
+struct Usage {
+    double cpuSeconds = 0;
+    long waits = 0;
+    long preemptions = 0;
+};
+
+Usage usageOf(int who)
+{
+    rusage usage {};
+    getrusage(who, &usage);
+    return { cpuSeconds(who), usage.ru_nvcsw, usage.ru_nivcsw };
+}
+
+Usage usageSince(const Usage& before, int who)
+{
+    const Usage now = usageOf(who);
+    return { now.cpuSeconds - before.cpuSeconds, now.waits - before.waits, now.preemptions - before.preemptions };
+}
+
 void BM_RecordNetworkCamera1080p30(benchmark::State& state)
 {
     const QString file = encoded1080p30BenchStream();
@@ -94,16 +117,20 @@ void BM_RecordNetworkCamera1080p30(benchmark::State& state)
     }
     const VideoWriterSettings settings
         = OutputFormats::find(QStringLiteral("HD 1080"))->videoSettings(*OutputCodecs::all()[0]);
-    // Ours, then ffmpeg's (argument 0), or the other way round (1), since the machine's load may change between.
-    const bool ffmpegFirst = state.range(0) == 1;
+    double oursTotal = 0;
+    double theirsTotal = 0;
+    int iteration = 0;
     for (auto _ : state) {
+        // Ours first, then ffmpeg first: the machine's load may change between the two.
+        const bool ffmpegFirst = iteration++ % 2 == 1;
         QTemporaryDir folder;
         auto delegate = std::make_shared<RecordingDelegate>();
         auto events = std::make_shared<NoEvents>();
         const QString ourFile = folder.filePath(QStringLiteral("ours.mov"));
         const QString theirFile = folder.filePath(QStringLiteral("theirs.mov"));
-        double ours = -1;
-        double theirs = -1;
+        std::optional<Usage> ours;
+        std::optional<Usage> theirs;
+        bool ffmpegFailed = false;
         const auto recordOurs = [&] {
             SrtSender sender(file);
             std::shared_ptr<IPCaptureReader> reader;
@@ -124,7 +151,7 @@ void BM_RecordNetworkCamera1080p30(benchmark::State& state)
             reader->startCapture();
             while (delegate->lastSequence.load() < RecordingDelegate::previewFrames && reader->isRunning())
                 QThread::msleep(1);
-            const double cpuBefore = cpuSeconds(RUSAGE_SELF);
+            const Usage before = usageOf(RUSAGE_SELF);
             while (
                 delegate->lastSequence.load() < RecordingDelegate::previewFrames + benchFrames && reader->isRunning()) {
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -137,15 +164,23 @@ void BM_RecordNetworkCamera1080p30(benchmark::State& state)
             delegate->writer->finish([&] { finished = true; });
             while (!finished.load())
                 QThread::msleep(5);
-            ours = cpuSeconds(RUSAGE_SELF) - cpuBefore;
+            ours = usageSince(before, RUSAGE_SELF);
         };
         const auto recordTheirs = [&] {
             SrtSender sender(file);
             QThread::msleep(500);
-            // The recording's encoder settings: H.264 high profile at 8 Mbit/s, no B-frames, a key frame a second.
-            theirs = ffmpegCpuSeconds({ "-i", sender.url, "-frames:v", QString::number(benchFrames), "-an", "-c:v",
-                "libx264", "-profile:v", "high", "-b:v", "8000k", "-bf", "0", "-g", "30", "-pix_fmt", "yuv420p",
-                "-colorspace", "bt709", "-f", "mov", theirFile });
+            // The recording's encoder settings: H.264 high profile at 8 Mbit/s, no B-frames, a key frame a second
+            // asked for and none at scene cuts, as the writer asks for them: the encoder's work and file are the same.
+            const Usage before = usageOf(RUSAGE_CHILDREN);
+            QProcess ffmpeg;
+            ffmpeg.start(QStringLiteral("ffmpeg"),
+                { "-v", "error", "-y", "-i", sender.url, "-frames:v", QString::number(benchFrames), "-an", "-c:v",
+                    "libx264", "-profile:v", "high", "-b:v", "8000k", "-bf", "0", "-g", "30", "-sc_threshold", "0",
+                    "-force_key_frames", "expr:gte(t,n_forced)", "-pix_fmt", "yuv420p", "-colorspace", "bt709", "-f",
+                    "mov", theirFile });
+            ffmpegFailed = !ffmpeg.waitForFinished(-1) || ffmpeg.exitCode() != 0;
+            // Reaped alone: the sender is still running.
+            theirs = usageSince(before, RUSAGE_CHILDREN);
         };
         if (ffmpegFirst) {
             recordTheirs();
@@ -154,26 +189,31 @@ void BM_RecordNetworkCamera1080p30(benchmark::State& state)
             recordOurs();
             recordTheirs();
         }
-        if (ours < 0 || theirs < 0) {
-            state.SkipWithError(ours < 0 ? "the stream could not be opened" : "ffmpeg failed");
+        if (!ours || ffmpegFailed) {
+            state.SkipWithError(!ours ? "the stream could not be opened" : "ffmpeg failed");
             return;
         }
+        oursTotal += ours->cpuSeconds;
+        theirsTotal += theirs->cpuSeconds;
         const int ourPictures = videoPackets(ourFile);
         const int theirPictures = videoPackets(theirFile);
-        state.counters["handed"] = double(delegate->handed.load());
-        state.counters["reader_dropped"] = double(delegate->dropped.load());
-        state.counters["ours_in_file"] = ourPictures;
-        state.counters["ffmpeg_in_file"] = theirPictures;
-        state.counters["ours_missing"] = double(benchFrames - ourPictures);
-        state.counters["ffmpeg_missing"] = double(benchFrames - theirPictures);
-        state.counters["refused"] = logTotal(ourFile, QStringLiteral("Pictures refused by the busy encoder"));
-        state.counters["dropped_for_clock"] = logTotal(ourFile, QStringLiteral("Pictures dropped"));
-        state.counters["cpu_s"] = ours;
-        state.counters["ffmpeg_cpu_s"] = theirs;
-        state.counters["ratio"] = ours / theirs;
-        reportGoal(state, "Network recording: CPU seconds", "ffmpeg recording the same stream", ours / theirs, 1.0);
+        const std::string order = ffmpegFirst ? "ffmpeg_first_" : "ours_first_";
+        const auto count = [&](const char* name, double value) { state.counters[order + name] = value; };
+        count("handed", double(delegate->handed.load()));
+        count("reader_dropped", double(delegate->dropped.load()));
+        count("ours_missing", double(benchFrames - ourPictures));
+        count("ffmpeg_missing", double(benchFrames - theirPictures));
+        count("refused", logTotal(ourFile, QStringLiteral("Pictures refused by the busy encoder")));
+        count("dropped_for_clock", logTotal(ourFile, QStringLiteral("Pictures dropped")));
+        count("cpu_s", ours->cpuSeconds);
+        count("ffmpeg_cpu_s", theirs->cpuSeconds);
+        count("waits", double(ours->waits));
+        count("ffmpeg_waits", double(theirs->waits));
+        count("preemptions", double(ours->preemptions));
+        count("ffmpeg_preemptions", double(theirs->preemptions));
     }
+    reportGoal(state, "Network recording: CPU seconds", "ffmpeg recording the same stream", oursTotal / theirsTotal, 1.0);
 }
-BENCHMARK(BM_RecordNetworkCamera1080p30)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_RecordNetworkCamera1080p30)->Iterations(2)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace
