@@ -2,6 +2,7 @@
 
 #include "media/CaptureDeviceDiscovery.h"
 #include "media/CaptureInputDevice.h"
+#include "media/DisplayCopier.h"
 #include "media/FFmpegPointers.h"
 #include "media/PictureYuv.h"
 
@@ -481,7 +482,7 @@ CaptureSession::StartErrors CaptureSession::startRunning()
         });
         video.deliverer = std::thread([this, &video, previewSize = m_previewSize] {
             nameThread(m_label);
-            ScaleContextPointer scaler;
+            DisplayCopier display;
             std::int64_t droppedReported = 0;
             while (true) {
                 FramePointer frame;
@@ -509,7 +510,7 @@ CaptureSession::StartErrors CaptureSession::startRunning()
                     frame->colorspace = AVCOL_SPC_SMPTE170M;
                 // The display's copy no larger than the previews show it; the recording encodes the decoded picture.
                 const QSize bounds = previewSize ? previewSize() : QSize();
-                QImage image = decodedToBgra(*frame, displaySize(QSize(frame->width, frame->height), bounds), scaler);
+                QImage image = display.copy(*frame, displaySize(QSize(frame->width, frame->height), bounds));
                 if (image.isNull())
                     continue;
                 CaptureVideoSample sample { std::move(image), time, video.frameDuration, sequence };

@@ -1,5 +1,6 @@
 #include "media/NetworkStreamReader.h"
 
+#include "media/DisplayCopier.h"
 #include "media/FFmpegPointers.h"
 #include "media/PictureYuv.h"
 
@@ -83,7 +84,7 @@ struct NetworkStreamReader::Context {
     CodecContextPointer audio;
     PacketPointer packet { av_packet_alloc() };
     FramePointer frame { av_frame_alloc() };
-    ScaleContextPointer scaler;
+    DisplayCopier display;
     ResampleContextPointer resampler;
     // What the resampler was made for; a stream that changes its sound mid-way gets a new one.
     AVChannelLayout resamplerLayout {};
@@ -390,7 +391,7 @@ NetworkStreamReader::Picture NetworkStreamReader::decodeVideo(
         return picture;
     }
     // The display's copy, no larger than the viewers show it; the file encodes the decoded picture.
-    QImage image = decodedToBgra(*frame, displaySize(QSize(frame->width, frame->height), bounds), context.scaler);
+    QImage image = context.display.copy(*frame, displaySize(QSize(frame->width, frame->height), bounds));
     if (AVFrame* reference = av_frame_clone(frame))
         picture.decoded = std::shared_ptr<const AVFrame>(reference, [](const AVFrame* held) {
             auto* owned = const_cast<AVFrame*>(held);

@@ -1,3 +1,4 @@
+#include "media/DisplayCopier.h"
 #include "media/PictureYuv.h"
 
 #include <QColor>
@@ -191,4 +192,103 @@ TEST(PictureYuv, aReducedDisplayCopyAveragesThePixelsItCovers)
     }
     EXPECT_LE(lightest - darkest, 16);
     EXPECT_NEAR((lightest + darkest) / 2, 128, 16);
+}
+
+namespace {
+
+// A camera's picture with detail in every plane: gradients, and alternating black and white columns on the left,
+// which a reduction must average as the one-step one does.
+FramePointer cameraPicture(AVPixelFormat format, int width, int height, AVColorSpace colorspace, AVColorRange range)
+{
+    FramePointer frame = decodedFrame(format, width, height, colorspace, range);
+    const bool halfHeight = format == AV_PIX_FMT_YUV420P || format == AV_PIX_FMT_YUVJ420P;
+    for (int plane = 0; plane < 3; ++plane) {
+        const int rows = plane && halfHeight ? (height + 1) / 2 : height;
+        const int columns = plane ? (width + 1) / 2 : width;
+        for (int y = 0; y < rows; ++y) {
+            std::uint8_t* row = frame->data[plane] + std::ptrdiff_t(y) * frame->linesize[plane];
+            for (int x = 0; x < columns; ++x) {
+                if (plane == 0)
+                    row[x] = x < columns / 3 ? (x % 2 ? 235 : 16) : std::uint8_t(16 + (x + y) * 219 / (columns + rows));
+                else
+                    row[x] = std::uint8_t(plane == 1 ? 64 + x * 128 / columns : 192 - y * 128 / rows);
+            }
+        }
+    }
+    return frame;
+}
+
+struct Difference {
+    int largest = 0;
+    double mean = 0;
+    bool opaque = true;
+};
+
+Difference difference(const QImage& a, const QImage& b)
+{
+    Difference found;
+    long total = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            found.opaque = found.opaque && qAlpha(p) == 255;
+            for (const int channel : { std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                     std::abs(qBlue(p) - qBlue(q)) }) {
+                found.largest = std::max(found.largest, channel);
+                total += channel;
+            }
+        }
+    }
+    found.mean = double(total) / (3.0 * a.width() * a.height());
+    return found;
+}
+
+} // namespace
+
+// A reduced 4:2:0 picture, averaged in YUV before it is converted, looks as the one-step reduction into RGB does in
+// each matrix and range, by whole and odd factors, with one copier going from size to size; other pictures are
+// the one-step conversion's exactly.
+TEST(DisplayCopier, copiesAsTheOneStepConversionDoes)
+{
+    const struct {
+        const char* what;
+        AVPixelFormat format;
+        AVColorSpace colorspace;
+        AVColorRange range;
+        QSize source;
+        QSize size;
+        bool twoSteps;
+    } cases[] = {
+        { "a third", AV_PIX_FMT_YUV420P, AVCOL_SPC_BT709, AVCOL_RANGE_MPEG, { 384, 216 }, { 128, 72 }, true },
+        { "by an odd factor", AV_PIX_FMT_YUV420P, AVCOL_SPC_BT709, AVCOL_RANGE_MPEG, { 384, 216 }, { 115, 65 }, true },
+        { "BT.601", AV_PIX_FMT_YUV420P, AVCOL_SPC_SMPTE170M, AVCOL_RANGE_MPEG, { 320, 240 }, { 160, 120 }, true },
+        { "full range", AV_PIX_FMT_YUV420P, AVCOL_SPC_BT709, AVCOL_RANGE_JPEG, { 384, 216 }, { 192, 108 }, true },
+        { "full-range format", AV_PIX_FMT_YUVJ420P, AVCOL_SPC_UNSPECIFIED, AVCOL_RANGE_JPEG, { 384, 216 }, { 96, 54 },
+            true },
+        { "its own size", AV_PIX_FMT_YUV420P, AVCOL_SPC_BT709, AVCOL_RANGE_MPEG, { 384, 216 }, { 384, 216 }, false },
+        { "no size", AV_PIX_FMT_YUV420P, AVCOL_SPC_BT709, AVCOL_RANGE_MPEG, { 64, 36 }, {}, false },
+        { "enlarged", AV_PIX_FMT_YUV420P, AVCOL_SPC_BT709, AVCOL_RANGE_MPEG, { 192, 108 }, { 384, 216 }, false },
+        { "4:2:2", AV_PIX_FMT_YUV422P, AVCOL_SPC_BT709, AVCOL_RANGE_MPEG, { 384, 216 }, { 128, 72 }, false },
+    };
+    DisplayCopier copier;
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        const FramePointer decoded
+            = cameraPicture(row.format, row.source.width(), row.source.height(), row.colorspace, row.range);
+        const QImage copy = copier.copy(*decoded, row.size);
+        ScaleContextPointer scaler;
+        const QImage oneStep = decodedToBgra(*decoded, row.size, scaler);
+        ASSERT_FALSE(copy.isNull());
+        ASSERT_EQ(copy.size(), row.size.isEmpty() ? row.source : row.size);
+        ASSERT_EQ(copy.size(), oneStep.size());
+        if (!row.twoSteps) {
+            EXPECT_EQ(copy, oneStep);
+            continue;
+        }
+        const Difference found = difference(copy, oneStep);
+        EXPECT_TRUE(found.opaque);
+        EXPECT_LE(found.largest, 12);
+        EXPECT_LE(found.mean, 1.5);
+    }
 }
