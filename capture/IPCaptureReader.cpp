@@ -323,8 +323,11 @@ bool IPCaptureReader::readOnePacket()
     }
     m_lastFrame.store(clockTicks(m_clock->now()));
     if (kind == NetworkStreamReader::PacketKind::video) {
-        if (m_skippingToKey && m_leftUndecoded == 0)
-            m_stream->discardDecodingVideo();
+        // The pictures the decoder still held are lost with the late ones, and counted with them.
+        if (m_skippingToKey && m_leftUndecoded == 0) {
+            for (int held = m_stream->discardDecodingVideo(); held > 0; --held)
+                leaveUndecoded();
+        }
         if (m_skippingToKey && !m_stream->videoPacketIsKey()) {
             leaveUndecoded();
             return true;

@@ -19,6 +19,7 @@ extern "C" {
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -82,6 +83,8 @@ struct NetworkStreamReader::Context {
     std::optional<int> audioIndex;
     CodecContextPointer video;
     CodecContextPointer audio;
+    // Video packets the decoder took that have not come out as pictures yet (its threads keep a few back).
+    int videoHeld = 0;
     PacketPointer packet { av_packet_alloc() };
     FramePointer frame { av_frame_alloc() };
     DisplayCopier display;
@@ -350,10 +353,17 @@ bool NetworkStreamReader::videoPacketIsKey() const
     return packet.stream_index == m_context->videoIndex && (packet.flags & AV_PKT_FLAG_KEY) != 0;
 }
 
-void NetworkStreamReader::discardDecodingVideo()
+int NetworkStreamReader::discardDecodingVideo()
 {
-    if (m_context->video)
-        avcodec_flush_buffers(m_context->video.get());
+    const int held = std::exchange(m_context->videoHeld, 0);
+    AVCodecContext* decoder = m_context->video.get();
+    if (!decoder)
+        return 0;
+    avcodec_flush_buffers(decoder);
+    // At most what its threads and its reordering hold back: a packet that never decodes (a stream's start
+    // before its first key frame) is no picture held.
+    const int threads = (decoder->active_thread_type & FF_THREAD_FRAME) ? decoder->thread_count - 1 : 0;
+    return std::min(held, std::max(0, threads) + decoder->has_b_frames);
 }
 
 void NetworkStreamReader::setVideoDecodingTimeForTesting(std::chrono::milliseconds perPacket)
@@ -372,10 +382,12 @@ NetworkStreamReader::Picture NetworkStreamReader::decodeVideo(
     av_packet_unref(context.packet.get());
     if (sent < 0)
         return picture;
+    ++context.videoHeld;
     picture.kind = Picture::Kind::none;
     AVFrame* frame = context.frame.get();
     if (avcodec_receive_frame(context.video.get(), frame) < 0)
         return picture;
+    --context.videoHeld;
     const std::int64_t pts = frame->pts >= 0 ? frame->pts : frame->pkt_dts;
     if (pts != AV_NOPTS_VALUE) {
         const AVRational base = context.format->streams[context.videoIndex]->time_base;

@@ -98,8 +98,9 @@ public:
     // that fell behind may start decoding again after leaving packets undecoded.
     bool videoPacketIsKey() const;
     // Lets go of the pictures the video decoder still holds (its threads keep a few back): a reader that fell
-    // behind starts again with the next key frame, not with the late pictures it sent before.
-    void discardDecodingVideo();
+    // behind starts again with the next key frame, not with the late pictures it sent before. Returns how many
+    // packets it took that never came out as pictures: pictures lost, to be counted as such.
+    int discardDecodingVideo();
     // While above zero, every reader takes this long over each video packet it decodes: a machine too busy to
     // decode a camera's pictures as fast as they come.
     static void setVideoDecodingTimeForTesting(std::chrono::milliseconds perPacket);
