@@ -37,6 +37,10 @@ public:
     // `arrival` seconds of the host clock; never later than the arrival.
     double place(Kind kind, double source, double arrival);
     bool soundSharesPictureClock() const { return m_audioSharesVideo; }
+    // The pictures' offset (host time less source time) so far; none before the first picture.
+    std::optional<double> pictureOffset() const { return m_video.offset; }
+    // Until the first window is judged, the offset is the least of what arrived: it only moves earlier.
+    bool judgingFirstWindow() const { return !m_mappingFixed; }
 
 private:
     struct Mapping {

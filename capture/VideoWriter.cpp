@@ -335,7 +335,16 @@ VideoWriter::Repeats VideoWriter::repeatLastPictureBefore(const RecordingTimelin
 
 double VideoWriter::clockTime(RecordingClock::Kind kind, const MediaTime& source, double arrival)
 {
+    const std::optional<double> offsetBefore = m_clock.judgingFirstWindow() ? m_clock.pictureOffset() : std::nullopt;
     const double placed = m_clock.place(kind, source.seconds(), arrival);
+    // A sample that arrives sooner after its source time than the first picture did, within the first window,
+    // shows that the first came late (its delivery held up while the writer was made): the recording started that
+    // much earlier on the host clock. Its start moves with the offset, so that the first pictures keep their
+    // places against the ones after them, rather than those be dropped into the first one's slot.
+    if (m_clockStart && offsetBefore) {
+        if (const double moved = m_clock.pictureOffset().value_or(*offsetBefore) - *offsetBefore; moved < 0)
+            *m_clockStart += moved;
+    }
     if (!m_clockStart) {
         m_clockStart = placed;
         bool startTimer = false;

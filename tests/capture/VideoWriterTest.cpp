@@ -125,6 +125,13 @@ TEST(VideoWriterTest, picturesKeepTheClockThroughDipsGapsRefusalsAndOddRates)
             late.timings[index].second += double((index * 7) % 5) * 0.005;
         cases.push_back(std::move(late));
     }
+    {
+        // The first picture's delivery held up while the writer was made, the pictures behind it in a burst.
+        Case heldFirst { "a first picture 0.1 s late and a burst behind it", 30, {}, {}, false, false };
+        heldFirst.timings = { { 0, 0.1 }, { 1.0 / 30, 0.1 }, { 2.0 / 30, 0.101 }, { 3.0 / 30, 0.102 } };
+        steady(4.0 / 30, 3, 30, heldFirst.timings);
+        cases.push_back(std::move(heldFirst));
+    }
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
         WriterFixture fixture;
