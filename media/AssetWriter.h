@@ -128,9 +128,6 @@ public:
     // While held, every writer's video encoder waits before each picture: a busy machine's encoder, whose
     // real-time queue fills and refuses pictures.
     static void holdVideoEncodingForTesting(bool hold);
-    // While above zero, every writer's video encoder takes this long over each picture: an encoder that cannot
-    // keep up with its source for as long as it lasts.
-    static void setVideoEncodingTimeForTesting(std::chrono::milliseconds perPicture);
     // Whether a picture waits at that hold (its writer's queue then takes nothing more from it).
     static bool videoEncodingWaitsForTesting();
     // While set, the real-time video input of every writer that writes a file refuses the pictures for which it

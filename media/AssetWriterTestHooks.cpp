@@ -2,16 +2,13 @@
 #include "media/AssetWriterTestHooks.h"
 
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
-#include <thread>
 
 namespace {
 
 std::atomic<int> writerVideoFailureAfter { -1 };
-std::atomic<int> writerVideoEncodingMilliseconds { 0 };
 
 // A held video encoder: pictures wait, before their encoding, until the hold ends.
 struct VideoEncodingHold {
@@ -67,9 +64,6 @@ void waitWhileVideoEncodingHeld()
     ++hold.waiting;
     hold.released.wait(lock, [&] { return !hold.held; });
     --hold.waiting;
-    lock.unlock();
-    if (const int slow = writerVideoEncodingMilliseconds.load(); slow > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(slow));
 }
 
 int videoFailureAfter()
@@ -92,11 +86,6 @@ bool keyRefused(std::int64_t keyIndex)
 void AssetWriter::setVideoFailureAfterForTesting(int pictures)
 {
     writerVideoFailureAfter = pictures;
-}
-
-void AssetWriter::setVideoEncodingTimeForTesting(std::chrono::milliseconds perPicture)
-{
-    writerVideoEncodingMilliseconds = int(perPicture.count());
 }
 
 void AssetWriter::holdVideoEncodingForTesting(bool hold)

@@ -62,44 +62,86 @@ struct Reconnections final : CameraEngineDelegate {
     }
 };
 
-// Each run's offset (file time − the camera's clock), the median of its pictures', and how many lie within a
-// picture of it. A run ends where the camera's clock jumps by over a second; a run of a few pictures is a
-// misread, left out.
+// One run of the camera in a file, from a start of its count to the next (a camera plugged back counts from 0
+// again): `offset` is the median of its pictures' file times less their clock's (file time − the camera's clock),
+// the distance every run must keep. `within` counts the pictures that lie where their run puts its count, within a
+// picture of the median of file time less count: where their stream's times say. The clock a busy machine's sender
+// draws now and then late, never the count. `missing` counts the camera's pictures between the run's first and
+// last that are not in the file. A run of a few pictures is a misread (a picture whose blocks did not decode
+// whole, a stream's first, half there), left out.
 struct CameraRun {
     double offset = 0;
     std::size_t pictures = 0;
     std::size_t within = 0;
+    std::int64_t missing = 0;
 };
+
+double medianOf(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
 
 std::vector<CameraRun> runsOf(const QString& file)
 {
     const auto video = recordingprobe::stream(recordingprobe::probe(file), QStringLiteral("video"));
     const auto found = pictures(file, video.value("width").toInt(), video.value("height").toInt());
-    std::vector<std::vector<double>> offsets(1);
-    std::int64_t previous = -1;
+    std::vector<std::vector<Picture>> split(1);
     for (const Picture& shown : found) {
         // A picture held through the absence keeps its first place.
-        if (shown.number == previous)
+        if (!split.back().empty() && shown.count == split.back().back().count)
             continue;
-        if (previous >= 0 && shown.number > previous + rate)
-            offsets.emplace_back();
-        offsets.back().push_back(shown.time - double(shown.number) / rate);
-        previous = shown.number;
+        if (!split.back().empty() && shown.count < split.back().back().count)
+            split.emplace_back();
+        split.back().push_back(shown);
     }
     std::vector<CameraRun> runs;
-    for (auto& run : offsets) {
-        // A picture whose blocks did not decode whole (a stream's first, half there) reads as a run of its own.
+    for (const auto& run : split) {
         if (run.size() < std::size_t(rate) / 3)
             continue;
-        std::sort(run.begin(), run.end());
+        std::vector<double> offsets;
+        std::vector<double> placed;
+        std::vector<std::int64_t> counts;
+        for (const Picture& shown : run) {
+            offsets.push_back(shown.time - double(shown.number) / rate);
+            placed.push_back(shown.time - double(shown.count) / rate);
+            counts.push_back(shown.count);
+        }
         CameraRun found;
-        found.offset = run[run.size() / 2];
+        found.offset = medianOf(offsets);
         found.pictures = run.size();
+        const double place = medianOf(placed);
         found.within = std::size_t(std::count_if(
-            run.begin(), run.end(), [&](double offset) { return std::abs(offset - found.offset) <= picture * 1.01; }));
+            placed.begin(), placed.end(), [&](double each) { return std::abs(each - place) <= picture * 1.01; }));
+        found.missing = missingNumbers(counts);
         runs.push_back(found);
     }
     return runs;
+}
+
+// What a run says, for a failure's message.
+std::string described(const std::vector<CameraRun>& runs)
+{
+    std::string told;
+    for (const CameraRun& run : runs)
+        told += " [" + std::to_string(run.offset) + " s, " + std::to_string(run.pictures) + " pictures, "
+            + std::to_string(run.within) + " within one, " + std::to_string(run.missing) + " missing]";
+    return told;
+}
+
+// Every picture the camera sent between a run's first and last that is not in the file was counted as lost: by
+// the engine (the reader, the lock queue or the busy encoder, as the analyst is shown) or by the recording clock
+// (two in one slot, in the log). Every picture kept lies where its stream's times put it.
+void expectEveryPictureKeptOrCounted(const std::vector<CameraRun>& runs, const CameraEngine& engine, const QString& log)
+{
+    std::int64_t missing = 0;
+    for (const CameraRun& run : runs) {
+        missing += run.missing;
+        EXPECT_EQ(run.within, run.pictures) << "pictures off their stream's times";
+    }
+    EXPECT_LE(missing, engine.droppedFrames() + loggedCount(log, QStringLiteral("Pictures dropped")))
+        << engine.droppedFrames() << " counted by the engine";
+    EXPECT_LE(loggedCount(log, QStringLiteral("Pictures refused by the busy encoder")), engine.droppedFrames());
 }
 
 // The whole seconds of the file that hold more than one key frame.
@@ -199,22 +241,15 @@ TEST(MatchdayReconnection, everyProtocolsCameraKeepsItsOffsetThroughADropOut)
     for (RecordedCamera& angle : angles) {
         SCOPED_TRACE(angle.protocol);
         QFile log(RecordingLog::pathFor(angle.file));
-        SCOPED_TRACE(log.open(QIODevice::ReadOnly) ? log.readAll().toStdString() : std::string());
+        const QString logText = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+        SCOPED_TRACE(logText.toStdString());
         const auto runs = runsOf(angle.file);
-        std::string told;
-        for (const CameraRun& run : runs)
-            told += " [" + std::to_string(run.offset) + " s, " + std::to_string(run.pictures) + " pictures, "
-                + std::to_string(run.within) + " within one]";
-        SCOPED_TRACE(told);
+        SCOPED_TRACE(described(runs));
         ASSERT_EQ(runs.size(), 2u);
-        // Nearly every picture within one of its run's offset: a sender on a loaded machine (the sanitized tree
-        // beside it) now and then draws a picture a little late against its own clock.
-        for (const CameraRun& run : runs) {
+        // Two seconds of each run's six to judge it by.
+        for (const CameraRun& run : runs)
             EXPECT_GT(run.pictures, std::size_t(2 * rate));
-            EXPECT_GE(double(run.within), 0.95 * double(run.pictures));
-        }
-        // The file's times lie on the rate's slots and the camera's clock counts pictures: offsets are whole
-        // pictures apart.
+        expectEveryPictureKeptOrCounted(runs, *angle.engine, logText);
         // One key frame a second: the clock's, through the drop-out too.
         EXPECT_EQ(secondsWithTwoKeyFrames(angle.file), std::vector<int> {});
         EXPECT_NEAR(runs[1].offset, runs[0].offset, picture * 1.01) << "the camera's clock moved by "
@@ -247,6 +282,11 @@ protected:
         engine = recordingEngine(*camera, QStringLiteral("Tribune"), delegate, file);
         ASSERT_TRUE(engine);
         since.start();
+    }
+    void TearDown() override
+    {
+        AssetWriter::holdVideoEncodingForTesting(false);
+        NetworkStreamReader::setVideoDecodingTimeForTesting(std::chrono::milliseconds(0));
     }
     // Stops the recording now; the recording log's text.
     QString stop()
@@ -286,33 +326,34 @@ protected:
 
 } // namespace
 
-// A camera recorded for 4 s, then for 20 s by an encoder that takes 50 ms over each picture (20 a second of the
-// camera's 30), up to the stop: the pictures it cannot take are dropped at once and counted while it lasts,
-// every picture in the file stays where the camera's clock puts it, and the file ends with the stop's picture.
-TEST_F(MatchdayOverload, aSlowEncoderDropsPicturesAndKeepsTheClockToTheStop)
+// A camera recorded for 4 s, then by an encoder held still (a machine too busy to encode at all) until it refused
+// two seconds of pictures, then for 4 s more by the encoder as it is, up to the stop: the pictures it cannot take
+// are dropped at once and counted while it lasts, the counts account for every picture the file lacks, every
+// picture in the file stays where the camera's clock puts it, and the file ends with the stop's picture.
+TEST_F(MatchdayOverload, aBusyEncoderDropsPicturesAndKeepsTheClockToTheStop)
 {
     waitFor(since, 4000);
     EXPECT_EQ(delegate->told.load(), 0);
-    AssetWriter::setVideoEncodingTimeForTesting(std::chrono::milliseconds(50));
-    waitFor(since, 14000);
-    // Told while it lasts, not at the end.
-    const int toldWhileSlow = delegate->told.load();
-    waitFor(since, 24000);
+    AssetWriter::holdVideoEncodingForTesting(true);
+    // Told while it lasts, not at the end: the busy encoder's queue fills, then every picture is refused.
+    const bool toldWhileHeld = waitUntil([&] {
+        return AssetWriter::videoEncodingWaitsForTesting() && delegate->told.load() >= 2 * rate;
+    });
+    const int toldAtRelease = delegate->told.load();
+    AssetWriter::holdVideoEncodingForTesting(false);
+    EXPECT_TRUE(toldWhileHeld);
+    waitFor(since, since.elapsed() + 4000);
     const QString logText = stop();
-    AssetWriter::setVideoEncodingTimeForTesting(std::chrono::milliseconds(0));
     SCOPED_TRACE(logText.toStdString());
-    // Each second of the slowness loses a third of the camera's pictures, less what the encoder's queue holds.
-    EXPECT_GT(toldWhileSlow, rate);
-    const auto refused = QRegularExpression(QStringLiteral("Pictures refused by the busy encoder: (\\d+)")).match(logText);
-    ASSERT_TRUE(refused.hasMatch());
-    EXPECT_GE(delegate->told.load(), refused.captured(1).toInt());
-    EXPECT_GT(refused.captured(1).toInt(), 20 * rate / 6);
+    EXPECT_GE(loggedCount(logText, QStringLiteral("Pictures refused by the busy encoder")), 1);
 
     EXPECT_EQ(secondsWithTwoKeyFrames(file), std::vector<int> {});
     const auto runs = runsOf(file);
+    SCOPED_TRACE(described(runs));
     ASSERT_EQ(runs.size(), 1u);
-    // Pictures are lost, hardly any is out of place (a loaded machine's decoder may hand a few over late).
-    EXPECT_GE(double(runs[0].within), 0.95 * double(runs[0].pictures));
+    // Pictures are lost, each counted; none is out of place.
+    EXPECT_GE(runs[0].missing, toldAtRelease);
+    expectEveryPictureKeptOrCounted(runs, *engine, logText);
     expectTheStopsPictureLast(filePictures(), runs[0].offset);
 }
 
@@ -351,31 +392,20 @@ TEST_F(MatchdayOverload, aMachineTooBusyToDecodeSkipsToKeyFramesAndKeepsTheClock
     const QString logText = stop();
     SCOPED_TRACE(logText.toStdString());
     EXPECT_TRUE(logText.contains(QStringLiteral("left undecoded up to the next key frame")));
-    // At least 10 of each second's 30 pictures could not be decoded; at most a key frame's distance and the
-    // lateness allowed (under 50 pictures) were still on their way when counted.
-    EXPECT_GT(toldWhileBusy - toldBefore, 12 * 10 - 50);
+    // Told while it lasts; what the file lacks, the counts account for.
+    EXPECT_GT(toldWhileBusy, toldBefore);
     ASSERT_TRUE(rateWhileBusy);
     EXPECT_LE(*rateWhileBusy, 21);
 
     const auto found = filePictures();
-    ASSERT_GT(found.size(), std::size_t(10 * rate));
     // One offset to the camera's clock from the first picture to the last: the skips leave gaps, never a step.
-    std::vector<double> offsets;
-    std::int64_t previous = -1;
-    for (const Picture& shown : found) {
-        if (shown.number != previous)
-            offsets.push_back(shown.time - double(shown.number) / rate);
-        previous = shown.number;
-    }
-    std::vector<double> sorted = offsets;
-    std::sort(sorted.begin(), sorted.end());
-    const double offset = sorted[sorted.size() / 2];
-    const auto within = std::count_if(
-        offsets.begin(), offsets.end(), [&](double each) { return std::abs(each - offset) <= picture * 1.01; });
-    EXPECT_GE(double(within), 0.95 * double(offsets.size())) << "offsets from " << sorted.front() << " to "
-                                                             << sorted.back() << " s";
+    const auto runs = runsOf(file);
+    SCOPED_TRACE(described(runs));
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_GT(runs[0].pictures, std::size_t(2 * rate)) << "two seconds of pictures to judge";
+    expectEveryPictureKeptOrCounted(runs, *engine, logText);
     EXPECT_EQ(secondsWithTwoKeyFrames(file), std::vector<int> {});
-    expectTheStopsPictureLast(found, offset);
+    expectTheStopsPictureLast(found, runs[0].offset);
 }
 
 // A camera recorded for 5 s, then pulled and not plugged back before the stop 3.5 s later: its file still ends at

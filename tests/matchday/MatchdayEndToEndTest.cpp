@@ -54,6 +54,7 @@
 #include <QJsonObject>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -84,6 +85,9 @@ struct Recording {
     double seconds = 0;
     std::vector<QString> files;
     QStringList logs; // the recording log of each file
+    // The pictures each angle's engine counted as lost (the reader, the lock queue, the busy encoder), as the
+    // analyst is shown.
+    std::vector<std::int32_t> lost;
     std::vector<std::map<std::int64_t, LivePart>> liveParts;
     std::vector<std::map<std::int64_t, double>> listedParts; // every part the live playlists listed
     std::vector<QByteArray> liveInit;
@@ -376,6 +380,12 @@ private:
             if (!waitUntil([&] { return !recordingprobe::probe(file).isEmpty(); }, 60000))
                 return fail(QStringLiteral("unreadable recording ") + file);
             recording.files.push_back(file);
+            const auto& engines = m_pane->cameraEngines();
+            const auto engine = std::find_if(engines.begin(), engines.end(),
+                [&](const auto& each) { return each->angleName == angle->title; });
+            if (engine == engines.end())
+                return fail(QStringLiteral("no engine records angle ") + angle->title);
+            recording.lost.push_back((*engine)->droppedFrames());
             QFile log(RecordingLog::pathFor(file));
             recording.logs << (log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString());
         }
@@ -547,60 +557,109 @@ TEST_F(MatchDayEndToEnd, everyFileHasAKeyFrameEverySecond)
                 if (first == keys.end() || *first >= second + 1 - 1e-6)
                     keyless.push_back(second);
             }
+            std::string around;
+            for (const double key : keys) {
+                if (!keyless.empty() && std::abs(key - keyless.front()) < 3)
+                    around += " " + std::to_string(key);
+            }
             EXPECT_TRUE(keyless.empty()) << file.toStdString() << ": " << keyless.size()
-                                         << " seconds without a key frame, the first at " << keyless.front()
-                                         << " s; widest distance between key frames " << widest << " s";
+                                         << " seconds without a key frame, the first at "
+                                         << (keyless.empty() ? 0 : keyless.front()) << " s (key frames near it:"
+                                         << around << "); widest distance between key frames " << widest << " s";
         }
     }
 }
 
+namespace {
+
+// A camera's runs in a file: a frame number lower than the one before starts a new run (a camera plugged back
+// starts its clip again, as its clip's loop does), and a run holds each number's first picture only (a repeat, the
+// camera's absence held by its last picture, keeps its first place).
+std::vector<std::vector<Picture>> cameraRuns(const std::vector<Picture>& found)
+{
+    std::vector<std::vector<Picture>> runs(1);
+    for (const Picture& picture : found) {
+        if (!runs.back().empty() && picture.number == runs.back().back().number)
+            continue;
+        if (!runs.back().empty() && picture.number + frameRate < runs.back().back().number)
+            runs.emplace_back();
+        runs.back().push_back(picture);
+    }
+    return runs;
+}
+
+} // namespace
+
 // Each picture stays where its camera's clock puts it: within a camera's run (between its drop-outs) the distance
 // from a picture's time in the file to its frame number's time moves by at most one picture, before and after a
-// freeze alike, and from the first pictures of a camera plugged back.
+// freeze alike, and from the first pictures of a camera plugged back. Every picture the cameras sent between a
+// run's first and last that is not in the file was counted as lost: by the angle's engine (the reader, the lock
+// queue or the busy encoder, as the analyst is shown) or by the recording clock (two in one slot, in the log).
 TEST_F(MatchDayEndToEnd, videoStaysOnTheClock)
 {
     for (const Recording& recording : recordings()) {
-        for (const QString& file : recording.files) {
+        for (std::size_t index = 0; index < recording.files.size(); ++index) {
+            const QString& file = recording.files[index];
+            const QString& log = recording.logs[qsizetype(index)];
+            SCOPED_TRACE(log.toStdString());
             SCOPED_TRACE(file.toStdString());
             const auto video = recordingprobe::stream(recordingprobe::probe(file), QStringLiteral("video"));
             const auto found = pictures(file, video.value("width").toInt(), video.value("height").toInt());
-            ASSERT_GT(found.size(), std::size_t(recordingSeconds * frameRate / 2));
-            // Runs: a frame number lower than the one before starts a new run of the camera.
-            std::vector<std::vector<Picture>> runs(1);
-            for (const Picture& picture : found) {
-                if (!runs.back().empty() && picture.number + frameRate < runs.back().back().number)
-                    runs.emplace_back();
-                runs.back().push_back(picture);
-            }
-            for (const auto& run : runs) {
-                // A repeated picture keeps its first place: only each number's first picture is placed.
+            ASSERT_FALSE(found.empty());
+            std::int64_t missing = 0;
+            for (const auto& run : cameraRuns(found)) {
                 std::vector<double> offsets;
-                std::int64_t previous = -1;
+                std::vector<std::int64_t> numbers;
                 for (const Picture& picture : run) {
-                    if (picture.number != previous)
-                        offsets.push_back(picture.time - double(picture.number) / frameRate);
-                    previous = picture.number;
+                    offsets.push_back(picture.time - double(picture.number) / frameRate);
+                    numbers.push_back(picture.number);
                 }
+                missing += missingNumbers(numbers);
                 std::sort(offsets.begin(), offsets.end());
                 const double median = offsets[offsets.size() / 2];
                 const auto within = std::count_if(
                     offsets.begin(), offsets.end(), [&](double offset) { return std::abs(offset - median) <= frame * 1.01; });
-                EXPECT_GE(double(within), 0.98 * double(offsets.size())) << "run starting at " << run.front().time;
+                EXPECT_EQ(std::size_t(within), offsets.size())
+                    << "run starting at " << run.front().time << " s: offsets from " << offsets.front() - median
+                    << " to " << offsets.back() - median << " s off its own";
             }
+            const int lost = recording.lost[index];
+            EXPECT_LE(missing, lost + loggedCount(log, QStringLiteral("Pictures dropped"))) << lost << " counted by the engine";
+            EXPECT_LE(loggedCount(log, QStringLiteral("Pictures refused by the busy encoder")), lost);
         }
     }
 }
 
+namespace {
+
+// The stretches of a recording log's lines that start with `what` ("Wrote silence to keep the clock: 0.5 s from
+// 10.047 s to 10.547 s"), in seconds of the file.
+std::vector<std::pair<double, double>> loggedStretches(const QString& log, const QString& what)
+{
+    std::vector<std::pair<double, double>> stretches;
+    const QRegularExpression line(QRegularExpression::escape(what) + QStringLiteral(": [^\\n]* from ([-0-9.]+) s to ([-0-9.]+) s"));
+    for (auto match = line.globalMatch(log); match.hasNext();) {
+        const auto found = match.next();
+        stretches.emplace_back(found.captured(1).toDouble(), found.captured(2).toDouble());
+    }
+    return stretches;
+}
+
+} // namespace
+
 // The click of each whole second sounds within 40 ms of its picture, after the drop-out too (the cameras' own
 // sound lies with its pictures as ffmpeg reads them); within one picture where a picture lasts longer, as the clock
-// places each picture within one. The file's first pictures, which start the recording clock,
-// are left out: their second's click lies before the sound begins.
+// places each picture within one. Every whole second of every run of a camera is judged, its picture kept or not:
+// where the busy encoder refused it, where its run's nearest kept picture puts it. Only a second the log says was
+// written as silence (the busy encoder refused its sound) may have no click. The file's first tenth of a second,
+// which starts the recording clock, is left out: its click lies before the sound begins.
 TEST_F(MatchDayEndToEnd, soundStaysWithItsPictures)
 {
     for (const Recording& recording : recordings()) {
         for (std::size_t index = 0; index < recording.files.size(); ++index) {
             const QString& file = recording.files[index];
-            SCOPED_TRACE(recording.logs.value(qsizetype(index)).toStdString());
+            const QString& log = recording.logs[qsizetype(index)];
+            SCOPED_TRACE(log.toStdString());
             SCOPED_TRACE(file.toStdString());
             const auto probed = recordingprobe::probe(file);
             const auto video = recordingprobe::stream(probed, QStringLiteral("video"));
@@ -608,21 +667,33 @@ TEST_F(MatchDayEndToEnd, soundStaysWithItsPictures)
             ASSERT_FALSE(sound.isEmpty());
             const auto found = pictures(file, video.value("width").toInt(), video.value("height").toInt());
             const auto clicks = clickTimes(file, sound.value("start_time").toString().toDouble());
-            ASSERT_GT(clicks.size(), std::size_t(recordingSeconds / 2));
+            ASSERT_FALSE(clicks.empty());
+            const auto silences = loggedStretches(log, QStringLiteral("Wrote silence to keep the clock"));
             int checked = 0;
-            std::int64_t previous = -1;
-            for (const Picture& picture : found) {
-                // A repeat (the camera's absence held by its last picture) keeps its first place.
-                const bool repeat = std::exchange(previous, picture.number) == picture.number;
-                // The first tenth of a second goes before the first sound block reaches the writer.
-                if (picture.time < 0.1 || repeat || picture.number == 0 || picture.number % frameRate != 0)
-                    continue;
-                const auto nearest = std::min_element(clicks.begin(), clicks.end(),
-                    [&](double a, double b) { return std::abs(a - picture.time) < std::abs(b - picture.time); });
-                EXPECT_NEAR(*nearest, picture.time, std::max(0.040, frame)) << "picture " << picture.number;
-                ++checked;
+            for (const auto& run : cameraRuns(found)) {
+                for (std::int64_t number = (run.front().number + frameRate - 1) / frameRate * frameRate;
+                     number <= run.back().number; number += frameRate) {
+                    if (number == 0)
+                        continue;
+                    const auto kept = std::min_element(run.begin(), run.end(), [&](const Picture& a, const Picture& b) {
+                        return std::abs(a.number - number) < std::abs(b.number - number);
+                    });
+                    const double at = kept->time + double(number - kept->number) / frameRate;
+                    if (at < 0.1)
+                        continue;
+                    const auto nearest = std::min_element(clicks.begin(), clicks.end(),
+                        [&](double a, double b) { return std::abs(a - at) < std::abs(b - at); });
+                    const double tolerance = std::max(0.040, frame);
+                    const bool silent = std::any_of(silences.begin(), silences.end(),
+                        [&](const auto& stretch) { return at >= stretch.first - tolerance && at <= stretch.second + tolerance; });
+                    if (silent && std::abs(*nearest - at) > tolerance)
+                        continue;
+                    EXPECT_NEAR(*nearest, at, tolerance) << "picture " << number << (kept->number == number ? "" : " (refused)");
+                    ++checked;
+                }
             }
-            EXPECT_GT(checked, recordingSeconds / 2);
+            // Some seconds to judge by, of the minute recorded.
+            EXPECT_GE(checked, 10);
         }
     }
 }

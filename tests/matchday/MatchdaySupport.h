@@ -93,14 +93,17 @@ inline std::vector<double> keyFrameTimes(const QString& file)
     return times;
 }
 
-// One decoded picture: its time in the file and the frame number its camera drew into it.
+// One decoded picture: its time in the file and the numbers its camera drew into it: its top row of blocks (a match
+// camera's frame number, a clock camera's clock) and the row below (a clock camera's count of its pictures).
 struct Picture {
     double time = 0;
     std::int64_t number = 0;
+    std::int64_t count = 0;
 };
 
-// The pictures of the first video stream, each with the number read from its top row of blocks. Decoded once per
-// file (as it stands: its size and time of change are part of the key), as several checks read the same recording.
+// The pictures of the first video stream, each with the numbers read from its two top rows of blocks. Decoded once
+// per file (as it stands: its size and time of change are part of the key), as several checks read the same
+// recording.
 inline const std::vector<Picture>& pictures(const QString& file, int width, int height)
 {
     static std::map<std::tuple<QString, int, int, qint64, qint64>, std::vector<Picture>> decoded;
@@ -108,11 +111,12 @@ inline const std::vector<Picture>& pictures(const QString& file, int width, int 
     const auto key = std::make_tuple(file, width, height, info.size(), info.lastModified().toMSecsSinceEpoch());
     if (const auto known = decoded.find(key); known != decoded.end())
         return known->second;
-    // Block k spans 40k..40k+35 of 640 columns and rows 0..19 of 360, scaled to the file's size: the number is read
-    // on one row, so only the rows down to it are handed over, not whole pictures. The times and the pictures are
-    // decoded side by side.
+    // Block k spans 40k..40k+35 of 640 columns and rows 0..19 (the second row 20..39) of 360, scaled to the file's
+    // size: each number is read on one line, so only the lines down to the second are handed over, not whole
+    // pictures. The times and the pictures are decoded side by side.
     const int y = int(10.0 * height / 360);
-    const int rows = y + 1;
+    const int countY = int(30.0 * height / 360);
+    const int rows = countY + 1;
     const auto decodedOutputs = runSideBySide({
         { QStringLiteral("ffprobe"),
             { "-v", "error", "-select_streams", "v:0", "-show_entries", "frame=best_effort_timestamp_time", "-of",
@@ -135,15 +139,43 @@ inline const std::vector<Picture>& pictures(const QString& file, int width, int 
     std::vector<Picture> found;
     for (qsizetype index = 0; index < lines.size() && (index + 1) * frameBytes <= gray.size(); ++index) {
         const auto* frame = reinterpret_cast<const unsigned char*>(gray.constData() + index * frameBytes);
-        std::int64_t number = 0;
-        for (int bit = 0; bit < 16; ++bit) {
-            const int x = int((40.0 * bit + 18) * width / 640);
-            if (frame[y * width + x] > 128)
-                number |= std::int64_t(1) << bit;
-        }
-        found.push_back({ lines[index].toDouble(), number });
+        const auto read = [&](int line) {
+            std::int64_t number = 0;
+            for (int bit = 0; bit < 16; ++bit) {
+                const int x = int((40.0 * bit + 18) * width / 640);
+                if (frame[line * width + x] > 128)
+                    number |= std::int64_t(1) << bit;
+            }
+            return number;
+        };
+        found.push_back({ lines[index].toDouble(), read(y), read(countY) });
     }
     return decoded.emplace(key, std::move(found)).first->second;
+}
+
+// The number a recording log gives after `label` ("Pictures dropped: 3"); 0 where it has no such line, as a log
+// leaves out the counts of what did not happen.
+inline int loggedCount(const QString& log, const QString& label)
+{
+    const qsizetype at = log.indexOf(QLatin1Char('\n') + label + QStringLiteral(": "));
+    if (at < 0)
+        return 0;
+    const qsizetype from = at + 1 + label.size() + 2;
+    qsizetype to = from;
+    while (to < log.size() && log[to].isDigit())
+        ++to;
+    return log.mid(from, to - from).toInt();
+}
+
+// How many numbers between the first and the last of `numbers` (in the order a camera sent them, repeats and all)
+// are not among them: the pictures of a camera's run that are not in the file.
+inline std::int64_t missingNumbers(std::vector<std::int64_t> numbers)
+{
+    if (numbers.empty())
+        return 0;
+    std::sort(numbers.begin(), numbers.end());
+    const auto kept = std::unique(numbers.begin(), numbers.end()) - numbers.begin();
+    return numbers.back() - numbers.front() + 1 - kept;
 }
 
 // How many pictures of its first video stream each file decodes, each read on its own, by two ffmpeg side by side
