@@ -137,6 +137,11 @@ void CameraEngine::stopSession(std::function<void()> completion)
     m_source.stopSession(std::move(completion));
 }
 
+void CameraEngine::requestStop()
+{
+    m_source.requestStop();
+}
+
 void CameraEngine::networkCaptureStopped()
 {
     m_source.networkCaptureStopped();

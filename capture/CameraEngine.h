@@ -138,6 +138,9 @@ public:
     // Stops and dismantles the capture. With a network reader it returns at once and `completion` runs from the
     // reader's thread once it stopped; otherwise `completion` runs before it returns.
     void stopSession(std::function<void()> completion = {});
+    // Asks the capture of an attached device to end without waiting for it, so that several engines stopped
+    // together end at once; `stopSession` must follow.
+    void requestStop();
 
     // Entry points of the sources.
     void processVideo(const CaptureVideoSample& sample);

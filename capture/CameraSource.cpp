@@ -349,6 +349,13 @@ void CameraSource::releaseDevices()
     m_audioDevice.reset();
 }
 
+void CameraSource::requestStop()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_captureSession)
+        m_captureSession->requestStop();
+}
+
 void CameraSource::stopSession(std::function<void()> completion)
 {
     m_sessionStopped.store(true);

@@ -50,6 +50,8 @@ public:
     void startSession();
     void releaseDevices();
     void stopSession(std::function<void()> completion);
+    // Asks an attached device's session to end without waiting for it; `stopSession` still follows.
+    void requestStop();
     // Stops what the engine no longer reads, as the engine goes; before the recorder goes, so that no picture
     // arrives for it.
     void tearDown();

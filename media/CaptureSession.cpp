@@ -560,6 +560,15 @@ CaptureSession::StartErrors CaptureSession::startRunning()
     return errors;
 }
 
+void CaptureSession::requestStop()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_video)
+        m_video->stop();
+    if (m_audio)
+        m_audio->stopping.store(true);
+}
+
 void CaptureSession::stopRunning()
 {
     // Two threads may stop one session (an engine stopped while its restart stops it too): the second must not

@@ -68,6 +68,9 @@ public:
         std::optional<MediaError> audio;
     };
     StartErrors startRunning();
+    // Asks the session's threads to end without waiting for them: sessions stopped together end at once, each
+    // `stopRunning` then waiting only for what is left. The session still counts as running until then.
+    void requestStop();
     // Waits for the session's threads; no output is called after it returns.
     void stopRunning();
     bool isRunning() const { return m_running.load(); }

@@ -20,6 +20,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -107,6 +109,13 @@ struct UserDefaults::Private : std::enable_shared_from_this<UserDefaults::Privat
     std::mutex saveMutex;
     // Saves after a change run here: writing syncs the disk twice, which the main thread should not wait for.
     SerialQueue saveQueue { "UserDefaults save" };
+    // A save waits this long after the change that asked for it: changes close together are written once, and
+    // the disk's work does not fall on the moment the change was made in (a preset chosen as its cameras start).
+    static constexpr auto saveDelay = std::chrono::milliseconds(100);
+    std::mutex delayMutex;
+    std::condition_variable delayWake;
+    // Set as the store goes: a save waiting writes at once.
+    bool closing = false;
     std::uint64_t nextObserverId = 1;
     std::map<std::uint64_t, Registration> observers;
 
@@ -263,8 +272,13 @@ struct UserDefaults::Private : std::enable_shared_from_this<UserDefaults::Privat
         savePending = true;
         std::weak_ptr<Private> weak = weak_from_this();
         saveQueue.async([weak] {
-            if (auto self = weak.lock())
+            if (auto self = weak.lock()) {
+                {
+                    std::unique_lock wait(self->delayMutex);
+                    self->delayWake.wait_for(wait, saveDelay, [&] { return self->closing; });
+                }
                 self->save();
+            }
         });
     }
 
@@ -359,6 +373,11 @@ UserDefaults::UserDefaults(const QString& filePath)
 
 UserDefaults::~UserDefaults()
 {
+    {
+        std::lock_guard lock(d->delayMutex);
+        d->closing = true;
+    }
+    d->delayWake.notify_all();
     d->save();
 }
 

@@ -21,9 +21,9 @@
 // QString, QByteArray, QDateTime, QVariantList and QVariantMap of these. Other integer types are
 // stored as qint64 and QStringList as a QVariantList. Values keep their exact type on disk.
 //
-// Writes are saved atomically soon after on the main thread's event loop, at synchronize()
-// and when the store is destroyed. All members may be called from any thread; observers are
-// called on the main thread.
+// Writes are saved atomically off the main thread a tenth of a second after the change (the
+// changes made meanwhile with it), at synchronize() and when the store is destroyed. All
+// members may be called from any thread; observers are called on the main thread.
 class UserDefaults {
 public:
     struct ObservationToken {

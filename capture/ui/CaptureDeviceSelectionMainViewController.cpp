@@ -352,11 +352,10 @@ void CaptureDeviceSelectionMainViewController::showPreset(const std::shared_ptr<
     }
     const std::optional<QUuid> uuid
         = preset && !preset->record.uuid.isNull() ? std::optional<QUuid>(preset->record.uuid) : std::nullopt;
-    if (lastPreset != uuid) {
-        stopAllPreviews();
-        lastPreset = uuid;
-    }
-    updatePreviews();
+    // Another preset keeps none of the previews shown.
+    const bool samePreset = lastPreset == uuid;
+    lastPreset = uuid;
+    updatePreviews(samePreset);
     const bool defaultPreset = isDefault(preset);
     presetName->setText(
         preset && !defaultPreset ? preset->record.name : localized("No preset", "Capture setup without a preset"));

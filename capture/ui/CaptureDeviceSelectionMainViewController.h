@@ -129,13 +129,17 @@ public:
     static std::optional<int> frameRateTag(const MediaTime& frameDuration);
     void showPreset(const std::shared_ptr<CapturePresetSources>& preset);
     void updateAddToPresetButton();
-    void updatePreviews();
+    // The tiles of the current preset's sources: the previews of sources it does not hold stop, running previews
+    // of its sources go on (unless `keepRunning` is false: another page replaces the one shown), the others start.
+    void updatePreviews(bool keepRunning = true);
     void stopAllPreviews();
     // Removes the selected tile's source from a preset other than the default one; true when it did.
     bool removeSelectedSource();
 
     // The tile of a place, when it exists.
     PreviewCollectionViewitem* tile(int section, int item) const;
+    // The tile of the source with that identity in either section, when it exists.
+    PreviewCollectionViewitem* tileShowing(const QString& uniqueID) const;
     // The delegate the preview engines report to.
     std::shared_ptr<CameraEngineDelegate> engineDelegate() const;
     // Frames that wait for the main thread (at most one per engine).
@@ -170,7 +174,7 @@ public:
     // The collection's questions.
     int numberOfSections() const override { return 2; }
     int numberOfItems(int section) const override;
-    QWidget* makeItem(const PreviewIndexPath& indexPath) override;
+    QWidget* makeItem(const PreviewIndexPath& indexPath, QWidget* reusable) override;
     void didSelectItem(const PreviewIndexPath& indexPath) override;
     bool canDragItem(const PreviewIndexPath& indexPath) override;
     bool writeItem(const PreviewIndexPath& indexPath, QMimeData& data) override;
@@ -205,10 +209,13 @@ private:
     void savePresetConnections();
     void restorePresetOptions(const CapturePresetSources& preset);
     bool isDefault(const std::shared_ptr<CapturePresetSources>& preset) const;
-    void setPreviewConnections(std::vector<std::shared_ptr<CameraConnection>> connections);
+    // The tiles are made again when the sources changed, or when `reload`.
+    void setPreviewConnections(std::vector<std::shared_ptr<CameraConnection>> connections, bool reload = false);
     void setPreviewConnectionMissingInPreset(std::shared_ptr<CameraConnection> connection);
     EngineTile tileOf(const CameraEngine& engine) const;
     void startPreview(const std::shared_ptr<CameraConnection>& connection, int index);
+    // Stops the connections' engines here; they keep them.
+    void stopPreviews(const std::vector<std::shared_ptr<CameraConnection>>& connections);
 
     std::shared_ptr<EngineDelegate> m_engineDelegate;
     std::shared_ptr<CameraConnection> m_missingInPreset;

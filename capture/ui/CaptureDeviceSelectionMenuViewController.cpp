@@ -127,6 +127,8 @@ CaptureDeviceSelectionMenuViewController::CaptureDeviceSelectionMenuViewControll
     outline->setHeaderHidden(true);
     outline->setRootIsDecorated(false);
     outline->setItemsExpandable(false);
+    // Every row is one line high: a changed mark or name then repaints its row without measuring it again.
+    outline->setUniformRowHeights(true);
     outline->setSelectionMode(QAbstractItemView::SingleSelection);
     outline->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     model = new QStandardItemModel(this);

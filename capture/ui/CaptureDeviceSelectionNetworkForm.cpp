@@ -34,13 +34,7 @@ void CaptureDeviceSelectionMainViewController::retryStream()
     const auto connection = std::dynamic_pointer_cast<NetworkCameraConnection>(currentConnection.lock());
     if (!connection)
         return;
-    PreviewCollectionViewitem* found = nullptr;
-    const auto entry = std::find_if(m_previewConnections.begin(), m_previewConnections.end(),
-        [&](const auto& other) { return other->uniqueID == connection->uniqueID; });
-    if (entry != m_previewConnections.end())
-        found = tile(presetSection, int(entry - m_previewConnections.begin()));
-    if (!found && m_missingInPreset && m_missingInPreset->uniqueID == connection->uniqueID)
-        found = tile(outsidePresetSection, 0);
+    PreviewCollectionViewitem* found = tileShowing(connection->uniqueID);
     if (!found)
         return;
     if (found->videoPreviewView)
@@ -61,7 +55,8 @@ void CaptureDeviceSelectionMainViewController::networkEngineStarted(const std::o
 {
     // A start that worked leaves the setup's own warning, if any.
     showOutputError(error ? error : connection->connectionWarning());
-    if (tile) {
+    // A tile that shows another source by now is left as it is.
+    if (tile && tile == tileShowing(connection->uniqueID)) {
         if (error)
             tile->showWarning();
         else

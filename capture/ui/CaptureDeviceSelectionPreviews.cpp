@@ -47,6 +47,32 @@ std::shared_ptr<CameraConnection> withID(
     return nullptr;
 }
 
+bool sameDevice(const CaptureDevice& a, const CaptureDevice& b)
+{
+    return &a == &b || (a.deviceAV && a.deviceAV == b.deviceAV)
+        || (a.deviceDeckLink && a.deviceDeckLink == b.deviceDeckLink) || (a.deviceIP && a.deviceIP == b.deviceIP)
+        || a.uniqueID() == b.uniqueID();
+}
+
+// Whether the engine `source` starts may open a device that the engine of `leaving` holds: the same source, the
+// same picture device, or a sound device when the source takes sound (which one is settled as its engine is made).
+bool sharesDevice(const CameraConnection& source, const CameraConnection& leaving)
+{
+    if (source.uniqueID == leaving.uniqueID)
+        return true;
+    const auto engine = leaving.cameraEngine();
+    if (!engine)
+        return false;
+    const auto device = source.captureDevice();
+    const auto held = engine->videoDevice();
+    if (device && held && sameDevice(*device, *held))
+        return true;
+    const auto* hardware = dynamic_cast<const HardwareCameraConnection*>(&source);
+    const bool takesSound = hardware && hardware->audioDevice && !hardware->audioDevice->isEmpty()
+        && hardware->audioChannels >= 1;
+    return takesSound && engine->audioDevice();
+}
+
 bool sameUsbModel(const HardwareCameraConnection& a, const HardwareCameraConnection& b)
 {
     return a.vendorID && a.productID && a.vendorID == b.vendorID && a.productID == b.productID;
@@ -195,9 +221,9 @@ PreviewCollectionViewitem* CaptureDeviceSelectionMainViewController::tile(int se
 }
 
 void CaptureDeviceSelectionMainViewController::setPreviewConnections(
-    std::vector<std::shared_ptr<CameraConnection>> connections)
+    std::vector<std::shared_ptr<CameraConnection>> connections, bool reload)
 {
-    const bool changed = identities(connections) != identities(m_previewConnections);
+    const bool changed = reload || identities(connections) != identities(m_previewConnections);
     m_previewConnections = std::move(connections);
     if (changed)
         previewCollectionView->reloadSection(presetSection);
@@ -216,14 +242,25 @@ void CaptureDeviceSelectionMainViewController::setPreviewConnectionMissingInPres
 
 void CaptureDeviceSelectionMainViewController::stopAllPreviews()
 {
-    for (const auto& connection : m_previewConnections) {
-        if (const auto engine = connection->cameraEngine()) {
+    stopPreviews(m_previewConnections);
+    setPreviewConnections({});
+}
+
+void CaptureDeviceSelectionMainViewController::stopPreviews(
+    const std::vector<std::shared_ptr<CameraConnection>>& connections)
+{
+    std::vector<std::shared_ptr<CameraEngine>> engines;
+    for (const auto& connection : connections) {
+        if (auto engine = connection->cameraEngine()) {
             // Let go first: the pictures still on their way would reach the main thread for a tile that went.
             engine->setDelegate(nullptr);
-            engine->stopSession();
+            // All end together: the waits for their threads overlap.
+            engine->requestStop();
+            engines.push_back(std::move(engine));
         }
     }
-    setPreviewConnections({});
+    for (const auto& engine : engines)
+        engine->stopSession();
 }
 
 void CaptureDeviceSelectionMainViewController::startPreview(
@@ -242,48 +279,55 @@ void CaptureDeviceSelectionMainViewController::startPreview(
     });
 }
 
-void CaptureDeviceSelectionMainViewController::updatePreviews()
+void CaptureDeviceSelectionMainViewController::updatePreviews(bool keepRunning)
 {
     auto* menu = menuViewController();
     const auto preset = menu ? menu->currentPreset : nullptr;
-    if (!preset || isDefault(preset))
+    if (!preset || isDefault(preset)) {
+        if (!keepRunning)
+            stopAllPreviews();
         return;
+    }
     const auto& sources = preset->cameraConnections;
     const auto presetIDs = identities(sources);
+    // The previews that may go on showing; the others leave.
+    const auto running = keepRunning ? m_previewConnections : std::vector<std::shared_ptr<CameraConnection>> {};
+    std::vector<std::shared_ptr<CameraConnection>> leaving;
     for (const auto& connection : m_previewConnections) {
         const bool kept = std::find(presetIDs.begin(), presetIDs.end(), connection->uniqueID) != presetIDs.end();
         const bool outside = m_missingInPreset && m_missingInPreset->uniqueID == connection->uniqueID;
-        if (kept || outside)
+        if (keepRunning && (kept || outside))
             continue;
-        if (const auto engine = connection->cameraEngine()) {
+        leaving.push_back(connection);
+        // Let go first: the pictures still on their way would reach the main thread for a tile that went.
+        if (const auto engine = connection->cameraEngine())
             engine->setDelegate(nullptr);
-            engine->stopSession();
-        }
     }
 
     const auto known = menu->defaultPreset ? menu->defaultPreset->cameraConnections
                                            : std::vector<std::shared_ptr<CameraConnection>> {};
     std::vector<std::shared_ptr<CameraConnection>> list;
+    std::vector<std::pair<std::shared_ptr<CameraConnection>, int>> starts;
     std::vector<int> warnings;
     // The source takes the device `device`: a running preview of the same source is kept, else it starts anew.
     const auto bind = [&](const std::shared_ptr<CameraConnection>& source, int index,
                           const std::shared_ptr<CaptureDevice>& device) {
-        const auto running = withID(m_previewConnections, source->uniqueID);
-        if (running && running->captureDevice()) {
-            if (const auto engine = running->cameraEngine())
+        const auto shown = withID(running, source->uniqueID);
+        if (shown && shown->captureDevice()) {
+            if (const auto engine = shown->cameraEngine())
                 engine->setDelegate(m_engineDelegate);
-            list.push_back(running);
+            list.push_back(shown);
             return;
         }
         source->setCaptureDevice(device);
-        startPreview(source, index);
+        starts.emplace_back(source, index);
         list.push_back(source);
     };
     for (std::size_t k = 0; k < sources.size(); ++k) {
         const auto& source = sources[k];
         const int index = int(k);
-        if (!withID(m_previewConnections, source->uniqueID) && source->captureDevice() && source->cameraEngine()) {
-            startPreview(source, index);
+        if (!withID(running, source->uniqueID) && source->captureDevice() && source->cameraEngine()) {
+            starts.emplace_back(source, index);
             list.push_back(source);
             continue;
         }
@@ -295,7 +339,7 @@ void CaptureDeviceSelectionMainViewController::updatePreviews()
             if (dynamic_cast<NetworkCameraConnection*>(entry.get())) {
                 const auto engine = source->cameraEngine();
                 if (!engine || !engine->delegate())
-                    startPreview(source, index);
+                    starts.emplace_back(source, index);
                 list.push_back(source);
                 continue;
             }
@@ -324,11 +368,36 @@ void CaptureDeviceSelectionMainViewController::updatePreviews()
             engine->setDelegate(m_engineDelegate);
         list.push_back(source);
     }
-    setPreviewConnections(std::move(list));
+    // The new engines start building on the pool while the leaving ones stop here; a source whose device a
+    // leaving engine holds starts only once that engine let go of it.
+    std::vector<std::pair<std::shared_ptr<CameraConnection>, int>> waiting;
+    for (auto& start : starts) {
+        const bool shares = std::any_of(leaving.begin(), leaving.end(),
+            [&](const auto& connection) { return sharesDevice(*start.first, *connection); });
+        if (shares)
+            waiting.push_back(std::move(start));
+        else
+            startPreview(start.first, start.second);
+    }
+    setPreviewConnections(std::move(list), !keepRunning);
+    stopPreviews(leaving);
+    for (const auto& [source, index] : waiting)
+        startPreview(source, index);
     for (const int index : warnings) {
         if (auto* tile = this->tile(presetSection, index))
             tile->showWarning();
     }
+}
+
+PreviewCollectionViewitem* CaptureDeviceSelectionMainViewController::tileShowing(const QString& uniqueID) const
+{
+    const auto entry = std::find_if(m_previewConnections.begin(), m_previewConnections.end(),
+        [&](const auto& other) { return other->uniqueID == uniqueID; });
+    if (entry != m_previewConnections.end())
+        return tile(presetSection, int(entry - m_previewConnections.begin()));
+    if (m_missingInPreset && m_missingInPreset->uniqueID == uniqueID)
+        return tile(outsidePresetSection, 0);
+    return nullptr;
 }
 
 CaptureDeviceSelectionMainViewController::EngineTile CaptureDeviceSelectionMainViewController::tileOf(
@@ -425,9 +494,13 @@ int CaptureDeviceSelectionMainViewController::numberOfItems(int section) const
     return int(m_previewConnections.size());
 }
 
-QWidget* CaptureDeviceSelectionMainViewController::makeItem(const PreviewIndexPath& indexPath)
+QWidget* CaptureDeviceSelectionMainViewController::makeItem(const PreviewIndexPath& indexPath, QWidget* reusable)
 {
-    auto* item = new PreviewCollectionViewitem;
+    auto* item = qobject_cast<PreviewCollectionViewitem*>(reusable);
+    if (item)
+        item->prepareForReuse();
+    else
+        item = new PreviewCollectionViewitem;
     if (indexPath.section == outsidePresetSection && m_missingInPreset) {
         item->configure(*m_missingInPreset);
         item->showNotInPresetWarning();

@@ -8,6 +8,8 @@
 #include <QMimeData>
 #include <QMouseEvent>
 
+#include <utility>
+
 PreviewCollectionView::PreviewCollectionView(QWidget* parent)
     : QScrollArea(parent)
 {
@@ -53,19 +55,27 @@ void PreviewCollectionView::reloadSection(int section)
     if (int(m_sections.size()) <= section)
         m_sections.resize(std::size_t(section) + 1);
     auto& items = m_sections[std::size_t(section)];
-    for (auto* tile : items)
-        discard(tile);
-    items.clear();
+    const std::vector<QWidget*> previous = std::exchange(items, {});
     if (m_selection && m_selection->section == section)
         m_selection.reset();
     const int count = m_delegate->numberOfItems(section);
+    // A tile made again in place repaints only itself: none is created, shown, laid out or deleted.
     for (int index = 0; index < count; ++index) {
-        QWidget* tile = m_delegate->makeItem({ section, index });
-        tile->setParent(m_content);
-        tile->installEventFilter(this);
-        tile->show();
+        QWidget* reusable = std::size_t(index) < previous.size() ? previous[std::size_t(index)] : nullptr;
+        if (auto* preview = qobject_cast<PreviewCollectionViewitem*>(reusable))
+            preview->setSelected(false);
+        QWidget* tile = m_delegate->makeItem({ section, index }, reusable);
+        if (tile != reusable) {
+            if (reusable)
+                discard(reusable);
+            tile->setParent(m_content);
+            tile->installEventFilter(this);
+            tile->show();
+        }
         items.push_back(tile);
     }
+    for (std::size_t index = std::size_t(count); index < previous.size(); ++index)
+        discard(previous[index]);
     layoutItems();
 }
 

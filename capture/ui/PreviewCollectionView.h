@@ -23,8 +23,9 @@ public:
     virtual ~PreviewCollectionViewDelegate() = default;
     virtual int numberOfSections() const = 0;
     virtual int numberOfItems(int section) const = 0;
-    // A new tile for the place; the collection owns it.
-    virtual QWidget* makeItem(const PreviewIndexPath& indexPath) = 0;
+    // The tile for the place, which the collection owns: `reusable` (the section's tile that had the place, or
+    // none) made ready for it, or a new one, and then `reusable` goes.
+    virtual QWidget* makeItem(const PreviewIndexPath& indexPath, QWidget* reusable) = 0;
     virtual void didSelectItem(const PreviewIndexPath& indexPath) = 0;
     virtual bool canDragItem(const PreviewIndexPath& indexPath) = 0;
     virtual bool writeItem(const PreviewIndexPath& indexPath, QMimeData& data) = 0;
@@ -47,6 +48,7 @@ public:
     QWidget* item(const PreviewIndexPath& indexPath) const;
     int itemCount(int section) const;
     void reloadData();
+    // The section's tiles asked for again; the tiles it had are offered to the delegate for reuse, place by place.
     void reloadSection(int section);
     // Moves the tile without making it anew.
     void moveItem(const PreviewIndexPath& from, const PreviewIndexPath& to);

@@ -100,12 +100,28 @@ void PreviewCollectionViewitem::configure(const CameraConnection& connection)
         configError->setToolTip(QString());
     }
 
-    // Every machine here can draw the pictures, so the tile always gets a picture view of its own.
-    delete videoPreviewView;
-    videoPreviewView = new VideoPreviewView(nullptr, previewView);
+    // Every machine here can draw the pictures, so the tile always gets a picture view of its own; one it has
+    // already starts afresh.
+    if (videoPreviewView) {
+        videoPreviewView->startAfresh();
+    } else {
+        videoPreviewView = new VideoPreviewView(nullptr, previewView);
+        videoPreviewView->stackUnder(sourceName);
+    }
     videoPreviewView->applyConstraints(previewView, ratio);
-    videoPreviewView->stackUnder(sourceName);
     rebuildAudioIndicators();
+}
+
+void PreviewCollectionViewitem::prepareForReuse()
+{
+    sourceAway = false;
+    setSelected(false);
+    warning->hide();
+    warningText->hide();
+    if (videoPreviewView) {
+        videoPreviewView->startAfresh();
+        videoPreviewView->show();
+    }
 }
 
 void PreviewCollectionViewitem::showWarning()

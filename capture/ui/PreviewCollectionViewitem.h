@@ -40,6 +40,9 @@ public:
     static double aspectRatio(double width, double height);
 
     void configure(const CameraConnection& connection);
+    // Back to the state of a new tile, before it is configured for another place: no warning, selection, border
+    // or picture, and its picture view counting afresh.
+    void prepareForReuse();
     void showWarning();
     void hideWarning();
     void showNotInPresetWarning();

@@ -70,6 +70,14 @@ void SampleBufferPreviewView::flush()
     update();
 }
 
+void SampleBufferPreviewView::startAfresh()
+{
+    m_framesShown = 0;
+    m_clockResyncs = 0;
+    setClockTime(0);
+    flush();
+}
+
 void SampleBufferPreviewView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);

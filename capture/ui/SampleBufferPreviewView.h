@@ -21,6 +21,8 @@ public:
     void enqueue(const CaptureVideoSample& sample);
     // Drops the frame shown.
     void flush();
+    // As a new view, for another source: no frame, none counted, the clock at zero.
+    void startAfresh();
 
     const QImage& currentImage() const { return m_image; }
     // Frames handed to the view so far.

@@ -86,6 +86,14 @@ void VideoPreviewView::flushAll()
         view->flush();
 }
 
+void VideoPreviewView::startAfresh()
+{
+    for (auto* view : m_views)
+        view->startAfresh();
+    if (m_borderWidth > 0)
+        setBorder(QColor(), 0);
+}
+
 void VideoPreviewView::setBorder(const QColor& color, double width)
 {
     m_borderColor = color;

@@ -29,6 +29,8 @@ public:
     void applyConstraints(QWidget* container, double ratio);
     void updateAspectConstraint(double ratio);
     void flushAll();
+    // As a new view: the pictures dropped and counted afresh with their clocks at zero, no border.
+    void startAfresh();
     // A frame drawn over the pictures; a width of 0 draws none.
     void setBorder(const QColor& color, double width);
     QColor borderColor() const { return m_borderColor; }

@@ -68,6 +68,48 @@ TEST_F(CaptureSetupPreviews, samePresetKeepsItsEnginesAnotherStopsThem)
     EXPECT_EQ(setup->previewCollectionView->itemCount(1), 0);
 }
 
+// Another preset takes over the tiles shown as they are, each as a new tile: no picture, warning, selection or
+// frame count of the source it showed before. The camera both presets hold starts anew once its old engine let go.
+TEST_F(CaptureSetupPreviews, anotherPresetTakesTheTilesOverAsNewOnes)
+{
+    auto shared = attach(QStringLiteral("Tribune"), red);
+    auto second = attach(QStringLiteral("Bench"), bars);
+    auto third = attach(QStringLiteral("Goal"), gradient);
+    auto match = makePreset(QStringLiteral("Match"), { shared, second });
+    auto training = makePreset(QStringLiteral("Training"), { shared, third });
+    choose(match);
+    ASSERT_TRUE(waitUntil([&] { return showsPicture(1, 0) && showsPicture(1, 1); }));
+    std::vector<std::shared_ptr<CameraEngine>> before;
+    for (const auto& connection : setup->previewConnections())
+        before.push_back(connection->cameraEngine());
+    auto* first = setup->tile(1, 0);
+    auto* other = setup->tile(1, 1);
+    setup->previewCollectionView->selectItem(PreviewIndexPath { 1, 1 });
+    other->showWarning();
+    ASSERT_TRUE(other->isSelected());
+
+    choose(training);
+    EXPECT_EQ(setup->tile(1, 0), first);
+    EXPECT_EQ(setup->tile(1, 1), other);
+    EXPECT_EQ(setup->previewCollectionView->selection(), std::nullopt);
+    for (auto* tile : { first, other }) {
+        const auto* view = tile->videoPreviewView->views().front();
+        EXPECT_TRUE(view->currentImage().isNull());
+        EXPECT_EQ(view->framesShown(), 0);
+        EXPECT_FALSE(tile->isShowingWarning());
+        EXPECT_FALSE(tile->isSelected());
+        EXPECT_FALSE(tile->videoPreviewView->isHidden());
+    }
+    EXPECT_EQ(other->sourceName->text(), QStringLiteral("Goal"));
+    for (const auto& engine : before) {
+        EXPECT_FALSE(engine->isSessionRunning());
+        EXPECT_EQ(engine->delegate(), nullptr);
+    }
+    ASSERT_TRUE(waitUntil([&] { return showsPicture(1, 0) && showsPicture(1, 1); }));
+    EXPECT_NE(setup->previewConnections().at(0)->cameraEngine(), before[0]);
+    EXPECT_TRUE(setup->previewConnections().at(0)->cameraEngine()->isSessionRunning());
+}
+
 // A source held twice goes with one click; its preview moves out of the preset and keeps running.
 TEST_F(CaptureSetupPreviews, removingASourceKeepsItsPreviewOutsideThePreset)
 {
