@@ -32,8 +32,11 @@ struct SnapshotModel {
         document->angleLayouts()->items = { layout };
         attack = timeline->addRow(QStringLiteral("Attack"), QColor(200, 20, 20), false);
         defence = timeline->addRow(QStringLiteral("Defence"), QColor(20, 20, 200), false);
+        // Filled as a project is read, without an undo step for each highlight: the edits of a case are undoable.
+        document->undoManager()->disableUndoRegistration();
         fill(attack, 1000);
         fill(defence, 600);
+        document->undoManager()->enableUndoRegistration();
         annotated = attack->highlights()[500];
         annotated->mutableStillFramesInAngle()[layout->uuid] = { testStillFrame(5001, 2) };
         annotated->mutableAnimatedDrawingInAngle() = AnimatedDrawingInAngle { { layout->uuid, drawingOfLines(1) } };
@@ -84,9 +87,18 @@ QJsonObject wholeContent(Timeline& timeline)
     return content(TimelineJsonFile::snapshot(timeline, false, false));
 }
 
-QByteArray wholeText(Timeline& timeline)
+// A snapshot made whole, as the content and the text the cache's must equal.
+struct Whole {
+    QJsonObject content;
+    QByteArray text;
+};
+
+Whole whole(Timeline& timeline)
 {
-    return TimelineJsonFile::encode(TimelineJsonFile::exportJSON(TimelineJsonFile::snapshot(timeline, false, false)));
+    const QJsonObject document = TimelineJsonFile::exportJSON(TimelineJsonFile::snapshot(timeline, false, false));
+    return { QJsonObject { { QStringLiteral("rows"), document.value(QStringLiteral("rows")) },
+                 { QStringLiteral("globalMarkers"), document.value(QStringLiteral("globalMarkers")) } },
+        TimelineJsonFile::encode(document) };
 }
 
 struct EditCase {
@@ -189,15 +201,17 @@ TEST(TimelineSnapshotCache, ASnapshotFromThePreviousCopiesAndItsTextEqualOnesMad
         TimelineRunTexts texts;
         const TimelineJsonSnapshot first = cache.take(*model.timeline);
         const QJsonObject before = content(first);
-        ASSERT_EQ(before, wholeContent(*model.timeline));
-        ASSERT_EQ(texts.encode(first), wholeText(*model.timeline));
+        const Whole wholeBefore = whole(*model.timeline);
+        ASSERT_EQ(before, wholeBefore.content);
+        ASSERT_EQ(texts.encode(first), wholeBefore.text);
 
         each.edit(model);
         const TimelineJsonSnapshot edited = cache.take(*model.timeline);
-        EXPECT_EQ(content(edited), wholeContent(*model.timeline));
-        EXPECT_EQ(texts.encode(edited), wholeText(*model.timeline));
+        const Whole wholeEdited = whole(*model.timeline);
+        EXPECT_EQ(content(edited), wholeEdited.content);
+        EXPECT_EQ(texts.encode(edited), wholeEdited.text);
         if (std::string_view(each.name) != "nothing") {
-            EXPECT_NE(wholeContent(*model.timeline), before) << "the case edits nothing that is saved";
+            EXPECT_NE(wholeEdited.content, before) << "the case edits nothing that is saved";
         }
 
         // An edit made after that: the copies of a snapshot that shared copies are as good as the first ones.
@@ -205,8 +219,9 @@ TEST(TimelineSnapshotCache, ASnapshotFromThePreviousCopiesAndItsTextEqualOnesMad
         if (std::string_view(each.name) == "highlight listed in a row it does not name, edited later")
             model.defence->highlights().back()->storeComment(QStringLiteral("seen in the other row"));
         const TimelineJsonSnapshot later = cache.take(*model.timeline);
-        EXPECT_EQ(content(later), wholeContent(*model.timeline));
-        EXPECT_EQ(texts.encode(later), wholeText(*model.timeline));
+        const Whole wholeLater = whole(*model.timeline);
+        EXPECT_EQ(content(later), wholeLater.content);
+        EXPECT_EQ(texts.encode(later), wholeLater.text);
         EXPECT_GT(texts.lastReused(), 0u) << "every run's text was made again";
     }
 }
