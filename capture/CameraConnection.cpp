@@ -24,6 +24,32 @@ std::shared_ptr<CameraEngine> CameraConnection::cameraEngine() const
     return m_cameraEngine;
 }
 
+void CameraConnection::setPreviewSize(const void* viewer, QSize size)
+{
+    std::shared_ptr<CameraEngine> engine;
+    {
+        std::lock_guard lock(m_mutex);
+        if (size.isEmpty())
+            m_previewSizes.erase(viewer);
+        else
+            m_previewSizes[viewer] = size;
+        engine = m_cameraEngine;
+    }
+    if (engine)
+        engine->setPreviewSize(viewer, size);
+}
+
+void CameraConnection::applyPreviewSizes(CameraEngine& engine) const
+{
+    std::map<const void*, QSize> sizes;
+    {
+        std::lock_guard lock(m_mutex);
+        sizes = m_previewSizes;
+    }
+    for (const auto& [viewer, size] : sizes)
+        engine.setPreviewSize(viewer, size);
+}
+
 void CameraConnection::setCameraEngine(std::shared_ptr<CameraEngine> engine)
 {
     exchangeCameraEngine(std::move(engine));

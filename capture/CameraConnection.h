@@ -2,10 +2,12 @@
 
 #include "platform/KeyedCoding.h"
 
+#include <QSize>
 #include <QSizeF>
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -42,6 +44,10 @@ public:
     virtual void startCameraEngine(std::shared_ptr<CameraEngineDelegate> delegate, Completion completion) = 0;
     // Drops the engine after clearing its delegate and stopping its session.
     void stopCameraEngine();
+    // Where `viewer` shows the pictures of this connection's engines, in device pixels (empty: it shows them no
+    // more), for the running engine and those started later, whose display copies are then no larger from the
+    // first picture on. Any thread.
+    void setPreviewSize(const void* viewer, QSize size);
     virtual int enabledAudioChannels() const = 0;
     std::shared_ptr<CaptureDevice> captureDevice() const;
     virtual void setCaptureDevice(std::shared_ptr<CaptureDevice> device);
@@ -81,6 +87,8 @@ protected:
     // The localised "Unknown" of a name that is not stored.
     static QString unknownName();
     void setCameraEngine(std::shared_ptr<CameraEngine> engine);
+    // Gives a new engine, before it starts, the sizes its pictures are shown at.
+    void applyPreviewSizes(CameraEngine& engine) const;
     // Replaces the engine and gives back the one it replaces.
     std::shared_ptr<CameraEngine> exchangeCameraEngine(std::shared_ptr<CameraEngine> engine);
 
@@ -90,6 +98,7 @@ private:
     std::shared_ptr<CaptureDevice> m_captureDevice;
     std::shared_ptr<const OutputCodec> m_selectedOutputCodec;
     std::shared_ptr<const OutputFormat> m_selectedOutputFormat;
+    std::map<const void*, QSize> m_previewSizes;
     // Main thread: the start under way, and whether a settings change waits for it.
     std::weak_ptr<void> m_startUnderWay;
     bool m_restartWanted = false;

@@ -335,6 +335,7 @@ void HardwareCameraConnection::createCameraEngine(std::shared_ptr<CaptureDevice>
     const auto audioSettings = audio ? settings.format->audioSettings(settings.audioChannels) : std::nullopt;
     auto engine = CameraEngine::create(settings.name, device, audio, settings.format->videoSettings(*settings.codec),
         audioSettings, delegate, nullptr, false);
+    applyPreviewSizes(*engine);
     setCameraEngine(engine);
     engine->startSession();
 

@@ -418,6 +418,7 @@ void NetworkCameraConnection::buildEngine(std::shared_ptr<NetworkCameraConnectio
             reader->setAudioStreamIndex(int(settings->selectedAudio - 1));
         auto engine = CameraEngine::create(settings->name, device, audioSettings ? device : nullptr, videoSettings,
             audioSettings, delegate, nullptr, false);
+        applyPreviewSizes(*engine);
         setCameraEngine(engine);
         engine->startSession();
     }

@@ -187,6 +187,7 @@ void CaptureDeviceSelectionMainViewController::releasePreviews(bool dropDevices)
     if (m_missingInPreset)
         connections.push_back(m_missingInPreset);
     for (const auto& connection : connections) {
+        connection->setPreviewSize(this, {});
         const auto engine = connection->cameraEngine();
         if (engine && engine->delegate() == engineDelegate())
             connection->stopCameraEngine();

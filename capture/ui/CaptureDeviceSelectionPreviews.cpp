@@ -68,8 +68,8 @@ bool sharesDevice(const CameraConnection& source, const CameraConnection& leavin
     if (device && held && sameDevice(*device, *held))
         return true;
     const auto* hardware = dynamic_cast<const HardwareCameraConnection*>(&source);
-    const bool takesSound = hardware && hardware->audioDevice && !hardware->audioDevice->isEmpty()
-        && hardware->audioChannels >= 1;
+    const bool takesSound
+        = hardware && hardware->audioDevice && !hardware->audioDevice->isEmpty() && hardware->audioChannels >= 1;
     return takesSound && engine->audioDevice();
 }
 
@@ -201,9 +201,8 @@ CaptureDeviceSelectionMainViewController::~CaptureDeviceSelectionMainViewControl
     if (m_missingInPreset)
         connections.push_back(m_missingInPreset);
     for (const auto& connection : connections) {
+        connection->setPreviewSize(this, {});
         const auto engine = connection->cameraEngine();
-        if (engine)
-            engine->setPreviewSize(this, {});
         if (engine && engine->delegate() == m_engineDelegate)
             connection->stopCameraEngine();
     }
@@ -251,6 +250,7 @@ void CaptureDeviceSelectionMainViewController::stopPreviews(
 {
     std::vector<std::shared_ptr<CameraEngine>> engines;
     for (const auto& connection : connections) {
+        connection->setPreviewSize(this, {});
         if (auto engine = connection->cameraEngine()) {
             // Let go first: the pictures still on their way would reach the main thread for a tile that went.
             engine->setDelegate(nullptr);
@@ -266,6 +266,11 @@ void CaptureDeviceSelectionMainViewController::stopPreviews(
 void CaptureDeviceSelectionMainViewController::startPreview(
     const std::shared_ptr<CameraConnection>& connection, int index)
 {
+    // The first picture is made no larger than a tile shows it; each picture shown then says the exact size.
+    const qreal scale = devicePixelRatioF();
+    connection->setPreviewSize(this,
+        QSize(qRound(PreviewCollectionViewitem::previewWidth * scale),
+            qRound(PreviewCollectionViewitem::previewHeight * scale)));
     QPointer<CaptureDeviceSelectionMainViewController> self(this);
     const QString uniqueID = connection->uniqueID;
     connection->startCameraEngine(m_engineDelegate, [self, uniqueID, index](const std::optional<QString>& error) {

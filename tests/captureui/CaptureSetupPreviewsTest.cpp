@@ -16,7 +16,9 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace {
 
@@ -108,6 +110,32 @@ TEST_F(CaptureSetupPreviews, anotherPresetTakesTheTilesOverAsNewOnes)
     ASSERT_TRUE(waitUntil([&] { return showsPicture(1, 0) && showsPicture(1, 1); }));
     EXPECT_NE(setup->previewConnections().at(0)->cameraEngine(), before[0]);
     EXPECT_TRUE(setup->previewConnections().at(0)->cameraEngine()->isSessionRunning());
+}
+
+// A preview engine is made knowing the tile's size: its first picture is no larger than the tile shows it.
+TEST_F(CaptureSetupPreviews, aPreviewEngineMakesItsFirstPicturesAtTheTilesSize)
+{
+    auto camera = attach(QStringLiteral("Tribune"), QStringLiteral("testsrc2=size=640x480:rate=30"), 640, 480);
+    auto match = makePreset(QStringLiteral("Match"), { camera });
+    auto training = makePreset(QStringLiteral("Training"), {});
+    choose(match);
+    const auto connection = setup->previewConnections().at(0);
+    // The engine is made on a worker; without the main loop no picture has told it the size shown yet.
+    std::shared_ptr<CameraEngine> engine;
+    for (int wait = 0; wait < 15000 && !(engine = connection->cameraEngine()); ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(engine);
+    const qreal scale = setup->devicePixelRatioF();
+    const QSize tile(qRound(PreviewCollectionViewitem::previewWidth * scale),
+        qRound(PreviewCollectionViewitem::previewHeight * scale));
+    EXPECT_EQ(engine->previewPictureSize(), tile);
+    ASSERT_TRUE(waitUntil([&] { return showsPicture(1, 0); }));
+    const QImage picture = setup->tile(1, 0)->videoPreviewView->views().front()->currentImage();
+    EXPECT_LE(picture.width(), tile.width());
+    EXPECT_LE(picture.height(), tile.height());
+
+    choose(training);
+    EXPECT_TRUE(engine->previewPictureSize().isEmpty());
 }
 
 // A source held twice goes with one click; its preview moves out of the preset and keeps running.
