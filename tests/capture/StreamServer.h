@@ -185,14 +185,15 @@ public:
         }
         m_process.start(QStringLiteral("ffmpeg"), arguments);
         m_process.waitForStarted(scaledMs(30000));
-        // A probe before the listener is bound finds nothing there; a loaded machine starts ffmpeg late.
+        // A probe before the listener is bound finds nothing there; a loaded machine starts ffmpeg late. A one-caller
+        // camera's listener closes once its caller is in: a connection to its port counts as listening too.
         if (m_transport != Transport::rtsp)
-            waitUntil([&] { return m_process.state() == QProcess::NotRunning || isListening(); });
+            waitUntil([&] { return m_process.state() == QProcess::NotRunning || isListening(true); });
     }
 
-    // Whether the listener's socket is bound: read from the kernel's socket tables, since a client connecting to
-    // find out would be the one client the server serves.
-    bool isListening() const
+    // Whether the listener's socket is bound (or, `orConnected`, a caller is in): read from the kernel's socket
+    // tables, since a client connecting to find out would be the one client the server serves.
+    bool isListening(bool orConnected = false) const
     {
         const bool tcp = m_transport != Transport::srt;
         QFile table(tcp ? QStringLiteral("/proc/net/tcp") : QStringLiteral("/proc/net/udp"));
@@ -202,8 +203,9 @@ public:
         const QList<QByteArray> lines = table.readAll().split('\n');
         for (qsizetype index = 1; index < lines.size(); ++index) {
             const QList<QByteArray> fields = lines[index].simplified().split(' ');
-            // "sl local_address rem_address st ...": a TCP listener is in state 0A.
-            if (fields.size() > 3 && fields[1].endsWith(local) && (!tcp || fields[3] == "0A"))
+            // "sl local_address rem_address st ...": a TCP listener is in state 0A, a connection in 01.
+            if (fields.size() > 3 && fields[1].endsWith(local)
+                && (!tcp || fields[3] == "0A" || (orConnected && fields[3] == "01")))
                 return true;
         }
         return false;

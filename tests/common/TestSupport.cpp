@@ -8,10 +8,12 @@
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -20,6 +22,39 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+namespace {
+
+// Wakes the main event loop every few milliseconds while a test waits in it: the wait sleeps until an event comes
+// or the timer fires, so that a condition another thread makes true without an event is still seen soon, and a
+// long wait no longer polls a thousand times a second (which, over a whole suite, kept a core busy).
+class WakeTimer {
+public:
+    WakeTimer()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.start(intervalMs);
+        m_pass.start();
+    }
+
+    // Sleeps until an event comes (or the timer fires), then delivers every event waiting, as a pass of the old
+    // polling loop did. At most one pass a millisecond: an event source that is always ready would otherwise spin.
+    void waitForEvents()
+    {
+        if (m_pass.nsecsElapsed() < 1000000)
+            QThread::msleep(1);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        m_pass.restart();
+    }
+
+private:
+    static constexpr int intervalMs = 5;
+    QTimer m_timer;
+    QElapsedTimer m_pass;
+};
+
+} // namespace
 
 void prepareTestEnvironment()
 {
@@ -113,13 +148,13 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs, const char
 {
     const int limit = scaledMs(timeoutMs);
     QDeadlineTimer deadline(limit);
+    WakeTimer wake;
     while (!condition()) {
         if (deadline.hasExpired()) {
             std::fprintf(stderr, "%s:%u: waited %d ms for the condition, in vain\n", file, line, limit);
             return false;
         }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
+        wake.waitForEvents();
     }
     return true;
 }
@@ -133,7 +168,8 @@ bool holdMainThreadUntil(const std::function<bool()>& condition, int timeoutMs, 
             std::fprintf(stderr, "%s:%u: held the main thread %d ms for the condition, in vain\n", file, line, limit);
             return false;
         }
-        QThread::yieldCurrentThread();
+        // Late for its events, not busy: a spinning thread would take a core from the code under test.
+        QThread::msleep(1);
     }
     return true;
 }
