@@ -173,8 +173,18 @@ QImage decodedToBgra(const AVFrame& decoded, QSize size, ScaleContextPointer& sc
         return {};
     const int* coefficients = sws_getCoefficients(decodedIsBt709(decoded) ? SWS_CS_ITU709 : SWS_CS_ITU601);
     sws_setColorspaceDetails(scaler.get(), coefficients, fullRange ? 1 : 0, coefficients, 1, 0, 1 << 16, 1 << 16);
-    // ARGB32 is B, G, R, A in memory on little-endian machines.
-    QImage image(size, QImage::Format_ARGB32);
+    // ARGB32 is B, G, R, A in memory on little-endian machines. The unscaled converter writes whole SIMD blocks, up
+    // to 64 bytes past a row's end: rows written later cover it, but past the last row it would land on the heap.
+    // The image keeps rows of slack below it.
+    const qsizetype rowBytes = qsizetype(size.width()) * 4;
+    auto* held = new QImage(QSize(size.width(), size.height() + int((64 + rowBytes - 1) / rowBytes)),
+        QImage::Format_ARGB32);
+    if (held->isNull()) {
+        delete held;
+        return {};
+    }
+    QImage image(held->bits(), size.width(), size.height(), held->bytesPerLine(), QImage::Format_ARGB32,
+        [](void* info) { delete static_cast<QImage*>(info); }, held);
     uint8_t* planes[4] = { image.bits(), nullptr, nullptr, nullptr };
     int strides[4] = { int(image.bytesPerLine()), 0, 0, 0 };
     if (sws_scale(scaler.get(), decoded.data, decoded.linesize, 0, decoded.height, planes, strides) != size.height())

@@ -194,6 +194,27 @@ TEST(PictureYuv, aReducedDisplayCopyAveragesThePixelsItCovers)
     EXPECT_NEAR((lightest + darkest) / 2, 128, 16);
 }
 
+// A copy at the picture's own size goes through the unscaled SIMD converter, which writes whole blocks past a
+// row's end. Narrow widths that are no multiple of its block put that past the last row: the heap's checks abort
+// on the next free if it lands outside the image.
+TEST(PictureYuv, aCopyAtItsOwnOddSizeStaysInsideItsImage)
+{
+    ScaleContextPointer scaler;
+    for (int width = 2; width <= 46; width += 2) {
+        for (int height : { 2, 4 }) {
+            SCOPED_TRACE(testing::Message() << width << " x " << height);
+            FramePointer decoded = decodedFrame(AV_PIX_FMT_YUV420P, width, height, AVCOL_SPC_BT709, AVCOL_RANGE_MPEG);
+            std::vector<QImage> copies;
+            for (int copy = 0; copy < 4; ++copy)
+                copies.push_back(decodedToBgra(*decoded, QSize(width, height), scaler));
+            for (const QImage& copy : copies) {
+                ASSERT_EQ(copy.size(), QSize(width, height));
+                EXPECT_EQ(copy.bytesPerLine(), width * 4);
+            }
+        }
+    }
+}
+
 namespace {
 
 // A camera's picture with detail in every plane: gradients, and alternating black and white columns on the left,
