@@ -121,7 +121,8 @@ TEST_F(TitleSlideInspector, EditsGoIntoThePresetAndItsStoreAndOddTagsChangeNothi
     inspector->textFontSize()->addItem(QStringLiteral("Odd"), 0);
     inspector->textFontSize()->setCurrentIndex(inspector->textFontSize()->count() - 1);
     const QString sizeBefore = style().textFontSize;
-    spinEventLoop(60); // the window's own first save
+    // The window's own first save (its default preset) is made before anything is counted.
+    ASSERT_TRUE(waitUntil([&] { return saves() > 0 && !store->hasChanges(); }));
     const int savesBefore = saves();
     inspector->textFontSizeChosen();
     spinEventLoop(60);
