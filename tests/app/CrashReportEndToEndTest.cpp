@@ -31,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 
 namespace {
@@ -183,7 +184,12 @@ TEST_F(CrashReport, TheFormSendsTheOldestInternalLinesAndPurgesTheEarlierRuns)
     ASSERT_TRUE(waitUntil([&] { return server.requests.size() == 1; }));
     EXPECT_EQ(Preferences::getString(QString::fromLatin1(CrashKeys::userName), {}), "Bo");
     EXPECT_EQ(Preferences::getString(QString::fromLatin1(CrashKeys::userEmail), {}), "ann@example.com");
-    EXPECT_TRUE(QorlLogging::fetch("internal").empty());
+    // Lines this run logs while sending stay; every earlier one goes.
+    const QDateTime started = form.startDate;
+    EXPECT_TRUE(waitUntil([&] {
+        const auto left = QorlLogging::fetch("internal");
+        return std::none_of(left.begin(), left.end(), [&](const QorlLogging& line) { return line.date < started; });
+    }));
     EXPECT_EQ(server.requests[0].json()["resources"].toArray().size(), 4);
 }
 
