@@ -352,6 +352,10 @@ void UserDefaults::setStandardForTesting(std::shared_ptr<UserDefaults> defaults)
 {
     StandardSlot& slot = standardSlot();
     std::lock_guard lock(slot.mutex);
+    // Saved and released with the application like the standard one: a save still waiting at exit would write
+    // from a static destructor, and after the test's folder has gone.
+    if (defaults && QCoreApplication::instance())
+        qAddPostRoutine(releaseStandard);
     slot.defaults = std::move(defaults);
 }
 
