@@ -92,7 +92,8 @@ struct Recording {
     std::vector<std::map<std::int64_t, double>> listedParts; // every part the live playlists listed
     std::vector<QByteArray> liveInit;
     QStringList liveProblems;
-    int blockingReloads = 0;
+    QStringList liveListingFaults;
+    std::vector<int> partsByBlockingReloads; // per angle
     int deltaPlaylists = 0;
     int restartLiveFeeds = 0;
     // The "currentTime" of the first project message that said the recording runs, and where the recording
@@ -370,7 +371,8 @@ private:
             recording.listedParts.push_back(player->listed());
             recording.liveInit.push_back(player->initialization());
             recording.liveProblems << player->problems();
-            recording.blockingReloads += player->blockingReloads();
+            recording.liveListingFaults << player->listingFaults();
+            recording.partsByBlockingReloads.push_back(player->partsByBlockingReloads());
             recording.deltaPlaylists += player->deltaPlaylists();
         }
         for (const auto& angle : m_project->projectAngles().angles()->items) {
@@ -444,7 +446,10 @@ struct MatchDayEndToEnd : ::testing::Test {
 
 // Both angles of both recordings reach the device live: its players get every part by blocking reloads and delta
 // playlists, and the companion apps are told to reload as each recording's feed starts. Before the first recording
-// the angle has no feed, and its playlist is not found.
+// the angle has no feed, and its playlist is not found. Each part is first listed in its place, none skipped, and a
+// blocking reload is answered only once the part it asks for is there (or the feed ends): a slow player gets
+// several parts in one answer, never none. The player joins as the feed starts, so most of a recording's parts
+// (one a second) reach it by blocking reloads.
 TEST_F(MatchDayEndToEnd, theLiveStreamOfEveryRecordingReachesTheDevice)
 {
     EXPECT_EQ(results().liveStatusBeforeRecording, 404);
@@ -452,7 +457,12 @@ TEST_F(MatchDayEndToEnd, theLiveStreamOfEveryRecordingReachesTheDevice)
         // Only a part the feed's end took away before the player asked for it may be missing.
         EXPECT_LE(recording.liveProblems.size(), 2) << recording.liveProblems.join('\n').toStdString();
         EXPECT_GE(recording.restartLiveFeeds, 2) << "one per angle";
-        EXPECT_GT(recording.blockingReloads, 2 * recordingSeconds / 2);
+        EXPECT_TRUE(recording.liveListingFaults.isEmpty())
+            << recording.liveListingFaults.size() << ", the first:\n"
+            << recording.liveListingFaults.mid(0, 5).join('\n').toStdString();
+        ASSERT_EQ(recording.partsByBlockingReloads.size(), 2u);
+        for (const int parts : recording.partsByBlockingReloads)
+            EXPECT_GT(parts, recordingSeconds / 2);
         EXPECT_GT(recording.deltaPlaylists, 0);
         ASSERT_EQ(recording.liveParts.size(), 2u);
         for (std::size_t angle = 0; angle < 2; ++angle) {

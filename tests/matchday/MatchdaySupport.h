@@ -303,7 +303,15 @@ public:
         std::lock_guard lock(m_mutex);
         return m_problems;
     }
-    int blockingReloads() const { return m_blocking.load(); }
+    // How the parts came: a part first listed out of its place (one skipped, or one behind one listed before), and a
+    // blocking reload answered with no part the player did not have while the stream had not ended.
+    QStringList listingFaults() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_listingFaults;
+    }
+    // The parts first listed by blocking reloads: those that reached the player as the feed made them.
+    int partsByBlockingReloads() const { return m_byBlocking.load(); }
     int deltaPlaylists() const { return m_deltas.load(); }
 
 private:
@@ -312,6 +320,11 @@ private:
         const QByteArray request = "GET " + m_path + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Qorl-Sharedsecret: "
             + m_secret.toUtf8() + "\r\n" + fields + "\r\n";
         return webserversupport::RawClient(m_port, request).reply(40000);
+    }
+    std::size_t listedCount() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_listedAt.size();
     }
     void problem(const QString& text)
     {
@@ -349,7 +362,12 @@ private:
                 last = sequence + index++;
                 std::lock_guard lock(m_mutex);
                 m_listed[last] = part.duration;
-                m_listedAt.emplace(last, steadySeconds());
+                if (m_listedAt.emplace(last, steadySeconds()).second) {
+                    if (m_highest != 0 && last != m_highest + 1)
+                        m_listingFaults
+                            << QStringLiteral("part %1 first listed after part %2").arg(last).arg(m_highest);
+                    m_highest = std::max(m_highest, last);
+                }
                 if (!m_parts.count(last))
                     m_wanted.emplace(last, part);
             }
@@ -404,11 +422,19 @@ private:
         }
         fetchWanted();
         while (!m_stop.load() && !m_endList.load()) {
-            const auto reply = get("index.m3u8?_HLS_msn=" + QByteArray::number(last + 1) + "&_HLS_skip=YES");
-            m_blocking.fetch_add(1);
+            const std::int64_t asked = last + 1;
+            const auto reply = get("index.m3u8?_HLS_msn=" + QByteArray::number(asked) + "&_HLS_skip=YES");
             if (reply.status != 200)
                 break; // the feed went away
+            const std::size_t before = listedCount();
             last = std::max(last, readPlaylist(reply.body));
+            const auto brought = int(listedCount() - before);
+            m_byBlocking.fetch_add(brought);
+            if ((brought == 0 || last < asked) && !m_endList.load()) {
+                std::lock_guard lock(m_mutex);
+                m_listingFaults
+                    << QStringLiteral("the reload for part %1 was answered with parts up to %2").arg(asked).arg(last);
+            }
             fetchWanted();
         }
     }
@@ -419,7 +445,7 @@ private:
     std::atomic<bool> m_stop { false };
     std::atomic<bool> m_ended { false };
     std::atomic<bool> m_endList { false };
-    std::atomic<int> m_blocking { 0 };
+    std::atomic<int> m_byBlocking { 0 };
     std::atomic<int> m_deltas { 0 };
     std::int64_t m_initLength = 0;
     mutable std::mutex m_mutex;
@@ -429,6 +455,8 @@ private:
     std::map<std::int64_t, double> m_listedAt;
     QByteArray m_init;
     QStringList m_problems;
+    QStringList m_listingFaults;
+    std::int64_t m_highest = 0;
     std::thread m_thread;
 };
 
