@@ -402,7 +402,9 @@ TEST_F(MatchdayOverload, aMachineTooBusyToDecodeSkipsToKeyFramesAndKeepsTheClock
     const auto runs = runsOf(file);
     SCOPED_TRACE(described(runs));
     ASSERT_EQ(runs.size(), 1u);
-    EXPECT_GT(runs[0].pictures, std::size_t(2 * rate)) << "two seconds of pictures to judge";
+    // Kept and missing together span the camera's count from before the slowdown to past its end.
+    EXPECT_GE(std::int64_t(runs[0].pictures) + runs[0].missing, std::int64_t(16 * rate))
+        << "one run through the slowdown";
     expectEveryPictureKeptOrCounted(runs, *engine, logText);
     EXPECT_EQ(secondsWithTwoKeyFrames(file), std::vector<int> {});
     expectTheStopsPictureLast(found, runs[0].offset);
