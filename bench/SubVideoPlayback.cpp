@@ -6,8 +6,8 @@
 // time the pictures of 500 highlights against ffmpeg's command line making the same 500 frames, the first 20 against
 // decoding those frames alone with the same grabber, and count the frames dropped while playing with the navigator
 // open against without it. The presenting cases play the same minute zoomed to 2x against 1x, and shown on both
-// screens (the window on the first, presentation mode on the second; run under an X server with two) against the
-// window alone, with the process's CPU time of each run.
+// screens (the window on the first, presentation mode on the second; with one screen, in a child offscreen with
+// two) against the window alone, with the process's CPU time of each run.
 #include "app/ui/SubVideoWindowController.h"
 #include "bench/common/BenchmarkProcess.h"
 #include "bench/common/BenchmarkReport.h"
@@ -50,12 +50,14 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -528,6 +530,45 @@ void BM_SubVideoZoomedPlayback(benchmark::State& state)
 }
 BENCHMARK(BM_SubVideoZoomedPlayback)->Iterations(1)->Unit(benchmark::kSecond);
 
+// With one screen (the headless default) the presenting case runs in a child of this program on the same cores,
+// offscreen with two 1920 x 1080 screens, and its goals become this program's: otherwise a report run would never
+// measure them. The child's other output is passed on. False when the child could not run it.
+bool presentInChildWithTwoScreens(benchmark::State& state)
+{
+    const QByteArray childMark = "QUORLANE_BENCH_TWO_SCREEN_CHILD";
+    QTemporaryDir folder;
+    QFile screens(folder.filePath(QStringLiteral("screens.json")));
+    if (qEnvironmentVariableIsSet(childMark.constData()) || !folder.isValid()
+        || !screens.open(QIODevice::WriteOnly))
+        return false;
+    screens.write(R"({ "screens": [ { "name": "window", "x": 0, "y": 0, "width": 1920, "height": 1080 },
+        { "name": "presentation", "x": 1920, "y": 0, "width": 1920, "height": 1080 } ] })");
+    screens.close();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + screens.fileName());
+    environment.insert(QString::fromLatin1(childMark), QStringLiteral("1"));
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+        { QStringLiteral("--benchmark_filter=^BM_SubVideoPresentingOnBothScreens/%1/").arg(state.range(0)) });
+    if (!child.waitForFinished(-1) || child.exitCode() != 0)
+        return false;
+    int goals = 0;
+    for (const QByteArray& line : child.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.split('|');
+        if (!line.startsWith("GOAL | ") || fields.size() != 6) {
+            std::printf("%s\n", line.constData());
+            continue;
+        }
+        benchmarkGoals()[fields[1].trimmed().toStdString()]
+            = { fields[2].trimmed().toStdString(), fields[3].trimmed().toDouble(), fields[4].trimmed().toDouble() };
+        ++goals;
+    }
+    std::fflush(stdout);
+    return goals > 0;
+}
+
 // The goal: shown on both screens the window drops at most the frames of the run without presenting, and the
 // process spends at most 1.2 times its CPU time. Argument 1: each highlight has a drawing, which the presentation
 // replays at its screen's size.
@@ -536,7 +577,10 @@ void BM_SubVideoPresentingOnBothScreens(benchmark::State& state)
     const bool drawn = state.range(0) != 0;
     installWindows();
     if (QGuiApplication::screens().size() < 2) {
-        state.SkipWithError("needs two screens (an X server with -screen 0 ... -screen 1 ...)");
+        for (auto _ : state) {
+            if (!presentInChildWithTwoScreens(state))
+                state.SkipWithError("needs two screens, and offscreen with two it did not run");
+        }
         return;
     }
     for (auto _ : state) {
