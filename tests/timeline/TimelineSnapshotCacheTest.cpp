@@ -30,13 +30,15 @@ struct SnapshotModel {
         document->undoManager()->setGroupsByEvent(false);
         layout = std::make_shared<AngleLayout>();
         document->angleLayouts()->items = { layout };
-        attack = timeline->addRow(QStringLiteral("Attack"), QColor(200, 20, 20), false);
-        defence = timeline->addRow(QStringLiteral("Defence"), QColor(20, 20, 200), false);
-        // Filled as a project is read, without an undo step for each highlight: the edits of a case are undoable.
-        document->undoManager()->disableUndoRegistration();
+        // Filled as a project is read, before the timeline holds the rows: no undo step or change is announced for
+        // each highlight, and the edits of a case are undoable.
+        attack = Row::create(QStringLiteral("Attack"), QColor(200, 20, 20));
+        defence = Row::create(QStringLiteral("Defence"), QColor(20, 20, 200));
         fill(attack, 1000);
         fill(defence, 600);
-        document->undoManager()->enableUndoRegistration();
+        for (const auto& row : { attack, defence })
+            row->setTimeline(timeline);
+        timeline->setRows({ attack, defence });
         annotated = attack->highlights()[500];
         annotated->mutableStillFramesInAngle()[layout->uuid] = { testStillFrame(5001, 2) };
         annotated->mutableAnimatedDrawingInAngle() = AnimatedDrawingInAngle { { layout->uuid, drawingOfLines(1) } };
