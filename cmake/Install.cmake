@@ -94,6 +94,11 @@ set(CPACK_PACKAGING_INSTALL_PREFIX ${QUORLANE_PACKAGE_PREFIX})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION video)
+# A sanitized build's package is made only for the install test, which unpacks it: zstd packs its executable of
+# several hundred megabytes in about a sixth of gzip's CPU time. The package of the builds users run keeps gzip.
+if("${CMAKE_CXX_FLAGS}" MATCHES "-fsanitize=")
+  set(CPACK_DEBIAN_COMPRESSION_TYPE zstd)
+endif()
 get_property(QUORLANE_RUNTIME_PACKAGES GLOBAL PROPERTY QUORLANE_RUNTIME_PACKAGES)
 set(QUORLANE_PACKAGE_BINARIES $<TARGET_FILE:Quorlane> $<TARGET_FILE:quorlane-thumbnailer>
   $<$<TARGET_EXISTS:quorlane-charts>:$<TARGET_FILE:quorlane-charts>>)
