@@ -126,10 +126,12 @@ TEST_F(PlaylistLoading, ARecordWithoutATextNameIsRefused)
 // limits it loads.
 TEST_F(PlaylistLoading, ARecordBeyondItsCountLimitsIsRefusedWhole)
 {
+    // Entries that are no objects count towards the limit as any entry does, and loading passes over them without
+    // building or logging anything: the record at the limit loads in a moment.
     const auto many = [](qsizetype count) {
         QJsonArray list;
         for (qsizetype index = 0; index < count; ++index)
-            list.append(QJsonObject {});
+            list.append(QJsonValue());
         return list;
     };
     const auto nested = [](int depth) {
@@ -152,8 +154,7 @@ TEST_F(PlaylistLoading, ARecordBeyondItsCountLimitsIsRefusedWhole)
     for (const auto& each : cases) {
         const QJsonObject stored { { "name", "Big" }, { "highlights", each.entries } };
         EXPECT_EQ(Playlist::countsBeyondLimits(stored).has_value(), !each.loads) << each.what;
-        // A hundred thousand entries, each refused and logged: long under a sanitizer on a loaded machine.
-        const auto loaded = loadWith(&Playlist::loadForImport, stored, true, 600000);
+        const auto loaded = loadWith(&Playlist::loadForImport, stored);
         ASSERT_TRUE(loaded.ok) << each.what;
         EXPECT_EQ(*loaded.ok, each.loads) << each.what;
     }
