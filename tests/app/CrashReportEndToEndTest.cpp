@@ -5,6 +5,7 @@
 #include "app/ui/CrashHandlerViewController.h"
 #include "app/ui/CrashHandlerWindowController.h"
 #include "platform/UserDefaults.h"
+#include "services/CoreDataController.h"
 #include "services/CrashHandler.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
@@ -32,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 
 namespace {
@@ -138,7 +140,12 @@ TEST_F(CrashReport, AKilledRunIsReportedAtTheNextLaunch)
 
 TEST_F(CrashReport, TheFormSendsTheOldestInternalLinesAndPurgesTheEarlierRuns)
 {
-    // The log starts empty, whatever the program's earlier tests logged (its shard's cases differ by run).
+    // The log starts empty, whatever the program's earlier tests logged (its shard's cases differ by run). Their
+    // last lines may still wait on the store's thread, and one written after the purges would stay as an earlier
+    // run's: they are written first.
+    std::atomic<bool> written = false;
+    CoreDataController::performInBackgroundOnShared([&written](CoreDataController&) { written = true; });
+    ASSERT_TRUE(waitUntil([&] { return written.load(); }));
     QorlLogging::purge(QDateTime::currentDateTime().addYears(1));
     const QDateTime earlier = QDateTime::currentDateTime().addSecs(-600);
     for (int index = 0; index < 150; ++index)
