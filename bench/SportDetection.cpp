@@ -1,6 +1,7 @@
 // A sport detection over one 30-minute 1080p H.264 video (nine frames) with a tiny ONNX model made with
 // python3-onnx: the frame extraction against nine `ffmpeg -ss t -i file -frames:v 1` runs, and the whole run
-// against its frame extraction, all in the same run.
+// against its frame extraction, all in the same run; the whole run and the extraction in both orders (the extraction
+// first, then the whole run first), judged over both.
 #include "detection/OnnxSportClassifier.h"
 #include "detection/SportDetector.h"
 #include "detection/SportFrameSource.h"
@@ -95,21 +96,15 @@ void BM_SportDetection(benchmark::State& state)
         return;
     }
     const std::vector<double> times = SportDetector::sampleTimes(seconds);
-    for (auto _ : state) {
-        const double ffmpeg = secondsOf([&] {
-            for (double time : times) {
-                if (!run(QStringLiteral("ffmpeg"),
-                        { "-v", "error", "-ss", QString::number(time), "-i", file, "-frames:v", "1", "-f", "null", "-" }))
-                    return false;
-            }
-            return true;
-        });
-        const double extraction = secondsOf([&] {
+    const auto extract = [&] {
+        return secondsOf([&] {
             int frames = 0;
             FrameGrabberSportFrames().grab(file, times, [&](std::size_t, std::optional<QImage> frame) { frames += bool(frame); });
             return frames == int(times.size());
         });
-        const double whole = secondsOf([&] {
+    };
+    const auto detect = [&] {
+        return secondsOf([&] {
             SportDetector detector(classifier);
             QSemaphore answered;
             bool named = false;
@@ -119,20 +114,55 @@ void BM_SportDetection(benchmark::State& state)
             });
             return answered.tryAcquire(1, 600000) && named;
         });
+    };
+    double ffmpegTotal = 0;
+    double extractionTotal = 0;
+    double wholeTotal = 0;
+    int iteration = 0;
+    for (auto _ : state) {
+        const double ffmpeg = secondsOf([&] {
+            for (double time : times) {
+                if (!run(QStringLiteral("ffmpeg"),
+                        { "-v", "error", "-ss", QString::number(time), "-i", file, "-frames:v", "1", "-f", "null", "-" }))
+                    return false;
+            }
+            return true;
+        });
+        // Both orders: the extraction first, then the whole run first.
+        const bool extractionFirst = iteration++ % 2 == 0;
+        double extraction = -1;
+        double whole = -1;
+        if (extractionFirst) {
+            extraction = extract();
+            whole = detect();
+        } else {
+            whole = detect();
+            extraction = extract();
+        }
         if (ffmpeg < 0 || extraction < 0 || whole < 0) {
             state.SkipWithError("a run failed");
             return;
         }
-        state.counters["ffmpeg_nine_s"] = ffmpeg;
-        state.counters["extraction_s"] = extraction;
-        state.counters["run_s"] = whole;
-        state.counters["extraction_ratio"] = extraction / ffmpeg; // goal: at most 1.5
-        state.counters["run_ratio"] = whole / extraction; // goal: at most 1.2
-        reportGoal(state, "Sport detection: frame extraction", "ffmpeg extracting the same frames", extraction / ffmpeg, 1.5);
-        benchmarkGoals()["Sport detection: whole run"] = { "its frame extraction", whole / extraction, 1.2 };
+        ffmpegTotal += ffmpeg;
+        extractionTotal += extraction;
+        wholeTotal += whole;
+        // Each order's sums over its runs.
+        const std::string order = extractionFirst ? "extraction_first_" : "run_first_";
+        state.counters[order + "extraction_s"] += extraction;
+        state.counters[order + "run_s"] += whole;
+        std::fprintf(stderr, "%s: extraction %.3f s, whole run %.3f s, ffmpeg %.3f s\n", order.c_str(), extraction,
+            whole, ffmpeg);
     }
+    for (const char* order : { "extraction_first_", "run_first_" })
+        state.counters[std::string(order) + "run_ratio"]
+            = state.counters[std::string(order) + "run_s"] / state.counters[std::string(order) + "extraction_s"];
+    state.counters["extraction_ratio"] = extractionTotal / ffmpegTotal; // goal: at most 1.5
+    state.counters["run_ratio"] = wholeTotal / extractionTotal; // goal: at most 1.2
+    reportGoal(state, "Sport detection: frame extraction", "ffmpeg extracting the same frames",
+        extractionTotal / ffmpegTotal, 1.5);
+    benchmarkGoals()["Sport detection: whole run"] = { "its frame extraction", wholeTotal / extractionTotal, 1.2 };
 }
 
 } // namespace
 
-BENCHMARK(BM_SportDetection)->Unit(benchmark::kSecond)->Iterations(3);
+BENCHMARK(BM_SportDetection)->Unit(benchmark::kSecond)->Iterations(4);
