@@ -28,19 +28,21 @@ Expected<QByteArray> readLimited(const QString& path, qint64 limit)
     return data;
 }
 
-// The picture as the model's input blob: scaled to the input side with area interpolation, RGB, 0 ... 1.
+// The picture as the model's input blob: scaled to the input side with area interpolation, RGB, 0 ... 1. The
+// channels are reordered before the scaling, which treats each channel alike: the same values, a quarter less of
+// the costly scaling (no alpha).
 cv::Mat inputBlob(const QImage& frame)
 {
     const QImage picture = frame.convertToFormat(QImage::Format_RGB32);
     // QImage's 32-bit pixels are blue, green, red, alpha in memory.
     const cv::Mat bgra(picture.height(), picture.width(), CV_8UC4, const_cast<uchar*>(picture.constBits()),
         static_cast<size_t>(picture.bytesPerLine()));
-    cv::Mat scaled;
-    cv::resize(bgra, scaled, cv::Size(OnnxSportClassifier::inputSide, OnnxSportClassifier::inputSide), 0, 0,
-        cv::INTER_AREA);
     cv::Mat rgb;
-    cv::cvtColor(scaled, rgb, cv::COLOR_BGRA2RGB);
-    return cv::dnn::blobFromImage(rgb, 1.0 / 255.0, cv::Size(), cv::Scalar(), false, false, CV_32F);
+    cv::cvtColor(bgra, rgb, cv::COLOR_BGRA2RGB);
+    cv::Mat scaled;
+    cv::resize(rgb, scaled, cv::Size(OnnxSportClassifier::inputSide, OnnxSportClassifier::inputSide), 0, 0,
+        cv::INTER_AREA);
+    return cv::dnn::blobFromImage(scaled, 1.0 / 255.0, cv::Size(), cv::Scalar(), false, false, CV_32F);
 }
 
 } // namespace
