@@ -23,6 +23,8 @@ constexpr double pendingPictureSeconds = 2.0;
 constexpr int minimumPendingPictures = 30;
 constexpr int maximumPendingPictures = 120;
 constexpr int maximumPendingSoundBlocks = 200;
+// A run's first pictures that may wait for its first sound block.
+constexpr std::size_t picturesBeforeSound = 3;
 
 // How long a refused connection to a camera that takes one caller is asked again, and how often.
 constexpr auto oneCallerRetry = std::chrono::seconds(3);
@@ -354,8 +356,10 @@ void IPCaptureReader::decodeVideo()
         const auto verdict = m_timing.check(pts);
         if (verdict == IPCaptureTiming::Verdict::acceptAsNewStart) {
             log(QStringLiteral("PTS is 100 behind, assume something went wrong and reset the PTS"));
-            if (const auto delegate = currentDelegate())
+            if (const auto delegate = currentDelegate()) {
+                releaseBeforeSound(delegate);
                 releaseHeld(delegate);
+            }
             m_sourceClock.startAnew();
             m_pictureTimes.startAnew();
             m_heldPicture.reset();
@@ -386,7 +390,7 @@ void IPCaptureReader::decodeVideo()
     if (timed.releaseHeld && m_heldPicture) {
         auto held = std::move(*m_heldPicture);
         m_heldPicture.reset();
-        deliverPicture(std::move(held.sample), timed.heldTime, held.host, delegate);
+        placePicture(std::move(held.sample), timed.heldTime, held.host, delegate);
     }
     const int pendingLimit = std::clamp(int(std::ceil(pendingPictureSeconds * videoAvgFrameRate())),
         minimumPendingPictures, maximumPendingPictures);
@@ -398,7 +402,27 @@ void IPCaptureReader::decodeVideo()
         m_heldPicture = HeldPicture { std::move(sample), host };
         return;
     }
-    deliverPicture(std::move(sample), timed.time, host, delegate);
+    placePicture(std::move(sample), timed.time, host, delegate);
+}
+
+void IPCaptureReader::placePicture(CaptureVideoSample sample, const MediaTime& streamTime, double host,
+    const std::shared_ptr<IPCaptureDelegate>& delegate)
+{
+    if (!m_sourceClock.started() && m_stream && m_stream->hasAudioDecoder()
+        && m_beforeSound.size() < picturesBeforeSound) {
+        m_beforeSound.push_back({ std::move(sample), streamTime, host });
+        return;
+    }
+    releaseBeforeSound(delegate);
+    deliverPicture(std::move(sample), streamTime, host, delegate);
+}
+
+// The earlier of a run's first picture and first sound starts its clock: a sound block may begin before the
+// picture the decoder gives out first, and placed after it would lie before the clock's start.
+void IPCaptureReader::releaseBeforeSound(const std::shared_ptr<IPCaptureDelegate>& delegate)
+{
+    for (auto& waiting : std::exchange(m_beforeSound, {}))
+        deliverPicture(std::move(waiting.sample), waiting.streamTime, waiting.host, delegate);
 }
 
 void IPCaptureReader::leaveUndecoded()
@@ -471,6 +495,9 @@ void IPCaptureReader::decodeAudio()
     const auto delegate = currentDelegate();
     const bool wasSettling = m_sourceClock.settling();
     if (!sound.blocks.empty()) {
+        const MediaTime firstPicture = m_beforeSound.empty() ? MediaTime() : m_beforeSound.front().streamTime;
+        if (delegate && firstPicture.isNumeric() && (!sound.time.isNumeric() || firstPicture <= sound.time))
+            releaseBeforeSound(delegate);
         constexpr int rate = NetworkStreamReader::soundSampleRate;
         const MediaTime placed
             = m_sourceClock.place(sound.time, hostSeconds(), IPCaptureSourceClock::Kind::audio).convertScale(rate);
@@ -483,6 +510,8 @@ void IPCaptureReader::decodeAudio()
             m_audioCount = 0;
         }
     }
+    if (!sound.blocks.empty() && delegate)
+        releaseBeforeSound(delegate);
     const bool settling = m_sourceClock.settling();
     if (wasSettling && !settling && delegate)
         releaseHeld(delegate);
@@ -578,8 +607,11 @@ void IPCaptureReader::attemptReconnect()
     m_timing.resetPts();
     m_previousAudioPts = 0;
     // What the connection that dropped out held is handed over as it was placed.
-    if (const auto delegate = currentDelegate())
+    if (const auto delegate = currentDelegate()) {
+        releaseBeforeSound(delegate);
         releaseHeld(delegate);
+    }
+    m_beforeSound.clear();
     m_settlingHeld.clear();
     m_settlingPictures = 0;
     m_sourceClock.startAnew(hostSeconds());

@@ -89,6 +89,10 @@ private:
     void leaveUndecoded();
     void deliverPicture(CaptureVideoSample sample, const MediaTime& streamTime, double host,
         const std::shared_ptr<IPCaptureDelegate>& delegate);
+    // A run's first pictures wait for its first sound (a few at most): see `releaseBeforeSound`.
+    void placePicture(CaptureVideoSample sample, const MediaTime& streamTime, double host,
+        const std::shared_ptr<IPCaptureDelegate>& delegate);
+    void releaseBeforeSound(const std::shared_ptr<IPCaptureDelegate>& delegate);
     void sendPicture(CaptureVideoSample sample, const std::shared_ptr<IPCaptureDelegate>& delegate);
     void sendSound(CaptureAudioSample sample, const std::shared_ptr<IPCaptureDelegate>& delegate);
     // Hands over what was held while a new connection's lateness was judged, moved as it was judged.
@@ -131,6 +135,12 @@ private:
         double host = 0;
     };
     std::optional<HeldPicture> m_heldPicture;
+    struct WaitingPicture {
+        CaptureVideoSample sample;
+        MediaTime streamTime;
+        double host = 0;
+    };
+    std::vector<WaitingPicture> m_beforeSound;
     // A new connection's pictures and sound, in their order, while its lateness is judged (`settling`).
     std::vector<std::variant<CaptureVideoSample, CaptureAudioSample>> m_settlingHeld;
     int m_settlingPictures = 0;

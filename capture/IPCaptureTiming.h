@@ -108,6 +108,8 @@ public:
     // While a new connection's lateness is judged, its times may still move: the reader holds what it placed
     // until then and moves it by `settledMove`, so that the whole run keeps one offset (no step in the file).
     bool settling() const { return m_settle.has_value(); }
+    // Whether the run has placed a time yet (its first one starts its clock).
+    bool started() const { return m_offset.has_value(); }
     // Judges now with what was seen (the reader's hold is full).
     void settleNow();
     // How far the run's times moved when its lateness was judged (zero: not at all).

@@ -293,39 +293,66 @@ double NetworkStreamReader::detectedFrameRate(int videoIndex) const
     return double(stream->r_frame_rate.num) / double(stream->r_frame_rate.den);
 }
 
+int NetworkStreamReader::decoderThreads(int width, int height, double rate, int cores)
+{
+    // Each frame thread holds a picture back: with one per core a camera's pictures came as many frames late as the
+    // machine has cores, and a short stream's never came. A few threads keep up with 4K: one more than the cores
+    // this process may run on, as libavcodec would choose, and at most 4.
+    const int threaded = cores > 1 ? std::min(cores + 1, 4) : 1;
+    // One thread decodes up to 1080p at 30 pictures a second in a fraction of a core (a fifth of one here), with
+    // less work than frame threads (they wait on and copy each other's state) and no picture held back; a larger,
+    // faster or unknown rate gets the threads. A reader that falls behind all the same skips to key frames.
+    constexpr double oneThreadPixelRate = 1920.0 * 1088.0 * 30.0;
+    const double pixelRate = double(width) * double(height) * rate;
+    return std::isfinite(pixelRate) && pixelRate > 0 && pixelRate <= oneThreadPixelRate ? 1 : threaded;
+}
+
+namespace {
+
+CodecContextPointer openDecoder(AVFormatContext* format, int index, AVMediaType type, int threads)
+{
+    if (index < 0 || unsigned(index) >= format->nb_streams)
+        return nullptr;
+    const AVCodecParameters* parameters = format->streams[index]->codecpar;
+    const AVCodec* codec = parameters->codec_type == type ? avcodec_find_decoder(parameters->codec_id) : nullptr;
+    if (!codec)
+        return nullptr;
+    CodecContextPointer decoder(avcodec_alloc_context3(codec));
+    if (!decoder || avcodec_parameters_to_context(decoder.get(), parameters) < 0)
+        return nullptr;
+    decoder->pkt_timebase = format->streams[index]->time_base;
+    // A peer's announcement cannot make the decoder allocate larger pictures than we show.
+    decoder->max_pixels
+        = std::int64_t(NetworkStreamReader::maximumPictureSide) * NetworkStreamReader::maximumPictureSide;
+    decoder->thread_count = threads;
+    if (avcodec_open2(decoder.get(), codec, nullptr) < 0)
+        return nullptr;
+    return decoder;
+}
+
+} // namespace
+
 std::optional<NetworkStreamFailure> NetworkStreamReader::openDecoders(int videoIndex, std::optional<int> audioIndex)
 {
     Context& context = *m_context;
     AVFormatContext* format = context.format.get();
-    const auto decoderFor = [&](int index, AVMediaType type) -> CodecContextPointer {
-        if (index < 0 || unsigned(index) >= format->nb_streams)
-            return nullptr;
-        const AVCodecParameters* parameters = format->streams[index]->codecpar;
-        const AVCodec* codec = parameters->codec_type == type ? avcodec_find_decoder(parameters->codec_id) : nullptr;
-        if (!codec)
-            return nullptr;
-        CodecContextPointer decoder(avcodec_alloc_context3(codec));
-        if (!decoder || avcodec_parameters_to_context(decoder.get(), parameters) < 0)
-            return nullptr;
-        decoder->pkt_timebase = format->streams[index]->time_base;
-        // A peer's announcement cannot make the decoder allocate larger pictures than we show.
-        decoder->max_pixels = std::int64_t(maximumPictureSide) * maximumPictureSide;
-        // Each frame thread holds a picture back: with one per core a camera's pictures came as many frames late
-        // as the machine has cores, and a short stream's never came. A few threads keep up with 4K: one more than
-        // the cores this process may run on, as libavcodec would choose, and at most 4.
-        const int cores = av_cpu_count();
-        decoder->thread_count = cores > 1 ? std::min(cores + 1, 4) : 1;
-        if (avcodec_open2(decoder.get(), codec, nullptr) < 0)
-            return nullptr;
-        return decoder;
-    };
-    context.video = decoderFor(videoIndex, AVMEDIA_TYPE_VIDEO);
+    int threads = decoderThreads(0, 0, 0, av_cpu_count());
+    if (videoIndex >= 0 && unsigned(videoIndex) < format->nb_streams) {
+        const AVCodecParameters* parameters = format->streams[videoIndex]->codecpar;
+        threads = decoderThreads(parameters->width, parameters->height, detectedFrameRate(videoIndex), av_cpu_count());
+    }
+    context.video = openDecoder(format, videoIndex, AVMEDIA_TYPE_VIDEO, threads);
     if (!context.video)
         return NetworkStreamFailure::errorOpeningCodec;
     context.videoIndex = videoIndex;
-    context.audio = audioIndex ? decoderFor(*audioIndex, AVMEDIA_TYPE_AUDIO) : nullptr;
+    context.audio = audioIndex ? openDecoder(format, *audioIndex, AVMEDIA_TYPE_AUDIO, 1) : nullptr;
     context.audioIndex = context.audio ? audioIndex : std::nullopt;
     return std::nullopt;
+}
+
+int NetworkStreamReader::videoDecoderThreads() const
+{
+    return m_context->video ? m_context->video->thread_count : 0;
 }
 
 bool NetworkStreamReader::hasAudioDecoder() const

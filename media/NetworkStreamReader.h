@@ -89,6 +89,10 @@ public:
     // Opens the decoders of the chosen streams (FFmpeg stream numbers). An audio decoder that cannot be opened
     // only leaves the sound out.
     std::optional<NetworkStreamFailure> openDecoders(int videoIndex, std::optional<int> audioIndex);
+    // The video decoder's threads for a stream of that size and rate (NaN or 0 when unknown) on `cores` cores.
+    static int decoderThreads(int width, int height, double rate, int cores);
+    // The open video decoder's threads; 0 without one.
+    int videoDecoderThreads() const;
     bool hasAudioDecoder() const;
 
     enum class PacketKind { video, audio, other, failed };
