@@ -143,16 +143,25 @@ std::optional<ReportHighlightList> ReportSourceSnapshot::rowHighlights(const QSt
     case Kind::multiProject:
         break;
     }
-    ReportHighlightList highlights;
+    // Sized once: the lists of many projects are joined.
+    std::vector<const ReportHighlightList*> rows;
+    rows.reserve(m_projects.size());
+    std::size_t size = 0;
     for (const Project& project : m_projects) {
         const auto found = project.firstRowByName.constFind(projectName(name, project.variables));
-        if (found != project.firstRowByName.constEnd())
-            highlights.insert(highlights.end(), (*found)->begin(), (*found)->end());
+        if (found != project.firstRowByName.constEnd()) {
+            rows.push_back(found->get());
+            size += (*found)->size();
+        }
     }
+    ReportHighlightList highlights;
+    highlights.reserve(size);
+    for (const ReportHighlightList* row : rows)
+        highlights.insert(highlights.end(), row->begin(), row->end());
     return highlights;
 }
 
-ReportHighlightList ReportSourceSnapshot::restrictToTimeRange(const ReportHighlightList& highlights) const
+ReportHighlightList ReportSourceSnapshot::restrictToTimeRange(ReportHighlightList highlights) const
 {
     switch (m_kind) {
     case Kind::empty:
@@ -163,15 +172,15 @@ ReportHighlightList ReportSourceSnapshot::restrictToTimeRange(const ReportHighli
     case Kind::timeline:
         break;
     }
-    ReportHighlightList inside;
-    inside.reserve(highlights.size());
-    for (const ReportHighlightRecord* highlight : highlights) {
-        if (highlight->kind != HighlightProtocol::Kind::highlight)
-            return {};
-        if (isInsideWindow(highlight->start, highlight->end, m_windowStart, m_windowEnd))
-            inside.push_back(highlight);
-    }
-    return inside;
+    // Filtered in place: the list is the caller's copy.
+    if (std::any_of(highlights.begin(), highlights.end(), [](const ReportHighlightRecord* highlight) {
+            return highlight->kind != HighlightProtocol::Kind::highlight;
+        }))
+        return {};
+    std::erase_if(highlights, [this](const ReportHighlightRecord* highlight) {
+        return !isInsideWindow(highlight->start, highlight->end, m_windowStart, m_windowEnd);
+    });
+    return highlights;
 }
 
 QString ReportSourceSnapshot::projectName(const QString& name, const QHash<QString, QString>& variables)

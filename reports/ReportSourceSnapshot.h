@@ -76,7 +76,7 @@ public:
     std::optional<ReportHighlightList> rowHighlights(const QString& name) const;
     // A timeline's list inside its report window (empty when it holds anything but timeline highlights); a
     // playlist's or a multi-project list as it is; nothing for an empty source.
-    ReportHighlightList restrictToTimeRange(const ReportHighlightList& highlights) const;
+    ReportHighlightList restrictToTimeRange(ReportHighlightList highlights) const;
 
     // The highlights inside the report window holding an untimed event of the name: a timeline lists one once per
     // such event, the other kinds once. A multi-project source matches a bracket name in placeholder form and any

@@ -29,8 +29,8 @@ std::shared_ptr<VPData> VPGetHighlights::evaluate()
     } else if (source) {
         if (highlightName.isEmpty()) {
             selection = source->highlightsByTime();
-        } else if (const auto row = source->rowHighlights(highlightName)) {
-            selection = source->restrictToTimeRange(*row);
+        } else if (auto row = source->rowHighlights(highlightName)) {
+            selection = source->restrictToTimeRange(std::move(*row));
         }
     }
     auto output = VPData::copying(record, std::move(selection), source, true);
