@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <array>
 #include <exception>
 
 #include <opencv2/dnn.hpp>
@@ -39,10 +40,28 @@ cv::Mat inputBlob(const QImage& frame)
         static_cast<size_t>(picture.bytesPerLine()));
     cv::Mat rgb;
     cv::cvtColor(bgra, rgb, cv::COLOR_BGRA2RGB);
+    constexpr int side = OnnxSportClassifier::inputSide;
     cv::Mat scaled;
-    cv::resize(rgb, scaled, cv::Size(OnnxSportClassifier::inputSide, OnnxSportClassifier::inputSide), 0, 0,
-        cv::INTER_AREA);
-    return cv::dnn::blobFromImage(scaled, 1.0 / 255.0, cv::Size(), cv::Scalar(), false, false, CV_32F);
+    cv::resize(rgb, scaled, cv::Size(side, side), 0, 0, cv::INTER_AREA);
+    // One plane a channel, each byte times 1/255 in single precision (the values OpenCV's blobFromImage gives,
+    // in one pass through a table where it takes several).
+    static const std::array<float, 256> unit = [] {
+        std::array<float, 256> values {};
+        for (int value = 0; value < 256; ++value)
+            values[static_cast<size_t>(value)] = float(value) * float(1.0 / 255.0);
+        return values;
+    }();
+    const int shape[] = { 1, 3, side, side };
+    cv::Mat blob(4, shape, CV_32F);
+    float* planes[] = { blob.ptr<float>(0, 0), blob.ptr<float>(0, 1), blob.ptr<float>(0, 2) };
+    for (int y = 0; y < side; ++y) {
+        const uchar* line = scaled.ptr<uchar>(y);
+        for (int x = 0; x < side; ++x) {
+            for (int channel = 0; channel < 3; ++channel)
+                *planes[channel]++ = unit[line[3 * x + channel]];
+        }
+    }
+    return blob;
 }
 
 } // namespace
