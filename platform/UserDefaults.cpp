@@ -66,6 +66,7 @@ QSettings::Format storeFormat()
 struct StandardSlot {
     std::mutex mutex;
     std::shared_ptr<UserDefaults> defaults;
+    bool releaseRegistered = false; // with the running application
 };
 
 StandardSlot& standardSlot()
@@ -330,9 +331,19 @@ void releaseStandard()
         StandardSlot& slot = standardSlot();
         std::lock_guard lock(slot.mutex);
         released.swap(slot.defaults);
+        slot.releaseRegistered = false;
     }
     if (released)
         released->synchronize();
+}
+
+// Once for each application, whichever store it holds (the slot's mutex held).
+void releaseWithApplication(StandardSlot& slot)
+{
+    if (slot.releaseRegistered || !QCoreApplication::instance())
+        return;
+    qAddPostRoutine(releaseStandard);
+    slot.releaseRegistered = true;
 }
 } // namespace
 
@@ -342,8 +353,7 @@ UserDefaults& UserDefaults::standard()
     std::lock_guard lock(slot.mutex);
     if (!slot.defaults) {
         slot.defaults = std::make_shared<UserDefaults>();
-        if (QCoreApplication::instance())
-            qAddPostRoutine(releaseStandard);
+        releaseWithApplication(slot);
     }
     return *slot.defaults;
 }
@@ -354,8 +364,8 @@ void UserDefaults::setStandardForTesting(std::shared_ptr<UserDefaults> defaults)
     std::lock_guard lock(slot.mutex);
     // Saved and released with the application like the standard one: a save still waiting at exit would write
     // from a static destructor, and after the test's folder has gone.
-    if (defaults && QCoreApplication::instance())
-        qAddPostRoutine(releaseStandard);
+    if (defaults)
+        releaseWithApplication(slot);
     slot.defaults = std::move(defaults);
 }
 
