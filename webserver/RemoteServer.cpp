@@ -264,6 +264,20 @@ bool RemoteServer::removeIncomingConnection(const RemoteServerIncomingConnection
     });
 }
 
+void RemoteServer::drop(const std::shared_ptr<RemoteConnection>& connection)
+{
+    if (!connection)
+        return;
+    if (connection->deviceID) {
+        m_connectionsLock.write([&] {
+            std::erase_if(m_acceptedConnections, [&](const RemoteServerIncomingConnection& record) {
+                return record.deviceID == *connection->deviceID;
+            });
+        });
+    }
+    connection->close();
+}
+
 void RemoteServer::postIncomingClients() const
 {
     NotificationCenter::defaultCenter().post(QString::fromLatin1(NotificationName::remoteIncomingClients), this,

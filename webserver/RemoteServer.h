@@ -100,6 +100,9 @@ public:
     // Takes the waiting device with the record's identity and name off the waiting list; true when others still
     // wait.
     bool removeIncomingConnection(const RemoteServerIncomingConnection& record);
+    // The analyst drops an admitted device: its connection closes and this run forgets its admission, so that when
+    // it comes back it is asked about again (or let in by the allow list) instead of rejoining unasked.
+    void drop(const std::shared_ptr<RemoteConnection>& connection);
     void setWaitingClock(WaitingClock clock) { m_waitingClock = std::move(clock); }
     // Closes the devices that waited longer than the time-out and takes them off the list; runs on a timer too.
     void expireWaitingDevices();

@@ -34,6 +34,7 @@ namespace {
 // open is asked about at once and accepted; other alerts are recorded and answered with their first button.
 struct RemoteServerPanel : RemoteServerWindow {
     QStringList panelAlerts;
+    int questions = 0;
 
     void SetUp() override
     {
@@ -45,6 +46,8 @@ struct RemoteServerPanel : RemoteServerWindow {
                 return;
             if (!alert.text().startsWith(QLatin1String("Do you want to accept")))
                 panelAlerts << alert.text();
+            else
+                ++questions;
             QTimer::singleShot(0, &alert, [&alert] { alert.pressButton(0); });
         });
     }
@@ -280,6 +283,25 @@ TEST_F(RemoteServerPanel, RightsChangeFromThePopUpAndDeleteDisconnectsTheSelecte
     }));
     ASSERT_TRUE(waitUntil([&] { return panel->connectedDevicesTableView()->rowCount() == 1; }));
     EXPECT_EQ(cell(*panel, 0, 0), kept);
+}
+
+// A companion app reconnects at once when its link drops: dropped by the analyst, it must not rejoin unasked.
+TEST_F(RemoteServerPanel, ADeviceDroppedWithDeleteIsAskedAboutAgainWhenItComesBack)
+{
+    RemoteServerView* panel = openPanel();
+    ASSERT_TRUE(panel);
+    TestPeer& first = accepted(QStringLiteral("Tablet"), 5000);
+    EXPECT_EQ(questions, 1);
+    ASSERT_TRUE(waitUntil([&] { return panel->connectedDevicesTableView()->rowCount() == 1; }));
+    select(*panel, { 0 });
+    panel->connectedDevicesTableView()->setFocus();
+    QTest::keyClick(panel->connectedDevicesTableView(), Qt::Key_Delete);
+    ASSERT_TRUE(first.waitUntilClosed());
+    ASSERT_TRUE(waitUntil([&] { return panel->connectedDevicesTableView()->rowCount() == 0; }));
+
+    TestPeer& back = accepted(QStringLiteral("Tablet"), 5000);
+    EXPECT_TRUE(back.first(Action::authenticate));
+    EXPECT_EQ(questions, 2);
 }
 
 TEST_F(RemoteServerPanel, ASharingLevelAnnouncesThePlaylistOnlyWhenItChanges)

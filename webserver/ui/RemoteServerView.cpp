@@ -468,8 +468,12 @@ void RemoteServerView::disconnectSelected()
     for (const auto& index : m_devices->selectionModel()->selectedRows())
         rows << index.row();
     std::sort(rows.begin(), rows.end(), std::greater<>());
+    const auto server = remoteServer.lock();
     for (const int row : rows) {
-        if (const auto client = clientAt(row))
+        const auto client = clientAt(row);
+        if (client && server)
+            server->drop(client);
+        else if (client)
             client->close();
     }
     m_devices->clearSelection();
