@@ -8,6 +8,8 @@
 #include "reports/Report.h"
 #include "reports/ReportItemVPBlock.h"
 
+#include <algorithm>
+
 UndoManager* ReportItem::undoManager() const
 {
     const auto report = this->report();
@@ -23,11 +25,24 @@ void ReportItem::postProgrammingViewNeedsRedraw() const
 void ReportItem::recordBlockEdit(const char* actionName, bool reverting, const std::function<void()>& restore,
     const std::function<void()>& apply, const std::function<void()>& mirrored)
 {
+    // The blocks of a selected item compute its figure again as they change; those of any other item (a
+    // replace-all, an undo after the selection moved on) do not, so the edit does.
+    const std::weak_ptr<ReportItem> weak = weak_from_this();
+    const auto computed = [weak](const std::function<void()>& edit) {
+        return [weak, edit] {
+            edit();
+            const auto self = weak.lock();
+            if (self
+                && std::none_of(self->vpBlocks().begin(), self->vpBlocks().end(),
+                    [](const auto& block) { return block->hasObservers(); }))
+                self->generateResult();
+        };
+    };
     UndoManager* undo = undoManager();
     if (!reverting) {
         if (undo)
-            undo->registerUndo(this, restore);
-        apply();
+            undo->registerUndo(this, computed(restore));
+        computed(apply)();
     }
     if (undo) {
         undo->registerUndo(this, mirrored);

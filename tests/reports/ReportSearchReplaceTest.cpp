@@ -12,10 +12,13 @@
 #include "reports/ReportItemLabel.h"
 #include "reports/ReportItemVPBlock.h"
 #include "reports/ReportItemVariableSelector.h"
+#include "reports/ReportTimeline.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 #include "services/StringExtensions.h"
 #include "tests/common/AlertAnswerer.h"
+#include "tests/common/TestSupport.h"
+#include "tests/reports/ReportGraphSupport.h"
 #include "tests/reports/ReportTestSupport.h"
 
 #include <QCoreApplication>
@@ -347,6 +350,41 @@ TEST_F(ReportSearch, OneUndoTakesBackTextsBlocksNamesAndCustomValuesAndRedoAppli
     ASSERT_TRUE(undo.undo());
     EXPECT_EQ(stored(), beforeValues);
     EXPECT_TRUE(document.isDocumentEdited());
+}
+
+// An item that is not selected shows the figure of its rewritten blocks at once, and again after Undo and Redo.
+TEST_F(ReportSearch, AReplacedRowNameCountsTheOtherRowOnAnItemThatIsNotSelected)
+{
+    const auto counting = emptyLabel();
+    const auto rows = addBlock(counting, VPType::Highlights, named(QStringLiteral("Pressing")));
+    link(addBlock(counting, VPType::Timeline), rows);
+    link(rows, addBlock(counting, VPType::EndPoint));
+    open({ counting });
+    const auto timeline = Timeline::create(nullptr);
+    addRow(*timeline, "Pressing", spaced(2));
+    addRow(*timeline, "Counter", spaced(5, 300));
+    report->setTimeline(ReportTimeline::withTimeline(timeline));
+    const auto item = report->storedItems().front();
+    ASSERT_FALSE(item->selected());
+    const auto count = [&item] {
+        const auto& data = item->vpEndPointData();
+        return data && !data->empty() && !data->front()->data.empty() ? data->front()->data.front()->value : -1.0;
+    };
+    report->generateResults();
+    ASSERT_TRUE(waitUntil([&] { return count() == 2; }));
+
+    ReportSearchOptions blocks;
+    blocks.blocks = true;
+    apply(blocks, QStringLiteral("Pressing"));
+    AlertAnswerer yes([](const QString&, const QStringList&) { return 0; });
+    search().replace(QStringLiteral("Pressing"), QStringLiteral("Counter"), report.get());
+    ASSERT_EQ(blockText(0, "name"), QStringLiteral("Counter"));
+    EXPECT_TRUE(waitUntil([&] { return count() == 5; })) << count();
+    UndoManager& undo = *document.undoManager();
+    ASSERT_TRUE(undo.undo());
+    EXPECT_TRUE(waitUntil([&] { return count() == 2; })) << count();
+    ASSERT_TRUE(undo.redo());
+    EXPECT_TRUE(waitUntil([&] { return count() == 5; })) << count();
 }
 
 TEST_F(ReportSearch, AReplacementThatWouldOutgrowTheLimitIsSkippedAndSaidSo)
