@@ -400,5 +400,7 @@ QHash<QString, QVariant> PreferencesDefaults::builtIn()
         { QStringLiteral("IssueReportFallbackURL"), BuildEndpoints::issueReportFallbackUrl() },
         { QString::fromLatin1(PreferenceIdentifier::General::sportDetectionSupportAddress),
             BuildEndpoints::supportAddress() },
+        // Where the last export panel wrote: none yet. A setting no default registers is never stored.
+        { QString::fromLatin1(PreferenceIdentifier::Export::lastExportFolder), QString() },
     };
 }

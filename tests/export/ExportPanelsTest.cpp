@@ -2,6 +2,7 @@
 #include "app/ui/SkinnedAlert.h"
 #include "export/VideoExportFormat.h"
 #include "platform/UserDefaults.h"
+#include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 #include "services/ui/CallbackPopUpButton.h"
 #include "tests/common/AlertWatchdog.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -199,13 +201,18 @@ TEST_F(ExportPanelsTest, EachExportPanelOpensWhereTheLastExportWent)
         ExportFolder::follow(made);
         return std::unique_ptr<QFileDialog>(made);
     };
+    // The whole path typed into the name field, as an analyst does: the panel's own folder stays where it was.
     auto save = panel(QFileDialog::AnyFile);
-    save->selectFile(QDir(first).filePath(QStringLiteral("Goals.csv")));
+    auto* name = save->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    name->setText(QDir(first).filePath(QStringLiteral("Goals.csv")));
     emit save->accepted();
+    EXPECT_EQ(Preferences::getString(QString::fromLatin1(PreferenceIdentifier::Export::lastExportFolder), {}), first);
     auto folders = panel(QFileDialog::Directory);
     EXPECT_EQ(folders->directory().absolutePath(), first);
     folders->setDirectory(second);
     emit folders->accepted();
+    EXPECT_EQ(Preferences::getString(QString::fromLatin1(PreferenceIdentifier::Export::lastExportFolder), {}), second);
     EXPECT_EQ(panel(QFileDialog::AnyFile)->directory().absolutePath(), second);
 
     ASSERT_TRUE(QDir(second).removeRecursively());
