@@ -11,6 +11,7 @@
 #include "platform/Dispatch.h"
 #include "platform/Localized.h"
 #include "platform/ModalResponse.h"
+#include "platform/NotificationCenter.h"
 #include "platform/NotificationName.h"
 #include "project/ProjectDocument.h"
 #include "remote/RemoteClient.h"
@@ -22,6 +23,7 @@
 
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -40,6 +42,28 @@ QIcon remoteStatusIcon(const QString& name, const std::optional<QColor>& color =
     image.setDevicePixelRatio(2);
     return QIcon(QPixmap::fromImage(color ? tinted(image, *color) : image));
 }
+
+// Ends a question about a waiting device once the device has left: an answer about a closed link would do nothing.
+class QuestionAboutWaitingDevice {
+public:
+    QuestionAboutWaitingDevice(SkinnedAlert& alert, std::weak_ptr<RemoteConnection> connection)
+    {
+        QPointer<SkinnedAlert> asked(&alert);
+        m_observer = NotificationCenter::defaultCenter().addObserver(
+            QString::fromLatin1(NotificationName::remoteUpdateRemoteClients), nullptr,
+            [asked, connection = std::move(connection)](const Notification&) {
+                const auto link = connection.lock();
+                if (asked && (!link || link->status() == RemoteConnectionStatus::disconnected))
+                    asked->dismiss();
+            });
+    }
+    ~QuestionAboutWaitingDevice() { NotificationCenter::defaultCenter().removeObserver(m_observer); }
+    QuestionAboutWaitingDevice(const QuestionAboutWaitingDevice&) = delete;
+    QuestionAboutWaitingDevice& operator=(const QuestionAboutWaitingDevice&) = delete;
+
+private:
+    ObserverToken m_observer;
+};
 
 // A sheet (an alert or another window-modal dialog) open on the window.
 bool hasAttachedSheet(QWidget* window)
@@ -295,6 +319,7 @@ void AnalyserViewController::askAboutIncomingWebHookConnection(const RemoteServe
                       .arg(waiting.displayName, waiting.address, projectName));
     for (const char* title : { "Yes", "Always", "No", "Never" })
         alert.addButtonWithTitle(localized(title, "answer to an incoming remote connection"));
+    const QuestionAboutWaitingDevice untilGone(alert, waiting.connection);
     const int answer = alert.runModal() - ModalResponse::firstButton;
     const auto hook = projectWebHook();
     const auto connection = waiting.connection.lock();
@@ -403,6 +428,7 @@ void AnalyserViewController::askAboutIncomingRemoteConnection(const RemoteServer
     alert.addPopUpAccessory(titles);
     for (const char* title : { "Yes", "Always", "No", "Never" })
         alert.addButtonWithTitle(localized(title, "answer to an incoming remote connection"));
+    const QuestionAboutWaitingDevice untilGone(alert, waiting.connection);
     const int answer = alert.runModal() - ModalResponse::firstButton;
     const auto index = alert.selectedPopUpIndex();
     const RemoteConnectionSecurity security

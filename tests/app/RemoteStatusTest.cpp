@@ -165,6 +165,30 @@ TEST_F(RemoteStatus, WhileASheetIsOpenTheAnalystIsAskedAtOnce)
     sheet->endAlert(ModalResponse::firstButton);
 }
 
+TEST_F(RemoteStatus, AQuestionAskedWhileASheetIsOpenEndsWhenItsDeviceLeaves)
+{
+    TestPeer* peer = nullptr;
+    std::optional<int> answer;
+    SkinnedAlert::setTestResponder([&](SkinnedAlert& alert) {
+        if (!alert.text().startsWith("Do you want to accept"))
+            return;
+        // The device leaves while the question is up; an analyst would press "Always" a while later.
+        QTimer::singleShot(0, &alert, [&] { peer->socket.disconnectFromHost(); });
+        QTimer::singleShot(5000, &alert, [&alert] { alert.pressButton(1); });
+        QObject::connect(&alert, &QDialog::finished, &alert, [&answer](int result) { answer = result; });
+    });
+    auto* sheet = new SkinnedAlert(window());
+    sheet->setText(QStringLiteral("An open sheet"));
+    sheet->addButtonWithTitle(QStringLiteral("Ok"));
+    sheet->beginSheet(window(), {});
+    peer = &device("Bench iPad", "ipad-1");
+    ASSERT_TRUE(waitUntil([&] { return answer.has_value(); }));
+    EXPECT_EQ(*answer, ModalResponse::stop);
+    EXPECT_TRUE(server->readIncomingConnections().empty());
+    EXPECT_TRUE(entries(true).empty());
+    sheet->endAlert(ModalResponse::firstButton);
+}
+
 // With QUORLANE_SCREENSHOT_DIR set, the window with a waiting device and its open popover is written there.
 TEST_F(RemoteStatus, AScreenshotOfAWaitingDevice)
 {
