@@ -254,6 +254,7 @@ public:
         // Ready for the next request, with the time a peer has to send it.
         m_answered = false;
         m_handled = false;
+        m_awaitsRequest = true;
         m_reader = HTTPHandlerSecret::reader(m_state->context.remoteServers);
         m_requestTimer.expires_after(WebServerNetwork::requestTimeout);
         m_requestTimer.async_wait([self = shared_from_this()](const boost::system::error_code& error) {
@@ -269,6 +270,8 @@ public:
         std::lock_guard lock(m_lock);
         closeLocked();
     }
+    // No request of the peer is being answered: it is still to send one (or its next one).
+    bool awaitsRequest() const { return m_awaitsRequest; }
 
 private:
     // The answers one round gave to connections of this server, written as they are given: the part's thread
@@ -445,6 +448,7 @@ private:
         if (m_closed)
             return;
         m_closed = true;
+        m_awaitsRequest = false;
         m_requestTimer.cancel();
         m_heldTimer.cancel();
         boost::system::error_code ignored;
@@ -519,6 +523,7 @@ private:
     void handleRequest(const RequestReader::Result& result, bool peerEnded)
     {
         m_handled = true;
+        m_awaitsRequest = false;
         {
             std::lock_guard lock(m_lock);
             m_requestTimer.cancel();
@@ -543,12 +548,36 @@ private:
     QByteArray m_early;
     bool m_earlyOverflow = false;
     bool m_handled = false;
+    // `m_handled` for other threads: the acceptor reads it to make room.
+    std::atomic<bool> m_awaitsRequest { true };
     bool m_answered = false;
     // The answer given leaves the connection open for the next request.
     bool m_keepAlive = false;
     bool m_peerEnded = false;
     bool m_closed = false;
 };
+
+// At the bound the oldest connection still to send its request is closed for the new one: peers that open
+// connections and never finish a request must not keep the devices' players out. False when every connection is
+// busy with an answer.
+bool makeRoom(WebServerNetwork::State& state)
+{
+    std::shared_ptr<Connection> oldest;
+    {
+        std::lock_guard lock(state.connectionsLock);
+        for (const auto& weak : state.connections) {
+            auto connection = weak.lock();
+            if (connection && connection->awaitsRequest()) {
+                oldest = std::move(connection);
+                break;
+            }
+        }
+    }
+    if (!oldest)
+        return false;
+    oldest->close();
+    return true;
+}
 
 void accept(const std::shared_ptr<WebServerNetwork::State>& state)
 {
@@ -557,8 +586,8 @@ void accept(const std::shared_ptr<WebServerNetwork::State>& state)
             if (error == asio::error::operation_aborted || state->stopped)
                 return;
             if (!error) {
-                if (state->connectionCount >= WebServerNetwork::maximumConnections) {
-                    // Over the bound: the peer gets a closed connection, not our memory.
+                if (state->connectionCount >= WebServerNetwork::maximumConnections && !makeRoom(*state)) {
+                    // Over the bound with every connection busy: the peer gets a closed connection, not our memory.
                     boost::system::error_code ignored;
                     socket.close(ignored);
                 } else {

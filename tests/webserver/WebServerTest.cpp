@@ -141,7 +141,8 @@ TEST(WebServerAdmission, bodiesAndHeadsAreBoundedAndChunksJoined)
     EXPECT_EQ(exchange(fixture.port, bigHead).status, 431);
     EXPECT_EQ(exchange(fixture.port, "NOT HTTP AT ALL\r\n\r\n").status, 400);
 
-    // Connections over the bound are closed at once; the ones within it stay until they are answered.
+    // At the bound the oldest connection that has not sent its request makes room for a new one, so that peers
+    // that never finish a request cannot keep a device out.
     std::vector<std::unique_ptr<QTcpSocket>> idle;
     for (std::size_t index = 0; index < WebServerNetwork::maximumConnections; ++index) {
         idle.push_back(std::make_unique<QTcpSocket>());
@@ -149,14 +150,17 @@ TEST(WebServerAdmission, bodiesAndHeadsAreBoundedAndChunksJoined)
         ASSERT_TRUE(idle.back()->waitForConnected(scaledMs(10000)));
     }
     ASSERT_TRUE(waitUntil([&] { return fixture.server->connectionCount() == WebServerNetwork::maximumConnections; }));
-    QTcpSocket over;
-    over.connectToHost(QHostAddress::LocalHost, fixture.port);
-    over.write(post(secretField, pingBody));
-    EXPECT_TRUE(waitUntil([&] {
-        over.waitForReadyRead(20);
-        return over.state() == QAbstractSocket::UnconnectedState;
-    }));
-    EXPECT_TRUE(over.readAll().isEmpty());
+    for (auto& socket : idle)
+        socket->write("GET /x HTTP/1.1\r\nHost: x\r\n");
+    EXPECT_EQ(exchange(fixture.port, post(secretField, pingBody)).status, 200);
+    const auto closed = [&] {
+        return std::count_if(idle.begin(), idle.end(), [](const auto& socket) {
+            socket->waitForReadyRead(1);
+            return socket->state() == QAbstractSocket::UnconnectedState;
+        });
+    };
+    EXPECT_TRUE(waitUntil([&] { return closed() == 1; }));
+    EXPECT_EQ(idle.front()->state(), QAbstractSocket::UnconnectedState);
     idle.clear();
     ASSERT_TRUE(waitUntil([&] { return fixture.server->connectionCount() == 0; }));
     EXPECT_EQ(exchange(fixture.port, post(secretField, pingBody)).status, 200);
