@@ -29,6 +29,7 @@
 #include "services/Logging.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
+#include "services/TrashFiles.h"
 #include "widgets/WindowHelpers.h"
 
 #include <QApplication>
@@ -342,7 +343,7 @@ Expected<std::shared_ptr<Document>> QorlDocumentController::createStandalonePlay
                     || target.startsWith(openPath + QLatin1Char('/'))))
                 return Error(DocumentFailure(DocumentError::UnableToSaveBecauseFileExists));
         }
-        if (!QFile::moveToTrash(target)) {
+        if (!moveToTrash(target)) {
             logInternal(QStringLiteral("Could not move ") + target + QStringLiteral(" to the Trash; it stays"),
                 QStringLiteral("newStandalonePlaylist(_:)"));
             return Error(DocumentFailure(DocumentError::UnableToSaveBecauseFileExists));
@@ -753,7 +754,7 @@ Expected<std::shared_ptr<Document>> QorlDocumentController::duplicateDocumentTo(
         return Error(DocumentFailure(DocumentError::CanNotCreateFile));
     }
     if (targetInfo.exists() || targetInfo.isSymLink()) {
-        if (!QFile::moveToTrash(target)) {
+        if (!moveToTrash(target)) {
             logInternal(QStringLiteral("Could not move ") + target + QStringLiteral(" to the Trash; it stays"),
                 QStringLiteral("duplicateDocument(withContentsOf:copying:displayName:)"));
             QFileInfo(partial).isDir() ? void(QDir(partial).removeRecursively()) : void(QFile::remove(partial));

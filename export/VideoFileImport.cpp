@@ -9,6 +9,7 @@
 #include "services/PackageFiles.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
+#include "services/TrashFiles.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -45,7 +46,7 @@ std::optional<DocumentFailure> moveInto(const QString& source, const QString& de
     if (auto error = copyInto(source, destination))
         return error;
     if (QFileInfo(source).canonicalFilePath() != QFileInfo(destination).canonicalFilePath()
-        && !QFile::moveToTrash(source))
+        && !moveToTrash(source))
         logInternal(QStringLiteral("VideoFileImport"),
             QStringLiteral("The original of a moved video stays in place: ") + source);
     return std::nullopt;

@@ -6,6 +6,7 @@
 #include "services/ImageExtensions.h"
 #include "services/Logging.h"
 #include "services/PackageFiles.h"
+#include "services/TrashFiles.h"
 #include "services/VariantExtensions.h"
 
 #include <QDir>
@@ -58,7 +59,7 @@ void moveToTrashOrKeep(const QString& path)
 {
     if (!QFileInfo::exists(path))
         return;
-    if (!QFile::moveToTrash(path))
+    if (!moveToTrash(path))
         logInternal(QStringLiteral("PlaylistHighlight"), QStringLiteral("Could not move to the Trash: ") + path);
 }
 } // namespace

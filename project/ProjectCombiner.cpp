@@ -14,6 +14,7 @@
 #include "project/ProjectDocument.h"
 #include "services/Functions.h"
 #include "services/Logging.h"
+#include "services/TrashFiles.h"
 #include "timeline/TimelineJsonFile.h"
 #include "video/Angle.h"
 #include "video/AngleVideo.h"
@@ -471,7 +472,7 @@ void ProjectCombiner::placeAndFinish(MultiProjectLoader::Outcome readBack)
         for (const Source& source : m_sources) {
             if (DocumentController::shared().documentForUrl(source.path))
                 continue;
-            if (!QFile::moveToTrash(source.path))
+            if (!moveToTrash(source.path))
                 logInternal(QStringLiteral("CombineProjectsWindowController"),
                     QStringLiteral("Can't remove project at ") + source.path);
         }

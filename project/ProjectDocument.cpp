@@ -510,7 +510,7 @@ void ProjectDocument::cleanup()
 void ProjectDocument::deleteFileAndClose()
 {
     const QString package = fileUrl();
-    if (!package.isEmpty() && QFileInfo::exists(package) && !QFile::moveToTrash(package))
+    if (!package.isEmpty() && QFileInfo::exists(package) && !moveToTrash(package))
         logLine(QStringLiteral("Issue moving the package to the trash; it stays: %1").arg(package),
             QStringLiteral("deleteFileAndClose()"));
     runOnMain([document = QPointer<ProjectDocument>(this)] {

@@ -6,6 +6,7 @@
 #include "playlist/Playlist.h"
 #include "services/Logging.h"
 #include "services/PackageFiles.h"
+#include "services/TrashFiles.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -233,7 +234,7 @@ std::optional<Error> ProjectPackageWriter::writeCopy(
         return abandon(error);
     }
     syncFolder(QFileInfo(target).absolutePath());
-    if (!replaced.isEmpty() && !QFile::moveToTrash(replaced))
+    if (!replaced.isEmpty() && !moveToTrash(replaced))
         logInternal(QStringLiteral("ProjectPackageWriter"),
             QStringLiteral("The replaced item could not be moved to the Trash; it stays at %1").arg(replaced));
     return std::nullopt;

@@ -11,6 +11,7 @@
 #include "services/Functions.h"
 #include "services/Logging.h"
 #include "services/PackageFiles.h"
+#include "services/TrashFiles.h"
 #include "timeline/GlobalMarker.h"
 #include "timeline/Highlight.h"
 #include "timeline/Row.h"
@@ -451,7 +452,7 @@ void TimelineFiles::removeTimeline(ProjectDocument& project, bool confirmed, con
     bool removed = false;
     if (!path.isEmpty() && file.isFile() && !packagePath.isEmpty()
         && QFileInfo(file.canonicalFilePath()).absolutePath() == packagePath) {
-        removed = QFile::moveToTrash(path);
+        removed = moveToTrash(path);
         if (!removed)
             logInternal(QStringLiteral("TimelineFiles"),
                 QStringLiteral("removeTimeline(confirmed:name:) :: the Trash did not take %1; the file stays")

@@ -1,6 +1,7 @@
 #include "services/StillFrameFiles.h"
 
 #include "services/Logging.h"
+#include "services/TrashFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,7 +29,7 @@ void trashStillFrame(const QUrl& url, const QString& canonicalFolder)
     }
     // Without the data folder, Qt would make its trash folders in the current directory.
     QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
-    if (!QFile::moveToTrash(canonicalPath))
+    if (!moveToTrash(canonicalPath))
         logInternal(QStringLiteral("Could not move still frame file to the Trash: ") + canonicalPath,
             QStringLiteral("removeStillFrameFiles"));
 }

@@ -19,6 +19,9 @@ bool moveToTrash(const QString& path, QString* trashedPath)
 {
     if (trashRefusedForTesting)
         return false;
+    // Without the data folder (a new account's home has none), Qt makes its trash folders "files" and "info" in
+    // the current directory: the file would land there, beside the user's own, and never in the Trash.
+    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
     return QFile::moveToTrash(path, trashedPath);
 }
 
@@ -37,8 +40,6 @@ bool moveToTrashInside(const QString& path, const QString& folder, const QString
         logInternal(category, QStringLiteral("File outside its folder left in place: ") + canonicalPath);
         return false;
     }
-    // Without the data folder, Qt would make its trash folders in the current directory.
-    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
     if (!moveToTrash(canonicalPath, trashedPath)) {
         logInternal(category, QStringLiteral("Could not move the file to the Trash; it stays: ") + canonicalPath);
         return false;

@@ -9,7 +9,8 @@
 bool moveToTrashInside(
     const QString& path, const QString& folder, const QString& category, QString* trashedPath = nullptr);
 
-// The desktop Trash's move of one file or folder (QFile::moveToTrash): false when the Trash refuses it, as where
-// the file's folder has no Trash. Tests make it refuse every file with refuseTrashForTesting.
+// The desktop Trash's move of one file or folder (QFile::moveToTrash, with the data folder the Trash lies in made
+// first): false when the Trash refuses it, as where the file's folder has no Trash. Every move to the Trash goes
+// through here. Tests make it refuse every file with refuseTrashForTesting.
 bool moveToTrash(const QString& path, QString* trashedPath = nullptr);
 void refuseTrashForTesting(bool refuse);

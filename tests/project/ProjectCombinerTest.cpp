@@ -203,6 +203,30 @@ TEST_F(ProjectCombinerTest, originalsGoToTheTrashExceptOneThatIsOpen)
         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Trash/files/closed.Qorlproject"));
 }
 
+// A home without its data folder yet (a new account's) still gets its Trash there: the original never lands in
+// "files" and "info" folders of the current directory.
+TEST_F(ProjectCombinerTest, anOriginalGoesToTheTrashOfAHomeWithoutADataFolder)
+{
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    const QString kept = data + ".kept";
+    ASSERT_TRUE(!QFileInfo::exists(data) || QDir().rename(data, kept));
+    const QString working = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder.path()));
+    combinetest::writeSource(path("first.Qorlproject"), { { "Main" } });
+    combinetest::writeSource(path("second.Qorlproject"), { { "Main" } });
+    const auto run = combinetest::combine(
+        { { path("first.Qorlproject"), std::nullopt }, { path("second.Qorlproject"), std::nullopt } },
+        path("both.Qorlproject"), true);
+    const bool trashed = QFileInfo(data + "/Trash/files/first.Qorlproject").isDir();
+    QDir::setCurrent(working);
+    QDir(data).removeRecursively();
+    if (QFileInfo::exists(kept))
+        QDir().rename(kept, data);
+    ASSERT_TRUE(run.outcome.made) << run.outcome.error.value_or("").toStdString();
+    EXPECT_TRUE(trashed);
+    EXPECT_EQ(combineFolderEntries(folder.path()), QStringList { "both.Qorlproject" });
+}
+
 // A copy is the source's bytes: it keeps what the source's check found (passed, or the issues that ask for a
 // conversion) and is not checked again during the combine; a video never checked stays unchecked until the combined
 // project opens.
