@@ -26,6 +26,7 @@ constexpr int partTimescale = 600000;
 struct AnglesExporter::Part {
     QString path;
     double offset = 0;
+    double length = 0; // of the cut asked for
     std::weak_ptr<VideoExporter> exporter;
     std::shared_ptr<Angle> angle;
     std::shared_ptr<Angles> angles;
@@ -87,6 +88,7 @@ int AnglesExporter::exportHighlightParts(
             auto part = std::make_shared<Part>();
             part->path = path;
             part->offset = offset;
+            part->length = to - from;
             part->exporter = exporter;
             part->angle = angle;
             part->angles = angles;
@@ -124,7 +126,14 @@ void AnglesExporter::partReported(
     part->ended = true;
     VideoExporter::ErrorPointer reported = error;
     if (!error) {
-        if (auto video = AngleVideo::open(part->path, part->offset, 0, 0, true)) {
+        // A copy starts at the key frame before the item's start and may run a few pictures past its end: the
+        // part's video is trimmed to the cut asked for, so that the item starts and ends where it was tagged and
+        // its drawings and events keep their moments.
+        const auto exporter = part->exporter.lock();
+        const auto& session = exporter ? exporter->exportSession() : nullptr;
+        const double leadIn = session ? session->keyFrameLeadIn() : 0;
+        if (auto video = AngleVideo::open(part->path, part->offset, leadIn, 0, true)) {
+            video->trimEnd = std::max(0.0, video->originalDuration - video->trimStart - part->length);
             video->startVideoCheck();
             video->detectFieldColorsIfNeeded();
             part->angle->addVideo(video);

@@ -459,6 +459,7 @@ std::optional<MediaError> ExportSession::remux()
     bool hasTimecode = false;
     MediaTime leadIns;
     const std::vector<Track> tracks = withKeyFrameLeadIns(m_tracks, leadIns, inputs);
+    m_keyFrameLeadIn.store(leadIns.seconds());
     for (const Track& track : tracks) {
         if (track.kind == MediaTrack::Kind::Timecode) {
             hasTimecode = true;

@@ -82,6 +82,9 @@ public:
     Status status() const { return m_status.load(); }
     // 0 to 1.
     float progress() const { return m_progress.load(); }
+    // Seconds by which a copy's file starts before what it was asked for: the key-frame lead-ins of its segments,
+    // summed. Zero for a re-encode and before the copy begins.
+    double keyFrameLeadIn() const { return m_keyFrameLeadIn.load(); }
     std::optional<MediaError> error() const;
 
     // The picture size the preset writes for a render size: fitted inside the preset's size, never enlarged, even
@@ -121,6 +124,7 @@ private:
 
     std::atomic<Status> m_status { Status::Unknown };
     std::atomic<float> m_progress { 0 };
+    std::atomic<double> m_keyFrameLeadIn { 0 };
     std::atomic<bool> m_cancelled { false };
     std::atomic<bool> m_started { false };
     mutable std::mutex m_errorMutex;

@@ -624,9 +624,11 @@ TEST_F(ToolPaneMenus, aStandalonePackageHoldsTheItemsWithTheirFootageAndCancelli
         EXPECT_EQ(read[index]->name(), original->name());
         EXPECT_EQ(read[index]->comment(), original->comment());
         EXPECT_DOUBLE_EQ(read[index]->start(), original->start());
-        // A pass-through part begins at the key frame before the item: the item ends where its footage does.
-        EXPECT_GE(read[index]->end(), original->end() - 1e-6);
+        // A pass-through part begins at the key frame before the item (a second apart here, the items 0.2 s to
+        // 0.8 s after one) and may end a few pictures late: its video is trimmed to the item, which still starts
+        // and ends where it was tagged, so that its drawings keep their moments.
         if (original->type == PlaylistHighlightItemType::Highlight) {
+            EXPECT_NEAR(read[index]->end(), original->end(), 0.05) << index;
             ASSERT_TRUE(read[index]->standaloneAngles) << index;
             ASSERT_EQ(read[index]->standaloneAngles->items.size(), 1u);
             EXPECT_EQ(read[index]->standaloneAngles->items.front()->videos().size(), 1u);
@@ -648,7 +650,7 @@ TEST_F(ToolPaneMenus, aStandalonePackageHoldsTheItemsWithTheirFootageAndCancelli
         // A header has no times (JSON holds no infinity).
         if (clip) {
             EXPECT_DOUBLE_EQ(item.value("start").toDouble(), original->start()) << index;
-            EXPECT_GE(item.value("end").toDouble(), original->end() - 1e-6) << index;
+            EXPECT_NEAR(item.value("end").toDouble(), original->end(), 0.05) << index;
         }
         const QJsonArray frames = item.value("stillFrames").toArray();
         if (original != held) {
