@@ -986,6 +986,8 @@ namespace {
 constexpr qsizetype maximumNameLength = 1024;
 constexpr qsizetype maximumCommentLength = 100000;
 constexpr std::size_t maximumEventCount = 10000;
+// Far beyond any match or combined project (about 11 days); a peer's times past it are no video's.
+constexpr double maximumSeconds = 1e6;
 
 // Why a received highlight cannot enter the model, or nothing when it can.
 std::optional<QString> invalidReason(const RemoteHighlight& received)
@@ -994,6 +996,8 @@ std::optional<QString> invalidReason(const RemoteHighlight& received)
         return QStringLiteral("time is not finite");
     if (received.start > received.end)
         return QStringLiteral("start lies after end");
+    if (std::fabs(received.start) > maximumSeconds || std::fabs(received.end) > maximumSeconds)
+        return QStringLiteral("time out of range");
     if (received.name.size() > maximumNameLength)
         return QStringLiteral("row name too long");
     if (received.comment && received.comment->size() > maximumCommentLength)
@@ -1003,8 +1007,8 @@ std::optional<QString> invalidReason(const RemoteHighlight& received)
     for (const auto& event : received.events) {
         if (event.name.size() > maximumNameLength)
             return QStringLiteral("event name too long");
-        if (event.time && !std::isfinite(*event.time))
-            return QStringLiteral("event time is not finite");
+        if (event.time && (!std::isfinite(*event.time) || std::fabs(*event.time) > maximumSeconds))
+            return QStringLiteral("event time is not finite or out of range");
     }
     return std::nullopt;
 }

@@ -85,6 +85,9 @@ TEST_F(RemoteHighlights, InvalidRecordsAreDroppedBeforeTheyReachTheModel)
         received("Shot", nan, 2),
         received("Shot", 1, inf),
         received("Shot", 9, 2), // start after end
+        received("Shot", -1e300, 1e300), // finite, but no video's times
+        received("Shot", 1, 2e6),
+        received("Shot", 1, 2, { { "Goal", -1e300 } }),
         received(QString(5000, 'n'), 1, 2),
         longComment,
         received("Shot", 1, 2, std::vector<RemoteEvent>(20000, RemoteEvent { "e", std::nullopt })),
