@@ -140,12 +140,16 @@ TEST_F(CrashReport, AKilledRunIsReportedAtTheNextLaunch)
 
 TEST_F(CrashReport, TheFormSendsTheOldestInternalLinesAndPurgesTheEarlierRuns)
 {
-    // The log starts empty, whatever the program's earlier tests logged (its shard's cases differ by run). Their
-    // last lines may still wait on the store's thread, and one written after the purges would stay as an earlier
-    // run's: they are written first.
-    std::atomic<bool> written = false;
-    CoreDataController::performInBackgroundOnShared([&written](CoreDataController&) { written = true; });
-    ASSERT_TRUE(waitUntil([&] { return written.load(); }));
+    // Lines logged in the background wait on the store's thread; one dated before a purge but written after it
+    // would stay as if from an earlier run. In the application the form's start is the run's, so no line of this
+    // process is dated before it; here the program logged before, and such lines are written before each purge.
+    const auto writeQueuedLines = [] {
+        std::atomic<bool> written = false;
+        CoreDataController::performInBackgroundOnShared([&written](CoreDataController&) { written = true; });
+        return waitUntil([&] { return written.load(); });
+    };
+    // The log starts empty, whatever the program's earlier tests logged (its shard's cases differ by run).
+    ASSERT_TRUE(writeQueuedLines());
     QorlLogging::purge(QDateTime::currentDateTime().addYears(1));
     const QDateTime earlier = QDateTime::currentDateTime().addSecs(-600);
     for (int index = 0; index < 150; ++index)
@@ -160,6 +164,7 @@ TEST_F(CrashReport, TheFormSendsTheOldestInternalLinesAndPurgesTheEarlierRuns)
     CrashHandlerViewController form;
     form.resources = { crash, temporary.filePath("Quorlane-gone.crash") };
     form.startDate = QDateTime::currentDateTime();
+    ASSERT_TRUE(writeQueuedLines());
     const QJsonArray attachments = CrashHandlerViewController::reportAttachments(form.resources);
     ASSERT_EQ(attachments.size(), 4);
     EXPECT_EQ(attachments[0]["content"], "Signal: 6\n");
