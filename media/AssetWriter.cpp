@@ -359,7 +359,7 @@ bool AssetWriter::startWriting()
     av_opt_set_int(video->priv_data, "forced-idr", 1, 0);
     if (globalHeader)
         video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    int opened = openExportVideoEncoder(video, encoder);
+    int opened = avcodec_open2(video, encoder, nullptr);
     if (opened < 0) {
         fail(*exportFailure(MediaErrorCode::EncoderNotFound, QString(), opened));
         return false;

@@ -1,7 +1,6 @@
 #include "media/ExportOutput.h"
 
 #include "media/FormatContext.h"
-#include "platform/FreshLargeBlocks.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -28,12 +27,6 @@ void quietExportEncoders()
         if (av_log_get_level() > AV_LOG_WARNING)
             av_log_set_level(AV_LOG_WARNING);
     });
-}
-
-int openExportVideoEncoder(AVCodecContext* context, const AVCodec* codec)
-{
-    mapLargeBlocksFresh();
-    return avcodec_open2(context, codec, nullptr);
 }
 
 std::optional<MediaError> exportFailure(MediaErrorCode code, const QString& path, int result)

@@ -10,7 +10,6 @@
 #include <utility>
 #include <vector>
 
-struct AVCodec;
 struct AVCodecContext;
 struct AVFormatContext;
 struct AVFrame;
@@ -32,9 +31,6 @@ struct ExportOutput {
 
 // Keeps the encoders' statistics out of the log.
 void quietExportEncoders();
-// Opens a video encoder as avcodec_open2 does, with its large buffers on fresh memory: on huge pages where the
-// encoder asks for them, as the first encoder of the process has them, for every later recording and export too.
-int openExportVideoEncoder(AVCodecContext* context, const AVCodec* codec);
 std::optional<MediaError> exportFailure(MediaErrorCode code, const QString& path, int result);
 std::optional<MediaError> openExportOutput(AVFormatContext*& format, const QString& path, bool mpeg4);
 // Opens the file, sets the container's tags and writes its header; `options` go to the muxer.

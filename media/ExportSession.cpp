@@ -620,7 +620,7 @@ std::optional<MediaError> ExportSession::transcode()
             av_opt_set(context->priv_data, "x265-params", "log-level=error", 0);
         if (globalHeader)
             context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        const int opened = openExportVideoEncoder(context, codec);
+        const int opened = avcodec_open2(context, codec, nullptr);
         if (opened < 0)
             return exportFailure(MediaErrorCode::EncoderNotFound, QString(), opened);
         video.stream = avformat_new_stream(output.format, nullptr);
