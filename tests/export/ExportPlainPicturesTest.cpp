@@ -139,7 +139,9 @@ TEST_F(ExportPlainPictures, aSoleAngleStaysInYuvAndIsAtLeastAsCloseToTheSource)
             // Swapped planes, a range left full or a picture out of place fall far below this.
             EXPECT_GT(psnr[false][plane], 32);
             EXPECT_GT(psnr[true][plane], 32);
-            EXPECT_GT(psnr[false][plane], psnr[true][plane] - 0.3)
+            // The encoder's threads follow the machine's cores, and its choices move a plane's difference between
+            // the two exports by up to about 0.6 dB (seen from one core to twelve).
+            EXPECT_GT(psnr[false][plane], psnr[true][plane] - 1.0)
                 << "plain " << psnr[false][plane] << " dB, through 32 bits " << psnr[true][plane] << " dB";
         }
     }
