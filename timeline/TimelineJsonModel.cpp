@@ -6,6 +6,7 @@
 #include "timeline/Row.h"
 #include "timeline/TimelineJsonFields.h"
 #include "timeline/TimelineJsonScan.h"
+#include "timeline/TimelineOrderings.h"
 #include "video/AngleLayouts.h"
 
 #include <QJsonArray>
