@@ -7,6 +7,7 @@
 #include "services/Appearance.h"
 
 #include <QElapsedTimer>
+#include <QMouseEvent>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QLocale>
@@ -21,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 // Where a topic's heading comes to rest in the view: a little below its top edge.
@@ -77,6 +79,9 @@ HelpMainViewController::HelpMainViewController(QWidget* parent)
     m_resultsPane->hide();
     layout->addWidget(m_splitView);
     m_overlay = new HelpMatchOverlay(m_pdfView);
+    // The pointer shows a hand over links.
+    m_pdfView->viewport()->setMouseTracking(true);
+    m_pdfView->viewport()->installEventFilter(this);
 
     connect(m_previous, &QPushButton::clicked, this, &HelpMainViewController::goToPrevious);
     connect(m_next, &QPushButton::clicked, this, &HelpMainViewController::goToNext);
@@ -86,15 +91,80 @@ HelpMainViewController::HelpMainViewController(QWidget* parent)
     });
 }
 
-void HelpMainViewController::loadManual(QPdfDocument* document)
+void HelpMainViewController::loadManual(QPdfDocument* document, HelpLinks links)
 {
     m_document = document;
+    m_links = std::move(links);
     m_pdfView->setDocument(document);
     if (m_menu) {
         m_menu->setDocument(document);
         connect(m_menu, &HelpMenuViewController::topicSelected, this, &HelpMainViewController::goToPage,
             Qt::UniqueConnection);
     }
+}
+
+std::optional<HelpLinks::Link> HelpMainViewController::linkAt(QPoint viewportPoint) const
+{
+    if (!m_document || m_links.links().empty())
+        return std::nullopt;
+    for (const auto& [page, rect] : m_overlay->pageRects()) {
+        if (!rect.contains(viewportPoint))
+            continue;
+        const QSizeF points = m_document->pagePointSize(page);
+        if (rect.width() <= 0 || rect.height() <= 0)
+            return std::nullopt;
+        const QPointF onPage((viewportPoint.x() - rect.left()) * points.width() / rect.width(),
+            (viewportPoint.y() - rect.top()) * points.height() / rect.height());
+        return m_links.at(page, onPage);
+    }
+    return std::nullopt;
+}
+
+void HelpMainViewController::followLink(const HelpLinks::Link& link)
+{
+    // The topic that starts there, chosen in the outline as a click on it would; its place when it has none.
+    const QModelIndex topic = outlineItemFor(link.targetPage, link.targetTop + 1);
+    if (m_menu && topic.isValid()) {
+        m_menu->selectTopic(topic, true);
+        return;
+    }
+    goToPage(link.targetPage, QPointF(0, link.targetTop));
+}
+
+bool HelpMainViewController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_pdfView->viewport())
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseMove: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (linkAt(mouse->position().toPoint()))
+            m_pdfView->viewport()->setCursor(Qt::PointingHandCursor);
+        else
+            m_pdfView->viewport()->unsetCursor();
+        break;
+    }
+    case QEvent::MouseButtonPress: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        m_pressedLink = mouse->button() == Qt::LeftButton ? linkAt(mouse->position().toPoint()) : std::nullopt;
+        break;
+    }
+    case QEvent::MouseButtonRelease: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const std::optional<HelpLinks::Link> pressed = std::exchange(m_pressedLink, std::nullopt);
+        if (mouse->button() != Qt::LeftButton || !pressed)
+            break;
+        const std::optional<HelpLinks::Link> released = linkAt(mouse->position().toPoint());
+        if (released && released->page == pressed->page && released->bounds == pressed->bounds) {
+            followLink(*released);
+            return true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 int HelpMainViewController::currentPage() const

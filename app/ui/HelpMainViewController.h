@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ui/HelpLinks.h"
+
 #include <QColor>
 #include <QModelIndex>
 #include <QPointF>
@@ -42,8 +44,8 @@ public:
     void setMenuViewController(HelpMenuViewController* menu) { m_menu = menu; }
     HelpMenuViewController* menuViewController() const { return m_menu; }
 
-    // Shows the manual; set once, before the window is shown.
-    void loadManual(QPdfDocument* document);
+    // Shows the manual with its links; set once, before the window is shown.
+    void loadManual(QPdfDocument* document, HelpLinks links = {});
     QPdfDocument* pdfDocument() const { return m_document; }
     QPdfView* pdfView() const { return m_pdfView; }
     QListWidget* searchResults() const { return m_searchResults; }
@@ -72,6 +74,12 @@ public:
     // The last topic, in the manual's order, that starts before `top` of `page` (in the page's points).
     QModelIndex outlineItemFor(int page, qreal top) const;
 
+    // The link from one topic to another under a point of the manual's view (in viewport pixels), if any; a click
+    // on it shows its topic.
+    std::optional<HelpLinks::Link> linkAt(QPoint viewportPoint) const;
+    const HelpLinks& links() const { return m_links; }
+    void followLink(const HelpLinks::Link& link);
+
     // The page the manual shows now.
     int currentPage() const;
     void goToPage(int page, QPointF location, qreal zoom = 0);
@@ -81,6 +89,9 @@ public:
 
 signals:
     void findEnded();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void searchResultSelected(int row);
@@ -97,6 +108,9 @@ private:
     std::vector<SearchResult> m_instances;
     int m_currentSearchResultIndex = -1;
     HelpMatchOverlay* m_overlay = nullptr;
+    HelpLinks m_links;
+    // The link a press went down on: the release over the same link follows it.
+    std::optional<HelpLinks::Link> m_pressedLink;
     QString m_findText;
     // The next page to search, -1 while no search runs.
     int m_findPage = -1;

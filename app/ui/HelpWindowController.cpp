@@ -172,13 +172,16 @@ HelpWindowController* HelpWindowController::show(HelpType type)
     if (!code.isEmpty() && code != QLatin1String("C"))
         language = code;
     std::unique_ptr<QPdfDocument> manual = loadHelpPDF(type, language);
-    if (!manual)
-        manual = loadHelpPDF(type, QStringLiteral("en"));
+    if (!manual) {
+        language = QStringLiteral("en");
+        manual = loadHelpPDF(type, language);
+    }
     if (manual) {
         // Owned by the window, and so freed after the views that show it.
         controller->m_document = manual.release();
         controller->m_document->setParent(controller->window());
-        controller->m_main->loadManual(controller->m_document);
+        const std::optional<QString> path = helpPDFPath(type, *language);
+        controller->m_main->loadManual(controller->m_document, path ? HelpLinks::forManual(*path) : HelpLinks());
         return controller;
     }
     QPointer<HelpWindowController> guard(controller);

@@ -1,6 +1,7 @@
 // Lays out the user's guide (docs/guide/*.md, in the order of their file names) as one PDF, each page of the
 // guide starting a new sheet, with its pictures fitted to the text width. Qt writes no outline, so the headings'
-// places go to a JSON file for add-guide-outline.
+// places go to a JSON file for add-guide-outline, and so do the links from one page of the guide to another, which
+// Qt writes as addresses of the Markdown files.
 //
 //     quorlane-guide-pdf GUIDE-FOLDER OUT.pdf OUT-OUTLINE.json [TITLE]
 
@@ -16,6 +17,7 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -60,9 +62,8 @@ void fitImages(QTextDocument& document, const QDir& guide, qreal textWidth)
 }
 
 // The pages as one Markdown text, or an empty text after telling why. Each page opens with its one top heading.
-QString readGuide(const QDir& guide)
+QString readGuide(const QDir& guide, const QStringList& pages)
 {
-    const QStringList pages = guide.entryList({ QStringLiteral("*.md") }, QDir::Files, QDir::Name);
     if (pages.isEmpty()) {
         fail(QStringLiteral("no pages in ") + guide.path());
         return {};
@@ -84,6 +85,56 @@ QString readGuide(const QDir& guide)
     return markdown;
 }
 
+// A link's target as a page of the guide: its index among the pages, or -1 for any other address.
+int linkedPage(const QString& href, const QStringList& pages)
+{
+    if (href.contains(QLatin1String("://")) || href.startsWith(QLatin1String("mailto:")))
+        return -1;
+    return int(pages.indexOf(href.section(QLatin1Char('#'), 0, 0)));
+}
+
+// Where each link to another page landed: one rectangle per line it spans, in PDF points from the top left of its
+// sheet, with the index of the page it leads to.
+QJsonArray pageLinks(const QTextDocument& document, const QStringList& pages, qreal sheetHeight, qreal points)
+{
+    QJsonArray links;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        const QPointF origin = document.documentLayout()->blockBoundingRect(block).topLeft();
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            const QTextCharFormat format = fragment.fragment().charFormat();
+            if (!format.isAnchor())
+                continue;
+            const int target = linkedPage(format.anchorHref(), pages);
+            if (target < 0)
+                continue;
+            const int from = fragment.fragment().position() - block.position();
+            const int to = from + fragment.fragment().length();
+            for (int index = 0; index < layout->lineCount(); ++index) {
+                const QTextLine line = layout->lineAt(index);
+                const int start = std::max(from, line.textStart());
+                const int end = std::min(to, line.textStart() + line.textLength());
+                if (start >= end)
+                    continue;
+                const qreal left = origin.x() + line.cursorToX(start);
+                const qreal right = origin.x() + line.cursorToX(end);
+                const qreal top = origin.y() + line.y();
+                const int sheet = int(top / sheetHeight);
+                QJsonObject link;
+                link.insert(QStringLiteral("page"), sheet);
+                link.insert(QStringLiteral("left"), left * points);
+                link.insert(QStringLiteral("top"), (top - sheet * sheetHeight) * points);
+                link.insert(QStringLiteral("width"), (right - left) * points);
+                link.insert(QStringLiteral("height"), line.height() * points);
+                link.insert(QStringLiteral("target"), target);
+                link.insert(QStringLiteral("href"), format.anchorHref());
+                links.append(link);
+            }
+        }
+    }
+    return links;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -95,7 +146,8 @@ int main(int argc, char* argv[])
     if (arguments.size() != 4 && arguments.size() != 5)
         return fail(QStringLiteral("usage: quorlane-guide-pdf GUIDE-FOLDER OUT.pdf OUT-OUTLINE.json [TITLE]"));
     const QDir guide(arguments[1]);
-    const QString markdown = readGuide(guide);
+    const QStringList pages = guide.entryList({ QStringLiteral("*.md") }, QDir::Files, QDir::Name);
+    const QString markdown = readGuide(guide, pages);
     if (markdown.isEmpty())
         return 1;
 
@@ -152,6 +204,7 @@ int main(int argc, char* argv[])
     QJsonObject layout;
     layout.insert(QStringLiteral("pageHeight"), pageSize.height() * points);
     layout.insert(QStringLiteral("entries"), outline);
+    layout.insert(QStringLiteral("links"), pageLinks(document, pages, pageSize.height(), points));
     QSaveFile json(arguments[3]);
     if (!json.open(QIODevice::WriteOnly))
         return fail(QStringLiteral("cannot write ") + json.fileName());

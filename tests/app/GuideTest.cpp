@@ -3,6 +3,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/ui/GeneralConditionsViewController.h"
+#include "app/ui/HelpLinks.h"
 #include "app/ui/HelpMainViewController.h"
 #include "app/ui/HelpMatchOverlay.h"
 #include "app/ui/HelpMenuViewController.h"
@@ -29,6 +30,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QListWidget>
@@ -37,8 +41,10 @@
 #include <QMenuBar>
 #include <QPdfBookmarkModel>
 #include <QPdfDocument>
+#include <QPdfPageNavigator>
 #include <QPdfView>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
@@ -388,6 +394,70 @@ TEST_F(GuideProject, TheHelpMenuOpensTheGuide)
             textOfFile(pagesIn(QString::fromLatin1(book.folder)).front()).section(QLatin1Char('\n'), 0, 0).mid(2).trimmed());
         delete opened;
     }
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join(" | ").toStdString();
+}
+
+// A link from one page of the guide to another, clicked in the help window, shows that page's topic: the PDF view
+// follows no link by itself, so the build lists them beside the manual.
+TEST_F(GuideProject, EachLinkBetweenThePagesOfTheHelpShowsItsPage)
+{
+    HelpWindowController* help = HelpWindowController::openApplicationHelp(QString());
+    ASSERT_NE(help, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return help->window()->isVisible(); }));
+    help->window()->resize(1000, 700);
+    HelpMainViewController* main = help->mainViewController();
+    ASSERT_NE(main->pdfDocument(), nullptr);
+    const std::vector<HelpLinks::Link>& links = main->links().links();
+
+    // What each rectangle links to, as the build wrote it, and every page link the guide's text makes.
+    const std::optional<QString> manual = HelpWindowController::helpPDFPath(HelpType::Quorlane, QStringLiteral("en"));
+    ASSERT_TRUE(manual.has_value());
+    QFile table(manual->chopped(4) + QStringLiteral(".links.json"));
+    ASSERT_TRUE(table.open(QIODevice::ReadOnly)) << table.fileName().toStdString();
+    const QJsonArray written = QJsonDocument::fromJson(table.readAll()).object().value("links").toArray();
+    ASSERT_EQ(written.size(), qsizetype(links.size()));
+    QSet<QString> linked;
+    const QRegularExpression pageLink(QStringLiteral(R"((?<!!)\[[^\]]*\]\(([0-9][^)#\s]*\.md)[^)]*\))"));
+    for (const QString& page : guidePages()) {
+        for (const QRegularExpressionMatch& match : pageLink.globalMatch(textOfFile(page)))
+            linked.insert(match.captured(1));
+    }
+    ASSERT_GE(linked.size(), 5);
+    QSet<QString> found;
+    for (const QJsonValue& link : written)
+        found.insert(link.toObject().value("href").toString());
+    EXPECT_EQ(found, linked);
+
+    QPdfView* view = main->pdfView();
+    for (std::size_t index = 0; index < links.size(); ++index) {
+        const HelpLinks::Link& link = links[index];
+        const QString href = written[qsizetype(index)].toObject().value("href").toString();
+        SCOPED_TRACE(href.toStdString() + " on page " + std::to_string(link.page));
+        const QString title = textOfFile(sourceDir() + QStringLiteral("/docs/guide/") + href)
+                                  .section(QLatin1Char('\n'), 0, 0).mid(2).trimmed();
+        // Brought into view, then clicked in its middle as the view shows it.
+        main->matchOverlay()->reveal(link.page, link.bounds, 0.5);
+        QPoint middle;
+        ASSERT_TRUE(waitUntil([&] {
+            const auto rects = main->matchOverlay()->pageRects();
+            const auto page = rects.find(link.page);
+            if (page == rects.end())
+                return false;
+            const QSizeF points = main->pdfDocument()->pagePointSize(link.page);
+            middle = QPoint(int(page->second.left() + link.bounds.center().x() * page->second.width() / points.width()),
+                int(page->second.top() + link.bounds.center().y() * page->second.height() / points.height()));
+            return view->viewport()->rect().contains(middle) && main->linkAt(middle).has_value();
+        }));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, middle);
+        const QModelIndex topic = help->menuViewController()->menuView()->currentIndex();
+        EXPECT_EQ(topic.data(int(QPdfBookmarkModel::Role::Title)).toString().toStdString(), title.toStdString());
+        EXPECT_FALSE(topic.parent().isValid()) << "not the page's own topic";
+        EXPECT_TRUE(waitUntil([&] { return main->currentPage() == link.targetPage; })) << main->currentPage();
+    }
+    // Beside a link the click does nothing.
+    const QModelIndex before = help->menuViewController()->menuView()->currentIndex();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_EQ(help->menuViewController()->menuView()->currentIndex(), before);
     EXPECT_TRUE(alerts.isEmpty()) << alerts.join(" | ").toStdString();
 }
 

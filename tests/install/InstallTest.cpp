@@ -119,7 +119,8 @@ TEST_F(Installed, PackageHoldsTheApplicationItsResourcesAndDesktopFiles)
     const ProcessRun listed = run(QStringLiteral("dpkg-deb"), { QStringLiteral("-c"), deb });
     ASSERT_EQ(listed.exitCode, 0);
     QStringList expected { "bin/Quorlane", "bin/quorlane-thumbnailer", "share/quorlane/black.mov",
-        "share/quorlane/silent.mp3", "share/quorlane/Quorlane Help en.pdf", "share/quorlane/com.quorlane.Quorlane.svg",
+        "share/quorlane/silent.mp3", "share/quorlane/Quorlane Help en.pdf",
+        "share/quorlane/Quorlane Help en.links.json", "share/quorlane/com.quorlane.Quorlane.svg",
         "share/doc/quorlane/copyright", "share/applications/com.quorlane.Quorlane.desktop",
         "share/metainfo/com.quorlane.Quorlane.metainfo.xml", "share/mime/packages/quorlane-mime.xml",
         "share/thumbnailers/quorlane.thumbnailer", "share/icons/hicolor/scalable/apps/com.quorlane.Quorlane.svg",
