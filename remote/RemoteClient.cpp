@@ -218,10 +218,8 @@ void RemoteClient::processFutureActions(std::optional<qint64> from)
 {
     if (m_busy)
         return;
-    std::optional<qint64> next = from;
+    qint64 wanted = from.value_or(m_version + 1);
     while (true) {
-        const qint64 wanted = next.value_or(m_version + 1);
-        next.reset();
         const auto found = m_futureActions.find(wanted);
         if (found == m_futureActions.end())
             break;
@@ -233,6 +231,8 @@ void RemoteClient::processFutureActions(std::optional<qint64> from)
         m_busy = true;
         handleAction(action, data);
         m_busy = false;
+        // The action may have moved the version on (a snapshot does).
+        wanted = m_version + 1;
     }
     if (m_futureActions.empty()) {
         m_gapSinceMs.reset();
