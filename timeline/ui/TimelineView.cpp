@@ -326,6 +326,7 @@ EventLocationList TimelineView::hitsAt(const QPointF& point)
 
 void TimelineView::releaseModel()
 {
+    closePopover();
     m_rowIndex.follow(nullptr);
     m_eventLocations.clear();
     m_editHighlight.reset();
@@ -729,7 +730,11 @@ bool TimelineView::event(QEvent* event)
             return true;
         }
     }
-    return QWidget::event(event);
+    const bool handled = QWidget::event(event);
+    // The entries under the pointer are now those of the model as it is.
+    if (event->type() == QEvent::Paint && m_popoverNeedsCheck)
+        refreshPopover();
+    return handled;
 }
 
 void TimelineView::updateCursor(Qt::KeyboardModifiers modifiers)

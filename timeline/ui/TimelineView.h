@@ -139,6 +139,9 @@ public:
     // What resting at `point` shows (empty for nothing), and whether it carries the drawings badge.
     QString hoverText(const QPointF& point, Qt::KeyboardModifiers modifiers, bool* badge = nullptr);
     void closePopover();
+    // The model changed: once the canvas is painted again, the popover shown tells what now lies where it was
+    // asked for, and closes when nothing does (what it told of was removed).
+    void recheckPopover();
     // The tooltip over a row's empty space: the gestures that draw and resize highlights.
     static QString rowGestureHint();
 
@@ -236,10 +239,15 @@ private:
     void moveVideoTo(double time);
 
     void hover(const QPointF& point, Qt::KeyboardModifiers modifiers);
+    void refreshPopover();
     void popUpMenu(QMenu* menu, const QPoint& globalPosition);
 
     QPointer<TimelineViewController> m_viewController;
     TimelinePopover* m_popover = nullptr;
+    // Where and with which keys the popover shown was asked for.
+    QPointF m_popoverPoint;
+    Qt::KeyboardModifiers m_popoverModifiers;
+    bool m_popoverNeedsCheck = false;
     bool m_isZooming = false;
     QTimer* m_lastZoom = nullptr;
     double m_timelineTime = 0;

@@ -522,6 +522,7 @@ void TimelineViewController::refreshAll()
     }
     updateSearchButton();
     // Each paints once on the next turn, however often it is asked.
+    m_timelineView->recheckPopover();
     m_timelineView->update();
     m_timelineTitles->update();
     m_timelineHeader->update();

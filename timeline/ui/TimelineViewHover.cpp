@@ -144,12 +144,41 @@ void TimelineView::hover(const QPointF& point, Qt::KeyboardModifiers modifiers)
     m_popover->icon = badge ? drawingsBadge() : QIcon();
     m_popover->setContent();
     m_popover->showAt(mapToGlobal(QPointF(point.x() + 5, point.y() + 15)).toPoint());
+    m_popoverPoint = point;
+    m_popoverModifiers = modifiers;
 }
 
 void TimelineView::closePopover()
 {
+    m_popoverNeedsCheck = false;
     if (m_popover)
         m_popover->hide();
+}
+
+void TimelineView::recheckPopover()
+{
+    if (!m_popover || !m_popover->isVisible())
+        return;
+    m_popoverNeedsCheck = true;
+    update();
+}
+
+void TimelineView::refreshPopover()
+{
+    m_popoverNeedsCheck = false;
+    if (!m_popover || !m_popover->isVisible())
+        return;
+    bool badge = false;
+    const QString text = hoverText(m_popoverPoint, m_popoverModifiers, &badge);
+    if (text.isEmpty()) {
+        closePopover();
+        return;
+    }
+    if (text == m_popover->content && badge == !m_popover->icon.isNull())
+        return;
+    m_popover->content = text;
+    m_popover->icon = badge ? drawingsBadge() : QIcon();
+    m_popover->setContent();
 }
 
 void TimelineView::leaveEvent(QEvent* event)

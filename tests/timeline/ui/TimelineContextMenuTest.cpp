@@ -1,9 +1,13 @@
 #include "tests/timeline/ui/TimelinePaneFixture.h"
 
 #include "drawing/AnimatedDrawing.h"
+#include "remote/RemoteHighlight.h"
 #include "timeline/ui/TimelinePopover.h"
 
+#include <QKeyEvent>
 #include <QMenu>
+
+#include <functional>
 
 // Modifiers: Command ↔ Ctrl, Control ↔ Meta.
 struct TimelineContextMenu : TimelinePaneFixture {
@@ -170,4 +174,69 @@ TEST_F(TimelineContextMenu, ThePopoverTellsWhatLiesUnderThePointer)
         Qt::NoButton, Qt::NoButton, {});
     QApplication::sendEvent(view(), &away);
     EXPECT_FALSE(view()->popover()->isVisible());
+}
+
+// The popover tells of the model as it is: when the highlight it shows goes, by whatever road, it closes; when that
+// highlight changes, it says so. Nothing moves the pointer meanwhile.
+TEST_F(TimelineContextMenu, ThePopoverClosesWithItsHighlightAndFollowsItsChanges)
+{
+    const QPointF over(xOf(15), 15);
+    struct Case {
+        const char* road;
+        std::function<void(const std::shared_ptr<Row>&, const std::shared_ptr<Highlight>&)> change;
+        QString text; // empty: the popover closes
+    };
+    const Case cases[] = {
+        { "the Delete key",
+            [&](const auto&, const auto& shown) {
+                shown->selected = true;
+                QKeyEvent key(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+                document->handleKeyDown(key);
+            },
+            {} },
+        { "the menu's Remove",
+            [&](const auto&, const auto& shown) {
+                shown->selected = true;
+                view()->contextMenuRemove();
+            },
+            {} },
+        { "undo of its creation", [&](const auto&, const auto&) { document->undoManager()->undo(); }, {} },
+        { "a companion device",
+            [&](const auto&, const auto&) {
+                timeline->removeRemoteHighlight(
+                    RemoteHighlight { QStringLiteral("A"), QColor(Qt::red), 10, 20, std::nullopt, {} });
+            },
+            {} },
+        { "its row removed", [&](const auto& a, const auto&) { timeline->removeRowObject(a); }, {} },
+        { "its comment edited",
+            [&](const auto&, const auto& shown) { shown->editComment(QStringLiteral("late")); },
+            QStringLiteral("#1\n\nComment:\nlate") },
+        { "one added before it",
+            [&](const auto& a, const auto&) { a->addHighlight(std::make_shared<Highlight>(a, 2, 5)); },
+            QStringLiteral("#2") },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.road);
+        timeline->removeAllRows();
+        document->undoManager()->removeAllActions();
+        const auto a = row(QStringLiteral("A"));
+        const auto shown = a->addHighlight(std::make_shared<Highlight>(a, 10, 20));
+        ASSERT_TRUE(shown);
+        // The pane's span follows the latest end: this one keeps it at the fixture's.
+        highlight(row(QStringLiteral("Z")), span - 10, span);
+        spinEventLoop(20);
+        paintAll();
+        QMouseEvent move(QEvent::MouseMove, over, view()->mapToGlobal(over), Qt::NoButton, Qt::NoButton, {});
+        QApplication::sendEvent(view(), &move);
+        ASSERT_TRUE(view()->popover() && view()->popover()->isVisible());
+        ASSERT_EQ(view()->popover()->shownText(), QStringLiteral("#1"));
+
+        c.change(a, shown);
+        if (c.text.isEmpty()) {
+            EXPECT_TRUE(waitUntil([&] { return !view()->popover()->isVisible(); }, 5000));
+        } else {
+            EXPECT_TRUE(waitUntil([&] { return view()->popover()->shownText() == c.text; }, 5000));
+            EXPECT_TRUE(view()->popover()->isVisible());
+        }
+    }
 }
