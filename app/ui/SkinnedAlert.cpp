@@ -167,8 +167,12 @@ void SkinnedAlert::showEvent(QShowEvent* event)
     placeAccessory();
     QMessageBox::showEvent(event);
     QTimer::singleShot(0, this, [this] {
-        if (m_initialFocus)
+        if (m_initialFocus) {
             m_initialFocus->setFocus(Qt::OtherFocusReason);
+            // A proposed name is selected, so that what the user types replaces it.
+            if (auto* field = qobject_cast<QLineEdit*>(m_initialFocus))
+                field->selectAll();
+        }
         if (testResponder() && isVisible())
             testResponder()(*this);
     });

@@ -28,7 +28,9 @@
 #include <QFile>
 #include <QMainWindow>
 #include <QMimeData>
+#include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -162,6 +164,45 @@ TEST(PlaylistEndToEnd, highlightsDraggedFromTheTimelineComeBackInTheirOrder)
     document.reset();
     SkinnedAlert::setTestResponder({});
     Preferences::remove(QString::fromLatin1(P::General::moveOrCopyVideo));
+}
+
+// A name typed into the new playlist's question, as the analyst types it at once, replaces the proposed "Playlist"
+// instead of being added after it.
+TEST(PlaylistEndToEnd, aNameTypedIntoTheQuestionReplacesTheProposal)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QString proposed;
+    SkinnedAlert::setTestResponder([&](SkinnedAlert& alert) {
+        auto* field = alert.findChild<QLineEdit*>();
+        if (!field)
+            return;
+        proposed = field->text();
+        QTest::keyClicks(field, QStringLiteral("Team talk"));
+        QTimer::singleShot(0, &alert, [&alert] { alert.pressButton(0); });
+    });
+    auto document = std::make_shared<ProjectDocument>();
+    ASSERT_FALSE(projecttest::saveAs(*document, folder.filePath(QStringLiteral("Match.Qorlproject"))).has_value());
+    document->makeWindowControllers();
+    document->showWindows();
+    const auto content = [&] { return SkinnedProjectWindows::mainWindowController(*document)->contentViewController(); };
+    const auto tools = [&] { return qobject_cast<ToolView*>(content()->toolPane()->toolView()); };
+    ASSERT_TRUE(waitUntil([&] { return content() && tools(); }));
+
+    tools()->splashNewPlaylist();
+    ToolViewPlaylistViewController* tab = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        tab = tools()->playlistTab(tools()->tabView()->currentIndex());
+        return tab && tab->playlist();
+    }));
+    EXPECT_EQ(proposed, "Playlist");
+    EXPECT_EQ(tab->playlist()->name().toStdString(), "Team talk");
+    EXPECT_EQ(tools()->tabView()->tabText(tools()->tabView()->currentIndex()).toStdString(), "Team talk");
+
+    document->close();
+    spinEventLoop(20);
+    document.reset();
+    SkinnedAlert::setTestResponder({});
 }
 
 } // namespace
