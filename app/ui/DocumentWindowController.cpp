@@ -38,7 +38,10 @@ void DocumentWindowController::updateTitle()
 QString DocumentWindowController::askForPath(const QString& message, const QString& proposed)
 {
     const QString suffix = QStringLiteral(".") + m_texts.extension;
-    QString path = QFileDialog::getSaveFileName(window(), message, proposed,
+    // A document never saved starts in the documents folder, not in the folder Quorlane was started from (the
+    // checkout, for scripts/run).
+    QString path = QFileDialog::getSaveFileName(window(), message,
+        proposed.isEmpty() ? Functions::userDocumentsFolder() : proposed,
         QString(m_texts.fileTypeLabel).replace(QStringLiteral("%@"), QStringLiteral("*") + suffix));
     if (!path.isEmpty() && !path.endsWith(suffix, Qt::CaseInsensitive))
         path += suffix;

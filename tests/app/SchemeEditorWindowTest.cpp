@@ -14,6 +14,7 @@
 #include "scheme/HighlightschemeFile.h"
 #include "scheme/ui/HighlightschemeSearchReplaceController.h"
 #include "scheme/ui/HighlightschemeView.h"
+#include "services/Functions.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 #include "tests/common/AlertWatchdog.h"
@@ -21,7 +22,10 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
+#include <QDir>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QTemporaryDir>
@@ -198,3 +202,30 @@ TEST_F(SchemeEditorWindow, TheSearchButtonOpensThePanelAndIsTintedWhileTheBoardI
 }
 
 } // namespace
+
+// The first save of a new board opens its panel in the documents folder, wherever Quorlane was started from.
+TEST_F(SchemeEditorWindow, TheFirstSaveOpensItsPanelInTheDocumentsFolder)
+{
+    QTemporaryDir startedFrom;
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(startedFrom.path()));
+    auto document = open();
+    QString shown;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* panel = qobject_cast<QFileDialog*>(widget);
+            if (panel && panel->isVisible()) {
+                shown = panel->directory().absolutePath();
+                panel->reject();
+            }
+        }
+    });
+    poll.start(20);
+    controller(*document).saveDocument({});
+    poll.stop();
+    QDir::setCurrent(before);
+    EXPECT_EQ(shown.toStdString(), QDir(Functions::userDocumentsFolder()).absolutePath().toStdString());
+    EXPECT_TRUE(document->fileUrl().isEmpty());
+    document->close();
+}
