@@ -1,7 +1,11 @@
 #include "timeline/ui/TimelinePopover.h"
 
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
+
+#include <algorithm>
 
 TimelinePopover::TimelinePopover(QWidget* parent)
     : QWidget(parent, Qt::ToolTip | Qt::FramelessWindowHint)
@@ -41,9 +45,22 @@ void TimelinePopover::setContent()
     adjustSize();
 }
 
-void TimelinePopover::showAt(const QPoint& globalPosition)
+void TimelinePopover::showBeside(const QPoint& pointer)
 {
-    move(globalPosition);
+    QPoint place = pointer + QPoint(5, 15);
+    const QScreen* screen = QGuiApplication::screenAt(pointer);
+    if (!screen && parentWidget())
+        screen = parentWidget()->screen();
+    if (screen) {
+        // The timeline lies at the bottom of the window: a tip below the pointer would often be cut off there.
+        const QRect area = screen->availableGeometry();
+        const QSize size = this->size();
+        if (place.y() + size.height() > area.bottom() + 1)
+            place.setY(pointer.y() - 5 - size.height());
+        place.setX(std::max(area.left(), std::min(place.x(), area.right() + 1 - size.width())));
+        place.setY(std::max(area.top(), place.y()));
+    }
+    move(place);
     show();
 }
 

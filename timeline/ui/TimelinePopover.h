@@ -18,8 +18,9 @@ public:
 
     // Rebuilds the look from `content` and `icon`.
     void setContent();
-    // Shows it with its top left corner at `globalPosition`.
-    void showAt(const QPoint& globalPosition);
+    // Shows it beside the pointer at `pointer` (global): its top left corner 5 right of and 15 below it, or,
+    // where the screen would cut it off, above the pointer and moved left, so that all of it stays in sight.
+    void showBeside(const QPoint& pointer);
     const QString& shownText() const;
     bool showsIcon() const;
 

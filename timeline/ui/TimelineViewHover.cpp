@@ -143,7 +143,7 @@ void TimelineView::hover(const QPointF& point, Qt::KeyboardModifiers modifiers)
     m_popover->content = text;
     m_popover->icon = badge ? drawingsBadge() : QIcon();
     m_popover->setContent();
-    m_popover->showAt(mapToGlobal(QPointF(point.x() + 5, point.y() + 15)).toPoint());
+    m_popover->showBeside(mapToGlobal(point).toPoint());
     m_popoverPoint = point;
     m_popoverModifiers = modifiers;
 }
@@ -179,6 +179,8 @@ void TimelineView::refreshPopover()
     m_popover->content = text;
     m_popover->icon = badge ? drawingsBadge() : QIcon();
     m_popover->setContent();
+    // Grown or shrunk, it stays whole on the screen.
+    m_popover->showBeside(mapToGlobal(m_popoverPoint).toPoint());
 }
 
 void TimelineView::leaveEvent(QEvent* event)

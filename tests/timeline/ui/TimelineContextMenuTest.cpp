@@ -4,8 +4,10 @@
 #include "remote/RemoteHighlight.h"
 #include "timeline/ui/TimelinePopover.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QScreen>
 
 #include <functional>
 
@@ -239,4 +241,30 @@ TEST_F(TimelineContextMenu, ThePopoverClosesWithItsHighlightAndFollowsItsChanges
             EXPECT_TRUE(view()->popover()->isVisible());
         }
     }
+}
+
+// The timeline lies at the bottom of the window, often of the screen: a tip there opens above the pointer and
+// keeps inside the screen's right edge, whole, without covering the pointer.
+TEST_F(TimelineContextMenu, ThePopoverStaysWholeOnTheScreenNearItsEdges)
+{
+    const auto a = row(QStringLiteral("A"));
+    const auto last = highlight(a, span - 20, span);
+    last->storeComment(QString(QStringLiteral("a long comment ")).repeated(40));
+    paintAll();
+    const QPointF over(xOf(span - 2), 15);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    // The bar's end to the screen's bottom right corner.
+    pane->move(pane->pos() + (area.bottomRight() - QPoint(3, 3)) - view()->mapToGlobal(over.toPoint()));
+    spinEventLoop(20);
+    paintAll();
+    const QPoint pointer = view()->mapToGlobal(over.toPoint());
+    ASSERT_TRUE(area.contains(pointer));
+
+    QMouseEvent move(QEvent::MouseMove, over, QPointF(pointer), Qt::NoButton, Qt::NoButton, {});
+    QApplication::sendEvent(view(), &move);
+    ASSERT_TRUE(view()->popover() && view()->popover()->isVisible());
+    const QRect shown = view()->popover()->geometry();
+    EXPECT_GT(shown.height(), 40) << "the comment is shown";
+    EXPECT_TRUE(area.contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width() << "×" << shown.height();
+    EXPECT_FALSE(shown.contains(pointer));
 }
