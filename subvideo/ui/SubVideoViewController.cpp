@@ -283,7 +283,10 @@ void SubVideoViewController::placeWarning()
     const QRect picture = m_subVideoView->geometry();
     const int width = std::min(picture.width() / 2 - angleDotsRoom, 420);
     m_fieldColourWarningView->setFixedWidth(std::max(width, 100));
-    m_fieldColourWarningView->adjustSize();
+    // As tall as its wrapped lines at that width: a label's own size hint measures them at a width of its choosing,
+    // which cut the last line, its link.
+    m_fieldColourWarningView->resize(
+        m_fieldColourWarningView->width(), m_fieldColourWarningView->heightForWidth(m_fieldColourWarningView->width()));
     m_fieldColourWarningView->move(
         picture.left() + 8, std::max(top + 8, picture.bottom() - 8 - m_fieldColourWarningView->height()));
     m_fieldColourWarningView->raise();

@@ -117,6 +117,8 @@ TEST_F(ReviewWindow, TheWholePlaylistPlaysAndTheReviewWindowShowsItsNoticeTitleA
     ASSERT_TRUE(seekIntoEntry(view, 0, 1));
     ASSERT_TRUE(waitUntil([&] { return notice->isVisible(); }, 10000));
     spinEventLoop(100);
+    // Every line of it shows, the last one with its link too.
+    EXPECT_GE(notice->height(), notice->heightForWidth(notice->width()));
     const QRect noticeArea(notice->mapTo(review->window(), QPoint(0, 0)), notice->size());
     int boxes = 0;
     for (OverlayTextField* box : view->overlays()) {
