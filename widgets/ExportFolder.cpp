@@ -1,5 +1,6 @@
 #include "widgets/ExportFolder.h"
 
+#include "services/Functions.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 
@@ -14,8 +15,9 @@ void follow(QFileDialog* panel)
         return;
     const QString key = QString::fromLatin1(PreferenceIdentifier::Export::lastExportFolder);
     const QString last = Preferences::getString(key, QString());
-    if (!last.isEmpty() && QFileInfo(last).isDir())
-        panel->setDirectory(last);
+    // The first export, or one whose folder is gone, starts in the documents folder, not in the folder Quorlane
+    // was started from.
+    panel->setDirectory(!last.isEmpty() && QFileInfo(last).isDir() ? last : Functions::userDocumentsFolder());
     QObject::connect(panel, &QFileDialog::accepted, panel, [panel, key] {
         const QStringList chosen = panel->selectedFiles();
         QString folder = panel->directory().absolutePath();

@@ -2,6 +2,7 @@
 #include "app/ui/SkinnedAlert.h"
 #include "export/VideoExportFormat.h"
 #include "platform/UserDefaults.h"
+#include "services/Functions.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 #include "services/ui/CallbackPopUpButton.h"
@@ -201,6 +202,12 @@ TEST_F(ExportPanelsTest, EachExportPanelOpensWhereTheLastExportWent)
         ExportFolder::follow(made);
         return std::unique_ptr<QFileDialog>(made);
     };
+    // Before any export the documents folder, wherever Quorlane was started from.
+    const QString documents = QDir(Functions::userDocumentsFolder()).absolutePath();
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(first));
+    EXPECT_EQ(panel(QFileDialog::AnyFile)->directory().absolutePath(), documents);
+    QDir::setCurrent(before);
     // The whole path typed into the name field, as an analyst does: the panel's own folder stays where it was.
     auto save = panel(QFileDialog::AnyFile);
     auto* name = save->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
@@ -216,5 +223,5 @@ TEST_F(ExportPanelsTest, EachExportPanelOpensWhereTheLastExportWent)
     EXPECT_EQ(panel(QFileDialog::AnyFile)->directory().absolutePath(), second);
 
     ASSERT_TRUE(QDir(second).removeRecursively());
-    EXPECT_NE(panel(QFileDialog::AnyFile)->directory().absolutePath(), second);
+    EXPECT_EQ(panel(QFileDialog::AnyFile)->directory().absolutePath(), documents);
 }
