@@ -99,7 +99,10 @@ TimelineViewController::TimelineViewController(ProjectDocument* document, QWidge
     grid->addWidget(m_timelineHeaderTime, 0, 0);
     grid->addWidget(m_timelineHeaderScroll, 0, 1);
     grid->addWidget(m_timelineTitlesScroll, 1, 0);
-    grid->addWidget(m_timelineViewScroll, 1, 1);
+    m_titlesCorner = new QWidget(this);
+    m_titlesCorner->setFixedHeight(0);
+    grid->addWidget(m_titlesCorner, 2, 0);
+    grid->addWidget(m_timelineViewScroll, 1, 1, 2, 1);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -375,6 +378,8 @@ bool TimelineViewController::eventFilter(QObject* watched, QEvent* event)
     }
     if (event->type() == QEvent::Resize
         && (watched == m_timelineViewScroll->viewport() || watched == m_timelineTitlesScroll->viewport())) {
+        m_titlesCorner->setFixedHeight(
+            m_timelineViewScroll->height() - m_timelineViewScroll->viewport()->geometry().bottom() - 1);
         m_timelineView->adjustFrame();
         m_timelineTitles->resize(m_timelineTitlesScroll->viewport()->width(),
             std::max(m_timelineTitles->height(), m_timelineTitlesScroll->viewport()->height()));

@@ -119,6 +119,9 @@ private:
     QScrollArea* m_timelineViewScroll = nullptr;
     QScrollArea* m_timelineTitlesScroll = nullptr;
     QScrollArea* m_timelineHeaderScroll = nullptr;
+    // Below the titles, as high as the canvas's horizontal scroll bar: both viewports end at one height, so that
+    // scrolled to the end the titles lie beside their rows.
+    QWidget* m_titlesCorner = nullptr;
     QSlider* m_zoomSlider = nullptr;
     QToolButton* m_highlightModeButton = nullptr;
     QToolButton* m_eventModeButton = nullptr;

@@ -177,6 +177,32 @@ TEST_F(TimelineViewDrawing, OpenRowsTakeOneBandPerEventNameAndTheTitlesFollow)
     EXPECT_EQ(timedTitle->eventContent.extra, QStringLiteral("Foul"));
 }
 
+// Zoomed in, the canvas has a horizontal scroll bar the titles have not: scrolled to the last rows, each title
+// still lies beside its row.
+TEST_F(TimelineViewDrawing, TitlesStayBesideTheirRowsScrolledToTheEndWithTheCanvasZoomedIn)
+{
+    for (int i = 0; i < 30; ++i)
+        highlight(row(QStringLiteral("R%1").arg(i)), 10, 20);
+    document->setZoom(4);
+    pane->setZoomSliderValue(4);
+    paintAll();
+    pane->timelineTitles()->repaint();
+    spinEventLoop(50);
+    QScrollArea* canvas = pane->timelineViewScroll();
+    QScrollArea* titles = pane->timelineTitlesScroll();
+    ASSERT_TRUE(canvas->horizontalScrollBar()->isVisible());
+    ASSERT_GT(canvas->verticalScrollBar()->maximum(), 0);
+
+    for (const int value : { canvas->verticalScrollBar()->maximum() / 2, canvas->verticalScrollBar()->maximum() }) {
+        SCOPED_TRACE(value);
+        canvas->verticalScrollBar()->setValue(value);
+        spinEventLoop(20);
+        EXPECT_EQ(titles->verticalScrollBar()->value(), value);
+        EXPECT_EQ(pane->timelineTitles()->mapTo(pane.get(), QPoint(0, 0)).y(), view()->mapTo(pane.get(), QPoint(0, 0)).y());
+        EXPECT_EQ(titles->viewport()->height(), canvas->viewport()->height());
+    }
+}
+
 TEST_F(TimelineViewDrawing, EventModeDrawsOneRowPerEventName)
 {
     const auto a = row(QStringLiteral("A"));
