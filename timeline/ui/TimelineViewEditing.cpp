@@ -109,6 +109,8 @@ std::optional<double> TimelineView::pointerTime(const QPointF& point, bool clamp
 
 void TimelineView::mousePressEvent(QMouseEvent* event)
 {
+    // The hover tip is transient: a press anywhere ends it, rather than leave it over what the press now drags.
+    closePopover();
     if (event->button() == Qt::LeftButton)
         press(event, 1);
     else
@@ -117,6 +119,7 @@ void TimelineView::mousePressEvent(QMouseEvent* event)
 
 void TimelineView::mouseDoubleClickEvent(QMouseEvent* event)
 {
+    closePopover();
     if (event->button() == Qt::LeftButton)
         press(event, 2);
     else

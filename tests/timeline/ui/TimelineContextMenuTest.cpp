@@ -179,7 +179,7 @@ TEST_F(TimelineContextMenu, ThePopoverTellsWhatLiesUnderThePointer)
 }
 
 // The popover tells of the model as it is: when the highlight it shows goes, by whatever road, it closes; when that
-// highlight changes, it says so. Nothing moves the pointer meanwhile.
+// highlight changes, it says so. Nothing moves the pointer meanwhile, but for the press.
 TEST_F(TimelineContextMenu, ThePopoverClosesWithItsHighlightAndFollowsItsChanges)
 {
     const QPointF over(xOf(15), 15);
@@ -210,6 +210,15 @@ TEST_F(TimelineContextMenu, ThePopoverClosesWithItsHighlightAndFollowsItsChanges
             },
             {} },
         { "its row removed", [&](const auto& a, const auto&) { timeline->removeRowObject(a); }, {} },
+        // Transient: a press, here the start of a resize at its edge, closes it.
+        { "a press on its edge",
+            [&](const auto&, const auto&) {
+                press(QPointF(xOf(20) - 1, 15));
+                drag(QPointF(xOf(25), 15));
+                EXPECT_FALSE(view()->popover()->isVisible()) << "while the edge is dragged";
+                release(QPointF(xOf(25), 15));
+            },
+            {} },
         { "its comment edited",
             [&](const auto&, const auto& shown) { shown->editComment(QStringLiteral("late")); },
             QStringLiteral("#1\n\nComment:\nlate") },
