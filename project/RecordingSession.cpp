@@ -34,6 +34,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 
@@ -299,6 +300,7 @@ void RecordingSession::startRecording()
     if (m_engines.empty())
         return;
     m_document.dropEndedLiveStreams();
+    m_shownErrors.clear();
     const QStringList paths = RecordingFileNames::paths(
         m_document.projectAngles().videosFolder(), int(m_engines.size()), QDateTime::currentSecsSinceEpoch());
     if (paths.isEmpty()) {
@@ -522,11 +524,18 @@ void RecordingSession::engineDidFail(
     const QString description = localizedDescription(error);
     const QString message = description + (underlying ? QStringLiteral("\n\n") + *underlying : QString());
     if (isError) {
-        logInternal(sessionLogName, QStringLiteral("Error while capturing!\n\n") + message);
-        UserNotifications::post(localized("Error while capturing", "capture notification"), message);
+        const QString text = QStringLiteral("Error while capturing!\n\n") + message;
+        logInternal(sessionLogName, text);
         if (error == CameraEngineError::runtimeErrorVideo || error == CameraEngineError::runtimeErrorDeckLinkStream)
             if (const auto device = engine.videoDevice())
                 device->isConnected.store(false);
+        // One camera recording: the project window says it. Several: a banner, or the window where the desktop
+        // shows no banners, so that a recording that fails is never silent.
+        const auto recording
+            = std::count_if(m_engines.begin(), m_engines.end(), [](const auto& each) { return each->isCapturing(); });
+        if (recording == 1
+            || !UserNotifications::post(localized("Error while capturing", "capture notification"), message))
+            showError(error, text);
     } else {
         UserNotifications::post(localized("Issue while capturing", "capture notification"), message);
     }
@@ -539,6 +548,15 @@ void RecordingSession::engineDidFail(
     const int index = engineIndex(engine);
     if (index >= 0)
         announce(RecordingSessionChange::Kind::camera, index);
+}
+
+void RecordingSession::showError(CameraEngineError error, const QString& text)
+{
+    // Every camera of a round may fail alike (a folder that takes no file, a failing disk): one message says it.
+    if (std::find(m_shownErrors.begin(), m_shownErrors.end(), error) != m_shownErrors.end())
+        return;
+    m_shownErrors.push_back(error);
+    Functions::showMessage(text, AlertStyle::critical, m_document.windowForSheet());
 }
 
 void RecordingSession::engineDroppedFrames(CameraEngine& engine, std::int32_t count)

@@ -137,6 +137,8 @@ private:
     void recordingNotAdded(int engineIndex, const QString& path, const QString& message);
     void showUnloadedTime();
     void stopEngines();
+    // A capture error in the project window, once for its kind in a recording round.
+    void showError(CameraEngineError error, const QString& text);
 
     ProjectDocument& m_document;
     std::shared_ptr<RecordingSessionAdapter> m_adapter;
@@ -155,6 +157,7 @@ private:
         QString message;
     };
     std::vector<UnaddedRecording> m_unaddedRecordings;
+    std::vector<CameraEngineError> m_shownErrors; // the kinds of capture error told in this round
     std::int32_t m_droppedFrames = 0;
     std::weak_ptr<Angle> m_currentFakeAngle;
     std::vector<std::optional<double>> m_unloadedTime;

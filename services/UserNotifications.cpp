@@ -48,15 +48,16 @@ QDBusMessage notifyCall(const QString& title, const QString& body, const QString
 
 } // namespace
 
-void UserNotifications::post(const QString& title, const QString& body)
+bool UserNotifications::post(const QString& title, const QString& body)
 {
     lastPostedTitle() = title;
     lastPostedBody() = body;
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!notificationServer(bus))
-        return;
+        return false;
     // Not waited for: a banner never holds up the analyst.
     bus.asyncCall(notifyCall(title, body, {}));
+    return true;
 }
 
 void UserNotifications::postOpenURL(const QString& title, const QString& filePath)

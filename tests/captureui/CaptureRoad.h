@@ -7,9 +7,15 @@
 #include "capture/ui/CaptureDeviceSelectionWindow.h"
 #include "project/ProjectDocument.h"
 #include "tests/common/SavePanelAnswer.h"
+#include "media/CaptureDeviceDiscovery.h"
+#include "platform/UserDefaults.h"
+#include "services/CoreDataController.h"
+#include "services/Preferences.h"
 #include "tests/common/TestSupport.h"
 
+#include <QCoreApplication>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -51,4 +57,24 @@ struct CaptureRoad {
     std::unique_ptr<QorlDocumentController> documents;
     std::unique_ptr<SplashWindowController> splash;
     CaptureDeviceSelectionWindowController* setupWindow = nullptr;
+};
+
+// A home of the setup window's own: its defaults, its database, and no attached devices, until it goes.
+struct NetworkCameraHome {
+    NetworkCameraHome()
+    {
+        UserDefaults::setStandardForTesting(
+            std::make_shared<UserDefaults>(home.filePath(QStringLiteral("defaults.plist"))));
+        Preferences::registerDefaults();
+        CoreDataController::setShared(std::make_shared<CoreDataController>(home.path(), 50));
+        CaptureDeviceDiscovery::setProvider([](CaptureMediaType) { return std::vector<CaptureDeviceDescription> {}; });
+    }
+    ~NetworkCameraHome()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        CaptureDeviceDiscovery::setProvider({});
+        CoreDataController::setShared(nullptr);
+        UserDefaults::setStandardForTesting(nullptr);
+    }
+    QTemporaryDir home;
 };

@@ -49,6 +49,7 @@
 #include <QCoreApplication>
 #include <QStackedWidget>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -67,26 +68,6 @@ bool tileIsLive(CaptureDeviceSelectionMainViewController* setup)
     return tile && !tile->isShowingWarning() && tile->videoPreviewView
         && !tile->videoPreviewView->views().front()->currentImage().isNull();
 }
-
-// A home of the setup window's own: its defaults, its database, and no attached devices, until it goes.
-struct NetworkCameraHome {
-    NetworkCameraHome()
-    {
-        UserDefaults::setStandardForTesting(
-            std::make_shared<UserDefaults>(home.filePath(QStringLiteral("defaults.plist"))));
-        Preferences::registerDefaults();
-        CoreDataController::setShared(std::make_shared<CoreDataController>(home.path(), 50));
-        CaptureDeviceDiscovery::setProvider([](CaptureMediaType) { return std::vector<CaptureDeviceDescription> {}; });
-    }
-    ~NetworkCameraHome()
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        CaptureDeviceDiscovery::setProvider({});
-        CoreDataController::setShared(nullptr);
-        UserDefaults::setStandardForTesting(nullptr);
-    }
-    QTemporaryDir home;
-};
 
 // The camera at `url` added by the add menu's form, once the outline lists it.
 std::shared_ptr<NetworkCameraConnection> addedThroughTheForm(
