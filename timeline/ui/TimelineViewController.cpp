@@ -97,7 +97,14 @@ TimelineViewController::TimelineViewController(ProjectDocument* document, QWidge
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(0);
     grid->addWidget(m_timelineHeaderTime, 0, 0);
-    grid->addWidget(m_timelineHeaderScroll, 0, 1);
+    auto* rulerRow = new QHBoxLayout;
+    rulerRow->setContentsMargins(0, 0, 0, 0);
+    rulerRow->setSpacing(0);
+    rulerRow->addWidget(m_timelineHeaderScroll);
+    m_rulerCorner = new QWidget(this);
+    m_rulerCorner->setFixedSize(0, TimelineHeader::rulerHeight);
+    rulerRow->addWidget(m_rulerCorner);
+    grid->addLayout(rulerRow, 0, 1);
     grid->addWidget(m_timelineTitlesScroll, 1, 0);
     m_titlesCorner = new QWidget(this);
     m_titlesCorner->setFixedHeight(0);
@@ -378,8 +385,9 @@ bool TimelineViewController::eventFilter(QObject* watched, QEvent* event)
     }
     if (event->type() == QEvent::Resize
         && (watched == m_timelineViewScroll->viewport() || watched == m_timelineTitlesScroll->viewport())) {
-        m_titlesCorner->setFixedHeight(
-            m_timelineViewScroll->height() - m_timelineViewScroll->viewport()->geometry().bottom() - 1);
+        const QRect canvas = m_timelineViewScroll->viewport()->geometry();
+        m_titlesCorner->setFixedHeight(m_timelineViewScroll->height() - canvas.bottom() - 1);
+        m_rulerCorner->setFixedWidth(m_timelineViewScroll->width() - canvas.right() - 1);
         m_timelineView->adjustFrame();
         m_timelineTitles->resize(m_timelineTitlesScroll->viewport()->width(),
             std::max(m_timelineTitles->height(), m_timelineTitlesScroll->viewport()->height()));

@@ -122,6 +122,8 @@ private:
     // Below the titles, as high as the canvas's horizontal scroll bar: both viewports end at one height, so that
     // scrolled to the end the titles lie beside their rows.
     QWidget* m_titlesCorner = nullptr;
+    // Likewise beside the ruler, as wide as the canvas's vertical scroll bar: the ruler's scale is the canvas's.
+    QWidget* m_rulerCorner = nullptr;
     QSlider* m_zoomSlider = nullptr;
     QToolButton* m_highlightModeButton = nullptr;
     QToolButton* m_eventModeButton = nullptr;

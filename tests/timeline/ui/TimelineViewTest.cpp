@@ -177,9 +177,9 @@ TEST_F(TimelineViewDrawing, OpenRowsTakeOneBandPerEventNameAndTheTitlesFollow)
     EXPECT_EQ(timedTitle->eventContent.extra, QStringLiteral("Foul"));
 }
 
-// Zoomed in, the canvas has a horizontal scroll bar the titles have not: scrolled to the last rows, each title
-// still lies beside its row.
-TEST_F(TimelineViewDrawing, TitlesStayBesideTheirRowsScrolledToTheEndWithTheCanvasZoomedIn)
+// Zoomed in and with more rows than fit, the canvas has scroll bars the titles and the ruler have not: scrolled
+// to either end, each title still lies beside its row and the ruler's times above the canvas's.
+TEST_F(TimelineViewDrawing, TitlesAndRulerStayBesideTheCanvasScrolledToItsEnds)
 {
     for (int i = 0; i < 30; ++i)
         highlight(row(QStringLiteral("R%1").arg(i)), 10, 20);
@@ -190,16 +190,27 @@ TEST_F(TimelineViewDrawing, TitlesStayBesideTheirRowsScrolledToTheEndWithTheCanv
     spinEventLoop(50);
     QScrollArea* canvas = pane->timelineViewScroll();
     QScrollArea* titles = pane->timelineTitlesScroll();
+    QScrollArea* ruler = pane->timelineHeaderScroll();
     ASSERT_TRUE(canvas->horizontalScrollBar()->isVisible());
-    ASSERT_GT(canvas->verticalScrollBar()->maximum(), 0);
+    ASSERT_TRUE(canvas->verticalScrollBar()->isVisible());
+    EXPECT_EQ(titles->viewport()->height(), canvas->viewport()->height());
+    EXPECT_EQ(ruler->viewport()->width(), canvas->viewport()->width());
+    for (const double seconds : { 100.0, span })
+        EXPECT_NEAR(pane->timelineHeader()->xForTime(seconds), view()->xForTime(seconds), 0.5) << seconds;
 
-    for (const int value : { canvas->verticalScrollBar()->maximum() / 2, canvas->verticalScrollBar()->maximum() }) {
-        SCOPED_TRACE(value);
-        canvas->verticalScrollBar()->setValue(value);
+    const auto atTheSameHeight = [&] {
+        return pane->timelineTitles()->mapTo(pane.get(), QPoint(0, 0)).y() == view()->mapTo(pane.get(), QPoint(0, 0)).y();
+    };
+    const auto atTheSameX = [&] {
+        return pane->timelineHeader()->mapTo(pane.get(), QPoint(0, 0)).x() == view()->mapTo(pane.get(), QPoint(0, 0)).x();
+    };
+    for (const double part : { 0.5, 1.0 }) {
+        SCOPED_TRACE(part);
+        canvas->verticalScrollBar()->setValue(static_cast<int>(canvas->verticalScrollBar()->maximum() * part));
+        canvas->horizontalScrollBar()->setValue(static_cast<int>(canvas->horizontalScrollBar()->maximum() * part));
         spinEventLoop(20);
-        EXPECT_EQ(titles->verticalScrollBar()->value(), value);
-        EXPECT_EQ(pane->timelineTitles()->mapTo(pane.get(), QPoint(0, 0)).y(), view()->mapTo(pane.get(), QPoint(0, 0)).y());
-        EXPECT_EQ(titles->viewport()->height(), canvas->viewport()->height());
+        EXPECT_TRUE(atTheSameHeight());
+        EXPECT_TRUE(atTheSameX());
     }
 }
 
