@@ -37,11 +37,14 @@ DrawingToolTextEditorWindowController::DrawingToolTextEditorWindowController(QWi
 
     auto* bar = new QHBoxLayout;
     bar->addWidget(m_fonts, 1);
-    const std::pair<const char*, const char*> segments[] = { { "left", "⯇" }, { "center", "≡" }, { "right", "⯈" } };
+    // Words, as in the options strip: the arrow characters are in none of the fonts a Debian desktop installs.
+    const std::pair<const char*, QString> segments[] = { { "left", localized("Left", "drawing options segment") },
+        { "center", localized("Centre", "drawing options segment") },
+        { "right", localized("Right", "drawing options segment") } };
     for (int index = 0; index < 3; ++index) {
         auto* button = new QToolButton(this);
         button->setObjectName(QStringLiteral("alignment-%1").arg(QLatin1String(segments[index].first)));
-        button->setText(QString::fromUtf8(segments[index].second));
+        button->setText(segments[index].second);
         button->setCheckable(true);
         m_alignment->addButton(button, index);
         bar->addWidget(button);

@@ -19,6 +19,8 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -27,6 +29,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -40,6 +44,19 @@ template <class Kind> std::vector<std::shared_ptr<Kind>> storedOfKind(const Anim
             found.push_back(kind);
     }
     return found;
+}
+
+// Whether some installed font has every character of the text, so that it shows as written and not as boxes.
+bool drawableWithInstalledFonts(const QString& text)
+{
+    const QStringList families = QFontDatabase::families();
+    for (const char32_t character : text.toUcs4()) {
+        const bool found = std::any_of(families.begin(), families.end(),
+            [&](const QString& family) { return QFontMetrics(QFont(family)).inFontUcs4(character); });
+        if (!found)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -104,6 +121,8 @@ TEST(DrawingSpotlightsEndToEnd, SpotlightsAFlagAConnectorAndATextAreDrawnAndKept
         ASSERT_TRUE(waitUntil([&] { return editor->isVisible(); }));
         QTextEdit* field = editor->contentViewController()->textField();
         QTest::keyClicks(field, QStringLiteral("High press"));
+        for (QAbstractButton* segment : editor->alignment()->buttons())
+            EXPECT_TRUE(drawableWithInstalledFonts(segment->text())) << segment->text().toStdString();
         editor->alignment()->button(1)->click();
         QTest::keyClick(editor, Qt::Key_Escape);
         EXPECT_FALSE(editor->isVisible());
