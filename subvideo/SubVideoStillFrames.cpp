@@ -56,19 +56,27 @@ void addStillFrame(SubVideoHighlight& entry, const std::vector<std::shared_ptr<D
         }
         bool changed = false;
         for (const auto& object : drawingObjects) {
-            if (!animated->containsKeyframe(*object))
+            // The tool shows copies: the stored keyframe is the one to change, which exports and saves read.
+            const auto keyframe = std::find_if(animated->objects.begin(), animated->objects.end(),
+                [&](const auto& stored) { return DrawingObject::isSameObject(stored.get(), object.get()); });
+            if (keyframe == animated->objects.end())
                 continue;
-            if (std::abs(object->start - time) < 0.1) {
+            DrawingObject& stored = **keyframe;
+            if (std::abs(stored.start - time) < 0.1) {
                 // Drawn on the still frame: it lasts as long as the hold.
-                object->start = time;
-                object->end = time + duration;
-            } else if (object->start > time) {
-                object->start += duration;
-                object->end += duration;
-            } else if (object->end > time) {
-                object->end += duration;
+                stored.start = time;
+                stored.end = time + duration;
+            } else if (stored.start > time) {
+                stored.start += duration;
+                stored.end += duration;
+            } else if (stored.end > time) {
+                stored.end += duration;
             } else {
                 continue;
+            }
+            if (object.get() != &stored) {
+                object->start = stored.start;
+                object->end = stored.end;
             }
             animated->renumber();
             changed = true;

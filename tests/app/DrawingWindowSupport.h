@@ -100,6 +100,15 @@ struct DrawingWindow {
             qRound(canvas.x() + x * canvas.width()), qRound(overlay->height() - (canvas.y() + y * canvas.height())));
     }
 
+    // A press at `from`, a move in four steps and a release at `to` on the overlay.
+    void drag(const QPoint& from, const QPoint& to) const
+    {
+        QTest::mousePress(overlay, Qt::LeftButton, {}, from);
+        for (int step = 1; step <= 4; ++step)
+            QTest::mouseMove(overlay, from + (to - from) * step / 4);
+        QTest::mouseRelease(overlay, Qt::LeftButton, {}, to);
+    }
+
     // Closes the window, waits for its drawings to be saved, and closes the project.
     void closeSaved()
     {
