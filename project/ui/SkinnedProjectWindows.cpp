@@ -15,6 +15,7 @@
 #include "project/ReportPane.h"
 #include "project/ToolPane.h"
 #include "project/ui/ProviderImportPanel.h"
+#include "services/Functions.h"
 #include "services/Logging.h"
 #include "reports/ui/SimpleReportWindowController.h"
 #include "timeline/ui/EditEvents.h"
@@ -443,8 +444,12 @@ void runTypedSavePanel(const QString& objectName, const QString& message, const 
     panel->setFileMode(QFileDialog::AnyFile);
     panel->setNameFilter(nameFilter);
     panel->setDefaultSuffix(suffix);
+    // An export opens where the last one went; anything else in the documents folder, not in the folder Quorlane
+    // was started from. A suggested path of its own still takes the panel there.
     if (isExport)
         ExportFolder::follow(panel);
+    else
+        panel->setDirectory(Functions::userDocumentsFolder());
     panel->selectFile(suggestedName);
     QObject::connect(panel, &QFileDialog::finished, panel, [panel, completion](int result) {
         const QStringList files = panel->selectedFiles();

@@ -19,6 +19,7 @@
 #include "scheme/ui/ToolViewHighlightscheme.h"
 #include "scheme/ui/ToolViewHighlightschemeView.h"
 #include "scheme/ui/VariableReplacementDialog.h"
+#include "services/Functions.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/DataExtensions.h"
 #include "services/Preferences.h"
@@ -415,6 +416,7 @@ TEST_F(ToolPaneMenus, exportingAPlaylistWritesItsRecordOrSaysWhyNot)
     QFileDialog* panel = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (panel = shownPanel(QStringLiteral("playlistSavePanel"))); }));
     EXPECT_EQ(panel->windowTitle(), "Choose the location to save the playlist file.");
+    EXPECT_EQ(panel->directory().absolutePath(), QDir(Functions::userDocumentsFolder()).absolutePath());
     const QString target = folder.filePath(QStringLiteral("Clips.Qorlplaylist"));
     pressSave(*panel, target);
     ASSERT_TRUE(waitUntil([&] { return QFile::exists(target); }));
