@@ -277,6 +277,32 @@ TEST_F(GuideProject, EveryMenuPathTheDocsQuoteIsInTheProjectWindowsMenus)
     EXPECT_FALSE(menuHasPath(window()->menuBar()->actions(), { "File", "Export movie…" }));
 }
 
+// Each item of the Help menu is named in the guide, as a menu path or in quotes: the menu checks above only find
+// the items the guide names.
+TEST_F(GuideProject, EveryItemOfTheHelpMenuIsInTheGuide)
+{
+    QString guide;
+    for (const QString& page : guidePages())
+        guide += textOfFile(page);
+    QMenu* help = nullptr;
+    for (QAction* top : window()->menuBar()->actions()) {
+        if (top->menu() && top->menu()->objectName() == QLatin1String("helpMenu"))
+            help = top->menu();
+    }
+    ASSERT_NE(help, nullptr);
+    int items = 0;
+    for (QAction* item : help->actions()) {
+        const QString text = shown(item->text());
+        if (item->isSeparator() || !item->isVisible() || text.isEmpty())
+            continue;
+        ++items;
+        EXPECT_TRUE(guide.contains(QStringLiteral("**Help > ") + text + QStringLiteral("**"))
+            || guide.contains(QLatin1Char('"') + text + QLatin1Char('"')))
+            << text.toStdString();
+    }
+    EXPECT_GE(items, 5);
+}
+
 // The gestures of the timeline the guide describes are the ones the timeline answers: each key it holds for a drag
 // is named with what that drag does, and no other key is said to do it.
 TEST(Guide, TheGesturesNameTheKeysTheTimelineUses)
