@@ -358,6 +358,7 @@ Expected<std::shared_ptr<Document>> QorlDocumentController::createStandalonePlay
     if (!QDir().mkpath(target))
         return Error(DocumentFailure(DocumentError::CanNotCreateFile));
     playlistDocument->setFileUrl(target);
+    playlistDocument->lockNewPackage();
     playlistDocument->setFileType(QString::fromLatin1(PlaylistDocument::typeName));
     auto playlist = Playlist::initWithPlaylistDocument(target, QStringLiteral("playlist"), playlistDocument);
     playlist->shouldCleanup = true;

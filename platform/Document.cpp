@@ -195,6 +195,17 @@ void Document::lockMovedPackage()
     if (m_lockedPackage.isEmpty() || m_fileUrl.isEmpty() || canonicalPath(m_fileUrl) == m_lockedPackage)
         return;
     PackageWrites::refuse(m_lockedPackage);
+    lockPackage();
+}
+
+void Document::lockNewPackage()
+{
+    if (m_lockedPackage.isEmpty() && !m_fileUrl.isEmpty())
+        lockPackage();
+}
+
+void Document::lockPackage()
+{
     std::visit(
         [this](auto&& outcome) {
             using Outcome = std::decay_t<decltype(outcome)>;

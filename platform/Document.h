@@ -124,6 +124,9 @@ public:
     // makes that place its own, locked in turn. Closing releases the lock, and nothing more is written into the
     // package (PackageWrites).
     void setPackageLock(std::unique_ptr<PackageLock> lock);
+    // A package this document made (its first save, a new playlist's folder) is locked as an opened one is, so that
+    // a second Quorlane opening it meanwhile finds it held. Nothing happens once the document locks a package.
+    void lockNewPackage();
     // `reason` says why, for the analyst ("anna on studio-2 has it open").
     void setReadOnly(const QString& package, const QString& reason);
     bool isReadOnly() const { return !m_readOnlyReason.isEmpty(); }
@@ -168,6 +171,7 @@ private:
     bool m_hasUnautosavedChanges = false;
     bool m_closed = false;
     void lockMovedPackage();
+    void lockPackage();
     std::unique_ptr<PackageLock> m_packageLock;
     QString m_lockedPackage; // the package the lock was taken or refused for; empty while the document locks none
     QString m_readOnlyReason;

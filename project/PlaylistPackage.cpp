@@ -221,6 +221,7 @@ void PlaylistDocument::saveTo(
                 self->updateChangeCountWithToken(token);
                 if (self->Document::fileUrl().isEmpty() || snapshot.operation == SaveOperation::saveAs) {
                     self->setFileUrl(snapshot.destination);
+                    self->lockNewPackage();
                     self->setFileType(QString::fromLatin1(typeName));
                 }
                 if (snapshot.operation == SaveOperation::save || snapshot.operation == SaveOperation::saveAs)

@@ -185,6 +185,7 @@ void ProjectDocument::takeSnapshotAndWrite(
                 } else if (operation != SaveOperation::saveTo) {
                     if (operation == SaveOperation::saveAs || document->fileUrl().isEmpty()) {
                         document->setFileUrl(destination);
+                        document->lockNewPackage();
                         // The videos were carried along: they now play from the new package.
                         if (!source.isEmpty() && !samePath(source, destination))
                             document->angles()->relocateVideos(destination);
