@@ -8,6 +8,7 @@
 #include "platform/Localized.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationName.h"
+#include "platform/PackageMoveWatcher.h"
 #include "platform/SerialQueue.h"
 #include "platform/UndoManager.h"
 #include "playlist/PlaylistPictureWrites.h"
@@ -85,6 +86,13 @@ ProjectDocument::ProjectDocument(QObject* parent)
     m_recordingSession = std::make_unique<RecordingSession>(*this);
 
     connect(this, &Document::fileUrlChanged, this, &ProjectDocument::fileLocationChanged);
+    // A package renamed or moved while open is followed there, so that saves and videos do not go to the old place.
+    m_moveWatcher = new PackageMoveWatcher(this);
+    connect(m_moveWatcher, &PackageMoveWatcher::moved, this, [this](const QString& path) {
+        if (!m_isClosing)
+            presentedItemDidMoveToUrl(path);
+    });
+    connect(this, &Document::fileUrlChanged, m_moveWatcher, &PackageMoveWatcher::watch);
     m_observers.push_back(NotificationCenter::defaultCenter().addObserver(
         QString::fromLatin1(NotificationName::angleLayoutPresetUpdatePresets), nullptr,
         NotificationCenter::Delivery::PostingThread, [document = QPointer<ProjectDocument>(this)](const Notification&) {
@@ -163,8 +171,12 @@ void ProjectDocument::fileLocationChanged(const QString& path)
     if (previous.isEmpty() || path.isEmpty() || previous == path)
         return;
     runOnMain([document = QPointer<ProjectDocument>(this), path] {
-        if (document && document->fileUrl() == path)
-            document->angles()->relocateVideos(path);
+        if (!document || document->fileUrl() != path)
+            return;
+        document->angles()->relocateVideos(path);
+        // The picture shown still reads the old files: it plays from the new ones from here on.
+        if (VideoPane* pane = document->videoPane())
+            pane->reloadPlayerItemAsync();
     });
 }
 
@@ -408,6 +420,7 @@ void ProjectDocument::close()
         logLine(QStringLiteral("Closing while playlist pictures are still written"), function);
     logLine(QStringLiteral("Document will close"), function);
     m_changeCheckTimer->stop();
+    m_moveWatcher->watch({});
     if (m_projectAngles->missingFilesCount() > 0) {
         logLine(QStringLiteral("Document has missing files. Make sure we don't clean up!"), function);
         m_shouldCleanupOnClose = false;

@@ -53,6 +53,7 @@ class PlaylistHighlight;
 class HighlightVariable;
 class Highlightscheme;
 class MainVideo;
+class PackageMoveWatcher;
 class Angles;
 class PressClock;
 class ProjectAngles;
@@ -719,6 +720,7 @@ private:
     std::unique_ptr<RecordingSession> m_recordingSession;
     SubVideoList m_subVideos;
     QString m_observedFileUrl;
+    PackageMoveWatcher* m_moveWatcher = nullptr; // a child of the document: follows the package moved or renamed
     // The package last read; an untitled copy's first save carries its videos and other files from there.
     QString m_readFromUrl;
     bool m_hasObservers = false;

@@ -1,0 +1,71 @@
+// A project whose package is renamed or moved in the file manager while it is open.
+
+#include "platform/CanonicalPath.h"
+#include "platform/PackageLock.h"
+#include "tests/app/SavedProjectWindow.h"
+#include "app/ui/AnalyserViewController.h"
+#include "media/Player.h"
+#include "timeline/Timeline.h"
+#include "video/ui/PlayerViewCustom.h"
+#include "video/ui/VideoViewController.h"
+#include "widgets/PaneContainer.h"
+#include "video/AngleVideo.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+
+namespace {
+
+struct MovedProjectEndToEnd : SavedProjectWindow {};
+
+} // namespace
+
+// The open project follows its package to the new name: its title, its lock, its videos and its saves go there, and
+// the old place is not made again with a timeline and settings but no video.
+TEST_F(MovedProjectEndToEnd, aPackageRenamedWhileOpenIsFollowed)
+{
+    addAngle(MediaFixtures::indexedMp4(), QStringLiteral("wide.mp4"));
+    ASSERT_FALSE(projecttest::save(*document).has_value());
+    const QString before = document->fileUrl();
+    auto* pane = qobject_cast<VideoViewController*>(controller()->contentViewController()->videoPane()->content());
+    ASSERT_TRUE(pane);
+    // Played once before the move, so that the picture shown is the project's as saved.
+    pane->mainVideoPlayer()->play();
+    ASSERT_TRUE(waitUntil([&] { return pane->mainPlayer() && pane->mainPlayer()->currentTime().seconds() > 0.5; }));
+    pane->pausePlayback();
+    const PlayerItem* shown = pane->mainPlayer()->currentItem().get();
+    QDir().mkpath(folder.filePath(QStringLiteral("Saison 2026 – Équipe")));
+    const QString moved = QDir(folder.filePath(QStringLiteral("Saison 2026 – Équipe"))).filePath("Finale ü.Qorlproject");
+    ASSERT_TRUE(QDir().rename(before, moved));
+
+    ASSERT_TRUE(waitUntil([&] { return document->fileUrl() == QFileInfo(moved).absoluteFilePath(); }));
+    EXPECT_TRUE(waitUntil([&] { return window()->windowTitle().contains(QStringLiteral("Finale ü")); }))
+        << window()->windowTitle().toStdString();
+    // Held there too, so that a second Quorlane does not take the moved package for a free one.
+    const std::optional<PackageLock::Holder> lock = PackageLock::read(moved);
+    ASSERT_TRUE(lock);
+    EXPECT_EQ(lock->path, canonicalPath(moved));
+    ASSERT_EQ(videos().size(), 1u);
+    EXPECT_TRUE(waitUntil([&] { return videos().front()->url == QDir(moved).filePath("videos/wide.mp4"); }))
+        << videos().front()->url.toStdString();
+
+    // The picture plays from the moved file.
+    ASSERT_TRUE(waitUntil([&] { return pane->mainPlayer()->currentItem().get() != shown; }));
+    pane->seekToSeconds(1.0);
+    pane->mainVideoPlayer()->play();
+    ASSERT_TRUE(waitUntil([&] {
+        Player* player = pane->mainPlayer();
+        return player
+            && (player->status() == PlayerItem::Status::Failed || !alerts.isEmpty()
+                || player->currentTime().seconds() > 1.5);
+    }));
+    EXPECT_NE(pane->mainPlayer()->status(), PlayerItem::Status::Failed);
+    EXPECT_TRUE(alerts.filter("can no longer be played").isEmpty()) << alerts.join("\n").toStdString();
+
+    document->timeline()->addRow(QStringLiteral("Corner"), QColor(20, 160, 20), false);
+    ASSERT_FALSE(projecttest::save(*document).has_value());
+    const QJsonArray rows = projecttest::readJson(QDir(moved).filePath("timeline.json")).value("rows").toArray();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.first().toObject().value("name").toString(), "Corner");
+    EXPECT_FALSE(QFileInfo::exists(before));
+}
