@@ -29,6 +29,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QStandardPaths>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
