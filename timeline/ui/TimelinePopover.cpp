@@ -16,7 +16,7 @@ TimelinePopover::TimelinePopover(QWidget* parent)
     setBackgroundRole(QPalette::ToolTipBase);
     m_label = new QLabel(this);
     m_label->setWordWrap(true);
-    m_label->setTextFormat(Qt::PlainText);
+    m_label->setTextFormat(Qt::RichText);
     m_label->setMaximumWidth(300);
     QFont font = m_label->font();
     font.setPixelSize(12);
@@ -31,9 +31,26 @@ TimelinePopover::TimelinePopover(QWidget* parent)
     layout->addWidget(m_badge, 0, 1, Qt::AlignTop | Qt::AlignRight);
 }
 
+namespace {
+
+// Each line a paragraph of its own, which takes its direction from its own text: an Arabic comment reads from the
+// right while "Comment:" above it still reads from the left. As plain text the first line's letters would set the
+// direction of all of them.
+QString paragraphs(const QString& text)
+{
+    QString html;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        // An empty paragraph would take no height: the blank line before "Comment:" stays.
+        html += QStringLiteral("<p style=\"margin:0; white-space:pre-wrap\">")
+            + (line.isEmpty() ? QStringLiteral("&nbsp;") : line.toHtmlEscaped()) + QStringLiteral("</p>");
+    return html;
+}
+
+} // namespace
+
 void TimelinePopover::setContent()
 {
-    m_label->setText(content);
+    m_label->setText(paragraphs(content));
     const bool badge = !icon.isNull();
     m_badge->setVisible(badge);
     if (badge) {

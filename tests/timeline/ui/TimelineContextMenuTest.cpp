@@ -9,7 +9,9 @@
 #include <QMenu>
 #include <QScreen>
 
+#include <cstdlib>
 #include <functional>
+#include <limits>
 
 // Modifiers: Command ↔ Ctrl, Control ↔ Meta.
 struct TimelineContextMenu : TimelinePaneFixture {
@@ -276,4 +278,46 @@ TEST_F(TimelineContextMenu, ThePopoverStaysWholeOnTheScreenNearItsEdges)
     EXPECT_GT(shown.height(), 40) << "the comment is shown";
     EXPECT_TRUE(area.contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width() << "×" << shown.height();
     EXPECT_FALSE(shown.contains(pointer));
+}
+
+// Each line of the tip reads in its own direction: names and comments in Arabic from the right, the number and
+// "Comment:" from the left, as they do beside a Latin name.
+TEST(TimelinePopoverLook, EachLineTakesTheDirectionOfItsOwnText)
+{
+    TimelinePopover popover;
+    popover.content = QString::fromUtf8("#1\nتسديدة\n\nComment:\nتعليق باللغة العربية الطويل 0");
+    popover.setContent();
+    const QImage picture = popover.grab().toImage();
+    const int background = qGray(picture.pixel(1, 1));
+    // The lines of text: bands of inked rows (a gap of a few rows, as below an Arabic word's dots, joins them),
+    // with the leftmost and rightmost ink of each.
+    struct Line {
+        int left = std::numeric_limits<int>::max();
+        int right = -1;
+        int bottom = 0;
+    };
+    std::vector<Line> lines;
+    for (int y = 0; y < picture.height(); ++y) {
+        Line row;
+        for (int x = 0; x < picture.width(); ++x) {
+            if (std::abs(qGray(picture.pixel(x, y)) - background) > 60) {
+                row.left = std::min(row.left, x);
+                row.right = std::max(row.right, x);
+            }
+        }
+        if (row.right < 0)
+            continue;
+        if (lines.empty() || y - lines.back().bottom > 3)
+            lines.push_back(row);
+        lines.back().left = std::min(lines.back().left, row.left);
+        lines.back().right = std::max(lines.back().right, row.right);
+        lines.back().bottom = y;
+    }
+    ASSERT_EQ(lines.size(), 4U) << "#1, the event, Comment: and the comment";
+    const int margin = 8;
+    EXPECT_LE(lines[0].left, margin + 3) << "#1 from the left";
+    EXPECT_GE(lines[1].right, picture.width() - margin - 4) << "the Arabic event from the right";
+    EXPECT_GT(lines[1].left, margin + 20);
+    EXPECT_LE(lines[2].left, margin + 3) << "Comment: from the left";
+    EXPECT_LT(lines[2].right, picture.width() / 2);
 }
