@@ -191,8 +191,14 @@ void CameraDeviceWatch::checkReturningDevices()
 void CameraDeviceWatch::networkConnectionLost(bool isError)
 {
     runOnMain([weak = m_engine.weak_from_this(), isError] {
-        if (const auto engine = weak.lock())
-            engine->report(CameraEngineError::connectionLostIP, std::nullopt, isError);
+        const auto engine = weak.lock();
+        if (!engine)
+            return;
+        // Its sound went with it: the meters fall to silence until it is back, after the levels it sent before.
+        if (const auto target = engine->delegate())
+            for (int channel = 0; channel < engine->enabledAudioChannels(); ++channel)
+                target->cameraEngineAudioLevel(*engine, channel, 0);
+        engine->report(CameraEngineError::connectionLostIP, std::nullopt, isError);
     });
 }
 

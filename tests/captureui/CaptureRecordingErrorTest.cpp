@@ -3,31 +3,21 @@
 // part way, as a failing disk does. The test's desktop has no banner server, as a bare window manager has none.
 
 #include "app/ui/AnalyserViewController.h"
-#include "app/ui/CaptureDeviceSelectionWindowController.h"
 #include "app/ui/MainWindowController.h"
 #include "app/ui/SkinnedAlert.h"
-#include "capture/OutputFormat.h"
-#include "capture/ui/CaptureDeviceSelectionMainViewController.h"
-#include "capture/ui/CaptureDeviceSelectionMenuViewController.h"
-#include "capture/ui/PreviewCollectionViewitem.h"
-#include "capture/ui/SampleBufferPreviewView.h"
-#include "capture/ui/VideoPreviewView.h"
 #include "media/AssetWriter.h"
-#include "platform/ThreadPoolWork.h"
 #include "project/ProjectAngles.h"
 #include "project/ProjectDocument.h"
 #include "tests/capture/StreamServer.h"
 #include "tests/captureui/CaptureRoad.h"
 #include "tests/common/TestSupport.h"
 #include "tests/media/MediaFixtures.h"
-#include "video/Angles.h"
 #include "video/MainVideo.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDir>
 #include <QFile>
-#include <QPushButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -75,49 +65,16 @@ TEST(CaptureRecordingError, aRecordingThatCannotBeWrittenIsToldInTheProjectWindo
         std::vector<std::unique_ptr<StreamServer>> cameras;
         {
             CaptureRoad road;
-            auto* controller = road.setupWindow;
-            ASSERT_TRUE(controller);
-            auto* outline = controller->menuViewController();
-            auto* setup = controller->mainViewController();
-            controller->addPresetNamed(QStringLiteral("Match"));
-            const auto preset = outline->currentPreset;
-            ASSERT_TRUE(preset);
+            QStringList urls;
             for (int index = 0; index < each.cameras; ++index) {
                 StreamServer::Stream stream = *source;
                 stream.seconds = 300;
                 cameras.push_back(std::make_unique<StreamServer>(StreamServer::Transport::rtsp, stream));
-                controller->addIPCameraNamed(cameras.back()->url(), QStringLiteral("Camera %1").arg(index + 1));
-                ASSERT_TRUE(waitUntil([&] { return int(outline->network().size()) == index + 1; }, 60000));
+                urls << cameras.back()->url();
             }
-            for (const auto& row : outline->network()) {
-                row->cameraConnection->setSelectedOutputFormat(OutputFormats::find(QStringLiteral("SD 360")));
-                outline->selectItem(row->cameraConnection->uniqueID);
-                setup->addToPresetClicked(1);
-            }
-            ASSERT_EQ(int(preset->cameraConnections.size()), each.cameras);
-            outline->selectItem(CaptureDeviceSelectionMenuViewController::identity(preset->record.uuid));
-            waitForThreadPool(scaledMs(60000));
-            ASSERT_TRUE(waitUntil(
-                [&] {
-                    if (int(setup->previewConnections().size()) != each.cameras)
-                        return false;
-                    for (int i = 0; i < each.cameras; ++i) {
-                        auto* tile = setup->tile(CaptureDeviceSelectionMainViewController::presetSection, i);
-                        if (!tile || !tile->videoPreviewView
-                            || tile->videoPreviewView->views().front()->currentImage().isNull())
-                            return false;
-                    }
-                    return true;
-                },
-                60000));
-
-            const QString package = folder.home.filePath(QStringLiteral("Match.Qorlproject"));
-            answerSavePanel(package);
-            setup->startCaptureButton->click();
-            ProjectDocument* project = nullptr;
-            ASSERT_TRUE(waitUntil([&] { return (project = road.capturingProject()) != nullptr; }, 60000));
-            ASSERT_TRUE(
-                waitUntil([&] { return int(project->projectAngles().angles()->items.size()) == each.cameras; }, 60000));
+            ProjectDocument* project
+                = road.captureNetworkCameras(urls, false, folder.home.filePath(QStringLiteral("Match.Qorlproject")));
+            ASSERT_TRUE(project);
             if (each.folderTakesNoFile) {
                 const QString videos = project->projectAngles().videosFolder();
                 ASSERT_TRUE(QDir(videos).removeRecursively());

@@ -4,18 +4,30 @@
 #include "app/ui/CaptureDeviceSelectionWindowController.h"
 #include "app/ui/SplashViewController.h"
 #include "app/ui/SplashWindowController.h"
+#include "capture/NetworkCameraConnection.h"
+#include "capture/OutputFormat.h"
+#include "capture/ui/CaptureDeviceSelectionMainViewController.h"
+#include "capture/ui/CaptureDeviceSelectionMenuViewController.h"
 #include "capture/ui/CaptureDeviceSelectionWindow.h"
-#include "project/ProjectDocument.h"
-#include "tests/common/SavePanelAnswer.h"
+#include "capture/ui/PreviewCollectionViewitem.h"
+#include "capture/ui/SampleBufferPreviewView.h"
+#include "capture/ui/VideoPreviewView.h"
 #include "media/CaptureDeviceDiscovery.h"
+#include "platform/ThreadPoolWork.h"
 #include "platform/UserDefaults.h"
+#include "project/ProjectAngles.h"
+#include "project/ProjectDocument.h"
 #include "services/CoreDataController.h"
 #include "services/Preferences.h"
+#include "tests/common/SavePanelAnswer.h"
 #include "tests/common/TestSupport.h"
+#include "video/Angles.h"
 
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QTemporaryDir>
+
+#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -41,6 +53,66 @@ struct CaptureRoad {
             if (auto* found = qobject_cast<ProjectDocument*>(document.get()); found && found->captureMode())
                 return found;
         return nullptr;
+    }
+
+    // The network cameras at `urls` added through the setup window ("Camera 1" and on) into a preset of their own,
+    // recorded at "SD 360" with their first sound when `withSound`, and "Start capture" into a new project saved at
+    // `package`: the project once it is in capture mode with an angle for each camera; null, with the failure
+    // added, otherwise.
+    ProjectDocument* captureNetworkCameras(const QStringList& urls, bool withSound, const QString& package)
+    {
+        const auto failed = [](const char* what) {
+            ADD_FAILURE() << what;
+            return nullptr;
+        };
+        if (!setupWindow)
+            return failed("no capture setup window");
+        auto* outline = setupWindow->menuViewController();
+        auto* setup = setupWindow->mainViewController();
+        setupWindow->addPresetNamed(QStringLiteral("Match"));
+        const auto preset = outline->currentPreset;
+        if (!preset)
+            return failed("no preset");
+        for (int index = 0; index < int(urls.size()); ++index) {
+            setupWindow->addIPCameraNamed(urls[index], QStringLiteral("Camera %1").arg(index + 1));
+            if (!waitUntil([&] { return int(outline->network().size()) == index + 1; }, 60000))
+                return failed("a camera was not added");
+        }
+        for (const auto& row : outline->network()) {
+            if (auto* network = dynamic_cast<NetworkCameraConnection*>(row->cameraConnection.get());
+                withSound && network)
+                network->selectedAudio = 1;
+            row->cameraConnection->setSelectedOutputFormat(OutputFormats::find(QStringLiteral("SD 360")));
+            outline->selectItem(row->cameraConnection->uniqueID);
+            setup->addToPresetClicked(1);
+        }
+        if (preset->cameraConnections.size() != size_t(urls.size()))
+            return failed("the preset does not hold every camera");
+        outline->selectItem(CaptureDeviceSelectionMenuViewController::identity(preset->record.uuid));
+        waitForThreadPool(scaledMs(60000));
+        const bool live = waitUntil(
+            [&] {
+                if (setup->previewConnections().size() != size_t(urls.size()))
+                    return false;
+                for (int i = 0; i < int(urls.size()); ++i) {
+                    auto* tile = setup->tile(CaptureDeviceSelectionMainViewController::presetSection, i);
+                    if (!tile || !tile->videoPreviewView
+                        || tile->videoPreviewView->views().front()->currentImage().isNull())
+                        return false;
+                }
+                return true;
+            },
+            60000);
+        if (!live)
+            return failed("the preset's tiles show no pictures");
+        answerSavePanel(package);
+        setup->startCaptureButton->click();
+        ProjectDocument* project = nullptr;
+        if (!waitUntil([&] { return (project = capturingProject()) != nullptr; }, 60000))
+            return failed("the project did not enter capture mode");
+        if (!waitUntil([&] { return project->projectAngles().angles()->items.size() == size_t(urls.size()); }, 60000))
+            return failed("the project has no angle for each camera");
+        return project;
     }
 
     // Closes every document and the setup window, then the start window and the documents' controller.
