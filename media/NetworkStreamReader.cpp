@@ -431,11 +431,14 @@ NetworkStreamReader::Picture NetworkStreamReader::decodeVideo(
     }
     // The display's copy, no larger than the viewers show it; the file encodes the decoded picture.
     QImage image = context.display.copy(*frame, displaySize(QSize(frame->width, frame->height), bounds));
-    if (AVFrame* reference = av_frame_clone(frame))
-        picture.decoded = std::shared_ptr<const AVFrame>(reference, [](const AVFrame* held) {
+    // The decoder's picture moves to the sample: no new references to its planes and side data.
+    if (AVFrame* taken = av_frame_alloc()) {
+        av_frame_move_ref(taken, frame);
+        picture.decoded = std::shared_ptr<const AVFrame>(taken, [](const AVFrame* held) {
             auto* owned = const_cast<AVFrame*>(held);
             av_frame_free(&owned);
         });
+    }
     av_frame_unref(frame);
     if (image.isNull())
         return picture;

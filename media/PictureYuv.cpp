@@ -8,6 +8,7 @@ extern "C" {
 
 #include <cstring>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -99,6 +100,55 @@ inline void chroma(int r, int g, int b, std::uint8_t& u, std::uint8_t& v)
     convert(pixels, bytesPerLine, width, height, planes, strides);
 }
 
+// One plane reduced by `factor` both ways, each sample the rounded mean of its block: the rows of a block summed
+// first (vectorised), then each output's columns.
+template <int factor>
+[[gnu::always_inline]] inline void shrinkPlane(const std::uint8_t* source, int sourceStride, std::uint8_t* target,
+    int targetStride, int width, int height, std::uint16_t* sums)
+{
+    constexpr unsigned area = factor * factor;
+    const int span = width * factor;
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* row = source + std::ptrdiff_t(y) * factor * sourceStride;
+        for (int x = 0; x < span; ++x)
+            sums[x] = row[x];
+        for (int r = 1; r < factor; ++r) {
+            row += sourceStride;
+            for (int x = 0; x < span; ++x)
+                sums[x] = std::uint16_t(sums[x] + row[x]);
+        }
+        std::uint8_t* out = target + std::ptrdiff_t(y) * targetStride;
+        for (int x = 0; x < width; ++x) {
+            unsigned sum = 0;
+            for (int c = 0; c < factor; ++c)
+                sum += sums[x * factor + c];
+            out[x] = std::uint8_t((sum + area / 2) / area);
+        }
+    }
+}
+
+template <int factor>
+[[gnu::always_inline]] inline void shrinkPlanes(const AVFrame& source, AVFrame& target, std::uint16_t* sums)
+{
+    for (int plane = 0; plane < 3; ++plane) {
+        const int width = plane ? (target.width + 1) / 2 : target.width;
+        const int height = plane ? (target.height + 1) / 2 : target.height;
+        shrinkPlane<factor>(source.data[plane], source.linesize[plane], target.data[plane], target.linesize[plane],
+            width, height, sums);
+    }
+}
+
+template <int factor> void shrinkBy(const AVFrame& source, AVFrame& target, std::uint16_t* sums)
+{
+    shrinkPlanes<factor>(source, target, sums);
+}
+
+template <int factor>
+[[gnu::target("avx2")]] void shrinkByAvx2(const AVFrame& source, AVFrame& target, std::uint16_t* sums)
+{
+    shrinkPlanes<factor>(source, target, sums);
+}
+
 // The JPEG formats are their plain kin in full range.
 void pictureYuvPlainFormat(AVPixelFormat& format, bool& fullRange)
 {
@@ -122,6 +172,27 @@ void convertBgraToYuv420Bt709(const std::uint8_t* pixels, int bytesPerLine, int 
         convertAvx2(pixels, bytesPerLine, width, height, planes, strides);
     else
         convert(pixels, bytesPerLine, width, height, planes, strides);
+}
+
+bool shrinkYuv420ByWholeFactor(const AVFrame& source, AVFrame& target)
+{
+    const auto planar420 = [](int format) { return format == AV_PIX_FMT_YUV420P || format == AV_PIX_FMT_YUVJ420P; };
+    if (!planar420(source.format) || target.format != AV_PIX_FMT_YUV420P || target.width <= 0 || target.height <= 0
+        || source.width % target.width != 0)
+        return false;
+    const int factor = source.width / target.width;
+    // Every chroma sample's block lies whole within the source's chroma plane too.
+    const auto exact
+        = [factor](int from, int to) { return from == to * factor && (from + 1) / 2 == (to + 1) / 2 * factor; };
+    if (factor < 2 || factor > 4 || !exact(source.width, target.width) || !exact(source.height, target.height))
+        return false;
+    std::vector<std::uint16_t> sums(std::size_t(source.width));
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    using Shrink = void (*)(const AVFrame&, AVFrame&, std::uint16_t*);
+    static constexpr Shrink plain[] = { shrinkBy<2>, shrinkBy<3>, shrinkBy<4> };
+    static constexpr Shrink wide[] = { shrinkByAvx2<2>, shrinkByAvx2<3>, shrinkByAvx2<4> };
+    (avx2 ? wide : plain)[factor - 2](source, target, sums.data());
+    return true;
 }
 
 bool writePictureToFrame(const QImage& picture, AVFrame& frame, ScaleContextPointer& scaler)

@@ -16,6 +16,12 @@ class QImage;
 void convertBgraToYuv420Bt709(const std::uint8_t* pixels, int bytesPerLine, int width, int height,
     std::uint8_t* const planes[3], const int strides[3]);
 
+// A 4:2:0 picture (`source`, either range) reduced into `target` (4:2:0, allocated, range left to the caller) by a
+// whole factor of 2, 3 or 4 both ways, each sample the rounded mean of the block it covers: what libswscale's area
+// filter makes of such a reduction, in about half its time, for a camera's display copy (1080p to a 640 × 360
+// tile). False, and nothing written, for other factors or sizes.
+bool shrinkYuv420ByWholeFactor(const AVFrame& source, AVFrame& target);
+
 // A picture into an encoder's frame (writable, of its own size and format), BT.709 limited range: through the
 // converter above when the frame is 4:2:0 of the picture's size, else scaled by libswscale with `scaler`, kept
 // between calls. A picture that is not 32-bit is converted first. False when no scaler can be made for it.

@@ -313,3 +313,54 @@ TEST(DisplayCopier, copiesAsTheOneStepConversionDoes)
         EXPECT_LE(found.mean, 1.5);
     }
 }
+
+// A whole-factor reduction makes each sample the rounded mean of its block in every plane, whatever the rows'
+// padding; other factors, and sizes whose chroma blocks would run past the source's chroma plane, are left to the
+// general scaler.
+TEST(PictureYuv, aWholeFactorReductionIsEachBlocksMean)
+{
+    const struct {
+        QSize source;
+        QSize target;
+        bool shrunk;
+    } cases[] = {
+        { { 1920, 1080 }, { 640, 360 }, true },
+        { { 384, 216 }, { 192, 108 }, true },
+        { { 384, 216 }, { 96, 54 }, true },
+        { { 66, 42 }, { 22, 14 }, true },
+        { { 384, 216 }, { 115, 65 }, false },
+        { { 384, 216 }, { 384, 216 }, false },
+        { { 500, 300 }, { 100, 60 }, false },
+        { { 66, 45 }, { 22, 15 }, false },
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(testing::Message() << row.source.width() << "x" << row.source.height() << " to "
+                                        << row.target.width() << "x" << row.target.height());
+        const FramePointer source = cameraPicture(
+            AV_PIX_FMT_YUV420P, row.source.width(), row.source.height(), AVCOL_SPC_BT709, AVCOL_RANGE_MPEG);
+        const FramePointer target = decodedFrame(
+            AV_PIX_FMT_YUV420P, row.target.width(), row.target.height(), AVCOL_SPC_BT709, AVCOL_RANGE_MPEG);
+        ASSERT_EQ(shrinkYuv420ByWholeFactor(*source, *target), row.shrunk);
+        if (!row.shrunk) {
+            EXPECT_EQ(target->data[0][0], 100);
+            continue;
+        }
+        const int factor = row.source.width() / row.target.width();
+        for (int plane = 0; plane < 3; ++plane) {
+            const int width = plane ? (row.target.width() + 1) / 2 : row.target.width();
+            const int height = plane ? (row.target.height() + 1) / 2 : row.target.height();
+            int wrong = 0;
+            for (int y = 0; y < height; ++y) {
+                for (int x = 0; x < width; ++x) {
+                    int sum = 0;
+                    for (int dy = 0; dy < factor; ++dy)
+                        for (int dx = 0; dx < factor; ++dx)
+                            sum += source->data[plane][(y * factor + dy) * source->linesize[plane] + x * factor + dx];
+                    const int mean = (sum + factor * factor / 2) / (factor * factor);
+                    wrong += target->data[plane][y * target->linesize[plane] + x] != mean;
+                }
+            }
+            EXPECT_EQ(wrong, 0) << "plane " << plane;
+        }
+    }
+}
