@@ -3,9 +3,12 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QTextDocument>
 
 #include <algorithm>
+#include <cmath>
 
 TimelinePopover::TimelinePopover(QWidget* parent)
     : QWidget(parent, Qt::ToolTip | Qt::FramelessWindowHint)
@@ -17,7 +20,6 @@ TimelinePopover::TimelinePopover(QWidget* parent)
     m_label = new QLabel(this);
     m_label->setWordWrap(true);
     m_label->setTextFormat(Qt::RichText);
-    m_label->setMaximumWidth(300);
     QFont font = m_label->font();
     font.setPixelSize(12);
     m_label->setFont(font);
@@ -38,11 +40,15 @@ namespace {
 // direction of all of them.
 QString paragraphs(const QString& text)
 {
+    // A marker's or a timed event's line starts with its time, which reads from the left whatever the name after it.
+    static const QRegularExpression timed(QStringLiteral("^-?\\d{2,}:\\d{2}:\\d{2}\\.\\d{3}: "));
     QString html;
-    for (const QString& line : text.split(QLatin1Char('\n')))
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        html += timed.match(line).hasMatch() ? QStringLiteral("<p dir=\"ltr\"") : QStringLiteral("<p");
         // An empty paragraph would take no height: the blank line before "Comment:" stays.
-        html += QStringLiteral("<p style=\"margin:0; white-space:pre-wrap\">")
+        html += QStringLiteral(" style=\"margin:0; white-space:pre-wrap\">")
             + (line.isEmpty() ? QStringLiteral("&nbsp;") : line.toHtmlEscaped()) + QStringLiteral("</p>");
+    }
     return html;
 }
 
@@ -50,15 +56,20 @@ QString paragraphs(const QString& text)
 
 void TimelinePopover::setContent()
 {
-    m_label->setText(paragraphs(content));
+    const QString html = paragraphs(content);
+    m_label->setText(html);
     const bool badge = !icon.isNull();
     m_badge->setVisible(badge);
-    if (badge) {
+    if (badge)
         m_badge->setPixmap(icon.pixmap(20, 20));
-        m_label->setMinimumWidth(40);
-    } else {
-        m_label->setMinimumWidth(0);
-    }
+    // As wide as its longest line up to 300, where it wraps: a word-wrapped label left to itself narrows a short
+    // text to a quarter of that and breaks a marker's time from its name.
+    QTextDocument measure;
+    measure.setDocumentMargin(0);
+    measure.setDefaultFont(m_label->font());
+    measure.setHtml(html);
+    const int natural = static_cast<int>(std::ceil(measure.idealWidth())) + 1;
+    m_label->setFixedWidth(std::clamp(natural, badge ? 40 : 0, maximumTextWidth));
     adjustSize();
 }
 

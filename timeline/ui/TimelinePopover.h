@@ -11,6 +11,8 @@ class QLabel;
 class TimelinePopover : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int maximumTextWidth = 300;
+
     explicit TimelinePopover(QWidget* parent = nullptr);
 
     QString content;

@@ -282,23 +282,27 @@ TEST_F(TimelineContextMenu, ThePopoverStaysWholeOnTheScreenNearItsEdges)
 
 // Each line of the tip reads in its own direction: names and comments in Arabic from the right, the number and
 // "Comment:" from the left, as they do beside a Latin name.
-TEST(TimelinePopoverLook, EachLineTakesTheDirectionOfItsOwnText)
+namespace {
+
+struct InkLine {
+    int left = std::numeric_limits<int>::max();
+    int right = -1;
+    int bottom = 0;
+};
+
+// The lines of text a tip shows: bands of inked rows (a gap of a few rows, as below an Arabic word's dots, joins
+// them), with the leftmost and rightmost ink of each.
+std::vector<InkLine> inkLines(const QString& content, int* width)
 {
     TimelinePopover popover;
-    popover.content = QString::fromUtf8("#1\nتسديدة\n\nComment:\nتعليق باللغة العربية الطويل 0");
+    popover.content = content;
     popover.setContent();
     const QImage picture = popover.grab().toImage();
+    *width = picture.width();
     const int background = qGray(picture.pixel(1, 1));
-    // The lines of text: bands of inked rows (a gap of a few rows, as below an Arabic word's dots, joins them),
-    // with the leftmost and rightmost ink of each.
-    struct Line {
-        int left = std::numeric_limits<int>::max();
-        int right = -1;
-        int bottom = 0;
-    };
-    std::vector<Line> lines;
+    std::vector<InkLine> lines;
     for (int y = 0; y < picture.height(); ++y) {
-        Line row;
+        InkLine row;
         for (int x = 0; x < picture.width(); ++x) {
             if (std::abs(qGray(picture.pixel(x, y)) - background) > 60) {
                 row.left = std::min(row.left, x);
@@ -313,11 +317,31 @@ TEST(TimelinePopoverLook, EachLineTakesTheDirectionOfItsOwnText)
         lines.back().right = std::max(lines.back().right, row.right);
         lines.back().bottom = y;
     }
-    ASSERT_EQ(lines.size(), 4U) << "#1, the event, Comment: and the comment";
+    return lines;
+}
+
+} // namespace
+
+TEST(TimelinePopoverLook, EachLineTakesTheDirectionOfItsOwnText)
+{
     const int margin = 8;
+    int width = 0;
+    const auto lines = inkLines(QString::fromUtf8("#1\nتسديدة\n\nComment:\nتعليق باللغة العربية الطويل 0"), &width);
+    ASSERT_EQ(lines.size(), 4U) << "#1, the event, Comment: and the comment";
     EXPECT_LE(lines[0].left, margin + 3) << "#1 from the left";
-    EXPECT_GE(lines[1].right, picture.width() - margin - 4) << "the Arabic event from the right";
+    EXPECT_GE(lines[1].right, width - margin - 4) << "the Arabic event from the right";
     EXPECT_GT(lines[1].left, margin + 20);
     EXPECT_LE(lines[2].left, margin + 3) << "Comment: from the left";
-    EXPECT_LT(lines[2].right, picture.width() / 2);
+    EXPECT_LT(lines[2].right, width / 2);
+
+    // A marker's or timed event's time comes first, from the left, on one line with its name.
+    for (const char* line : { "00:05:45.000: ركنية طويلة", "00:01:15.500: Kick-off" }) {
+        const auto timed = inkLines(QString::fromUtf8(line), &width);
+        ASSERT_EQ(timed.size(), 1U) << line;
+        EXPECT_LE(timed[0].left, margin + 3) << line;
+    }
+    // A long text wraps at the widest the tip grows.
+    inkLines(QString(QStringLiteral("a long comment ")).repeated(20), &width);
+    EXPECT_LE(width, TimelinePopover::maximumTextWidth + 2 * margin);
+    EXPECT_GT(width, TimelinePopover::maximumTextWidth - 40);
 }
