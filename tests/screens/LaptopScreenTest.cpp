@@ -224,8 +224,9 @@ TEST_F(LaptopScreen, WindowsPlacedLowOrGrowingAsTheyOpenStayWholeOnTheScreen)
         waitUntil([] { return outside().isEmpty(); }, 6000);
         EXPECT_TRUE(outside().isEmpty()) << where.toStdString() << ": " << outside().join(QStringLiteral("; ")).toStdString();
         EXPECT_EQ(review->window()->height(), saved.height()) << "the saved size is kept where it fits";
-        if (saved == right)
+        if (saved == right) {
             EXPECT_GT(review->window()->width(), saved.width()) << "the panels widen the window";
+        }
         review->close();
         spinEventLoop(100);
     }
