@@ -9,6 +9,7 @@
 #include "drawing/DrawingTool.h"
 #include "drawing/ui/DrawingToolMainToolbar.h"
 #include "drawing/ui/DrawingView.h"
+#include "media/Player.h"
 #include "platform/UndoManager.h"
 #include "services/Functions.h"
 #include "subvideo/ui/SampleBufferDisplayLayer.h"
