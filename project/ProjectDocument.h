@@ -562,6 +562,10 @@ public:
     // for a place and calls saveAs).
     void saveDocument() override;
     void saveDocument(SaveCompletion completion);
+    // A save the analyst asked for (File > Save, the close question's Save): its failure is told even when the same
+    // failure was told before, which the saves nobody asked for (the change check, settings, autosave) leave untold
+    // until a write succeeds, so that a medium that cannot be written does not stack one alert per save attempt.
+    void saveDocumentAsked(SaveCompletion completion = {});
     // The current timeline as its compact JSON file; CanNotCreateFile for another type.
     Expected<QByteArray, DocumentFailure> dataOfType(const QString& typeName) const;
     // Reads the package again, its timeline off the main thread as an open does, and refreshes the timeline views;
@@ -660,7 +664,7 @@ private:
     std::optional<Error> readCurrentTimeline(
         const Expected<TimelineJsonContents>& timeline, const TimelineFileCheck& check);
     void closeLater();
-    void reportFailedWrite(const Error& error) const;
+    void reportFailedWrite(const Error& error);
     void takePendingSnapshot();
     void takeSnapshotAndWrite(
         const QString& destination, const QString& typeName, SaveOperation operation, const SaveCompletion& completion);
@@ -720,6 +724,7 @@ private:
     std::unique_ptr<RecordingSession> m_recordingSession;
     SubVideoList m_subVideos;
     QString m_observedFileUrl;
+    QString m_toldWriteFailure; // the write failure last told, until a write succeeds
     PackageMoveWatcher* m_moveWatcher = nullptr; // a child of the document: follows the package moved or renamed
     // The package last read; an untitled copy's first save carries its videos and other files from there.
     QString m_readFromUrl;

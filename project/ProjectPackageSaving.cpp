@@ -82,6 +82,12 @@ void ProjectDocument::saveDocument(SaveCompletion completion)
         });
 }
 
+void ProjectDocument::saveDocumentAsked(SaveCompletion completion)
+{
+    m_toldWriteFailure.clear();
+    saveDocument(std::move(completion));
+}
+
 void ProjectDocument::saveTo(
     const QString& path, const QString& typeName, SaveOperation operation, SaveCompletion completion)
 {
@@ -179,10 +185,11 @@ void ProjectDocument::takeSnapshotAndWrite(
         runOnMain([document, error = written, source, destination, operation, token, completion]() mutable {
             if (document) {
                 if (error) {
-                    // One alert per failed save: its callers hear that it was shown.
+                    // One alert per failed save at most: its callers hear that it was told.
                     document->reportFailedWrite(*error);
                     error->markShown();
                 } else if (operation != SaveOperation::saveTo) {
+                    document->m_toldWriteFailure.clear();
                     if (operation == SaveOperation::saveAs || document->fileUrl().isEmpty()) {
                         document->setFileUrl(destination);
                         document->lockNewPackage();
@@ -201,8 +208,12 @@ void ProjectDocument::takeSnapshotAndWrite(
     });
 }
 
-void ProjectDocument::reportFailedWrite(const Error& error) const
+void ProjectDocument::reportFailedWrite(const Error& error)
 {
+    const QString text = error.localizedDescription();
+    if (text == m_toldWriteFailure)
+        return;
+    m_toldWriteFailure = text;
     Functions::runModalAlert(
         error.localizedDescription(), { localized("Ok", "default ok button") }, AlertStyle::warning);
 }

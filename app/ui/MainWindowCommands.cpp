@@ -91,7 +91,7 @@ void save(MainWindowController* window)
         if (document->fileUrl().isEmpty())
             window->askToSaveChanges([](bool) {});
         else
-            document->saveDocument();
+            document->saveDocumentAsked();
     }
 }
 

@@ -617,7 +617,7 @@ void MainWindowController::askToSaveChanges(std::function<void(bool mayClose)> c
         }
         if (!document->fileUrl().isEmpty() && !document->isReadOnly()) {
             // The save action shows its own error; a failed save keeps the window open.
-            document->saveDocument([completion](const std::optional<Error>& error) { completion(!error); });
+            document->saveDocumentAsked([completion](const std::optional<Error>& error) { completion(!error); });
             return;
         }
         // A read-only project's panel opens beside it.
