@@ -128,6 +128,9 @@ void PreviewCollectionViewitem::showWarning()
 {
     if (videoPreviewView)
         videoPreviewView->hide();
+    // A source not available sends no sound: its meters must not hold what it sent before.
+    for (auto* meter : audioChannelIndicators)
+        meter->setValue(0);
     warning->show();
     warningText->show();
     progress->hide();

@@ -1,5 +1,6 @@
 #include "capture/NetworkCameraConnection.h"
 #include "capture/ui/CaptureDeviceSelectionNetworkView.h"
+#include "capture/ui/VerticalLevelIndicator.h"
 #include "tests/capture/StreamServer.h"
 #include "tests/captureui/CaptureSetupFixture.h"
 #include "tests/media/MediaFixtures.h"
@@ -10,6 +11,8 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -245,4 +248,31 @@ TEST_F(CaptureNetworkFormTest, aRetryOfAStoppedCameraWarnsInsteadOfShowingItsLas
     EXPECT_FALSE(tileIsLive());
     EXPECT_EQ(setup->outputError->text(), QStringLiteral("Unable to open the url"));
     EXPECT_EQ(connection->error, QStringLiteral("Unable to open the url"));
+}
+
+// A camera with sound whose Retry fails after it stopped: the tile says it is not available, and its level meters
+// show silence rather than the sound it had before.
+TEST_F(CaptureNetworkFormTest, aCameraThatIsNotAvailableShowsSilentMeters)
+{
+    SKIP_WITHOUT_FFMPEG();
+    StreamServer::Stream tone;
+    tone.audio = QStringLiteral("sine=frequency=440:sample_rate=48000");
+    StreamServer server(StreamServer::Transport::http, tone);
+    ASSERT_TRUE(server.isListening());
+    show(server.url(), { IPCaptureVideoCodec(0, 320, 240, h264) }, { IPCaptureAudioCodec(1, 2, aac) }, 1);
+    const auto heard = [&] {
+        auto* shown = tile();
+        return shown && shown->audioChannelIndicators.size() == 2
+            && std::all_of(shown->audioChannelIndicators.begin(), shown->audioChannelIndicators.end(),
+                [](const VerticalLevelIndicator* meter) { return meter->value() > 0.05; });
+    };
+    ASSERT_TRUE(waitUntil([&] { return tileIsLive() && heard(); }, 60000));
+
+    server.stop();
+    form()->retry->click();
+    ASSERT_TRUE(waitUntil([&] { return tile() && tile()->isShowingWarning(); }, 60000));
+    spinEventLoop(500);
+    ASSERT_EQ(tile()->audioChannelIndicators.size(), 2u);
+    for (const VerticalLevelIndicator* meter : tile()->audioChannelIndicators)
+        EXPECT_LT(meter->value(), 0.01);
 }
