@@ -196,8 +196,8 @@ int AtomicFile::removeStale(const QString& folder, Purpose purpose, const QStrin
     const QRegularExpression earlier = earlierPattern(purpose, targetName);
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     int removed = 0;
-    const QStringList names
-        = QDir(folder).entryList({ QStringLiteral(".*") }, QDir::Files | QDir::Hidden | QDir::System);
+    const QStringList names = QDir(folder).entryList(
+        { QStringLiteral(".*") }, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     for (const QString& name : names) {
         const QString path = QDir(folder).filePath(name);
         const auto currentMatch = current.match(name);
@@ -206,8 +206,11 @@ int AtomicFile::removeStale(const QString& folder, Purpose purpose, const QStrin
         if (!currentMatch.hasMatch() && !earlierMatch)
             continue;
         struct stat status {};
-        if (::lstat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode)
-            || status.st_uid != ::geteuid())
+        if (::lstat(QFile::encodeName(path).constData(), &status) != 0 || status.st_uid != ::geteuid())
+            continue;
+        // A folder is a package being built (a project saved as a copy), only ever under the current names.
+        const bool isFolder = S_ISDIR(status.st_mode) && currentMatch.hasMatch();
+        if (!S_ISREG(status.st_mode) && !isFolder)
             continue;
         const auto made = madeAt(path);
         if (!made)
@@ -218,7 +221,7 @@ int AtomicFile::removeStale(const QString& folder, Purpose purpose, const QStrin
                 && !writerStillRuns(currentMatch.captured(2).toLongLong(), qint64(*made));
         else
             stale = now - qint64(*made) > secondsPerDay; // a writer that named no host may be another machine's
-        if (stale && QFile::remove(path))
+        if (stale && (isFolder ? QDir(path).removeRecursively() : QFile::remove(path)))
             ++removed;
     }
     return removed;

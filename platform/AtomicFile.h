@@ -33,8 +33,9 @@ std::optional<QString> commit(const QString& temporary, const QString& target);
 std::optional<QString> commitUnflushed(const QString& temporary, const QString& target);
 // Flushes the entries of `folder` (the renames made in it) to the disk.
 void flushFolder(const QString& folder);
-// Removes in `folder` the stale temporaries of `purpose` (see above); how many went. `target`, when given, names
-// the file whose earlier save temporaries (".<name>.XXXXXX") may go too.
+// Removes in `folder` the stale temporaries of `purpose` (see above), folders of the current names among them (a
+// package built under a temporary name); how many went. `target`, when given, names the file whose earlier save
+// temporaries (".<name>.XXXXXX") may go too.
 int removeStale(const QString& folder, Purpose purpose, const QString& targetName = {});
 
 // True when the process `pid` runs and started no later than `writtenSecondsSinceEpoch`: a zombie, a pid taken

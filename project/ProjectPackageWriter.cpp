@@ -1,5 +1,6 @@
 #include "project/ProjectPackageWriter.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/CanonicalPath.h"
 #include "platform/Localized.h"
 #include "platform/PropertyList.h"
@@ -203,7 +204,9 @@ std::optional<Error> ProjectPackageWriter::writeCopy(
             return Error(localized("The project can not be saved as “%@” because that is the project itself.",
                 "error when a project is saved as a copy onto its own package", QFileInfo(target).fileName()));
     }
-    const QString building = hiddenSibling(target, QStringLiteral("saving"));
+    // Built under a save's temporary name, so that the part a killed save left is taken away by the next save here.
+    AtomicFile::removeStale(QFileInfo(target).absolutePath(), AtomicFile::Purpose::save);
+    const QString building = AtomicFile::temporaryPathFor(target, AtomicFile::Purpose::save);
     const auto abandon = [&](Error error) {
         QDir(building).removeRecursively();
         return std::optional<Error>(std::move(error));

@@ -1,5 +1,6 @@
 #include "tests/project/ProjectPackageSupport.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/PropertyList.h"
 #include "tests/common/TestSupport.h"
 
@@ -136,4 +137,34 @@ TEST(ProjectCrash, APackageKilledWhileSavingReopensWhole)
         latestGeneration = std::max(latestGeneration, expectWholePackage(package, kill));
     }
     EXPECT_GT(latestGeneration, 0) << "no save of the child ever finished";
+}
+
+// A save as builds the copy under a hidden name beside its place and renames it there once whole. A Quorlane killed
+// meanwhile left that part behind, a whole match video in it, for good; the next save as into the folder takes away
+// the parts of this computer's ended processes and leaves a running one's.
+TEST(ProjectCrash, ThePartOfAKilledSaveAsGoesWithTheNextSaveAsThere)
+{
+    registerProjectType();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QProcess ended;
+    ended.start(QStringLiteral("true"), {});
+    ASSERT_TRUE(ended.waitForFinished(scaledMs(10000)));
+    const QString target = folder.filePath(QStringLiteral("Final.Qorlproject"));
+    const QString own = AtomicFile::temporaryPathFor(target, AtomicFile::Purpose::save);
+    const QString pid = QStringLiteral("-%1-").arg(QCoreApplication::applicationPid());
+    QString left = own;
+    left.replace(pid, QStringLiteral("-%1-").arg(ended.processId()));
+    ASSERT_NE(left, own);
+    for (const QString& part : { left, own })
+        ASSERT_TRUE(writeTestFile(part + QStringLiteral("/videos/match.mp4"), QByteArray(4096, 'v')));
+
+    ProjectDocument document;
+    populate(document, 3);
+    ASSERT_FALSE(saveAs(document, folder.filePath(QStringLiteral("Semi Final.Qorlproject"))).has_value());
+    EXPECT_FALSE(QFileInfo::exists(left));
+    EXPECT_TRUE(QFileInfo::exists(own + QStringLiteral("/videos/match.mp4")));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+        QStringList({ QStringLiteral("Semi Final.Qorlproject") }));
+    document.close();
 }
