@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
+#include <QToolTip>
 
 #include <cmath>
 
@@ -132,7 +133,11 @@ void TimelineView::hover(const QPointF& point, Qt::KeyboardModifiers modifiers)
         onRow = onRow || location.eventContent.type == EventContentType::row;
         onBar = onBar || location.isOneOf({ EventContentType::highlight, EventContentType::highlightEventRow });
     }
-    setToolTip(onRow && !onBar ? rowGestureHint() : QString());
+    const bool hinted = onRow && !onBar;
+    setToolTip(hinted ? rowGestureHint() : QString());
+    // The hint shown over the row's space would stay up beside the bar's own popover.
+    if (!hinted && QToolTip::isVisible() && QToolTip::text() == rowGestureHint())
+        QToolTip::hideText();
     closePopover();
     bool badge = false;
     const QString text = hoverText(point, modifiers, &badge);

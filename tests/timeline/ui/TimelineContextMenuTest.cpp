@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScreen>
+#include <QToolTip>
 
 #include <cstdlib>
 #include <functional>
@@ -178,6 +179,16 @@ TEST_F(TimelineContextMenu, ThePopoverTellsWhatLiesUnderThePointer)
         Qt::NoButton, Qt::NoButton, {});
     QApplication::sendEvent(view(), &away);
     EXPECT_FALSE(view()->popover()->isVisible());
+
+    // The row's space shows how to draw there; back on a bar, that hint goes and the bar's popover alone is up.
+    QHelpEvent ask(QEvent::ToolTip, QPoint(int(xOf(250)), int(barY)), view()->mapToGlobal(QPoint(int(xOf(250)), int(barY))));
+    QApplication::sendEvent(view(), &ask);
+    ASSERT_TRUE(waitUntil([] { return QToolTip::isVisible(); }, 5000));
+    EXPECT_EQ(QToolTip::text(), TimelineView::rowGestureHint());
+    QApplication::sendEvent(view(), &over);
+    EXPECT_TRUE(view()->popover()->isVisible());
+    // Hidden after the tip's own short fade, long before it would expire by itself.
+    EXPECT_TRUE(waitUntil([] { return !QToolTip::isVisible(); }, 2000));
 }
 
 // The popover tells of the model as it is: when the highlight it shows goes, by whatever road, it closes; when that
