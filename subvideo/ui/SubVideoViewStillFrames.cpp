@@ -136,6 +136,10 @@ void SubVideoView::reloadComposition(double time)
     attachVideoOutput();
     m_player->setRate(0);
     setPosition(time);
+    // The new player told the bar its 0 before the seek, and the seek's own report is skipped: the bar shows the
+    // time gone back to here.
+    if (m_delegate)
+        m_delegate->updatePosition(m_duration > 0 ? std::clamp(time, 0.0, m_duration) : std::max(time, 0.0));
     updateStillFrameMarks();
     updateAnimatedDrawingMarks();
 }
@@ -165,7 +169,5 @@ void SubVideoView::followClipRanges(const std::vector<std::pair<double, double>>
     const std::vector<double> starts = layOut(m_highlights);
     const double time = starts[index] + std::clamp(offset, 0.0, std::max(0.0, starts[index + 1] - starts[index]));
     reloadComposition(time);
-    if (m_delegate)
-        m_delegate->updatePosition(time);
 }
 

@@ -2,14 +2,36 @@
 #include "drawing/AnimatedDrawingObject.h"
 #include "drawing/DrawingObject.h"
 #include "drawing/DrawingObjectType.h"
+#include "media/Player.h"
+#include "subvideo/ui/NSSliderCellSubVideo.h"
+#include "subvideo/ui/SubVideoVideoControlsViewController.h"
 #include "tests/app/DrawingWindowSupport.h"
 
 #include <QInputDialog>
+#include <QLabel>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+namespace {
+
+// The toolbar's still-frame button, its question answered with `seconds`; returns once the highlight holds it.
+void addStillFrameWithButton(DrawingWindow& window, double seconds)
+{
+    QTest::mouseClick(window.toolbar->stillFrameButton(), Qt::LeftButton);
+    QInputDialog* question = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        question = window.windowController->window()->findChild<QInputDialog*>(QStringLiteral("stillFrameDuration"));
+        return question && question->isVisible();
+    }));
+    question->setDoubleValue(seconds);
+    question->accept();
+    ASSERT_TRUE(waitUntil([&] { return window.view->currentHighlight()->stillFrames().size() == 1; }));
+}
+
+} // namespace
 
 // In a sub-video window: a rectangle drawn 1 s in lasts to the end of the highlight; played again, a still frame of
 // 2 s added with the toolbar's button at 3 s holds it, so that it lasts 2 s longer and is still there when the
@@ -47,15 +69,9 @@ TEST(DrawingStillFrameEndToEnd, ADrawingShownAtTheHoldLastsThroughIt)
     window.view->setPosition(window.view->currentHighlight()->start() + 3);
     ASSERT_TRUE(waitUntil([&] { return std::abs(replayed->currentTime - 3) < 0.05; }, 10000));
     ASSERT_FALSE(replayed->objects().empty()) << "the rectangle is shown at 3 s";
-    QTest::mouseClick(window.toolbar->stillFrameButton(), Qt::LeftButton);
-    QInputDialog* question = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        question = window.windowController->window()->findChild<QInputDialog*>(QStringLiteral("stillFrameDuration"));
-        return question && question->isVisible();
-    }));
-    question->setDoubleValue(2);
-    question->accept();
-    ASSERT_TRUE(waitUntil([&] { return window.view->currentHighlight()->stillFrames().size() == 1; }));
+    addStillFrameWithButton(window, 2);
+    if (::testing::Test::HasFatalFailure())
+        return;
 
     // The stored drawing, which the export and the next opening read, not only the copy the tool shows.
     const auto held = window.tagged->animatedDrawingInCurrentAngle();
@@ -66,6 +82,39 @@ TEST(DrawingStillFrameEndToEnd, ADrawingShownAtTheHoldLastsThroughIt)
     EXPECT_NEAR(keyframes.front()->start, 1, 0.05);
     EXPECT_NEAR(keyframes.back()->end, drawnEnd + 2, 0.01);
     EXPECT_NEAR(held->objects.front()->end, drawnEnd + 2, 0.01);
+
+    window.closeSaved();
+}
+
+// The composition rebuilt around a new still frame starts at 0 before it goes back to the play head: the slider and
+// the played time show the play head's time at once, not that 0 until playback moves them.
+TEST(DrawingStillFrameEndToEnd, TheTimeShownStaysAtThePlayHead)
+{
+    SKIP_WITHOUT_FFMPEG();
+    QTemporaryDir folder;
+    DrawingWindow window;
+    window.open(folder, folder.filePath(QStringLiteral("Time.Qorlproject")));
+    if (::testing::Test::HasFatalFailure())
+        return;
+    SubVideoVideoControlsViewController* controls = window.windowController->videoControls();
+    ASSERT_TRUE(controls);
+    // Where the user drags the slider to.
+    controls->slider()->setValue(3000);
+    ASSERT_TRUE(waitUntil([&] { return std::abs(window.view->player()->currentTime().seconds() - 3) < 0.05; }));
+    EXPECT_EQ(controls->playedTimeLabel()->text().toStdString(), "00:00:03.000");
+
+    addStillFrameWithButton(window, 2);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    // The new item loaded and sought.
+    ASSERT_TRUE(waitUntil([&] {
+        return std::abs(window.view->player()->currentTime().seconds() - 3) < 0.05
+            && window.view->sliderSkipNextUpdate() == 0;
+    }));
+    spinEventLoop(200);
+    EXPECT_NEAR(controls->slider()->value(), 3000, 50);
+    EXPECT_EQ(controls->playedTimeLabel()->text().toStdString(), "00:00:03.000");
+    EXPECT_NEAR(window.view->player()->currentTime().seconds(), 3, 0.05);
 
     window.closeSaved();
 }
