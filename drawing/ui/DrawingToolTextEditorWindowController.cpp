@@ -1,5 +1,6 @@
 #include "drawing/ui/DrawingToolTextEditorWindowController.h"
 
+#include "drawing/DrawingObject.h"
 #include "drawing/DrawingObjectText.h"
 #include "drawing/QorlColorPanel.h"
 #include "drawing/ui/DrawingToolTextEditorViewController.h"
@@ -9,11 +10,10 @@
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 #include "widgets/ColorWell.h"
+#include "widgets/FontFamilyPopUp.h"
 
 #include <QButtonGroup>
-#include <QComboBox>
 #include <QEvent>
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QTextEdit>
@@ -25,13 +25,12 @@ DrawingToolTextEditorWindowController::DrawingToolTextEditorWindowController(QWi
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
     , m_content(new DrawingToolTextEditorViewController(this))
     , m_alignment(new QButtonGroup(this))
-    , m_fonts(new QComboBox(this))
+    , m_fonts(new FontFamilyPopUp(this))
     , m_colorWell(new ColorWell(Qt::black, this))
 {
     setObjectName(QStringLiteral("DrawingToolTextEditorWindowController"));
     setWindowTitle(localized("Text", "text drawing editor window title"));
     m_fonts->setObjectName(QStringLiteral("fonts"));
-    m_fonts->addItems(QFontDatabase::families());
     m_colorWell->setObjectName(QStringLiteral("colorWell"));
     m_colorWell->setToolTip(localized("Text colour", "text drawing editor tool tip"));
 
@@ -63,9 +62,9 @@ DrawingToolTextEditorWindowController::DrawingToolTextEditorWindowController(QWi
         if (!m_loading)
             alignmentChosen(id);
     });
-    connect(m_fonts, &QComboBox::currentTextChanged, this, [this](const QString& family) {
+    connect(m_fonts, &QComboBox::activated, this, [this] {
         if (!m_loading)
-            fontSelected(family);
+            fontSelected(m_fonts->chosenFamily());
     });
     // The well drives the shared panel, whose callback (set by the content) colours the drawing.
     connect(m_colorWell, &ColorWell::colorChanged, this, [this](const QColor& color) {
@@ -83,7 +82,7 @@ void DrawingToolTextEditorWindowController::edit(const std::shared_ptr<DrawingOb
         : object->alignment() == DrawingObjectTextAlignment::right                ? 2
                                                                                   : 0;
     m_alignment->button(segment)->setChecked(true);
-    m_fonts->setCurrentIndex(m_fonts->findText(object->fontFamilyName()));
+    m_fonts->showFamily(object->fontFamilyName(), DrawingObject::drawingFont(object->fontFamilyName(), 12));
     m_colorWell->setColor(object->color);
     m_loading = false;
     QTimer::singleShot(0, this, [this] {

@@ -7,13 +7,13 @@
 class ColorWell;
 class DrawingObjectText;
 class DrawingToolTextEditorViewController;
+class FontFamilyPopUp;
 class QButtonGroup;
-class QComboBox;
 
 // The small floating window in which a text drawing is edited: its text (the content view), a font menu of the
-// installed families, left, centre and right alignment, and a colour well that drives the shared colour panel.
-// The font and alignment chosen also become the text tool's defaults. Escape closes it and keeps the text; edits
-// take effect on the drawing at once. Main thread only.
+// installed families (and the drawing's own where this computer lacks it), left, centre and right alignment, and a
+// colour well that drives the shared colour panel. The font and alignment chosen also become the text tool's
+// defaults. Escape closes it and keeps the text; edits take effect on the drawing at once. Main thread only.
 class DrawingToolTextEditorWindowController : public QWidget {
     Q_OBJECT
 public:
@@ -21,7 +21,7 @@ public:
 
     DrawingToolTextEditorViewController* contentViewController() const { return m_content; }
     QButtonGroup* alignment() const { return m_alignment; }
-    QComboBox* fonts() const { return m_fonts; }
+    FontFamilyPopUp* fonts() const { return m_fonts; }
     ColorWell* colorWell() const { return m_colorWell; }
 
     // Shows the drawing in the window, with its alignment and font chosen, and makes the window visible.
@@ -37,7 +37,7 @@ protected:
 private:
     DrawingToolTextEditorViewController* m_content;
     QButtonGroup* m_alignment;
-    QComboBox* m_fonts;
+    FontFamilyPopUp* m_fonts;
     ColorWell* m_colorWell;
     bool m_loading = false;
 };

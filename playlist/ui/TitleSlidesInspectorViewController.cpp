@@ -13,9 +13,9 @@
 #include "services/Appearance.h"
 #include "services/CoreDataController.h"
 #include "widgets/ColorWell.h"
+#include "widgets/FontFamilyPopUp.h"
 
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QPalette>
@@ -121,9 +121,8 @@ void TitleSlidesInspectorViewController::buildControls()
 
     // What the whole slide shares.
     auto* common = new QFormLayout;
-    m_fontFamily = new QComboBox;
+    m_fontFamily = new FontFamilyPopUp;
     m_fontFamily->setObjectName(QStringLiteral("fontFamily"));
-    m_fontFamily->addItems(QFontDatabase::families());
     common->addRow(localized("Font", "title slide inspector"), m_fontFamily);
     m_backgroundColor = new ColorWell(Qt::black);
     m_backgroundColor->setObjectName(QStringLiteral("backgroundColor"));
@@ -211,17 +210,7 @@ void TitleSlidesInspectorViewController::load()
     const PlaylistTitleSlideConfiguration& style = *canvas->layout->config();
     m_loading = true;
     const QString font = style.font.isEmpty() ? QString::fromLatin1(PlaylistTitleSlideStyle::defaultFont) : style.font;
-    // A font this machine lacks stays chosen and stored as it is, offered with the installed font that draws it.
-    if (m_fontFamily->findText(font) < 0 && m_fontFamily->findData(font) < 0) {
-        const QString substitute = TitleSlideTextLayer::fontNamed(font, 12).family();
-        m_fontFamily->insertItem(0,
-            localized("%@, shown as %@", "title slide inspector, a font this computer lacks, args = stored font name, "
-                                         "installed font that draws it",
-                font, substitute),
-            font);
-    }
-    const int stored = m_fontFamily->findData(font);
-    m_fontFamily->setCurrentIndex(stored >= 0 ? stored : m_fontFamily->findText(font));
+    m_fontFamily->showFamily(font, TitleSlideTextLayer::fontNamed(font, 12));
     m_backgroundColor->setColor(style.backgroundColor.value_or(QColor(Qt::black)));
     m_headerColor->setColor(style.titleColor.value_or(QColor(Qt::white)));
     m_header2Color->setColor(style.subtitleColor.value_or(QColor(Qt::white)));
@@ -296,9 +285,7 @@ void TitleSlidesInspectorViewController::fontFamilyChosen()
     if (m_loading)
         return;
     if (TitleSlidesMainView* canvas = mainView(); canvas && canvas->layout && canvas->layout->config())
-        canvas->layout->config()->font = m_fontFamily->currentIndex() < 0 ? QString()
-            : m_fontFamily->currentData().isValid()                      ? m_fontFamily->currentData().toString()
-                                                                         : m_fontFamily->currentText();
+        canvas->layout->config()->font = m_fontFamily->chosenFamily();
     editDone();
 }
 

@@ -10,6 +10,7 @@
 #include <cstddef>
 
 class ColorWell;
+class FontFamilyPopUp;
 class ImageViewWithFinder;
 class QComboBox;
 class QStackedWidget;
@@ -40,7 +41,7 @@ public:
 
     QStackedWidget* tabView() const { return m_tabView; }
     QToolButton* elementButton(int element) const;
-    QComboBox* fontFamily() const { return m_fontFamily; }
+    FontFamilyPopUp* fontFamily() const { return m_fontFamily; }
     ColorWell* backgroundColor() const { return m_backgroundColor; }
     ColorWell* headerColor() const { return m_headerColor; }
     ColorWell* header2Color() const { return m_header2Color; }
@@ -76,7 +77,7 @@ private:
 
     QStackedWidget* m_tabView = nullptr;
     std::array<QToolButton*, 5> m_buttons {};
-    QComboBox* m_fontFamily = nullptr;
+    FontFamilyPopUp* m_fontFamily = nullptr;
     ColorWell* m_backgroundColor = nullptr;
     ColorWell* m_headerColor = nullptr;
     ColorWell* m_header2Color = nullptr;

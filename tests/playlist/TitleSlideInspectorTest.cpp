@@ -15,6 +15,7 @@
 #include "services/CoreDataController.h"
 #include "tests/common/TestSupport.h"
 #include "widgets/ColorWell.h"
+#include "widgets/FontFamilyPopUp.h"
 
 #include <gtest/gtest.h>
 
