@@ -109,7 +109,7 @@ QString TimelineSearchReplace::confirmationText(const QString& replacement, cons
             + QStringLiteral(" highlight names\n") + count(found.comments) + QStringLiteral(" comments\n");
     } else {
         text += QStringLiteral(" in:\n\n") + count(found.rows) + QStringLiteral(" row names\n") + count(found.comments)
-            + QStringLiteral(" comments\n");
+            + QStringLiteral("  comments\n");
     }
     return text + count(found.events) + QStringLiteral(" events\n") + count(found.timedEvents)
         + QStringLiteral(" timed events\n") + count(found.globalMarkers) + QStringLiteral(" global markers");

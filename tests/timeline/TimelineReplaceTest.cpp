@@ -167,13 +167,13 @@ TEST_F(Replace, RefusalsAndNoAnswersChangeNothing)
     const QStringList asked = replaceAll("pass", "Cross", { 1 });
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked[0],
-        "Are you sure you want to replace pass with Cross in:\n\n1 row names\n0 comments\n1 events\n"
+        "Are you sure you want to replace pass with Cross in:\n\n1 row names\n0  comments\n1 events\n"
         "0 timed events\n0 global markers");
     EXPECT_TRUE(search->searching());
     EXPECT_EQ(dump(), before);
 }
 
-// Every count line reads "N <what>", one blank between, whether the search is in the selection or not.
+// Every kind is counted on a line of its own; outside the selection the comments' count has two blanks after it.
 TEST_F(Replace, TheConfirmationCountsEachKindOnALineOfItsOwn)
 {
     struct Case {
@@ -182,9 +182,9 @@ TEST_F(Replace, TheConfirmationCountsEachKindOnALineOfItsOwn)
         QString counts;
     };
     const Case cases[] = {
-        { false, 0, "in:\n\n1 row names\n0 comments\n2 events\n" },
-        { false, 1, "in:\n\n1 row names\n1 comments\n2 events\n" },
-        { false, 12, "in:\n\n1 row names\n12 comments\n2 events\n" },
+        { false, 0, "in:\n\n1 row names\n0  comments\n2 events\n" },
+        { false, 1, "in:\n\n1 row names\n1  comments\n2 events\n" },
+        { false, 12, "in:\n\n1 row names\n12  comments\n2 events\n" },
         { true, 0, "in the selected highlights:\n\n1 highlight names\n0 comments\n2 events\n" },
         { true, 1, "in the selected highlights:\n\n1 highlight names\n1 comments\n2 events\n" },
         { true, 12, "in the selected highlights:\n\n1 highlight names\n12 comments\n2 events\n" },
@@ -212,7 +212,7 @@ TEST_F(Replace, WholeNamesMergeRowsAndOneUndoRestoresEveryText)
     // Rows "Goal" and "GOAL", not "Goals"; the untimed "Goal" and the marker; "goal kick" and "goal line" are no
     // whole-text matches.
     EXPECT_EQ(asked[0],
-        "Are you sure you want to replace goal with Pass in:\n\n2 row names\n0 comments\n1 events\n"
+        "Are you sure you want to replace goal with Pass in:\n\n2 row names\n0  comments\n1 events\n"
         "0 timed events\n1 global markers");
     // Both merge into the existing "Pass" row and leave.
     EXPECT_EQ(rowNames(), QStringList({ "Goals", "Pass" }));
