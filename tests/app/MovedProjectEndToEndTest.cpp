@@ -69,3 +69,28 @@ TEST_F(MovedProjectEndToEnd, aPackageRenamedWhileOpenIsFollowed)
     EXPECT_EQ(rows.first().toObject().value("name").toString(), "Corner");
     EXPECT_FALSE(QFileInfo::exists(before));
 }
+
+// A project whose only video was moved away, opened on after the question that names it, says the file is missing
+// and where it goes, not that the video is of an unreadable format, which sent the analyst to convert a file that
+// was fine.
+TEST_F(MovedProjectEndToEnd, aProjectWhoseVideoIsMissingSaysSo)
+{
+    addAngle(MediaFixtures::indexedMp4(), QStringLiteral("Final Ü.mp4"));
+    ASSERT_FALSE(projecttest::save(*document).has_value());
+    const QString package = document->fileUrl();
+    document->close();
+    spinEventLoop(20);
+    document.reset();
+    ASSERT_TRUE(QDir().rename(QDir(package).filePath("videos/Final Ü.mp4"), folder.filePath("Moved away.mp4")));
+
+    projecttest::Opened opened = projecttest::open(package);
+    ASSERT_TRUE(opened.document);
+    document = opened.document;
+    showWindow();
+    ASSERT_TRUE(waitUntil([&] { return alerts.size() >= 2; })) << alerts.join("\n").toStdString();
+    EXPECT_TRUE(alerts[0].contains("missing")) << alerts[0].toStdString();
+    EXPECT_TRUE(alerts[1].contains("Final Ü.mp4 are missing") || alerts[1].contains("missing: Final Ü.mp4"))
+        << alerts[1].toStdString();
+    EXPECT_FALSE(alerts[1].contains("unreadable format")) << alerts[1].toStdString();
+    EXPECT_TRUE(alerts[1].contains("“videos”")) << alerts[1].toStdString();
+}

@@ -15,6 +15,7 @@
 #include "services/Functions.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
+#include "video/Angle.h"
 #include "video/AngleLayout.h"
 #include "video/AngleLayouts.h"
 #include "video/Angles.h"
@@ -29,6 +30,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -478,12 +480,40 @@ void VideoViewController::reloadPlayerItem()
     }
 }
 
+namespace {
+
+// The file names of the project's videos that were missing when it was opened.
+QStringList missingVideoNames(const ProjectDocument& document)
+{
+    QStringList names;
+    const auto& angles = document.projectAngles().angles();
+    if (!angles)
+        return names;
+    for (const auto& angle : angles->items) {
+        for (const QVariant& item : angle->missingVideos) {
+            const QString name = item.toMap().value(QStringLiteral("filename")).toString();
+            if (!name.isEmpty())
+                names.append(QFileInfo(name).fileName());
+        }
+    }
+    return names;
+}
+
+} // namespace
+
 void VideoViewController::showUnreadableVideo()
 {
     QString name = m_document ? m_document->displayName() : localized("Unknown", "unknown document name");
     QPointer<ProjectDocument> document = m_document;
     QString message = localized("The package %@ can not be opened because it contains video of an unreadable format.",
         "unreadable project video", name);
+    // Nothing to play because the files are gone (opened on after the question about them): that is what to mend.
+    const QStringList missing = m_document ? missingVideoNames(*m_document) : QStringList();
+    if (!missing.isEmpty())
+        message = localized("The project %@ can not be shown because its video files are missing: %@. Put them back "
+                            "in the folder “videos” of the project and open it again.",
+            "project whose every video is missing. args: project name, names of the missing files", name,
+            missing.join(QStringLiteral(", ")));
     // Later: the pane may go away with the document it closes.
     runOnMain([document, message] {
         if (!document)
