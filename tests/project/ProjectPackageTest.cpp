@@ -15,8 +15,10 @@
 #include "timeline/TimelineJsonFile.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDirIterator>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -737,4 +739,33 @@ TEST_F(ProjectPackage, RevertingReadsTheTimelineOffTheMainThreadAndGivesBackWhat
     EXPECT_EQ(describe(*document->timeline()), stored);
     EXPECT_TRUE(before.expired()) << "the highlights it held before are let go once the file's are in";
     document->close();
+}
+
+// Save As onto a project another Quorlane has open refuses, where it put that package in the Trash under its
+// analyst; a lock that is no longer renewed is nobody's and the package is replaced as any other.
+TEST_F(ProjectPackage, SaveAsDoesNotReplaceAProjectOpenElsewhere)
+{
+    const QString held = path(QStringLiteral("Held.Qorlproject"));
+    savedProject(QStringLiteral("Held.Qorlproject"))->close();
+    const QByteArray timeline = textOfFile(held + QStringLiteral("/timeline.json")).toUtf8();
+    const auto lock = [&](int renewedSecondsAgo) {
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const QJsonObject holder { { "pid", 4711 }, { "host", "studio-2" }, { "user", "anna" }, { "path", held },
+            { "since", now.addSecs(-3600).toString(Qt::ISODate) },
+            { "renewed", now.addSecs(-renewedSecondsAgo).toString(Qt::ISODate) } };
+        ASSERT_TRUE(writeTestFile(held + QStringLiteral("/.quorlane-lock"), QJsonDocument(holder).toJson()));
+    };
+    lock(60);
+    ProjectDocument copy;
+    populate(copy, 1);
+    const std::optional<Error> refused = saveAs(copy, held);
+    ASSERT_TRUE(refused);
+    EXPECT_TRUE(refused->localizedDescription().contains("open in Quorlane")) << refused->localizedDescription().toStdString();
+    EXPECT_TRUE(refused->localizedDescription().contains("studio-2")) << refused->localizedDescription().toStdString();
+    EXPECT_EQ(textOfFile(held + QStringLiteral("/timeline.json")).toUtf8(), timeline);
+
+    lock(3600);
+    EXPECT_FALSE(saveAs(copy, held).has_value());
+    EXPECT_NE(textOfFile(held + QStringLiteral("/timeline.json")).toUtf8(), timeline);
+    copy.close();
 }
