@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 SplashWindowController::SplashWindowController(QObject* parent)
     : SkinnedWindowController(QStringLiteral("Splash"), parent)
@@ -51,7 +52,8 @@ SplashWindowController::SplashWindowController(QObject* parent)
                 splash->addAction(action);
         }
     }
-    splash->resize(760, 440);
+    // Its full size before it is centred: the layout makes it taller than asked when the fonts are large.
+    splash->resize(QSize(760, 440).expandedTo(splash->minimumSizeHint()));
     setWindow(splash);
     HelpButton::placeInCorner(this->window(), QStringLiteral("The start window"));
     // First run: in the middle of the screen; later runs restore where the user left it.
@@ -77,11 +79,25 @@ bool SplashWindowController::eventFilter(QObject* watched, QEvent* event)
         case QEvent::MouseButtonPress: {
             auto* mouse = static_cast<QMouseEvent*>(event);
             if (mouse->button() == Qt::LeftButton) {
+                m_movedByAnalyst = true;
+                // The window manager moves it best: it knows where the window is, where Qt may still hold the
+                // place the window had while being framed, and a move from there would jump.
+                QWindow* handle = window()->windowHandle();
+                if (handle && handle->startSystemMove())
+                    break;
                 m_dragging = true;
                 m_dragOffset = mouse->globalPosition().toPoint() - window()->frameGeometry().topLeft();
             }
             break;
         }
+        case QEvent::Move:
+        case QEvent::Resize:
+            // Only a place the analyst chose is kept for the next start. While the window manager frames the
+            // window, Qt can report the frame's passing place (the screen's top left corner) as the window's, and
+            // keeping that opened the next start there.
+            if (!m_movedByAnalyst)
+                return QObject::eventFilter(watched, event);
+            break;
         case QEvent::MouseMove:
             if (m_dragging)
                 window()->move(static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - m_dragOffset);

@@ -25,4 +25,6 @@ private:
     SplashViewController* m_content = nullptr;
     QPoint m_dragOffset;
     bool m_dragging = false;
+    // Whether the analyst moved the window in this run: only then is its place stored.
+    bool m_movedByAnalyst = false;
 };

@@ -29,8 +29,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -431,4 +433,42 @@ TEST_F(Launch, preferencesCommandMakesTheWindowOnceAndTheSkinChoiceReskinsAtOnce
     ASSERT_TRUE(waitUntil([&] { return preferences->window()->isVisible(); }));
     EXPECT_EQ(general->skin()->currentIndex(), 1);
     Appearance::shared().applySkin(QStringLiteral("Dark"));
+}
+
+// The start window opens in the middle of the screen, at its full size, until the analyst moves it, and then where
+// it was left: a place the window manager passes through while framing it is not kept.
+TEST_F(Launch, theStartWindowKeepsOnlyAPlaceTheAnalystMovedItTo)
+{
+    const auto middle = [](QWidget* window) {
+        return window->screen()->availableGeometry().center() - window->rect().center();
+    };
+    {
+        SplashWindowController splash;
+        splash.showWindow();
+        ASSERT_TRUE(waitUntil([&] { return splash.window()->isVisible(); }));
+        EXPECT_EQ(splash.window()->pos(), middle(splash.window()));
+        splash.window()->move(0, 0);
+        QCoreApplication::processEvents();
+    }
+    QPoint left;
+    {
+        SplashWindowController splash;
+        EXPECT_EQ(splash.window()->pos(), middle(splash.window()));
+        splash.showWindow();
+        ASSERT_TRUE(waitUntil([&] { return splash.window()->isVisible(); }));
+        QWidget* window = splash.window();
+        const QPoint before = window->pos();
+        const QPoint from = window->mapToGlobal(QPoint(5, 5));
+        const auto mouse = [&](QEvent::Type type, const QPoint& at, Qt::MouseButtons buttons) {
+            QMouseEvent event(type, window->mapFromGlobal(at), at, Qt::LeftButton, buttons, Qt::NoModifier);
+            QApplication::sendEvent(window, &event);
+        };
+        mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
+        mouse(QEvent::MouseMove, from - QPoint(20, 10), Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, from - QPoint(20, 10), Qt::NoButton);
+        left = window->pos();
+        EXPECT_EQ(left, before - QPoint(20, 10));
+    }
+    SplashWindowController splash;
+    EXPECT_EQ(splash.window()->pos(), left);
 }
