@@ -30,6 +30,8 @@
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 #include "services/TrashFiles.h"
+#include "services/PanelFolderKeys.h"
+#include "widgets/PanelFolder.h"
 #include "widgets/WindowHelpers.h"
 
 #include <QApplication>
@@ -592,6 +594,7 @@ void QorlDocumentController::openDocument()
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setFileMode(QFileDialog::ExistingFiles);
     dialog->setNameFilters(openDialogNameFilters());
+    PanelFolder::follow(dialog, QString::fromLatin1(PanelFolderKeys::documents));
     QPointer<QFileDialog> guard(dialog);
     // Entering a package folder opens it instead of browsing into it.
     connect(dialog, &QFileDialog::directoryEntered, this, [this, guard](const QString& directory) {
@@ -599,7 +602,9 @@ void QorlDocumentController::openDocument()
         if (package.isEmpty() || !guard)
             return;
         guard->setDirectory(QFileInfo(package).absolutePath());
-        guard->close();
+        // Chosen as much as one selected and opened: the next panel starts beside it.
+        guard->selectFile(package);
+        static_cast<QDialog*>(guard.data())->done(QDialog::Accepted);
         openDocumentsAndShow({ package });
     });
     connect(

@@ -8,8 +8,10 @@
 #include "project/ProjectDocument.h"
 #include "project/SportsCodeConversion.h"
 #include "services/Functions.h"
+#include "services/PanelFolderKeys.h"
 #include "services/UserNotifications.h"
 #include "widgets/DocumentCommands.h"
+#include "widgets/PanelFolder.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -128,7 +130,7 @@ void run(bool standalone)
     panel->setOption(QFileDialog::DontUseNativeDialog);
     panel->setFileMode(QFileDialog::Directory);
     panel->setNameFilter(QStringLiteral("*.SCVideo *.SCpkg *.GBpkg"));
-    panel->setDirectory(Functions::userDocumentsFolder());
+    PanelFolder::follow(panel, QString::fromLatin1(PanelFolderKeys::imports));
     QObject::connect(panel, &QFileDialog::finished, panel, [panel, standalone](int result) {
         const QStringList files = panel->selectedFiles();
         if (result != QDialog::Accepted || files.isEmpty())

@@ -6,6 +6,8 @@
 #include "project/PlaylistDocument.h"
 #include "project/SynergyPlaylist.h"
 #include "services/Functions.h"
+#include "services/PanelFolderKeys.h"
+#include "widgets/PanelFolder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -118,6 +120,7 @@ void runSynergyImport(QorlDocumentController& controller)
     panel->setOption(QFileDialog::DontUseNativeDialog);
     panel->setFileMode(QFileDialog::Directory);
     panel->setOption(QFileDialog::ShowDirsOnly);
+    PanelFolder::follow(panel, QString::fromLatin1(PanelFolderKeys::imports));
     QPointer<QorlDocumentController> guarded(&controller);
     QObject::connect(panel, &QFileDialog::finished, panel, [guarded, panel](int result) {
         if (result != QDialog::Accepted || !guarded)

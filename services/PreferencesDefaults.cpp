@@ -6,6 +6,7 @@
 #include "services/BuildEndpoints.h"
 #include "services/HotKey.h"
 #include "services/HotKeyCoding.h"
+#include "services/PanelFolderKeys.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/VisualTesting.h"
 
@@ -402,5 +403,8 @@ QHash<QString, QVariant> PreferencesDefaults::builtIn()
             BuildEndpoints::supportAddress() },
         // Where the last export panel wrote: none yet. A setting no default registers is never stored.
         { QString::fromLatin1(PreferenceIdentifier::Export::lastExportFolder), QString() },
+        { QString::fromLatin1(PanelFolderKeys::documents), QString() },
+        { QString::fromLatin1(PanelFolderKeys::videos), QString() },
+        { QString::fromLatin1(PanelFolderKeys::imports), QString() },
     };
 }

@@ -2,7 +2,9 @@
 
 #include "app/ui/ProgressWindowController.h"
 #include "platform/Localized.h"
+#include "services/PanelFolderKeys.h"
 #include "widgets/ColorWell.h"
+#include "widgets/PanelFolder.h"
 
 #include <QFileDialog>
 #include <QGridLayout>
@@ -164,6 +166,7 @@ void runProviderImportPanel(const QString& message, const QStringList& nameFilte
     panel->setAcceptMode(QFileDialog::AcceptOpen);
     panel->setNameFilters(nameFilters);
     panel->selectNameFilter(nameFilters.constFirst());
+    PanelFolder::follow(panel, QString::fromLatin1(PanelFolderKeys::imports));
     auto* view = new ProviderImportSettingsView(initial, panel);
     if (auto* grid = qobject_cast<QGridLayout*>(panel->layout()))
         grid->addWidget(view, grid->rowCount(), 0, 1, grid->columnCount());

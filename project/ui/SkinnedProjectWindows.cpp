@@ -16,6 +16,7 @@
 #include "project/ToolPane.h"
 #include "project/ui/ProviderImportPanel.h"
 #include "services/Functions.h"
+#include "services/PanelFolderKeys.h"
 #include "services/Logging.h"
 #include "reports/ui/SimpleReportWindowController.h"
 #include "timeline/ui/EditEvents.h"
@@ -24,6 +25,7 @@
 #include "timeline/ui/TimelineView.h"
 #include "timeline/ui/TimelineViewController.h"
 #include "widgets/ExportFolder.h"
+#include "widgets/PanelFolder.h"
 #include "widgets/ToolViewController.h"
 
 #include <QFileDialog>
@@ -350,6 +352,20 @@ QStringList SkinnedProjectWindows::openPanelNameFilters(const QStringList& mimeT
     return filters;
 }
 
+namespace {
+
+// Videos come from the camera's card or the match folder, imported data from the provider's downloads: each kind
+// opens where its last one came from.
+QString openPanelFolderKey(const QStringList& mimeTypes)
+{
+    const bool videos = !mimeTypes.isEmpty() && std::all_of(mimeTypes.begin(), mimeTypes.end(), [](const QString& type) {
+        return type.startsWith(QLatin1String("video/"));
+    });
+    return QString::fromLatin1(videos ? PanelFolderKeys::videos : PanelFolderKeys::imports);
+}
+
+} // namespace
+
 void SkinnedProjectWindows::runOpenPanel(
     const QString& message, const QStringList& mimeTypes, std::function<void(std::optional<QString> path)> completion)
 {
@@ -360,6 +376,7 @@ void SkinnedProjectWindows::runOpenPanel(
     const QStringList filters = openPanelNameFilters(mimeTypes);
     panel->setNameFilters(filters);
     panel->selectNameFilter(filters.constFirst());
+    PanelFolder::follow(panel, openPanelFolderKey(mimeTypes));
     QObject::connect(panel, &QFileDialog::finished, panel, [panel, completion](int result) {
         const QStringList files = panel->selectedFiles();
         if (completion)

@@ -1,4 +1,6 @@
 #include "app/QorlDocumentController.h"
+#include "app/SportsCodeImportCommand.h"
+#include "app/SynergyImportCommand.h"
 #include "app/ui/AnalyserViewController.h"
 #include "app/ui/MainWindowController.h"
 #include "app/ui/SkinnedAlert.h"
@@ -35,6 +37,8 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 struct SharedController : ::testing::Test {
@@ -334,6 +338,28 @@ TEST_F(SharedController, aPackageTypedIntoTheOpenDialogOpensInsteadOfBeingBrowse
     for (const auto& document : controller->documents())
         document->close();
     spinEventLoop(50);
+
+    // Entered as a folder (a double click) it opens too, and the next panel starts beside it.
+    const QString elsewhere = folder.filePath("elsewhere");
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    const QString other = elsewhere + "/Other.Qorlproject";
+    ASSERT_TRUE(QFile::rename(package, other));
+    controller->openDocument();
+    QPointer<QFileDialog> entered;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* found = qobject_cast<QFileDialog*>(widget); found && found->isVisible())
+                entered = found;
+        }
+        return entered != nullptr;
+    }));
+    Q_EMIT entered->directoryEntered(other); // as a double click on the package does
+    ASSERT_TRUE(waitUntil([&] { return !controller->documents().empty(); }));
+    EXPECT_TRUE(waitUntil([&] { return !entered || !entered->isVisible(); }));
+    EXPECT_EQ(Preferences::getString("lastDocumentFolder", {}).toStdString(), elsewhere.toStdString());
+    for (const auto& document : controller->documents())
+        document->close();
+    spinEventLoop(50);
 }
 
 // The panel of a new stand-alone playlist opens in the user's documents, whatever the working directory is.
@@ -435,4 +461,58 @@ TEST(QorlDocumentControllerCapture, freeSpaceOfANewCaptureProjectGoesOnAsksOrRef
     };
     for (const auto& [bytes, verdict] : cases)
         EXPECT_EQ(QorlDocumentController::captureDiskSpace(bytes), verdict) << bytes.value_or(-1);
+}
+
+// Each open panel starts in the documents folder, wherever Quorlane was started from, and then in the folder its
+// kind of file was last chosen from; another kind keeps its own folder.
+TEST_F(SharedController, openPanelsStartInTheDocumentsFolderAndThenWhereTheirKindWasLastChosen)
+{
+    SkinnedProjectWindows windows;
+    const struct {
+        const char* kind;
+        std::function<void()> open;
+    } panels[] = {
+        { "documents", [&] { controller->openDocument(); } }, // File > Open
+        { "videos", [&] { windows.runOpenPanel({}, { "video/quicktime", "video/mp4", "video/*" }, [](auto) {}); } },
+        { "imports", [&] { windows.runOpenPanel({}, { "application/xml" }, [](auto) {}); } },
+        { "imports",
+            [&] { windows.runProviderImportPanel({}, { "application/json" }, false, {}, [](bool, auto, auto) {}); } },
+        { "imports", [&] { runSynergyImport(*controller); } },
+        { "imports", [] { SportsCodeImportCommand::run(false); } },
+    };
+    const auto visible = []() -> QFileDialog* {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* found = qobject_cast<QFileDialog*>(widget); found && found->isVisible())
+                return found;
+        }
+        return nullptr;
+    };
+    const QString documents = QDir(Functions::userDocumentsFolder()).absolutePath();
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder.path()));
+    for (bool again : { false, true }) {
+        for (const auto& [kind, open] : panels) {
+            SCOPED_TRACE(std::string(kind) + (again ? " again" : " first"));
+            const QString kindFolder = folder.filePath(QString::fromLatin1(kind));
+            open();
+            QFileDialog* panel = nullptr;
+            ASSERT_TRUE(waitUntil([&] { return (panel = visible()); }));
+            if (again) {
+                EXPECT_EQ(panel->directory().absolutePath().toStdString(), kindFolder.toStdString());
+                panel->reject();
+            } else {
+                if (!QDir(kindFolder).exists())
+                    EXPECT_EQ(panel->directory().absolutePath().toStdString(), documents.toStdString());
+                ASSERT_TRUE(QDir().mkpath(kindFolder));
+                QFile file(kindFolder + "/chosen.txt");
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                file.close();
+                panel->selectFile(panel->fileMode() == QFileDialog::Directory ? kindFolder : file.fileName());
+                static_cast<QDialog*>(panel)->accept(); // as its Open button does
+            }
+            ASSERT_TRUE(waitUntil([&] { return !visible(); }));
+            spinEventLoop(20);
+        }
+    }
+    QDir::setCurrent(before);
 }
