@@ -2,6 +2,7 @@
 
 #include "platform/ApplicationTermination.h"
 #include "platform/UserDefaults.h"
+#include "project/RecordingSession.h"
 #include "widgets/ApplicationCommands.h"
 
 #include <QObject>
@@ -119,7 +120,7 @@ public:
     static std::vector<ProjectDocument*> recordingProjects();
 
     // How long quitting waits for recordings to finish before it ends anyway.
-    static constexpr int recordingStopTimeoutMs = 30000;
+    static constexpr int recordingStopTimeoutMs = RecordingSession::stopTimeoutMs;
 
 signals:
     void updateCheckFinished();

@@ -364,6 +364,33 @@ void RecordingSession::stopRecording()
     }
 }
 
+void RecordingSession::stopRecording(std::function<void()> stopped)
+{
+    const auto recording = [this] {
+        const MainVideo* video = m_document.mainVideo();
+        return video && video->recording();
+    };
+    stopRecording();
+    if (!recording()) {
+        stopped();
+        return;
+    }
+    auto pending = std::make_shared<std::function<void()>>(std::move(stopped));
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    // Later: the last finish announces the stop before it is through, and what follows may close the project.
+    const auto finish = [this, pending, connection] {
+        disconnect(*connection);
+        if (auto call = std::exchange(*pending, nullptr))
+            QTimer::singleShot(0, this, std::move(call));
+    };
+    *connection
+        = connect(this, &RecordingSession::changed, this, [recording, finish](const RecordingSessionChange& change) {
+              if (change.kind == RecordingSessionChange::Kind::recordingStopped && !recording())
+                  finish();
+          });
+    QTimer::singleShot(stopTimeoutMs, this, finish);
+}
+
 void RecordingSession::captureDidFinish(int engineIndex)
 {
     logInternal(sessionLogName, QStringLiteral("Capture finished"));

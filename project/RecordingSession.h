@@ -84,6 +84,11 @@ public:
     void startRecording();
     // A second stop while the cameras finish their files stops nothing more.
     void stopRecording();
+    // Stops the round and calls `stopped` once every file is finished and its length stored, or after
+    // `stopTimeoutMs` when a camera does not finish; at once when nothing records.
+    void stopRecording(std::function<void()> stopped);
+    // How long a close or quit waits for the recordings to finish before it goes on anyway.
+    static constexpr int stopTimeoutMs = 30000;
     bool isRecordingClockRunning() const;
     // The recorded length of the running round.
     MediaTime recordedDuration() const { return m_recordedDuration; }

@@ -16,6 +16,7 @@
 #include "project/ProjectAngles.h"
 #include "project/ProjectDocument.h"
 #include "project/ProjectExports.h"
+#include "project/RecordingSession.h"
 #include "project/TimelineSorting.h"
 #include "scheme/ui/ToolView.h"
 #include "services/Functions.h"
@@ -556,8 +557,20 @@ void MainWindowController::runCloseChecks()
                     self->m_closeChecksRunning = false;
                     return;
                 }
-                self->tearDownVideoPane();
-                askThenClose();
+                // As the record button's stop and Quit: the project closes once the files are finished and their
+                // lengths stored, which leaving capture mode would skip.
+                ProjectDocument* recording = self->project();
+                if (!recording) {
+                    self->tearDownVideoPane();
+                    askThenClose();
+                    return;
+                }
+                recording->recordingSession().stopRecording([self, askThenClose] {
+                    if (!self)
+                        return;
+                    self->tearDownVideoPane();
+                    askThenClose();
+                });
             });
         return;
     }
