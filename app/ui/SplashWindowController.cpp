@@ -6,6 +6,7 @@
 #include "platform/UserDefaults.h"
 #include "widgets/ApplicationCommands.h"
 #include "widgets/HelpButton.h"
+#include "widgets/WindowPlacement.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -61,6 +62,11 @@ SplashWindowController::SplashWindowController(QObject* parent)
     if (frameAutosaveName().isEmpty() || !UserDefaults::standard().dataForKey(key)) {
         if (QScreen* screen = QGuiApplication::primaryScreen())
             splash->move(screen->availableGeometry().center() - splash->rect().center());
+    } else if (QScreen* screen = splash->screen()) {
+        // Left partly off the screen, or kept from a larger screen: all of it comes back into view. It has no
+        // frame of the window manager's.
+        splash->setGeometry(WindowPlacement::fitted(
+            splash->geometry(), QMargins(), splash->minimumSizeHint(), screen->availableGeometry()));
     }
 }
 

@@ -40,6 +40,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <tuple>
 
 namespace {
 
@@ -469,6 +470,22 @@ TEST_F(Launch, theStartWindowKeepsOnlyAPlaceTheAnalystMovedItTo)
         left = window->pos();
         EXPECT_EQ(left, before - QPoint(20, 10));
     }
+    {
+        SplashWindowController splash;
+        EXPECT_EQ(splash.window()->pos(), left);
+        // Dragged half off the screen, it opens all in view the next time.
+        splash.showWindow();
+        ASSERT_TRUE(waitUntil([&] { return splash.window()->isVisible(); }));
+        QWidget* window = splash.window();
+        const QPoint from = window->mapToGlobal(QPoint(5, 5));
+        for (const auto& [type, at, buttons] : { std::tuple { QEvent::MouseButtonPress, from, Qt::LeftButton },
+                 std::tuple { QEvent::MouseMove, from + QPoint(400, 300), Qt::LeftButton },
+                 std::tuple { QEvent::MouseButtonRelease, from + QPoint(400, 300), Qt::NoButton } }) {
+            QMouseEvent event(type, window->mapFromGlobal(at), at, Qt::LeftButton, buttons, Qt::NoModifier);
+            QApplication::sendEvent(window, &event);
+        }
+        ASSERT_FALSE(window->screen()->availableGeometry().contains(window->geometry()));
+    }
     SplashWindowController splash;
-    EXPECT_EQ(splash.window()->pos(), left);
+    EXPECT_TRUE(splash.window()->screen()->availableGeometry().contains(splash.window()->geometry()));
 }
