@@ -88,8 +88,9 @@ TEST_F(CommandTableTest, everyCommandHasATitleAndAnIdAndIsInEachPlaceItNames)
             ASSERT_NE(found, items.end()) << "not in place " << static_cast<int>(place);
             const char* label = place == Place::toolbar && command.toolbarTitle ? command.toolbarTitle : command.title;
             EXPECT_EQ(QString((*found)->text()).remove(QLatin1Char('&')), QString::fromUtf8(label).remove('&'));
-            if (place != Place::toolbar && place != Place::startMenu && !command.shortcuts.isEmpty())
+            if (place != Place::toolbar && place != Place::startMenu && !command.shortcuts.isEmpty()) {
                 EXPECT_EQ((*found)->shortcuts(), command.shortcuts);
+            }
         }
     }
     EXPECT_GE(ids.size(), 60);

@@ -166,8 +166,9 @@ TEST_F(DamagedFiles, aRefusedProjectWithAVideoGetsNoFieldColours)
             "</dict></array></dict></array></dict>");
         settings.close();
         ASSERT_TRUE(writeTestFile(settings.fileName(), listed));
-        if (damaged)
+        if (damaged) {
             ASSERT_TRUE(writeTestFile(QDir(project).filePath("Match.json"), R"({"rows": [{"name": "A", "highl)"));
+        }
         const QStringList before = contents(project);
         const QDir colours(QDir(project).filePath("fieldColors"));
 

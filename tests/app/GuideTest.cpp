@@ -332,8 +332,9 @@ TEST(Guide, TheGesturesNameTheKeysTheTimelineUses)
             named = true;
             EXPECT_TRUE(line.contains(drag)) << line.toStdString();
             for (const Qt::KeyboardModifier other : { Qt::ControlModifier, Qt::MetaModifier, Qt::AltModifier }) {
-                if (other != gesture.key)
+                if (other != gesture.key) {
                     EXPECT_FALSE(line.contains(keyName(other) + QStringLiteral("-drag"))) << line.toStdString();
+                }
             }
         }
         EXPECT_TRUE(named) << "the guide says nothing of it";

@@ -217,8 +217,9 @@ TEST_F(ProjectWindowCommands, TheContextMenuAddsToThePlaylistPlaySelectedPlaysIt
         ASSERT_FALSE(read.error.has_value());
         ASSERT_EQ(read.result.highlights->size(), instances);
         EXPECT_EQ(read.result.highlights->front().start, 1.0);
-        if (instances == 2u)
+        if (instances == 2u) {
             EXPECT_EQ(read.result.highlights->back().free_text, "far post & back");
+        }
     }
 }
 

@@ -166,8 +166,9 @@ TEST_F(ReviewWindowDrawing, APointerAndACalloutPlayerDrawInTheWindow)
                 inFrame += frameAfter.pixel(x, y) != frameBefore.pixel(x, y);
         // The call-out lights its player in the picture as well as drawing its ring.
         EXPECT_GT(changed + inFrame, 200) << "drawn with nothing selected";
-        if (kind == DrawingObjectType::calloutPlayer)
+        if (kind == DrawingObjectType::calloutPlayer) {
             EXPECT_GT(inFrame, 100) << "the player lit in the picture";
+        }
     }
 }
 
@@ -378,10 +379,12 @@ TEST_F(ReviewWindowDrawing, EveryHandleOfARectangleAndAnOvalResizesIt)
             // The edges the handle does not hold stay.
             EXPECT_NEAR(sx > 0 ? reshaped.left() : reshaped.right(), sx > 0 ? frame.left() : frame.right(), 0.005);
             EXPECT_NEAR(sy > 0 ? reshaped.top() : reshaped.bottom(), sy > 0 ? frame.top() : frame.bottom(), 0.005);
-            if (!sx)
+            if (!sx) {
                 EXPECT_NEAR(reshaped.left(), frame.left(), 0.005);
-            if (!sy)
+            }
+            if (!sy) {
                 EXPECT_NEAR(reshaped.top(), frame.top(), 0.005);
+            }
         }
     }
 }

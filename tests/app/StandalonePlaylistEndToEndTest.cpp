@@ -507,8 +507,9 @@ TEST_F(StandalonePlaylistCreationRuns, AFailedPartRemovesItsItem)
     spinEventLoop(200);
     const QStringList confirmed = package->confirmedDeletedFiles();
     for (const QString& name : packageVideos(path)) {
-        if (!name.startsWith('.'))
+        if (!name.startsWith('.')) {
             EXPECT_TRUE(confirmed.contains(name)) << qPrintable(name);
+        }
     }
 }
 

@@ -425,8 +425,9 @@ TEST_F(SubVideoNavigator, UndoingATrimKeepsTheDrawingsMadeAfterIt)
     ASSERT_EQ(undone.size(), 2u) << "the drawing made after the trim is kept";
     EXPECT_NEAR(undone[drawn->uniqueID], 0, 1e-6);
     for (const auto& [id, start] : undone)
-        if (id != drawn->uniqueID)
+        if (id != drawn->uniqueID) {
             EXPECT_NEAR(start, 0.5, 1e-6);
+        }
 
     ASSERT_TRUE(document->undoManager()->redo());
     EXPECT_NEAR(clip->start(), 3, 1e-3);

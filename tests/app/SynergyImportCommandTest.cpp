@@ -186,8 +186,9 @@ TEST_F(SynergyImportCommand, threeClipsBecomeAnOpenPlaylistNamedAfterTheGame)
     if (const QString shots = qEnvironmentVariable("QUORLANE_SCREENSHOT_DIR"); !shots.isEmpty()) {
         spinEventLoop(500);
         for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (widget->isVisible() && widget->windowTitle().contains("Home v Away"))
+            if (widget->isVisible() && widget->windowTitle().contains("Home v Away")) {
                 EXPECT_TRUE(widget->grab().save(QDir(shots).filePath("synergy-playlist.png")));
+            }
         }
     }
 }

@@ -166,8 +166,9 @@ TEST(IPCaptureTimingTest, picturesWithoutATimeAreTimedByTheirNeighbours)
         EXPECT_EQ(answer.releaseHeld, !std::isnan(step.held));
         if (step.held >= 0)
             EXPECT_NEAR(answer.heldTime.seconds(), step.held, 1e-4);
-        else if (step.held == -1)
+        else if (step.held == -1) {
             EXPECT_FALSE(answer.heldTime.isNumeric());
+        }
         if (std::isnan(step.answered))
             EXPECT_FALSE(answer.time.isNumeric());
         else

@@ -266,8 +266,9 @@ TEST(VideoWriterTest, soundAndPicturesEndTogetherAtTheStop)
         EXPECT_NEAR(start + double(sound.size()) / 44100, picturesEnd, 1 / 30.0);
         // The clicks heard before the absence, silence through it.
         expectClicksAt(fixture.path, { 1.0 }, 1 / 30.0);
-        if (test.soundTo < test.stop - 1)
+        if (test.soundTo < test.stop - 1) {
             EXPECT_LT(clickAfter(sound, 44100, test.soundTo + 0.1 - start), 0.0);
+        }
     }
 }
 

@@ -246,7 +246,7 @@ TEST(CaptureStartEndToEnd, fromTheStartWindowToTwoRecordedAngles)
     MainVideo& clock = *project->mainVideo();
     // The microphone hears the tone before the recording starts: on a busy machine its first sound came after the
     // short recording's stop, and the file had no sound track to check, or the tone's player had not begun.
-    if (microphone)
+    if (microphone) {
         ASSERT_TRUE(waitUntil(
             [&] {
                 return std::any_of(pane->cameraEngines().begin(), pane->cameraEngines().end(), [](const auto& engine) {
@@ -262,6 +262,7 @@ TEST(CaptureStartEndToEnd, fromTheStartWindowToTwoRecordedAngles)
                            heard += std::to_string(power.averagePowerLevel) + " ";
                    return heard;
                }();
+    }
     clock.togglePlayPause();
     ASSERT_TRUE(waitUntil([&] { return clock.recording(); }, 60000));
     ASSERT_TRUE(waitUntil([&] { return clock.currentTime() > 0.5; }, 60000));

@@ -70,12 +70,14 @@ TEST(RemoveAlphaFilterRule, PixelsWhoseHueLiesInARangeBecomeTransparentAndGreysK
             bool nearBound = false;
             for (const QPointF& range : test.ranges)
                 nearBound = nearBound || std::abs(hue - range.x()) < 0.004 || std::abs(hue - range.y()) < 0.004;
-            if (!nearBound)
+            if (!nearBound) {
                 EXPECT_EQ(gone, removeAlphaExpectedRemoved(in, test.ranges)) << "hue " << hue;
+            }
             // The colour stays; only the alpha changes.
             EXPECT_EQ(out & RGB_MASK, in & RGB_MASK);
-            if (!gone)
+            if (!gone) {
                 EXPECT_EQ(qAlpha(out), qAlpha(in));
+            }
             // Greys have no hue: their alpha stays whatever the ranges.
             EXPECT_EQ(output->pixel(x, 1), filter.inputImage.pixel(x, 1));
         }

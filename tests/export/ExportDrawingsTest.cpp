@@ -648,8 +648,9 @@ TEST_F(ExportDrawingsTest, EveryRegisteredKindIsDrawnStoredReadBackAndExported)
 
     // A tool whose kind the stored side does not list would draw what reads back as nothing.
     for (const DrawingToolKind& tool : DrawingToolKind::all()) {
-        if (tool.type != DrawingObjectType::none)
+        if (tool.type != DrawingObjectType::none) {
             EXPECT_NE(DrawingKind::find(tool.type), nullptr) << tool.toolTip << ": a tool without a registered kind";
+        }
     }
     for (const DrawingKind& kind : DrawingKind::all()) {
         SCOPED_TRACE(kind.name);

@@ -552,8 +552,9 @@ TEST(ReportItem, ASmallRunIsDeliveredAtOnceAndARowTheSnapshotLacksIsReadAfterAll
         RedrawCounter redraws(*report);
         // The value of the first end point of `of` once the report has been redrawn `redrawn` times in all.
         const auto counted = [&](const ReportItem& of, int redrawn) {
-            if (!one.atOnce)
+            if (!one.atOnce) {
                 EXPECT_TRUE(waitUntil([&] { return redraws.count >= redrawn; }));
+            }
             EXPECT_EQ(redraws.count, redrawn);
             return of.vpEndPointData() ? of.vpEndPointData()->front()->data.front()->value : -1.0;
         };

@@ -56,8 +56,9 @@ TEST_F(PreferencesTest, archivedDefaultsReadAsTheArchivesTheyStandFor)
         store->dataForKey(P::Capture::ipCaptureConnections), KeyedArchiver::archivedData(QVariantList {}).value());
     const QVariantMap registered = store->registeredDefaults();
     for (auto entry = Preferences::defaults().constBegin(); entry != Preferences::defaults().constEnd(); ++entry) {
-        if (entry.key() != QLatin1String(P::Hesk::HeskToken))
+        if (entry.key() != QLatin1String(P::Hesk::HeskToken)) {
             EXPECT_EQ(registered.value(entry.key()), entry.value()) << entry.key().toStdString();
+        }
     }
 }
 

@@ -71,8 +71,9 @@ TEST(WebServerRecording, aRecordedAngleStreamsLiveUntilTheFeedStops)
     // machine can take the two parts' time between the hold and the stop).
     const Reply reply = held.reply();
     EXPECT_EQ(reply.status, 200);
-    if (!reply.body.endsWith("#EXT-X-ENDLIST\r\n"))
+    if (!reply.body.endsWith("#EXT-X-ENDLIST\r\n")) {
         EXPECT_GE(delegate->store()->totalMediaSequenceCount(), next) << "answered before its part came";
+    }
     ASSERT_TRUE(waitUntil([&] { return delegate->store()->ended(); }));
     // The ended stream plays whole: its parts stay, a second each. Judged by the pictures' times, not their
     // count, as a busy machine's camera leaves pictures out.

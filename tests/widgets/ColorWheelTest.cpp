@@ -155,8 +155,9 @@ TEST(ColorWheel, theKeptPictureFollowsMarkerBrightnessSizeAndPalette)
         wheel.setPalette(like.palette());
         wheel.resize(like.size());
         wheel.setValue(like.value());
-        if (like.currentPosition())
+        if (like.currentPosition()) {
             EXPECT_TRUE(wheel.colorAtPoint(*like.currentPosition()));
+        }
         return picture(wheel);
     };
     ColorWheel wheel;

@@ -44,7 +44,8 @@ TEST(WindowPlacement, TheWholeFrameLiesInTheAvailableArea)
     for (const Placement& one : cases) {
         const QRect placed = WindowPlacement::fitted(one.client, one.frame, one.minimum, one.area);
         EXPECT_EQ(placed, one.expected) << one.what;
-        if (one.minimum.height() <= one.area.height() - one.frame.top() - one.frame.bottom())
+        if (one.minimum.height() <= one.area.height() - one.frame.top() - one.frame.bottom()) {
             EXPECT_TRUE(one.area.contains(placed.marginsAdded(one.frame))) << one.what;
+        }
     }
 }

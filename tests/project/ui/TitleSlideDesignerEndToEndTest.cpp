@@ -192,6 +192,7 @@ TEST_F(TitleSlideDesignerEndToEnd, APresetMadeInTheDesignerIsUsedByPlaylistsAndK
     EXPECT_TRUE(names.contains("Club") && names.contains("Away Kit") && names.contains("Light"))
         << names.join(", ").toStdString();
     for (const auto& preset : PlaylistTitleSlidePreset::fetchAll())
-        if (preset->name == QLatin1String("Club"))
+        if (preset->name == QLatin1String("Club")) {
             EXPECT_EQ(preset->configuration->titleColor, QColor(Qt::red));
+        }
 }

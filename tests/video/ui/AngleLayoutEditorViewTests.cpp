@@ -250,7 +250,8 @@ TEST(AngleLayoutEditorView, onlyLayoutFilesAreTakenFromADrag)
         QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&canvas.view, &drop);
         EXPECT_EQ(imports.count(), c.imported ? 1 : 0);
-        if (c.entered)
+        if (c.entered) {
             EXPECT_TRUE(drop.isAccepted());
+        }
     }
 }
