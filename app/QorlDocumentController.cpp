@@ -16,6 +16,7 @@
 #include "project/ProjectWindows.h"
 #include "project/ToolPane.h"
 #include "platform/ModalResponse.h"
+#include "platform/PackageLock.h"
 #include "project/TimelineSorting.h"
 #include "project/MultiProjectReportDocument.h"
 #include "reports/ReportDocument.h"
@@ -345,6 +346,9 @@ Expected<std::shared_ptr<Document>> QorlDocumentController::createStandalonePlay
                     || target.startsWith(openPath + QLatin1Char('/'))))
                 return Error(DocumentFailure(DocumentError::UnableToSaveBecauseFileExists));
         }
+        // Nor one another Quorlane has open.
+        if (std::optional<Error> refusal = PackageLock::refusalToReplace(target))
+            return *refusal;
         if (!moveToTrash(target)) {
             logInternal(QStringLiteral("Could not move ") + target + QStringLiteral(" to the Trash; it stays"),
                 QStringLiteral("newStandalonePlaylist(_:)"));
@@ -750,6 +754,8 @@ Expected<std::shared_ptr<Document>> QorlDocumentController::duplicateDocumentTo(
     // A copy inside the package it copies would never end, and replacing a folder holding the source loses it.
     if (target.startsWith(source + QLatin1Char('/')) || source.startsWith(target + QLatin1Char('/')))
         return Error(DocumentFailure(DocumentError::UnableToSaveBecauseFileExists));
+    if (std::optional<Error> refusal = PackageLock::refusalToReplace(target))
+        return *refusal;
 
     // Copy beside the target first, so that nothing there is touched before the copy is complete.
     const QFileInfo targetInfo(target);

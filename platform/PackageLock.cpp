@@ -108,6 +108,17 @@ bool PackageLock::isStale(const Holder& holder, const QString& package, const QD
     return holder.renewed.secsTo(now) > staleAfterSeconds;
 }
 
+std::optional<Error> PackageLock::refusalToReplace(const QString& target)
+{
+    const std::optional<Holder> holder = read(target);
+    if (!holder || isStale(*holder, target, QDateTime::currentDateTimeUtc()))
+        return std::nullopt;
+    return Error(localized("“%@” was not replaced because it is open in Quorlane: %@. Choose another name, or close it "
+                           "there first.",
+        "error when a document is saved or made onto a package open elsewhere", QFileInfo(target).fileName(),
+        holder->description()));
+}
+
 PackageLock::Acquired PackageLock::acquire(const QString& package)
 {
     // Whole seconds, as the file keeps them, so that the lock read back is recognised as this one.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Error.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -45,6 +47,8 @@ public:
     static Holder parse(const QByteArray& text);
     // Whether `holder` no longer holds its lock, as seen from this process at `now`.
     static bool isStale(const Holder& holder, const QString& package, const QDateTime& now);
+    // Why `target` may not be put away for a save or a new document there: a Quorlane (this one too) has it open.
+    static std::optional<Error> refusalToReplace(const QString& target);
 
     // Removes the lock when it is still this process's.
     ~PackageLock() override;

@@ -5,6 +5,7 @@
 #include "platform/Dispatch.h"
 #include "platform/DocumentError.h"
 #include "platform/Localized.h"
+#include "platform/PackageLock.h"
 #include "platform/PackageMoveWatcher.h"
 #include "platform/PropertyList.h"
 #include "platform/SerialQueue.h"
@@ -249,6 +250,8 @@ std::optional<Error> PlaylistDocument::writePackage(Shared& shared, const Snapsh
         // What lies there is replaced, unless it holds the document's own package.
         if (!own.isEmpty() && own.startsWith(target.canonicalFilePath() + QLatin1Char('/')))
             return packageError(DocumentError::UnableToSaveBecauseFileExists);
+        if (std::optional<Error> refusal = PackageLock::refusalToReplace(destination))
+            return refusal;
         if (!removeEntry(destination))
             return packageError(DocumentError::UnableToSaveBecauseFileExists);
     }

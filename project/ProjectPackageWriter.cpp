@@ -10,7 +10,6 @@
 #include "services/PackageFiles.h"
 #include "services/TrashFiles.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -207,12 +206,8 @@ std::optional<Error> ProjectPackageWriter::writeCopy(
                 "error when a project is saved as a copy onto its own package", QFileInfo(target).fileName()));
     }
     // A package another Quorlane (or another window here) has open is not put away under it.
-    if (const std::optional<PackageLock::Holder> holder = PackageLock::read(target);
-        holder && !PackageLock::isStale(*holder, target, QDateTime::currentDateTimeUtc()))
-        return Error(localized("“%@” was not replaced because it is open in Quorlane: %@. Choose another name, or close "
-                               "it there first.",
-            "error when a project is saved as a copy onto a project open elsewhere", QFileInfo(target).fileName(),
-            holder->description()));
+    if (std::optional<Error> refusal = PackageLock::refusalToReplace(target))
+        return refusal;
     // Built under a save's temporary name, so that the part a killed save left is taken away by the next save here.
     AtomicFile::removeStale(QFileInfo(target).absolutePath(), AtomicFile::Purpose::save);
     const QString building = AtomicFile::temporaryPathFor(target, AtomicFile::Purpose::save);
