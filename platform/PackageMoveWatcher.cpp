@@ -55,6 +55,8 @@ void PackageMoveWatcher::watch(const QString& path)
 
 void PackageMoveWatcher::readEvents()
 {
+    if (m_notifications < 0)
+        return;
     alignas(inotify_event) char buffer[sizeof(inotify_event) + NAME_MAX + 1];
     bool movedSelf = false;
     for (;;) {

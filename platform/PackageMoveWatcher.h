@@ -17,13 +17,14 @@ public:
     // Watches `path` from now on; an empty path stops watching.
     void watch(const QString& path);
     QString watchedPath() const { return m_path; }
+    // Reads the notifications the kernel has already sent, now: a move tells `moved` before this returns.
+    void readEvents();
 
 signals:
     void moved(const QString& newPath);
 
 private:
     void stop();
-    void readEvents();
 
     QString m_path;
     int m_notifications = -1;

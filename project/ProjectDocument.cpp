@@ -178,6 +178,10 @@ void ProjectDocument::fileLocationChanged(const QString& path)
         if (VideoPane* pane = document->videoPane())
             pane->reloadPlayerItemAsync();
     });
+    // Asked for now, so that it runs after the videos moved, and so that the item shown, which reads the old files
+    // until then, is known to be on its way out and its failure is not told.
+    if (VideoPane* pane = videoPane())
+        pane->reloadPlayerItemAsync();
 }
 
 bool ProjectDocument::timelineIsLoading() const

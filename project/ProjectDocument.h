@@ -361,6 +361,8 @@ public:
     void refreshCurrentAngleLayout();
     void showTopRightView();
     void presentedItemDidMoveToUrl(const QString& path);
+    // Follows a move of the package that happened but was not yet heard of, before a missing file is blamed on it.
+    void followPackageMoveNow();
     // The project window: made from the document's settings, shown, and asked before the document closes.
     void makeWindowControllers() override;
     void showWindows() override;

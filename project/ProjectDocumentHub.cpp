@@ -7,6 +7,7 @@
 #include "platform/Localized.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationName.h"
+#include "platform/PackageMoveWatcher.h"
 #include "project/ProjectWindows.h"
 #include "remote/RemoteClient.h"
 #include "remote/RemoteDispatch.h"
@@ -210,11 +211,22 @@ void ProjectDocument::refreshCurrentAngleLayout()
 
 void ProjectDocument::presentedItemDidMoveToUrl(const QString& path)
 {
+    // At once where possible: until the document takes the new place, the picture reads the old one, which is gone.
+    if (isMainThread()) {
+        setFileUrl(path);
+        return;
+    }
     runOnMain([document = QPointer<ProjectDocument>(this), path] {
         if (!document)
             return;
         document->setFileUrl(path);
     });
+}
+
+void ProjectDocument::followPackageMoveNow()
+{
+    if (!m_isClosing && m_moveWatcher)
+        m_moveWatcher->readEvents();
 }
 
 void ProjectDocument::showReportRange()

@@ -11,8 +11,11 @@
 #include "widgets/PaneContainer.h"
 #include "video/AngleVideo.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QThread>
 
 namespace {
 
@@ -68,6 +71,43 @@ TEST_F(MovedProjectEndToEnd, aPackageRenamedWhileOpenIsFollowed)
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows.first().toObject().value("name").toString(), "Corner");
     EXPECT_FALSE(QFileInfo::exists(before));
+}
+
+// The picture shown asks for its file at the old place after the package moved but before the move is heard of: that
+// file is gone, yet nothing is missing, so the analyst is not told that the video can no longer be played, and the
+// picture plays from the moved file.
+TEST_F(MovedProjectEndToEnd, aPictureAskedForBeforeTheMoveIsHeardOfIsNotAFailure)
+{
+    addAngle(MediaFixtures::indexedMp4(), QStringLiteral("wide.mp4"));
+    ASSERT_FALSE(projecttest::save(*document).has_value());
+    auto* pane = qobject_cast<VideoViewController*>(controller()->contentViewController()->videoPane()->content());
+    ASSERT_TRUE(pane);
+    ASSERT_TRUE(waitUntil(
+        [&] { return pane->mainPlayer() && pane->mainPlayer()->status() == PlayerItem::Status::ReadyToPlay; }));
+    const std::shared_ptr<PlayerItem> shown = pane->mainPlayer()->currentItem();
+    const QString moved = folder.filePath(QStringLiteral("Renamed.Qorlproject"));
+    ASSERT_TRUE(QDir().rename(document->fileUrl(), moved));
+
+    // The file notifications wait, so that the picture fails at the old place first.
+    pane->seekToSeconds(0.5);
+    QElapsedTimer waited;
+    waited.start();
+    while (shown->status() != PlayerItem::Status::Failed && pane->mainPlayer()->currentItem() == shown
+        && waited.elapsed() < 20000) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
+        QThread::msleep(2);
+    }
+    ASSERT_TRUE(waitUntil([&] { return pane->mainPlayer()->currentItem() != shown; }));
+    EXPECT_EQ(document->fileUrl(), QFileInfo(moved).absoluteFilePath());
+    pane->mainVideoPlayer()->play();
+    ASSERT_TRUE(waitUntil([&] {
+        Player* player = pane->mainPlayer();
+        return player
+            && (player->status() == PlayerItem::Status::Failed || !alerts.isEmpty()
+                || player->currentTime().seconds() > 1.0);
+    }));
+    EXPECT_NE(pane->mainPlayer()->status(), PlayerItem::Status::Failed);
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join("\n").toStdString();
 }
 
 // A project whose only video was moved away, opened on after the question that names it, says the file is missing

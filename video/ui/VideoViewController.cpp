@@ -539,6 +539,12 @@ void VideoViewController::showUnreadableVideo()
 
 void VideoViewController::showPlaybackFailure(const QString& error)
 {
+    // A package moved while open fails the item that still reads the old place: it is replaced by one that reads the
+    // new place, and what that one fails to load is told as it loads.
+    if (m_document)
+        m_document->followPackageMoveNow();
+    if (m_reloadQueued)
+        return;
     QString message = localized("The video can no longer be played.", "main video: a file gone while it played");
     if (!error.isEmpty())
         message += QLatin1Char('\n') + error;
