@@ -2,6 +2,7 @@
 
 #include "platform/CanonicalPath.h"
 #include "platform/PackageLock.h"
+#include "platform/PackageMoveWatcher.h"
 #include "tests/app/SavedProjectWindow.h"
 #include "app/ui/AnalyserViewController.h"
 #include "media/Player.h"
@@ -11,11 +12,9 @@
 #include "widgets/PaneContainer.h"
 #include "video/AngleVideo.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonArray>
-#include <QThread>
+#include <QSocketNotifier>
 
 namespace {
 
@@ -85,20 +84,23 @@ TEST_F(MovedProjectEndToEnd, aPictureAskedForBeforeTheMoveIsHeardOfIsNotAFailure
     ASSERT_TRUE(waitUntil(
         [&] { return pane->mainPlayer() && pane->mainPlayer()->status() == PlayerItem::Status::ReadyToPlay; }));
     const std::shared_ptr<PlayerItem> shown = pane->mainPlayer()->currentItem();
+    const double duration = shown->duration().seconds();
     const QString moved = folder.filePath(QStringLiteral("Renamed.Qorlproject"));
     ASSERT_TRUE(QDir().rename(document->fileUrl(), moved));
 
-    // The file notifications wait, so that the picture fails at the old place first.
-    pane->seekToSeconds(0.5);
-    QElapsedTimer waited;
-    waited.start();
-    while (shown->status() != PlayerItem::Status::Failed && pane->mainPlayer()->currentItem() == shown
-        && waited.elapsed() < 20000) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
-        QThread::msleep(2);
-    }
+    // The file notifications wait, so that the picture fails at the old place first: far from the frames decoded
+    // ahead, it is read from the file.
+    auto* watcher = document->findChild<PackageMoveWatcher*>();
+    auto* notifications = watcher ? watcher->findChild<QSocketNotifier*>() : nullptr;
+    ASSERT_TRUE(notifications);
+    notifications->setEnabled(false);
+    pane->seekToSeconds(duration - 1.0);
+    EXPECT_TRUE(waitUntil([&] { return shown->status() == PlayerItem::Status::Failed; }))
+        << "the picture did not ask for the old place";
+    notifications->setEnabled(true);
     ASSERT_TRUE(waitUntil([&] { return pane->mainPlayer()->currentItem() != shown; }));
     EXPECT_EQ(document->fileUrl(), QFileInfo(moved).absoluteFilePath());
+    pane->seekToSeconds(0);
     pane->mainVideoPlayer()->play();
     ASSERT_TRUE(waitUntil([&] {
         Player* player = pane->mainPlayer();
