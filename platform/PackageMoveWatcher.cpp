@@ -21,7 +21,13 @@ PackageMoveWatcher::~PackageMoveWatcher()
 
 void PackageMoveWatcher::stop()
 {
-    delete m_notifier;
+    // Later: a move heard of through the notifier may make the document watch its new place from within the
+    // notifier's own signal.
+    if (m_notifier) {
+        m_notifier->setEnabled(false);
+        m_notifier->setParent(nullptr);
+        m_notifier->deleteLater();
+    }
     m_notifier = nullptr;
     if (m_notifications >= 0)
         ::close(m_notifications);
