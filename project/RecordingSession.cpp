@@ -240,6 +240,22 @@ void RecordingSession::stopCapture(bool cleanup)
     logInternal(sessionLogName, QStringLiteral("stopCapture(cleanup:)"));
     if (!m_captureMode)
         return;
+    // A capture stopped while it records, with the project staying open, first lets its files finish and their
+    // lengths be stored: the project then reads them again, and an unfinished file would read as unreadable.
+    const MainVideo* clock = m_document.mainVideo();
+    if (!cleanup && clock && clock->recording() && !m_engines.empty()) {
+        QPointer<RecordingSession> self(this);
+        stopRecording([self] {
+            if (self && self->m_captureMode)
+                self->endCapture(false);
+        });
+        return;
+    }
+    endCapture(cleanup);
+}
+
+void RecordingSession::endCapture(bool cleanup)
+{
     const std::optional<QUuid> shownLayout = std::exchange(m_shownLayout, std::nullopt);
     setCaptureMode(false);
     stopRecording();
@@ -553,13 +569,18 @@ void RecordingSession::engineDidFail(
     if (isError) {
         const QString text = QStringLiteral("Error while capturing!\n\n") + message;
         logInternal(sessionLogName, text);
-        if (error == CameraEngineError::runtimeErrorVideo || error == CameraEngineError::runtimeErrorDeckLinkStream)
+        const bool deviceFailed
+            = error == CameraEngineError::runtimeErrorVideo || error == CameraEngineError::runtimeErrorDeckLinkStream;
+        if (deviceFailed)
             if (const auto device = engine.videoDevice())
                 device->isConnected.store(false);
-        // One camera recording: the project window says it. Several: a banner, or the window where the desktop
-        // shows no banners, so that a recording that fails is never silent.
+        // One camera recording: the project window says it, and a camera whose device failed stops the capture, as
+        // nothing records any more. Several: a banner, or the window where the desktop shows no banners, so that a
+        // recording that fails is never silent.
         const auto recording
             = std::count_if(m_engines.begin(), m_engines.end(), [](const auto& each) { return each->isCapturing(); });
+        if (recording == 1 && deviceFailed)
+            stopCapture(false);
         if (recording == 1
             || !UserNotifications::post(localized("Error while capturing", "capture notification"), message))
             showError(error, text);

@@ -128,6 +128,8 @@ signals:
     void changed(const RecordingSessionChange& change);
 
 private:
+    // Stops the engines and leaves capture mode, whatever they still record.
+    void endCapture(bool cleanup);
     void announce(RecordingSessionChange::Kind kind, int engine = -1);
     void enterCapture();
     void captureStopped(bool cleanup, std::optional<QUuid> shownLayout);
