@@ -501,8 +501,9 @@ TEST_F(SharedController, openPanelsStartInTheDocumentsFolderAndThenWhereTheirKin
                 EXPECT_EQ(panel->directory().absolutePath().toStdString(), kindFolder.toStdString());
                 panel->reject();
             } else {
-                if (!QDir(kindFolder).exists())
+                if (!QDir(kindFolder).exists()) {
                     EXPECT_EQ(panel->directory().absolutePath().toStdString(), documents.toStdString());
+                }
                 ASSERT_TRUE(QDir().mkpath(kindFolder));
                 QFile file(kindFolder + "/chosen.txt");
                 ASSERT_TRUE(file.open(QIODevice::WriteOnly));
