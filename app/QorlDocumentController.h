@@ -105,6 +105,9 @@ public:
     QString enclosingPackage(const QString& path) const;
 
 private:
+    // The canonical form of a path that may not exist yet: its folder's canonical path and its name.
+    static QString canonicalTarget(const QString& path);
+
     void askProjectsAboutScheme(const QString& path, bool display, OpenCompletion completion,
         std::vector<std::weak_ptr<ProjectDocument>> projects);
 
