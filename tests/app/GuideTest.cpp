@@ -290,17 +290,18 @@ TEST_F(GuideProject, EveryItemOfTheHelpMenuIsInTheGuide)
             help = top->menu();
     }
     ASSERT_NE(help, nullptr);
-    int items = 0;
+    QStringList checked;
     for (QAction* item : help->actions()) {
         const QString text = shown(item->text());
         if (item->isSeparator() || !item->isVisible() || text.isEmpty())
             continue;
-        ++items;
+        checked << text;
         EXPECT_TRUE(guide.contains(QStringLiteral("**Help > ") + text + QStringLiteral("**"))
             || guide.contains(QLatin1Char('"') + text + QLatin1Char('"')))
             << text.toStdString();
     }
-    EXPECT_GE(items, 5);
+    // The menu was the whole Help menu, not an empty stand-in.
+    EXPECT_TRUE(checked.contains(QStringLiteral("Quorlane Help"))) << checked.join(QStringLiteral(", ")).toStdString();
 }
 
 // The gestures of the timeline the guide describes are the ones the timeline answers: each key it holds for a drag

@@ -47,6 +47,27 @@ QStringList itemNames(const Playlist& playlist)
     return names;
 }
 
+// The tool pane of a project's window, once it is there.
+ToolView* toolView(ProjectDocument& document)
+{
+    auto* controller = SkinnedProjectWindows::mainWindowController(document);
+    auto* content = controller ? controller->contentViewController() : nullptr;
+    return content ? qobject_cast<ToolView*>(content->toolPane()->toolView()) : nullptr;
+}
+
+// A new project saved as `package` and shown in its window, with its tool pane; null when it could not be.
+std::shared_ptr<ProjectDocument> shownNewProject(const QString& package)
+{
+    auto document = std::make_shared<ProjectDocument>();
+    if (projecttest::saveAs(*document, package).has_value())
+        return nullptr;
+    document->makeWindowControllers();
+    document->showWindows();
+    if (!waitUntil([&] { return toolView(*document) != nullptr; }))
+        return nullptr;
+    return document;
+}
+
 // A project with a generated video and three highlights on its timeline, in its real window: a new playlist, two
 // highlights dragged in from the timeline with the timeline's own drag data, one moved in front, saved, reopened.
 // With QUORLANE_SCREENSHOT_DIR set, the window is written there as "playlist-outline.png".
@@ -62,13 +83,10 @@ TEST(PlaylistEndToEnd, highlightsDraggedFromTheTimelineComeBackInTheirOrder)
         alerts << alert.text();
         QTimer::singleShot(0, &alert, [&alert] { alert.pressButton(0); });
     });
-    auto document = std::make_shared<ProjectDocument>();
-    ASSERT_FALSE(projecttest::saveAs(*document, folder.filePath(QStringLiteral("Match.Qorlproject"))).has_value());
-    document->makeWindowControllers();
-    document->showWindows();
+    std::shared_ptr<ProjectDocument> document = shownNewProject(folder.filePath(QStringLiteral("Match.Qorlproject")));
+    ASSERT_TRUE(document);
     const auto content = [&] { return SkinnedProjectWindows::mainWindowController(*document)->contentViewController(); };
-    const auto tools = [&] { return qobject_cast<ToolView*>(content()->toolPane()->toolView()); };
-    ASSERT_TRUE(waitUntil([&] { return content() && tools(); }));
+    const auto tools = [&] { return toolView(*document); };
     QMainWindow* window = SkinnedProjectWindows::mainWindowController(*document)->mainWindow();
     window->resize(1400, 860);
 
@@ -181,13 +199,9 @@ TEST(PlaylistEndToEnd, aNameTypedIntoTheQuestionReplacesTheProposal)
         QTest::keyClicks(field, QStringLiteral("Team talk"));
         QTimer::singleShot(0, &alert, [&alert] { alert.pressButton(0); });
     });
-    auto document = std::make_shared<ProjectDocument>();
-    ASSERT_FALSE(projecttest::saveAs(*document, folder.filePath(QStringLiteral("Match.Qorlproject"))).has_value());
-    document->makeWindowControllers();
-    document->showWindows();
-    const auto content = [&] { return SkinnedProjectWindows::mainWindowController(*document)->contentViewController(); };
-    const auto tools = [&] { return qobject_cast<ToolView*>(content()->toolPane()->toolView()); };
-    ASSERT_TRUE(waitUntil([&] { return content() && tools(); }));
+    std::shared_ptr<ProjectDocument> document = shownNewProject(folder.filePath(QStringLiteral("Match.Qorlproject")));
+    ASSERT_TRUE(document);
+    const auto tools = [&] { return toolView(*document); };
 
     tools()->splashNewPlaylist();
     ToolViewPlaylistViewController* tab = nullptr;
