@@ -183,8 +183,11 @@ void ProjectDocument::readPackage(const QString& package, const QString& typeNam
                       "the project will work as expected. Do you want to open it anyway?",
                 "project open"));
         if (!open) {
+            // The analyst's own answer: the opening ends quietly, with nothing more to tell.
             close();
-            fail(DocumentError::Cancelled);
+            DocumentFailure declined(DocumentError::Cancelled);
+            declined.markShown();
+            end(declined);
             return;
         }
         userAgreedToNewerVersion = true;

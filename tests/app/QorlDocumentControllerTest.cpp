@@ -17,6 +17,7 @@
 #include "scheme/HighlightschemeWindows.h"
 #include "services/Functions.h"
 #include "services/Preferences.h"
+#include "tests/common/AlertAnswerer.h"
 #include "tests/common/TestSupport.h"
 #include "tests/media/MediaFixtures.h"
 #include "tests/project/ProjectPackageSupport.h"
@@ -312,6 +313,47 @@ TEST_F(SharedController, aDamagedPackageOrABadVideoShowsItsErrorOnceWithTheFiles
     EXPECT_EQ(alerts.size(), 1);
     if (!project->isClosing())
         project->close();
+}
+
+// A project saved by a newer version asks first. "No" is the analyst's own cancel: the question closes and nothing
+// more is said or left open, as a cancelled open anywhere; "Yes" opens it.
+TEST_F(SharedController, aNewerProjectDeclinedLeavesQuietlyAndAcceptedOpens)
+{
+    struct Case {
+        const char* name;
+        int answer; // 0 "Yes", 1 "No"
+        bool opens;
+    };
+    for (const Case& c : { Case { "declined", 1, false }, Case { "accepted", 0, true } }) {
+        SCOPED_TRACE(c.name);
+        const QString package = copyFixture(QStringLiteral("Newer %1.Qorlproject").arg(c.name));
+        QFile settings(package + "/project.plist");
+        ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+        const QByteArray newer = settings.readAll().replace("<string>1.0 (1)</string>", "<string>99.0 (1)</string>");
+        settings.close();
+        ASSERT_TRUE(writeTestFile(settings.fileName(), newer));
+        const QStringList before = QDir(package).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+        AlertAnswerer answerer([&](const QString&, const QStringList&) { return c.answer; });
+        controller->openDocumentsAndShow({ package });
+        ASSERT_TRUE(waitUntil([&] { return answerer.shown > 0; }));
+        if (c.opens) {
+            ASSERT_TRUE(waitUntil([&] { return controller->documents().size() == 1; }));
+            auto* project = qobject_cast<ProjectDocument*>(controller->documents().front().get());
+            ASSERT_TRUE(project);
+            EXPECT_TRUE(waitUntil([&] { return !project->timelineIsLoading(); }));
+        }
+        spinEventLoop(100);
+        ASSERT_EQ(answerer.shown, 1) << answerer.texts.join("\n").toStdString();
+        EXPECT_TRUE(answerer.texts[0].startsWith("This project was build in a newer version of Qorl."));
+        EXPECT_EQ(controller->documents().size(), c.opens ? 1u : 0u);
+        if (!c.opens) {
+            EXPECT_EQ(QDir(package).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+        }
+        for (const auto& document : controller->documents())
+            document->close();
+        spinEventLoop(50);
+    }
 }
 
 TEST_F(SharedController, aPackageTypedIntoTheOpenDialogOpensInsteadOfBeingBrowsed)
