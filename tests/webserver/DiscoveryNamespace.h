@@ -75,12 +75,13 @@ public:
         environment.insert("DBUS_SYSTEM_BUS_ADDRESS", busAddress);
         m_avahi.setProcessEnvironment(environment);
         m_avahi.setProcessChannelMode(QProcess::MergedChannels);
-        // The daemon keeps its pid file and socket in the system's runtime folder and refuses to start beside
-        // another: it gets a private one, in a mount namespace of its own, so that two tests' daemons run side by
-        // side and nothing of the system's is written.
+        // The daemon keeps its pid file and socket in the system's runtime folder, which a machine that never ran
+        // the system's daemon lacks, and refuses to start beside another: it gets a private runtime folder, in a
+        // mount namespace of its own, so that two tests' daemons run side by side and nothing of the system's is
+        // written.
         m_avahi.start("ip", { "netns", "exec", name, "unshare", "--mount", "--propagation", "private", "sh", "-c",
-                                "mount -t tmpfs -o mode=0755 tmpfs /run/avahi-daemon && exec avahi-daemon --no-drop-root "
-                                "--no-chroot --no-rlimits -f \"$0\"",
+                                "mount -t tmpfs -o mode=0755 tmpfs /run && mkdir /run/avahi-daemon && exec avahi-daemon "
+                                "--no-drop-root --no-chroot --no-rlimits -f \"$0\"",
                                 folder.filePath("avahi.conf") });
         ready = m_avahi.waitForStarted(scaledMs(5000)) && waitUntil([&] {
             m_log += QString::fromUtf8(m_avahi.readAll());
