@@ -22,14 +22,27 @@ namespace {
 // Seconds between the Unix epoch and the property-list epoch (2001-01-01 UTC).
 constexpr qint64 referenceDateOffset = 978307200;
 
-Error damaged(const QString& detail)
-{
-    return Error(localized("The property list is damaged (%@).", "error reading a settings or archive file", detail));
-}
+using ReadFailure = PropertyList::ReadFailure;
 
-Error tooLarge()
+Error tooLargeError()
 {
     return Error(localized("The property list is too large or too deeply nested.", "error reading a settings file"));
+}
+
+// The reason as the reader's parts give it, some with a full stop of their own ("Premature end of document."): put in
+// a sentence, it carries none.
+ReadFailure damaged(const QString& detail)
+{
+    QString reason = detail.trimmed();
+    while (reason.endsWith(QLatin1Char('.')))
+        reason.chop(1);
+    return { reason,
+        Error(localized("The property list is damaged (%@).", "error reading a settings or archive file", reason)) };
+}
+
+ReadFailure tooLarge()
+{
+    return { localized("it is too large or too deeply nested", "why a property list was not read"), tooLargeError() };
 }
 
 quint64 readBigEndian(const uchar* bytes, int size)
@@ -51,7 +64,7 @@ public:
     {
     }
 
-    std::optional<Error> validate()
+    std::optional<ReadFailure> validate()
     {
         constexpr quint64 headerSize = 8;
         constexpr quint64 trailerSize = 32;
@@ -90,10 +103,10 @@ private:
         qint64 nodes = 1;
     };
 
-    std::optional<Error> walk(quint64 top)
+    std::optional<ReadFailure> walk(quint64 top)
     {
         std::vector<Frame> stack;
-        auto push = [&](quint64 index) -> std::optional<Error> {
+        auto push = [&](quint64 index) -> std::optional<ReadFailure> {
             if (stack.size() >= static_cast<size_t>(PropertyList::maximumDepth))
                 return tooLarge();
             auto object = parse(index);
@@ -239,7 +252,7 @@ private:
 };
 
 // Well-formedness, depth and size of an XML list, checked with Qt's reader before libplist's own.
-std::optional<Error> validateXml(const QByteArray& data)
+std::optional<ReadFailure> validateXml(const QByteArray& data)
 {
     // XML has no NUL character; libplist keeps one inside a string and then aborts reading it.
     if (data.contains('\0'))
@@ -278,7 +291,7 @@ std::optional<Error> validateXml(const QByteArray& data)
     return std::nullopt;
 }
 
-Expected<QVariant> toVariant(plist_t node, int depth)
+Expected<QVariant, ReadFailure> toVariant(plist_t node, int depth)
 {
     if (depth > PropertyList::maximumDepth)
         return tooLarge();
@@ -344,7 +357,7 @@ Expected<PropertyList::Node> fromVariant(const QVariant& value, int depth)
 {
     using Node = PropertyList::Node;
     if (depth > PropertyList::maximumDepth)
-        return tooLarge();
+        return tooLargeError();
     switch (value.typeId()) {
     case QMetaType::Bool:
         return Node(plist_new_bool(value.toBool() ? 1 : 0));
@@ -421,15 +434,16 @@ void PropertyList::NodeDeleter::operator()(void* node) const
         plist_free(static_cast<plist_t>(node));
 }
 
-Expected<PropertyList::Node> PropertyList::readNode(const QByteArray& data, Format* format)
+Expected<PropertyList::Node, ReadFailure> PropertyList::parseNode(const QByteArray& data, Format* format)
 {
     if (data.size() > maximumDataSize)
         return tooLarge();
     if (data.isEmpty())
-        return Error(localized("The property list is empty.", "error reading a settings file"));
+        return ReadFailure { localized("it is empty", "why a property list was not read"),
+            Error(localized("The property list is empty.", "error reading a settings file")) };
     const bool binary = data.startsWith("bplist");
-    if (auto error = binary ? BinaryValidator(data).validate() : validateXml(data))
-        return *error;
+    if (auto failure = binary ? BinaryValidator(data).validate() : validateXml(data))
+        return *failure;
     plist_t root = nullptr;
     const auto length = static_cast<uint32_t>(data.size());
     if (binary)
@@ -441,6 +455,14 @@ Expected<PropertyList::Node> PropertyList::readNode(const QByteArray& data, Form
     if (format)
         *format = binary ? Format::Binary : Format::Xml;
     return Node(root);
+}
+
+Expected<PropertyList::Node> PropertyList::readNode(const QByteArray& data, Format* format)
+{
+    auto root = parseNode(data, format);
+    if (!root)
+        return root.error().error;
+    return std::move(*root);
 }
 
 Expected<QByteArray> PropertyList::writeNode(const void* node, Format format)
@@ -462,12 +484,20 @@ Expected<QByteArray> PropertyList::writeNode(const void* node, Format format)
     return data;
 }
 
-Expected<QVariant> PropertyList::fromData(const QByteArray& data, Format* format)
+Expected<QVariant, ReadFailure> PropertyList::read(const QByteArray& data, Format* format)
 {
-    auto root = readNode(data, format);
+    auto root = parseNode(data, format);
     if (!root)
         return root.error();
     return toVariant(root->get(), 0);
+}
+
+Expected<QVariant> PropertyList::fromData(const QByteArray& data, Format* format)
+{
+    auto value = read(data, format);
+    if (!value)
+        return value.error().error;
+    return std::move(*value);
 }
 
 Expected<QByteArray> PropertyList::toData(const QVariant& value, Format format)
@@ -482,7 +512,7 @@ Expected<QVariant> PropertyList::readFile(const QString& path, Format* format)
 {
     const auto bytes = RegularFile::read(path, maximumDataSize);
     if (!bytes && bytes.error().kind == RegularFile::Failure::Kind::tooLarge)
-        return tooLarge();
+        return tooLargeError();
     if (!bytes)
         return Error(localized("The file “%@” could not be opened: %@", "error reading a settings file", path,
             RegularFile::describe(bytes.error(), maximumDataSize)));

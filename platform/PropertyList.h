@@ -28,8 +28,18 @@ public:
     // Nodes of the parsed tree; caps what shared references in a binary list can expand to.
     static constexpr qint64 maximumNodeCount = 2'000'000;
 
+    // Why bytes are no property list: `error` is the sentence fromData fails with, `reason` the reader's reason in
+    // its own words without end punctuation ("Premature end of document", "header", "it is empty"), for a message
+    // that names the file itself.
+    struct ReadFailure {
+        QString reason;
+        Error error;
+    };
+
     // Parses either format, whichever the bytes hold; `format` receives it.
     static Expected<QVariant> fromData(const QByteArray& data, Format* format = nullptr);
+    // The same, failing with the reason apart.
+    static Expected<QVariant, ReadFailure> read(const QByteArray& data, Format* format = nullptr);
     static Expected<QByteArray> toData(const QVariant& value, Format format);
 
     static Expected<QVariant> readFile(const QString& path, Format* format = nullptr);
@@ -45,4 +55,7 @@ public:
     static Expected<QByteArray> writeNode(const void* node, Format format);
     // A boolean, integer, real, string, data or date node as its value; invalid for any other node.
     static QVariant scalarValue(const void* node);
+
+private:
+    static Expected<Node, ReadFailure> parseNode(const QByteArray& data, Format* format);
 };

@@ -1,6 +1,7 @@
 #include "playlist/PlaylistPackageSettings.h"
 
 #include "platform/DocumentError.h"
+#include "platform/Localized.h"
 #include "platform/PropertyList.h"
 #include "platform/RegularFile.h"
 #include "playlist/StoredAngleLayoutPreset.h"
@@ -14,13 +15,14 @@ namespace {
 const QString storedLayoutsKey = QStringLiteral("storedAngleLayouts");
 }
 
-Expected<PlaylistPackageSettings> PlaylistPackageSettings::fromData(const QByteArray& data)
+Expected<PlaylistPackageSettings, PropertyList::ReadFailure> PlaylistPackageSettings::fromData(const QByteArray& data)
 {
-    auto parsed = PropertyList::fromData(data);
+    auto parsed = PropertyList::read(data);
     if (!parsed)
         return parsed.error();
     if (parsed->typeId() != QMetaType::QVariantMap)
-        return Error(DocumentFailure(DocumentError::ProjectCorrupt));
+        return PropertyList::ReadFailure { localized("it holds no settings", "why a file of a document is damaged"),
+            DocumentFailure(DocumentError::ProjectCorrupt) };
     PlaylistPackageSettings result;
     result.settings = parsed->toMap();
     const QVariant layouts = result.settings.value(storedLayoutsKey);
@@ -36,7 +38,10 @@ Expected<PlaylistPackageSettings> PlaylistPackageSettings::readFile(const QStrin
     const auto bytes = RegularFile::read(path, maximumFileSize);
     if (!bytes)
         return Error(DocumentFailure(DocumentError::ProjectCorrupt));
-    return fromData(*bytes);
+    auto read = fromData(*bytes);
+    if (!read)
+        return read.error().error;
+    return std::move(*read);
 }
 
 QVariantMap PlaylistPackageSettings::forSave(QVariantMap settings, const std::vector<AngleLayoutPreset>& layouts)

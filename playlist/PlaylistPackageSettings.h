@@ -2,6 +2,7 @@
 
 #include "platform/Error.h"
 #include "platform/Expected.h"
+#include "platform/PropertyList.h"
 #include "services/AngleLayoutPreset.h"
 
 #include <QByteArray>
@@ -20,10 +21,11 @@ struct PlaylistPackageSettings {
     QVariantMap settings;
     std::vector<AngleLayoutPreset> storedAngleLayouts;
 
-    // The settings of the file's bytes: the parser's error for bytes that are no property list (an empty file
-    // included), ProjectCorrupt for one that is not a dictionary. A "storedAngleLayouts" that is no archive of
-    // presets is left out of the layouts and kept in the settings as it was.
-    static Expected<PlaylistPackageSettings> fromData(const QByteArray& data);
+    // The settings of the file's bytes: the parser's failure for bytes that are no property list (an empty file
+    // included), ProjectCorrupt for one that is not a dictionary, each with its reason apart for a message that
+    // names the file. A "storedAngleLayouts" that is no archive of presets is left out of the layouts and kept in
+    // the settings as it was.
+    static Expected<PlaylistPackageSettings, PropertyList::ReadFailure> fromData(const QByteArray& data);
     // The file at `path`: ProjectCorrupt when it cannot be read or is larger than the bound.
     static Expected<PlaylistPackageSettings> readFile(const QString& path);
 

@@ -92,10 +92,13 @@ Expected<QStringList> GlobalSearchEngine::readPackage(const QString& path)
     if (PackageFiles::isAbsent(settings))
         return Error(localized("“%@” has no project settings.", "global search reading error", name));
     const auto bytes = PackageFiles::read(settings, path, PropertyList::maximumDataSize);
-    const auto read = bytes ? PropertyList::fromData(*bytes) : Expected<QVariant>(Error(bytes.error().message));
-    if (!read)
+    if (!bytes)
         return Error(localized("The settings of “%@” could not be read: %@", "global search reading error", name,
-            read.error().localizedDescription()));
+            bytes.error().message));
+    const auto read = PropertyList::read(*bytes);
+    if (!read)
+        return Error(localized("The settings of “%@” could not be read (%@).", "global search reading error", name,
+            read.error().reason));
     if (read->typeId() != QMetaType::QVariantMap)
         return Error(localized("The settings of “%@” could not be read.", "global search reading error", name));
     return TimelineFiles::listTimelineFiles(path);

@@ -55,6 +55,12 @@ Expected<PlaylistDocument::ReadResult> PlaylistDocument::readPackageFiles(const 
                                                                     : Error(failure.message);
     };
 
+    // A damaged file says which playlist, which file and what is wrong with it.
+    const auto damaged = [&](const char* file, const QString& reason) {
+        return Error(damagedFileFailure(
+            DocumentError::PlaylistFileNotFound, QFileInfo(path).fileName(), QString::fromLatin1(file), reason));
+    };
+
     ReadResult result;
     const QString settingsPath = package.filePath(QString::fromLatin1(PlaylistPackageSettings::fileName));
     if (!PackageFiles::isAbsent(settingsPath)) {
@@ -63,7 +69,7 @@ Expected<PlaylistDocument::ReadResult> PlaylistDocument::readPackageFiles(const 
             return refusal(bytes.error());
         auto settings = PlaylistPackageSettings::fromData(*bytes);
         if (!settings)
-            return settings.error();
+            return damaged(PlaylistPackageSettings::fileName, settings.error().reason);
         result.settings = std::move(settings->settings);
         result.storedAngleLayouts = std::move(settings->storedAngleLayouts);
     }
@@ -73,20 +79,15 @@ Expected<PlaylistDocument::ReadResult> PlaylistDocument::readPackageFiles(const 
     if (!read)
         return refusal(read.error());
     const QByteArray& bytes = *read;
-    // A damaged record says which playlist, which file and what is wrong with it.
-    const auto damaged = [&](const QString& reason) {
-        return Error(damagedFileFailure(
-            DocumentError::PlaylistFileNotFound, QFileInfo(path).fileName(), QString::fromLatin1(recordFileName), reason));
-    };
     if (bytes.isEmpty())
-        return damaged(localized("it is empty", "why a file of a document is damaged"));
+        return damaged(recordFileName, localized("it is empty", "why a file of a document is damaged"));
     QJsonParseError parseError;
     const QJsonDocument parsed = QJsonDocument::fromJson(bytes, &parseError);
     if (parseError.error != QJsonParseError::NoError)
-        return damaged(localized("it is not valid JSON: %@ at byte %@", "why a file of a document is damaged",
+        return damaged(recordFileName, localized("it is not valid JSON: %@ at byte %@", "why a file of a document is damaged",
             parseError.errorString(), QString::number(parseError.offset)));
     if (!parsed.isObject())
-        return damaged(localized("it holds no playlist", "why a file of a document is damaged"));
+        return damaged(recordFileName, localized("it holds no playlist", "why a file of a document is damaged"));
     result.record = parsed.object();
     return result;
 }

@@ -1,5 +1,7 @@
 #include "project/ProjectPackageFiles.h"
 
+#include "platform/DocumentError.h"
+#include "platform/Localized.h"
 #include "platform/PropertyList.h"
 #include "project/ProjectAngles.h"
 #include "project/ProjectDocument.h"
@@ -30,7 +32,17 @@ ProjectPackageFiles ProjectPackageFiles::read(const QString& package)
         return files;
     }
     files.layout = Layout::read;
-    files.settings = bytes ? PropertyList::fromData(*bytes) : Expected<QVariant>(Error(bytes.error().message));
+    // Either failure names the project, and the file once.
+    const QString name = QFileInfo(package).fileName();
+    if (!bytes) {
+        files.settings = Expected<QVariant>(Error(localized("“%@” could not be opened: %@",
+            "error when a file of a document is refused", name, bytes.error().message)));
+        return files;
+    }
+    auto parsed = PropertyList::read(*bytes);
+    files.settings = parsed ? Expected<QVariant>(std::move(*parsed))
+                            : Expected<QVariant>(damagedFileFailure(DocumentError::ProjectCorrupt, name,
+                                  QString::fromLatin1(ProjectDocument::settingsFileName), parsed.error().reason));
     return files;
 }
 

@@ -18,7 +18,7 @@ struct ProjectPackageFiles {
     Layout layout = Layout::notADirectory;
     // The timeline files' names, sorted; read unless the package is no folder or has no settings file.
     QStringList timelineFiles;
-    // The settings file as its reader returned it, when `read`.
+    // The settings file as read, when `read`; a failure names the project, the file and the reader's reason.
     std::optional<Expected<QVariant>> settings;
     // The angles the settings name with their videos' files opened, read as for a project read for a report:
     // missing files go on without a question, nothing is checked. Only from `readForExternalUse`.

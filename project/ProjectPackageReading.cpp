@@ -163,7 +163,7 @@ void ProjectDocument::readPackage(const QString& package, const QString& typeNam
     const Expected<QVariant>& parsed = *files.settings;
     if (!parsed) {
         closeLater();
-        damaged(parsed.error().localizedDescription());
+        end(parsed.error());
         return;
     }
     if (parsed->typeId() != QMetaType::QVariantMap) {

@@ -1,5 +1,5 @@
 // A damaged document that cannot be opened says so in one alert naming it, the file of it that is damaged and what is
-// wrong in words, and nothing is written into it.
+// wrong in words, in one sentence, and nothing is written into it.
 
 #include "app/QorlDocumentController.h"
 #include "platform/SerialQueue.h"
@@ -82,10 +82,15 @@ TEST_F(DamagedFiles, theAlertNamesTheDocumentItsFileAndWhatIsWrong)
         { "an empty project.plist", "Empty.Qorlproject", "project.plist", "",
             { "Empty.Qorlproject", "project.plist", "empty" } },
         { "a project.plist cut short", "Cut.Qorlproject", "project.plist", "<?xml version=\"1.0\"?><plist><dict><key>a",
-            { "Cut.Qorlproject", "project.plist" } },
+            { "Cut.Qorlproject", "project.plist", "(Premature end of document)." } },
+        { "a binary project.plist without its trailer", "Binary.Qorlproject", "project.plist",
+            "bplist00" + QByteArray(40, 'x'), { "Binary.Qorlproject", "project.plist", "(trailer)." } },
         { "a project.plist holding a list", "List.Qorlproject", "project.plist",
             "<?xml version=\"1.0\"?><plist version=\"1.0\"><array><string>a</string></array></plist>",
             { "List.Qorlproject", "project.plist", "no settings" } },
+        { "a playlist's settings cut short", "Settings.Qorlstandaloneplaylist", "playlist.plist",
+            "<?xml version=\"1.0\"?><plist><dict><key>a",
+            { "Settings.Qorlstandaloneplaylist", "playlist.plist", "(Premature end of document)." } },
         { "a playlist record cut in a string", playlist, "playlist.json", "{\"name\": \"Cli",
             { playlist, "playlist.json", "not valid JSON", "at byte" } },
         { "an empty playlist record", "Empty.Qorlstandaloneplaylist", "playlist.json", "",
@@ -113,6 +118,10 @@ TEST_F(DamagedFiles, theAlertNamesTheDocumentItsFileAndWhatIsWrong)
             EXPECT_TRUE(alert.contains(part)) << part.toStdString() << " not in: " << alert.toStdString();
         for (const QString& part : c.notSaid)
             EXPECT_FALSE(alert.contains(part)) << part.toStdString() << " in: " << alert.toStdString();
+        // One sentence: each part of the message ends once, and the reader's reason is said once.
+        for (const char* doubled : { ".)", "..", ".:" })
+            EXPECT_FALSE(alert.contains(doubled)) << alert.toStdString();
+        EXPECT_EQ(alert.count("damaged"), alert.contains("damaged") ? 1 : 0) << alert.toStdString();
         EXPECT_TRUE(controller->documents().empty());
         // Refused: the document is as it was, without a lock, a settings file or field colours added.
         EXPECT_EQ(contents(path), before);

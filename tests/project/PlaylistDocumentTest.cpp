@@ -101,10 +101,11 @@ TEST_F(PlaylistDocumentPackage, BrokenPackagesFailWithTheirErrorAndTouchNothing)
             EXPECT_NE(opened.error->localizedDescription(), plistCorrupt);
             EXPECT_FALSE(opened.error->localizedDescription().isEmpty());
         } else {
-            // A damaged record is named, with its playlist; other failures say their code's message.
+            // A damaged record or settings file is named, with its playlist; other failures say their code's message.
             const QString text = opened.error->localizedDescription();
             EXPECT_TRUE(text == each.error
-                || (text.contains("“playlist.json”") && text.contains(QFileInfo(path).fileName())))
+                || ((text.contains("“playlist.json”") || text.contains("“playlist.plist”"))
+                    && text.contains(QFileInfo(path).fileName())))
                 << text.toStdString();
         }
         EXPECT_EQ(QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
