@@ -6,6 +6,8 @@
 #include "platform/Localized.h"
 #include "project/ProjectDocument.h"
 #include "services/Functions.h"
+#include "services/PanelFolderKeys.h"
+#include "widgets/PanelFolder.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -25,7 +27,7 @@ void AppDelegate::combineProjects()
     for (auto* view : panel->findChildren<QAbstractItemView*>(QStringLiteral("listView"))
             + panel->findChildren<QAbstractItemView*>(QStringLiteral("treeView")))
         view->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    panel->setDirectory(Functions::userDocumentsFolder());
+    PanelFolder::follow(panel, QString::fromLatin1(PanelFolderKeys::documents));
     QPointer<AppDelegate> guarded(this);
     connect(panel, &QFileDialog::finished, this, [guarded, panel](int result) {
         if (!guarded || result != QDialog::Accepted)

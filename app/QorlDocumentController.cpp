@@ -286,8 +286,7 @@ void QorlDocumentController::newStandalonePlaylist()
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setDefaultSuffix(extension);
     dialog->setNameFilter(QStringLiteral("*.") + extension);
-    // In the user's documents, not wherever the application was started from.
-    dialog->setDirectory(Functions::userDocumentsFolder());
+    PanelFolder::follow(dialog, QString::fromLatin1(PanelFolderKeys::documents));
     dialog->selectFile(localized("Standalone playlist", "document controller"));
     connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) {
         if (path.isEmpty())

@@ -89,6 +89,7 @@ void sportsCodeSavePanel(
     panel->setAttribute(Qt::WA_DeleteOnClose);
     panel->setOption(QFileDialog::DontUseNativeDialog);
     panel->setAcceptMode(QFileDialog::AcceptSave);
+    PanelFolder::follow(panel, QString::fromLatin1(PanelFolderKeys::documents));
     panel->setDefaultSuffix(extension);
     panel->setNameFilter(QStringLiteral("*.") + extension);
     panel->selectFile(package.name);

@@ -406,5 +406,10 @@ QHash<QString, QVariant> PreferencesDefaults::builtIn()
         { QString::fromLatin1(PanelFolderKeys::documents), QString() },
         { QString::fromLatin1(PanelFolderKeys::videos), QString() },
         { QString::fromLatin1(PanelFolderKeys::imports), QString() },
+        { QString::fromLatin1(PanelFolderKeys::images), QString() },
+        { QString::fromLatin1(PanelFolderKeys::highlightschemes), QString() },
+        { QString::fromLatin1(PanelFolderKeys::reports), QString() },
+        { QString::fromLatin1(PanelFolderKeys::layouts), QString() },
+        { QString::fromLatin1(PanelFolderKeys::variables), QString() },
     };
 }

@@ -14,9 +14,11 @@
 #include "services/CoreDataController.h"
 #include "services/Functions.h"
 #include "services/ImageExtensions.h"
+#include "services/PanelFolderKeys.h"
 #include "video/ui/AngleLayoutEditorView.h"
 #include "widgets/HelpButton.h"
 #include "widgets/HotKeyField.h"
+#include "widgets/PanelFolder.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -428,6 +430,7 @@ void AngleLayoutEditorWindowController::exportLayout()
     panel->setAttribute(Qt::WA_DeleteOnClose);
     panel->setOption(QFileDialog::DontUseNativeDialog);
     panel->setAcceptMode(QFileDialog::AcceptSave);
+    PanelFolder::follow(panel, QString::fromLatin1(PanelFolderKeys::layouts));
     panel->setNameFilter(angleLayoutFileFilter());
     panel->setDefaultSuffix(QLatin1String(AngleLayoutFile::fileExtension));
     panel->selectFile(layout->title + QLatin1Char('.') + QLatin1String(AngleLayoutFile::fileExtension));
@@ -455,6 +458,7 @@ void AngleLayoutEditorWindowController::chooseImportFile()
     panel->setAttribute(Qt::WA_DeleteOnClose);
     panel->setOption(QFileDialog::DontUseNativeDialog);
     panel->setFileMode(QFileDialog::ExistingFile);
+    PanelFolder::follow(panel, QString::fromLatin1(PanelFolderKeys::layouts));
     panel->setNameFilter(angleLayoutFileFilter());
     const QPointer<AngleLayoutEditorWindowController> self(this);
     connect(panel, &QFileDialog::fileSelected, this, [self](const QString& path) {

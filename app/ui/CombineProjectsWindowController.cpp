@@ -5,8 +5,10 @@
 #include "project/ProjectCombiner.h"
 #include "project/ProjectDocument.h"
 #include "services/Functions.h"
+#include "services/PanelFolderKeys.h"
 #include "services/Preferences.h"
 #include "widgets/DocumentCommands.h"
+#include "widgets/PanelFolder.h"
 #include "widgets/QorlTableView.h"
 #include "widgets/HelpButton.h"
 
@@ -322,8 +324,8 @@ void CombineProjectsWindowController::showSavePanel()
     panel->setAcceptMode(QFileDialog::AcceptSave);
     panel->setDefaultSuffix(extension);
     panel->setNameFilter(QStringLiteral("*.") + extension);
-    if (!m_urls.isEmpty())
-        panel->setDirectory(QFileInfo(m_urls.front()).absolutePath());
+    PanelFolder::follow(panel, QString::fromLatin1(PanelFolderKeys::documents),
+        m_urls.isEmpty() ? QString() : QFileInfo(m_urls.front()).absolutePath());
     panel->selectFile(localized("Combined project", "combine project save"));
     QPointer<CombineProjectsWindowController> guarded(this);
     connect(panel, &QFileDialog::finished, this, [guarded, panel](int result) {

@@ -5,8 +5,11 @@
 #include "platform/Localized.h"
 #include "platform/ModalResponse.h"
 #include "services/Functions.h"
+#include "services/PanelFolderKeys.h"
+#include "widgets/PanelFolder.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 
 DocumentWindowController::DocumentWindowController(
     Document* document, FileTexts texts, const QString& frameName, QObject* parent)
@@ -35,17 +38,27 @@ void DocumentWindowController::updateTitle()
     shown->setWindowModified(m_baseDocument->isDocumentEdited());
 }
 
-QString DocumentWindowController::askForPath(const QString& message, const QString& proposed)
+void DocumentWindowController::askForPath(
+    const QString& message, const QString& proposed, std::function<void(const QString& path)> chosen)
 {
     const QString suffix = QStringLiteral(".") + m_texts.extension;
-    // A document never saved starts in the documents folder, not in the folder Quorlane was started from (the
-    // checkout, for scripts/run).
-    QString path = QFileDialog::getSaveFileName(window(), message,
-        proposed.isEmpty() ? Functions::userDocumentsFolder() : proposed,
+    auto* panel = new QFileDialog(window(), message, QString(),
         QString(m_texts.fileTypeLabel).replace(QStringLiteral("%@"), QStringLiteral("*") + suffix));
-    if (!path.isEmpty() && !path.endsWith(suffix, Qt::CaseInsensitive))
-        path += suffix;
-    return path;
+    panel->setObjectName(QStringLiteral("documentSavePanel"));
+    panel->setAttribute(Qt::WA_DeleteOnClose);
+    panel->setOption(QFileDialog::DontUseNativeDialog);
+    panel->setAcceptMode(QFileDialog::AcceptSave);
+    const QFileInfo proposal(proposed);
+    PanelFolder::follow(panel, m_texts.panelFolderKey, proposal.isAbsolute() ? proposal.absolutePath() : QString());
+    panel->selectFile(proposal.fileName());
+    connect(panel, &QFileDialog::finished, this, [panel, suffix, chosen](int result) {
+        const QStringList files = panel->selectedFiles();
+        QString path = result == QDialog::Accepted && !files.isEmpty() ? files.constFirst() : QString();
+        if (!path.isEmpty() && !path.endsWith(suffix, Qt::CaseInsensitive))
+            path += suffix;
+        chosen(path);
+    });
+    panel->open();
 }
 
 Document::SaveCompletion DocumentWindowController::savedShowingErrors(std::function<void(bool saved)> completion)
@@ -75,13 +88,12 @@ void DocumentWindowController::saveDocumentAs(std::function<void(bool saved)> co
 {
     if (!m_baseDocument)
         return;
-    const QString path = askForPath(m_texts.savePanelMessage, m_baseDocument->fileUrl());
-    if (path.isEmpty()) {
-        if (completion)
+    askForPath(m_texts.savePanelMessage, m_baseDocument->fileUrl(), [this, completion](const QString& path) {
+        if (!path.isEmpty() && m_baseDocument)
+            m_baseDocument->saveAs(path, savedShowingErrors(completion));
+        else if (completion)
             completion(false);
-        return;
-    }
-    m_baseDocument->saveAs(path, savedShowingErrors(std::move(completion)));
+    });
 }
 
 void DocumentWindowController::askToSaveChanges(std::function<void(bool mayClose)> completion)

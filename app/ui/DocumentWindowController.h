@@ -21,6 +21,7 @@ public:
         QString savePanelMessage;
         QString fileTypeLabel; // the save panel's filter; "%@" stands for "*.extension"
         QString closeQuestion; // "%@" stands for the display name
+        QString panelFolderKey; // where the save panel opens for a document never saved (PanelFolderKeys)
     };
 
     DocumentWindowController(Document* document, FileTexts texts, const QString& frameName, QObject* parent = nullptr);
@@ -37,8 +38,9 @@ protected:
     void windowDidLoad() override;
     bool windowShouldClose() override;
 
-    // A path with the document's extension chosen in a save panel, or empty when cancelled.
-    QString askForPath(const QString& message, const QString& proposed);
+    // Hands `chosen` a path with the document's extension chosen in a save panel; nothing when cancelled. The panel
+    // opens beside `proposed` when that is a path, else where this kind of document was last chosen.
+    void askForPath(const QString& message, const QString& proposed, std::function<void(const QString& path)> chosen);
     void updateTitle();
     // Revert to Saved and Duplicate end the same way for every kind of document: an error is shown on the window,
     // a copy gets its windows.

@@ -16,6 +16,7 @@
 #include "scheme/ui/HighlightschemeViewController.h"
 #include "scheme/ui/InspectorSettingsViewController.h"
 #include "services/Functions.h"
+#include "services/PanelFolderKeys.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 #include "timeline/ui/TimelineSearchReplaceController.h"
@@ -72,7 +73,8 @@ HighlightschemeWindowController::HighlightschemeWindowController(Highlightscheme
             localized("Choose where to save the highlight scheme.", "save panel message"),
             localized("Highlight schemes (%@)", "save panel file type"),
             localized("Do you want to save the changes made to the highlight scheme “%@”?",
-                "question when an edited highlight scheme closes") },
+                "question when an edited highlight scheme closes"),
+            QString::fromLatin1(PanelFolderKeys::highlightschemes) },
         QStringLiteral("Highlightscheme Window"), parent)
     , m_document(document)
 {
@@ -391,15 +393,15 @@ void HighlightschemeWindowController::saveAsReadOnly()
     QString proposed = m_document->readOnlyCopyName() + suffix;
     if (!folder.isEmpty())
         proposed = QDir(folder).filePath(proposed);
-    const QString path = askForPath(
-        localized("Select the location to save the read only version of this highlight scheme. WARNING! It's not "
-                  "possible to revert a read only version to an editable version",
-            "highlight scheme document"),
-        proposed);
-    if (path.isEmpty())
-        return;
-    if (const auto error = m_document->saveReadOnlyCopy(path))
-        Functions::showMessage(error->localizedDescription(), AlertStyle::critical, window());
+    askForPath(localized("Select the location to save the read only version of this highlight scheme. WARNING! It's "
+                         "not possible to revert a read only version to an editable version",
+                   "highlight scheme document"),
+        proposed, [this](const QString& path) {
+            if (path.isEmpty() || !m_document)
+                return;
+            if (const auto error = m_document->saveReadOnlyCopy(path))
+                Functions::showMessage(error->localizedDescription(), AlertStyle::critical, window());
+        });
 }
 
 void HighlightschemeWindowController::revertDocument()

@@ -633,9 +633,9 @@ void MainWindowController::askToSaveChanges(std::function<void(bool mayClose)> c
             document->saveDocumentAsked([completion](const std::optional<Error>& error) { completion(!error); });
             return;
         }
-        // A read-only project's panel opens beside it.
-        const QString folder
-            = document->fileUrl().isEmpty() ? QString() : QFileInfo(document->fileUrl()).absolutePath();
+        // A read-only project's panel opens beside it, one never saved in the documents folder.
+        const QString folder = document->fileUrl().isEmpty() ? Functions::userDocumentsFolder()
+                                                             : QFileInfo(document->fileUrl()).absolutePath();
         const QString path = QFileDialog::getSaveFileName(self->window(),
             localized("Choose where to save the project.", "save panel message"), folder,
             localized(

@@ -13,7 +13,9 @@
 #include "reports/ui/MultiProjectReportsMainViewController.h"
 #include "reports/ui/MultiProjectReportsMenuViewController.h"
 #include "services/Functions.h"
+#include "services/PanelFolderKeys.h"
 #include "widgets/HelpButton.h"
+#include "widgets/PanelFolder.h"
 
 #include <QAction>
 #include <QCursor>
@@ -181,6 +183,7 @@ void MultiProjectReportsWindowController::saveAsPanel(std::function<void(bool sa
     dialog->setObjectName(QStringLiteral("saveMultiProjectReportPanel"));
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
+    PanelFolder::follow(dialog, QString::fromLatin1(PanelFolderKeys::reports));
     dialog->setNameFilter(QStringLiteral("*.") + QLatin1String(MultiProjectReportDocument::fileExtension));
     dialog->setDefaultSuffix(QLatin1String(MultiProjectReportDocument::fileExtension));
     dialog->selectFile(localized("Multi-project report", "multi project report default name"));
@@ -327,6 +330,7 @@ void MultiProjectReportsWindowController::askForMissingProjects()
             dialog->setOption(QFileDialog::DontUseNativeDialog);
             dialog->setFileMode(QFileDialog::Directory);
             dialog->setOption(QFileDialog::ShowDirsOnly);
+            PanelFolder::follow(dialog, QString::fromLatin1(PanelFolderKeys::documents));
             dialog->setAttribute(Qt::WA_DeleteOnClose);
             QObject::connect(dialog, &QFileDialog::accepted, self, [self, dialog] {
                 const QStringList chosen = dialog->selectedFiles();

@@ -8,6 +8,7 @@
 #include "reports/ui/ReportViewController.h"
 #include "scheme/ui/HighlightschemeDeviceMenu.h"
 #include "services/Functions.h"
+#include "services/PanelFolderKeys.h"
 #include "widgets/DocumentCommands.h"
 #include "widgets/HelpButton.h"
 
@@ -24,7 +25,8 @@ ReportWindowController::ReportWindowController(ReportDocument* document, QObject
             localized("Choose where to save the report.", "save panel message"),
             localized("Reports (%@)", "save panel file type"),
             localized(
-                "Do you want to save the changes made to the report “%@”?", "question when an edited report closes") },
+                "Do you want to save the changes made to the report “%@”?", "question when an edited report closes"),
+            QString::fromLatin1(PanelFolderKeys::reports) },
         QStringLiteral("Report Window"), parent)
     , m_document(document)
 {
@@ -123,15 +125,15 @@ void ReportWindowController::saveAsReadOnly()
     QString proposed = m_document->readOnlyCopyName() + suffix;
     if (!m_document->fileUrl().isEmpty())
         proposed = QFileInfo(m_document->fileUrl()).dir().filePath(proposed);
-    const QString path = askForPath(localized("Select the location to save the read only version of this report. "
-                                              "WARNING! It's not possible to revert a read only version to an "
-                                              "editable version",
-                                        "report document"),
-        proposed);
-    if (path.isEmpty())
-        return;
-    if (const auto error = m_document->saveReadOnlyCopy(path))
-        Functions::showMessage(error->localizedDescription(), AlertStyle::critical, window());
+    askForPath(localized("Select the location to save the read only version of this report. WARNING! It's not "
+                         "possible to revert a read only version to an editable version",
+                   "report document"),
+        proposed, [this](const QString& path) {
+            if (path.isEmpty() || !m_document)
+                return;
+            if (const auto error = m_document->saveReadOnlyCopy(path))
+                Functions::showMessage(error->localizedDescription(), AlertStyle::critical, window());
+        });
 }
 
 void ReportWindowController::revertDocument()

@@ -20,9 +20,11 @@
 #include "scheme/ui/VariableTextField.h"
 #include "reports/ui/ReportViewController.h"
 #include "services/Logging.h"
+#include "services/PanelFolderKeys.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 #include "timeline/ui/TimelineSearchReplaceController.h"
+#include "widgets/PanelFolder.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -308,6 +310,7 @@ void ReportWindowController::showOpenPanel()
     // The desktop's own dialogs cannot take a project package as one document.
     panel->setOption(QFileDialog::DontUseNativeDialog);
     panel->setFileMode(QFileDialog::ExistingFile);
+    PanelFolder::follow(panel, QString::fromLatin1(PanelFolderKeys::documents));
     panel->setNameFilter(localized("Projects and playlists (%@)", "report window open panel file type",
         QStringLiteral("*.%1 *.%2")
             .arg(QString::fromLatin1(ProjectDocument::packageExtension),
@@ -330,7 +333,9 @@ void ReportWindowController::showOpenPanel()
         if (package.isEmpty() || !guard)
             return;
         guard->setDirectory(QFileInfo(package).absolutePath());
-        guard->close();
+        // Chosen as much as one selected and opened: the next panel starts beside it.
+        guard->selectFile(package);
+        static_cast<QDialog*>(guard.data())->done(QDialog::Accepted);
         open(package);
     });
     panel->open();

@@ -9,6 +9,8 @@
 #include "playlist/ui/TitleSlidesMenuModel.h"
 #include "playlist/ui/TitleSlidesMenuViewController.h"
 #include "services/Functions.h"
+#include "services/PanelFolderKeys.h"
+#include "widgets/PanelFolder.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -128,6 +130,7 @@ void TitleSlidesWindowController::exportLayout()
     panel->setAttribute(Qt::WA_DeleteOnClose);
     panel->setOption(QFileDialog::DontUseNativeDialog);
     panel->setAcceptMode(QFileDialog::AcceptSave);
+    PanelFolder::follow(panel, QString::fromLatin1(PanelFolderKeys::layouts));
     panel->setNameFilter(titleSlidesPresetFileFilter());
     panel->setDefaultSuffix(QString::fromLatin1(presetFileExtension));
     panel->selectFile(preset->name.isEmpty() ? QStringLiteral("Title Slide") : preset->name);
@@ -163,6 +166,7 @@ void TitleSlidesWindowController::importLayout()
     panel->setAttribute(Qt::WA_DeleteOnClose);
     panel->setOption(QFileDialog::DontUseNativeDialog);
     panel->setFileMode(QFileDialog::ExistingFile);
+    PanelFolder::follow(panel, QString::fromLatin1(PanelFolderKeys::layouts));
     panel->setNameFilter(titleSlidesPresetFileFilter());
     QPointer<TitleSlidesWindowController> self(this);
     connect(panel, &QFileDialog::fileSelected, this, [self](const QString& path) {

@@ -10,8 +10,10 @@
 #include "platform/AlertStyle.h"
 #include "services/Functions.h"
 #include "services/LocalizedString.h"
+#include "services/PanelFolderKeys.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
+#include "widgets/PanelFolder.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -21,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPointer>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTableWidget>
@@ -253,10 +256,19 @@ void HeskDownloadProjectViewController::sortProjects(const QString& key, bool as
 
 void HeskDownloadProjectViewController::chooseLocation()
 {
-    const QString folder = QFileDialog::getExistingDirectory(
-        window(), text("Choose the folder for the downloaded projects"), m_downloadLocation->text());
-    if (!folder.isEmpty())
-        m_downloadLocation->setText(QDir::toNativeSeparators(folder));
+    auto* panel = new QFileDialog(window(), text("Choose the folder for the downloaded projects"));
+    panel->setObjectName(QStringLiteral("downloadLocationPanel"));
+    panel->setAttribute(Qt::WA_DeleteOnClose);
+    panel->setOption(QFileDialog::DontUseNativeDialog);
+    panel->setFileMode(QFileDialog::Directory);
+    panel->setOption(QFileDialog::ShowDirsOnly);
+    PanelFolder::follow(panel, QString::fromLatin1(PanelFolderKeys::documents), m_downloadLocation->text());
+    QPointer<HeskDownloadProjectViewController> self(this);
+    connect(panel, &QFileDialog::fileSelected, this, [self](const QString& folder) {
+        if (self && !folder.isEmpty())
+            self->m_downloadLocation->setText(QDir::toNativeSeparators(folder));
+    });
+    panel->open();
 }
 
 void HeskDownloadProjectViewController::startDownload()

@@ -7,6 +7,8 @@
 #include "services/DrawnImageRect.h"
 #include "services/Functions.h"
 #include "services/ImageExtensions.h"
+#include "services/PanelFolderKeys.h"
+#include "widgets/PanelFolder.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -15,6 +17,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QPointer>
 
 ImageViewWithFinder::ImageViewWithFinder(QWidget* parent)
     : QLabel(parent)
@@ -105,11 +108,19 @@ void ImageViewWithFinder::mouseDoubleClickEvent(QMouseEvent* event)
     event->accept();
     if (!isEnabled())
         return;
-    const QString path = QFileDialog::getOpenFileName(window(), localized("Choose an image file.", "open an image"),
-        QString(),
+    auto* panel = new QFileDialog(window(), localized("Choose an image file.", "open an image"), QString(),
         localized("Images", "picture file filter") + QStringLiteral(" (*.jpg *.png *.jpeg *.gif *.jp2 *.heic *.pdf)"));
-    if (!path.isEmpty())
-        choosePicture(path);
+    panel->setObjectName(QStringLiteral("chooseImagePanel"));
+    panel->setAttribute(Qt::WA_DeleteOnClose);
+    panel->setOption(QFileDialog::DontUseNativeDialog);
+    panel->setFileMode(QFileDialog::ExistingFile);
+    PanelFolder::follow(panel, QString::fromLatin1(PanelFolderKeys::images));
+    QPointer<ImageViewWithFinder> self(this);
+    connect(panel, &QFileDialog::fileSelected, this, [self](const QString& path) {
+        if (self && !path.isEmpty())
+            self->choosePicture(path);
+    });
+    panel->open();
 }
 
 namespace {

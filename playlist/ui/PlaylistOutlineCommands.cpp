@@ -10,8 +10,10 @@
 #include "playlist/ui/StandalonePlaylistFilterWindowController.h"
 #include "playlist/ui/TitleSlideViewController.h"
 #include "services/Functions.h"
+#include "services/PanelFolderKeys.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
+#include "widgets/PanelFolder.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -161,6 +163,7 @@ void PlaylistViewController::addImageItem()
     panel->setObjectName(QStringLiteral("addImagePanel"));
     panel->setOption(QFileDialog::DontUseNativeDialog);
     panel->setFileMode(QFileDialog::ExistingFile);
+    PanelFolder::follow(panel, QString::fromLatin1(PanelFolderKeys::images));
     panel->setNameFilter(localized("Images", "file type of the image panel") + " (" + patterns.join(' ') + ")");
     panel->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<PlaylistViewController> self(this);

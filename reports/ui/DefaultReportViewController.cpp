@@ -12,7 +12,9 @@
 #include "reports/ReportFile.h"
 #include "reports/ui/ReportAnalyserView.h"
 #include "services/Functions.h"
+#include "services/PanelFolderKeys.h"
 #include "widgets/DocumentCommands.h"
+#include "widgets/PanelFolder.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -350,6 +352,7 @@ void DefaultReportViewController::showOpenPanel()
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    PanelFolder::follow(dialog, QString::fromLatin1(PanelFolderKeys::reports));
     dialog->setNameFilter(QStringLiteral("*.") + QLatin1String(ReportDocument::fileExtension));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     const QStringList& recent = lastLoadedReports();

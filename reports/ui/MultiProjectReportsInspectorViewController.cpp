@@ -11,6 +11,8 @@
 #include "scheme/HighlightVariable.h"
 #include "services/Functions.h"
 #include "services/ImageExtensions.h"
+#include "services/PanelFolderKeys.h"
+#include "widgets/PanelFolder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -162,7 +164,8 @@ void MultiProjectReportsInspectorViewController::chooseLocation()
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setDirectory(QFileInfo(project->url()).absolutePath());
+    PanelFolder::follow(
+        dialog, QString::fromLatin1(PanelFolderKeys::documents), QFileInfo(project->url()).absolutePath());
     QPointer<MultiProjectReportsInspectorViewController> self(this);
     connect(dialog, &QFileDialog::accepted, this, [self, dialog] {
         const QStringList chosen = dialog->selectedFiles();

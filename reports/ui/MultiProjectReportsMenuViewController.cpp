@@ -10,6 +10,8 @@
 #include "reports/ui/MultiProjectReportsMenuView.h"
 #include "services/Functions.h"
 #include "services/ImageExtensions.h"
+#include "services/PanelFolderKeys.h"
+#include "widgets/PanelFolder.h"
 
 #include <QDir>
 #include <QEvent>
@@ -260,6 +262,7 @@ void MultiProjectReportsMenuViewController::addButton()
     // A project package is a folder: the panel lists folders and takes those named "*.Qorlproject".
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setNameFilter(QStringLiteral("*.") + MultiProjectReportsMenuView::expectedExt().front());
+    PanelFolder::follow(dialog, QString::fromLatin1(PanelFolderKeys::documents));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<MultiProjectReportsMenuViewController> self(this);
     connect(dialog, &QFileDialog::accepted, this, [self, dialog] {

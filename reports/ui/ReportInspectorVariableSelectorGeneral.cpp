@@ -9,6 +9,8 @@
 #include "reports/Report.h"
 #include "reports/ReportItemVariableSelector.h"
 #include "services/Functions.h"
+#include "services/PanelFolderKeys.h"
+#include "widgets/PanelFolder.h"
 
 #include <QAbstractItemModel>
 #include <QCheckBox>
@@ -312,6 +314,7 @@ void ReportInspectorVariableSelectorGeneral::chooseCSVFile()
         localized("CSV files", "variable import") + QStringLiteral(" (*.csv)"));
     panel->setAttribute(Qt::WA_DeleteOnClose);
     panel->setFileMode(QFileDialog::ExistingFile);
+    PanelFolder::follow(panel, QString::fromLatin1(PanelFolderKeys::variables));
     panel->setWindowModality(Qt::NonModal);
     connect(panel, &QFileDialog::fileSelected, this, &ReportInspectorVariableSelectorGeneral::importCSVFile);
     panel->show();

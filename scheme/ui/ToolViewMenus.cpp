@@ -14,9 +14,11 @@
 #include "scheme/ui/ToolViewHighlightschemeView.h"
 #include "services/Functions.h"
 #include "services/Logging.h"
+#include "services/PanelFolderKeys.h"
 #include "services/ui/CallbackButton.h"
 #include "services/ui/CallbackPopUpButton.h"
 #include "widgets/DocumentCommands.h"
+#include "widgets/PanelFolder.h"
 
 #include <QCollator>
 #include <QFileDialog>
@@ -175,6 +177,7 @@ void ToolView::openHighlightTabViewItem()
     panel->setAttribute(Qt::WA_DeleteOnClose);
     panel->setOption(QFileDialog::DontUseNativeDialog);
     panel->setFileMode(QFileDialog::ExistingFile);
+    PanelFolder::follow(panel, QString::fromLatin1(PanelFolderKeys::highlightschemes));
     panel->setNameFilter(QStringLiteral("*.") + QString::fromLatin1(schemeExtension));
     const QStringList& recent = lastLoadedHighlightschemes();
     if (!recent.isEmpty()) {

@@ -9,9 +9,11 @@
 #include "scheme/VariableReplacementSheet.h"
 #include "scheme/VariableReplacementsCSV.h"
 #include "services/Functions.h"
+#include "services/PanelFolderKeys.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 #include "widgets/ColorWell.h"
+#include "widgets/PanelFolder.h"
 #include "widgets/WindowHelpers.h"
 
 #include <QDialogButtonBox>
@@ -358,19 +360,37 @@ bool VariableReplacementDialog::importFrom(const QString& path)
 
 void VariableReplacementDialog::buttonExport()
 {
-    const QString path = QFileDialog::getSaveFileName(this,
-        localized("Choose the location to save the CSV file.", "variable export"),
-        localized("variables", "variable export button default export name") + QStringLiteral(".csv"),
-        QStringLiteral("CSV (*.csv)"));
-    if (!path.isEmpty())
-        exportTo(path);
+    auto* panel = new QFileDialog(this, localized("Choose the location to save the CSV file.", "variable export"),
+        QString(), QStringLiteral("CSV (*.csv)"));
+    panel->setObjectName(QStringLiteral("variablesExportPanel"));
+    panel->setAttribute(Qt::WA_DeleteOnClose);
+    panel->setOption(QFileDialog::DontUseNativeDialog);
+    panel->setAcceptMode(QFileDialog::AcceptSave);
+    panel->setDefaultSuffix(QStringLiteral("csv"));
+    PanelFolder::follow(panel, QString::fromLatin1(PanelFolderKeys::variables));
+    panel->selectFile(localized("variables", "variable export button default export name") + QStringLiteral(".csv"));
+    QPointer<VariableReplacementDialog> self(this);
+    connect(panel, &QFileDialog::fileSelected, this, [self](const QString& path) {
+        if (self && !path.isEmpty())
+            self->exportTo(path);
+    });
+    panel->open();
 }
 
 void VariableReplacementDialog::buttonImport()
 {
-    const QString path = QFileDialog::getOpenFileName(this,
+    auto* panel = new QFileDialog(this,
         localized("Select a CSV file with the replacement values for the variables.", "variable import"), QString(),
         QStringLiteral("CSV (*.csv)"));
-    if (!path.isEmpty())
-        importFrom(path);
+    panel->setObjectName(QStringLiteral("variablesImportPanel"));
+    panel->setAttribute(Qt::WA_DeleteOnClose);
+    panel->setOption(QFileDialog::DontUseNativeDialog);
+    panel->setFileMode(QFileDialog::ExistingFile);
+    PanelFolder::follow(panel, QString::fromLatin1(PanelFolderKeys::variables));
+    QPointer<VariableReplacementDialog> self(this);
+    connect(panel, &QFileDialog::fileSelected, this, [self](const QString& path) {
+        if (self && !path.isEmpty())
+            self->importFrom(path);
+    });
+    panel->open();
 }

@@ -15,11 +15,13 @@
 #include "scheme/ui/ToolView.h"
 #include "scheme/ui/ToolViewHighlightschemeView.h"
 #include "services/Functions.h"
+#include "services/PanelFolderKeys.h"
 #include "subvideo/SubVideoHighlight.h"
 #include "subvideo/ui/SubVideoHighlightschemeView.h"
 #include "subvideo/ui/SubVideoView.h"
 #include "timeline/Highlight.h"
 #include "timeline/Row.h"
+#include "widgets/PanelFolder.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -240,6 +242,7 @@ void SubVideoHighlightschemeViewController::showOpenPanel()
     panel->setAttribute(Qt::WA_DeleteOnClose);
     panel->setOption(QFileDialog::DontUseNativeDialog);
     panel->setFileMode(QFileDialog::ExistingFile);
+    PanelFolder::follow(panel, QString::fromLatin1(PanelFolderKeys::highlightschemes));
     panel->setNameFilter(localized("Highlight schemes (*.%@)", "file type filter of the panel that picks a highlight scheme",
         QString::fromLatin1(SubVideoHighlightschemeView::schemeExtension)));
     const QStringList recent = lastLoadedHighlightschemes(DocumentController::shared().recentDocumentUrls());

@@ -5,8 +5,7 @@
 #include "platform/UserDefaults.h"
 #include "services/AngleLayoutPreset.h"
 #include "services/CoreDataController.h"
-#include "tests/app/ApplicationDefaults.h"
-#include "tests/app/SavedProjectWindow.h"
+#include "tests/app/DelegateProjectWindow.h"
 #include "video/AngleLayout.h"
 #include "video/AngleLayouts.h"
 #include "video/ui/AngleLayoutEditorView.h"
@@ -32,18 +31,12 @@ namespace {
 
 // A saved project of four angles in its window beside the application's delegate and a database of the test's
 // own; every alert is recorded and answered by `respond` (the first button unless it says otherwise).
-struct AngleLayoutEditorEndToEnd : SavedProjectWindow {
-    std::shared_ptr<UserDefaults> defaults;
-    std::unique_ptr<AppDelegate> delegate;
+struct AngleLayoutEditorEndToEnd : DelegateProjectWindow {
     std::function<int(SkinnedAlert& alert)> respond;
 
     void SetUp() override
     {
-        defaults = std::make_shared<UserDefaults>(folder.filePath("defaults.plist"));
-        useApplicationDefaults(defaults);
-        delegate = std::make_unique<AppDelegate>();
-        CoreDataController::setShared(std::make_shared<CoreDataController>(folder.filePath("database"), 100));
-        SavedProjectWindow::SetUp();
+        DelegateProjectWindow::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         for (int i = 1; i <= 4; ++i)
@@ -55,14 +48,6 @@ struct AngleLayoutEditorEndToEnd : SavedProjectWindow {
             QTimer::singleShot(0, &alert, [&alert, index] { alert.pressButton(index); });
         });
     }
-    void TearDown() override
-    {
-        SavedProjectWindow::TearDown();
-        delegate.reset();
-        CoreDataController::setShared(nullptr);
-        UserDefaults::setStandardForTesting(nullptr);
-    }
-
     static void typeName(SkinnedAlert& alert, const QString& name)
     {
         auto* field = qobject_cast<QLineEdit*>(alert.accessoryView());

@@ -17,6 +17,7 @@
 #include "scheme/HighlightschemeWindows.h"
 #include "services/Functions.h"
 #include "services/Preferences.h"
+#include "tests/app/PanelFolderSupport.h"
 #include "tests/common/AlertAnswerer.h"
 #include "tests/common/TestSupport.h"
 #include "tests/media/MediaFixtures.h"
@@ -510,52 +511,20 @@ TEST(QorlDocumentControllerCapture, freeSpaceOfANewCaptureProjectGoesOnAsksOrRef
 TEST_F(SharedController, openPanelsStartInTheDocumentsFolderAndThenWhereTheirKindWasLastChosen)
 {
     SkinnedProjectWindows windows;
-    const struct {
-        const char* kind;
-        std::function<void()> open;
-    } panels[] = {
-        { "documents", [&] { controller->openDocument(); } }, // File > Open
-        { "videos", [&] { windows.runOpenPanel({}, { "video/quicktime", "video/mp4", "video/*" }, [](auto) {}); } },
-        { "imports", [&] { windows.runOpenPanel({}, { "application/xml" }, [](auto) {}); } },
-        { "imports",
-            [&] { windows.runProviderImportPanel({}, { "application/json" }, false, {}, [](bool, auto, auto) {}); } },
-        { "imports", [&] { runSynergyImport(*controller); } },
-        { "imports", [] { SportsCodeImportCommand::run(false); } },
-    };
-    const auto visible = []() -> QFileDialog* {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (auto* found = qobject_cast<QFileDialog*>(widget); found && found->isVisible())
-                return found;
-        }
-        return nullptr;
-    };
-    const QString documents = QDir(Functions::userDocumentsFolder()).absolutePath();
-    const QString before = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(folder.path()));
-    for (bool again : { false, true }) {
-        for (const auto& [kind, open] : panels) {
-            SCOPED_TRACE(std::string(kind) + (again ? " again" : " first"));
-            const QString kindFolder = folder.filePath(QString::fromLatin1(kind));
-            open();
-            QFileDialog* panel = nullptr;
-            ASSERT_TRUE(waitUntil([&] { return (panel = visible()); }));
-            if (again) {
-                EXPECT_EQ(panel->directory().absolutePath().toStdString(), kindFolder.toStdString());
-                panel->reject();
-            } else {
-                if (!QDir(kindFolder).exists()) {
-                    EXPECT_EQ(panel->directory().absolutePath().toStdString(), documents.toStdString());
-                }
-                ASSERT_TRUE(QDir().mkpath(kindFolder));
-                QFile file(kindFolder + "/chosen.txt");
-                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-                file.close();
-                panel->selectFile(panel->fileMode() == QFileDialog::Directory ? kindFolder : file.fileName());
-                static_cast<QDialog*>(panel)->accept(); // as its Open button does
-            }
-            ASSERT_TRUE(waitUntil([&] { return !visible(); }));
-            spinEventLoop(20);
-        }
-    }
-    QDir::setCurrent(before);
+    expectPanelsFollowTheirKind(folder,
+        {
+            { "documents", [&] { controller->openDocument(); } }, // File > Open
+            { "videos",
+                [&] {
+                    windows.runOpenPanel({}, { "video/quicktime", "video/mp4", "video/*" }, [](auto) {});
+                } },
+            { "imports", [&] { windows.runOpenPanel({}, { "application/xml" }, [](auto) {}); } },
+            { "imports",
+                [&] {
+                    windows.runProviderImportPanel({}, { "application/json" }, false, {}, [](bool, auto, auto) {});
+                } },
+            { "imports", [&] { runSynergyImport(*controller); } },
+            { "imports", [] { SportsCodeImportCommand::run(false); } },
+            { "documents", [&] { controller->newStandalonePlaylist(); } },
+        });
 }

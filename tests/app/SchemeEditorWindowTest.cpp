@@ -34,6 +34,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 using SchemeKeys = PreferenceIdentifier::Highlight;
@@ -210,22 +212,22 @@ TEST_F(SchemeEditorWindow, TheFirstSaveOpensItsPanelInTheDocumentsFolder)
     const QString before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(startedFrom.path()));
     auto document = open();
-    QString shown;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+    std::optional<bool> saved;
+    controller(*document).saveDocument([&](bool done) { saved = done; });
+    QFileDialog* panel = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* panel = qobject_cast<QFileDialog*>(widget);
-            if (panel && panel->isVisible()) {
-                shown = panel->directory().absolutePath();
-                panel->reject();
-            }
+            if (auto* found = qobject_cast<QFileDialog*>(widget); found && found->isVisible())
+                panel = found;
         }
-    });
-    poll.start(20);
-    controller(*document).saveDocument({});
-    poll.stop();
+        return panel != nullptr;
+    }));
     QDir::setCurrent(before);
-    EXPECT_EQ(shown.toStdString(), QDir(Functions::userDocumentsFolder()).absolutePath().toStdString());
+    EXPECT_EQ(panel->directory().absolutePath().toStdString(),
+        QDir(Functions::userDocumentsFolder()).absolutePath().toStdString());
+    panel->reject();
+    ASSERT_TRUE(waitUntil([&] { return saved.has_value(); }));
+    EXPECT_FALSE(*saved);
     EXPECT_TRUE(document->fileUrl().isEmpty());
     document->close();
 }

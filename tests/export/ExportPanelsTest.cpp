@@ -199,6 +199,8 @@ TEST_F(ExportPanelsTest, EachExportPanelOpensWhereTheLastExportWent)
         made->setOption(QFileDialog::DontUseNativeDialog);
         made->setFileMode(mode);
         made->setAcceptMode(mode == QFileDialog::Directory ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+        if (mode == QFileDialog::Directory)
+            made->setOption(QFileDialog::ShowDirsOnly); // as the folder panels of exports, which choose a folder
         ExportFolder::follow(made);
         return std::unique_ptr<QFileDialog>(made);
     };

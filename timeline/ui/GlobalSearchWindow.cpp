@@ -1,4 +1,5 @@
 #include "timeline/ui/GlobalSearchWindow.h"
+#include "services/PanelFolderKeys.h"
 #include "timeline/ui/GlobalSearchHighlightDelegate.h"
 
 #include "services/AnalyticsManager.h"
@@ -27,6 +28,7 @@
 #include "widgets/CustomCells.h"
 #include "widgets/DigitalTimeText.h"
 #include "widgets/HelpButton.h"
+#include "widgets/PanelFolder.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -310,10 +312,19 @@ void GlobalSearchWindow::clearResults()
 
 void GlobalSearchWindow::chooseFolder()
 {
-    const QString chosen = QFileDialog::getExistingDirectory(
-        this, localized("Choose the folder to search", "global search folder panel"), m_folder->text());
-    if (!chosen.isEmpty())
-        setFolder(chosen);
+    auto* panel = new QFileDialog(this, localized("Choose the folder to search", "global search folder panel"));
+    panel->setObjectName(QStringLiteral("searchFolderPanel"));
+    panel->setAttribute(Qt::WA_DeleteOnClose);
+    panel->setOption(QFileDialog::DontUseNativeDialog);
+    panel->setFileMode(QFileDialog::Directory);
+    panel->setOption(QFileDialog::ShowDirsOnly);
+    PanelFolder::follow(panel, QString::fromLatin1(PanelFolderKeys::documents), m_folder->text());
+    QPointer<GlobalSearchWindow> self(this);
+    connect(panel, &QFileDialog::fileSelected, this, [self](const QString& chosen) {
+        if (self && !chosen.isEmpty())
+            self->setFolder(chosen);
+    });
+    panel->open();
 }
 
 void GlobalSearchWindow::showSearching(bool searching)

@@ -19,8 +19,10 @@
 #include "remote/RemoteDispatch.h"
 #include "remote/RemoteFrame.h"
 #include "services/Functions.h"
+#include "services/PanelFolderKeys.h"
 #include "services/SystemInformation.h"
 #include "services/ui/CallbackPopUpButton.h"
+#include "widgets/PanelFolder.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -353,6 +355,7 @@ void RemoteServerView::sendDocument()
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setOption(QFileDialog::ReadOnly);
     dialog->setFileMode(QFileDialog::ExistingFile);
+    PanelFolder::follow(dialog, QString::fromLatin1(PanelFolderKeys::highlightschemes));
     dialog->setNameFilter(localized("Highlight schemes and reports", "remote server") + QStringLiteral(" (*.")
         + QLatin1String(highlightSchemeExtension) + QStringLiteral(" *.") + QLatin1String(reportExtension)
         + QLatin1Char(')'));
