@@ -362,6 +362,8 @@ void DrawingToolMainToolbar::stillFrame()
     const auto entry = host ? host->currentEntry() : nullptr;
     if (!entry)
         return;
+    // The hold is of the picture shown now: playback must not run on under the question and add it elsewhere.
+    host->pausePlayback();
     const auto* item = dynamic_cast<const PlaylistHighlight*>(entry->highlight().get());
     if (item && (item->type == PlaylistHighlightItemType::Image || item->type == PlaylistHighlightItemType::TitleSlide)) {
         Functions::showMessage(

@@ -118,3 +118,42 @@ TEST(DrawingStillFrameEndToEnd, TheTimeShownStaysAtThePlayHead)
 
     window.closeSaved();
 }
+
+// The still-frame button pressed while the window plays: playback stops at once, so the question is asked over the
+// picture the analyst chose and the hold is added there, not where playback had got to by the answer.
+TEST(DrawingStillFrameEndToEnd, ChosenWhilePlayingPausesAndHoldsThePictureShown)
+{
+    SKIP_WITHOUT_FFMPEG();
+    QTemporaryDir folder;
+    DrawingWindow window;
+    window.open(folder, folder.filePath(QStringLiteral("Playing.Qorlproject")));
+    if (::testing::Test::HasFatalFailure())
+        return;
+    SubVideoVideoControlsViewController* controls = window.windowController->videoControls();
+    ASSERT_TRUE(controls);
+    Player* player = window.view->player();
+    const double entryStart = window.view->currentHighlight()->start();
+    QTest::mouseClick(controls->playPauseButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return player->rate() > 0 && player->currentTime().seconds() > entryStart + 1.3; }));
+
+    const double chosenAt = player->currentTime().seconds();
+    QTest::mouseClick(window.toolbar->stillFrameButton(), Qt::LeftButton);
+    QInputDialog* question = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        question = window.windowController->window()->findChild<QInputDialog*>(QStringLiteral("stillFrameDuration"));
+        return question && question->isVisible();
+    }));
+    EXPECT_EQ(player->rate(), 0) << "playback runs on under the question";
+    // Time for playback to run on if it had not stopped; nothing may move.
+    spinEventLoop(500);
+    const double shown = player->currentTime().seconds();
+    EXPECT_NEAR(shown, chosenAt, 0.1);
+    question->setDoubleValue(2);
+    question->accept();
+    ASSERT_TRUE(waitUntil([&] { return window.view->currentHighlight()->stillFrames().size() == 1; }));
+    EXPECT_NEAR(window.view->currentHighlight()->stillFrames().front()->start.seconds(), chosenAt - entryStart, 0.1);
+    // The composition rebuilt around the hold has a player of its own.
+    EXPECT_EQ(window.view->player()->rate(), 0);
+
+    window.closeSaved();
+}
