@@ -10,6 +10,7 @@
 #include "platform/NotificationName.h"
 
 #include "widgets/FlowLayout.h"
+#include "widgets/FontFamilyPopUp.h"
 #include "widgets/SegmentedControl.h"
 
 #include <QCheckBox>
@@ -111,18 +112,18 @@ void DrawingToolSubToolbarView::addTrackButton()
     });
 }
 
-QComboBox* DrawingToolSubToolbarView::addFontList(const QString& name)
+FontFamilyPopUp* DrawingToolSubToolbarView::addFontList(const QString& name)
 {
-    auto* list = new QComboBox(this);
+    auto* list = new FontFamilyPopUp(this);
     list->setObjectName(name);
-    list->addItems(QFontDatabase::families());
     // Each family is listed in its own face, where it has one at 12 points.
     for (int index = 0; index < list->count(); ++index) {
         const QString family = list->itemText(index);
         if (QFontDatabase::isScalable(family) || QFontDatabase::pointSizes(family).contains(12))
             list->setItemData(index, QFont(family, 12), Qt::FontRole);
     }
-    list->setMaximumWidth(160);
+    // Wide enough for a lacking font's title with the font that draws it.
+    list->setMaximumWidth(280);
     layout()->addWidget(list);
     return list;
 }
@@ -144,15 +145,10 @@ void DrawingToolSubToolbarView::setChecked(QCheckBox& box, bool on)
     box.setChecked(on);
 }
 
-void DrawingToolSubToolbarView::selectFont(QComboBox& list, const QString& family)
+void DrawingToolSubToolbarView::selectFont(FontFamilyPopUp& list, const QString& family)
 {
     const QSignalBlocker quiet(list);
-    int index = list.findText(family);
-    if (index < 0 && !family.isEmpty()) {
-        list.insertItem(0, family);
-        index = 0;
-    }
-    list.setCurrentIndex(index);
+    list.showFamily(family, DrawingObject::drawingFont(family, 12));
 }
 
 void DrawingToolSubToolbarView::redraw(DrawingObject& object, bool changed, bool reset)

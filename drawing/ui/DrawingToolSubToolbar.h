@@ -17,6 +17,7 @@
 class ColorPickerView;
 class DrawingObject;
 class DrawingView;
+class FontFamilyPopUp;
 class QCheckBox;
 class QComboBox;
 class QSlider;
@@ -90,13 +91,14 @@ protected:
     QSlider* addSlider(const QString& name, const QString& label, double minimum, double maximum);
     // The "Track" button of the spotlight bars: the drawing view's spotlights follow their players.
     void addTrackButton();
-    // Every font family of the system; a stored family that is missing is listed first.
-    QComboBox* addFontList(const QString& name);
+    // Every font family of the system, each in its own face; a stored family that is missing is listed first,
+    // titled with the font that draws it, as the text editor lists them.
+    FontFamilyPopUp* addFontList(const QString& name);
     static double sliderValue(const QSlider& slider);
     // These three leave the controls' signals quiet.
     static void setSliderValue(QSlider& slider, double value);
     static void setChecked(QCheckBox& box, bool on);
-    static void selectFont(QComboBox& list, const QString& family);
+    static void selectFont(FontFamilyPopUp& list, const QString& family);
     // After a change: the layers rebuilt (reset first when asked) when the value changed.
     static void redraw(DrawingObject& object, bool changed, bool reset);
     // The two arrow segments (start, end), either, both or none on, as an arrow type and back.

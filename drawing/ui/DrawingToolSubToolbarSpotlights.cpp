@@ -7,6 +7,7 @@
 #include "drawing/DrawingToolSubToolbarPreferences.h"
 #include "drawing/ui/DrawingView.h"
 #include "platform/Localized.h"
+#include "widgets/FontFamilyPopUp.h"
 #include "widgets/SegmentedControl.h"
 
 #include <QCheckBox>
@@ -81,10 +82,10 @@ DrawingToolSubToolbarSpotlight::DrawingToolSubToolbarSpotlight(QWidget* parent)
         if (on && spotlight && drawingView())
             drawingView()->editSpotlightFlag(spotlight);
     });
-    connect(m_font, &QComboBox::activated, this, [this](int index) {
-        if (index < 0)
+    connect(m_font, &QComboBox::activated, this, [this] {
+        const QString family = m_font->chosenFamily();
+        if (family.isEmpty())
             return;
-        const QString family = m_font->itemText(index);
         change<S>([family](S& spotlight) { spotlight.setFontFamilyName(family); },
             [family] { Prefs::spotlight().setFontFamilyName(family); });
     });
@@ -198,10 +199,10 @@ DrawingToolSubToolbarText::DrawingToolSubToolbarText(QWidget* parent)
         { localized("Left", "drawing options segment"), localized("Centre", "drawing options segment"),
             localized("Right", "drawing options segment") });
     selectFont(*m_font, Prefs::text().fontFamilyName());
-    connect(m_font, &QComboBox::activated, this, [this](int index) {
-        if (index < 0)
+    connect(m_font, &QComboBox::activated, this, [this] {
+        const QString family = m_font->chosenFamily();
+        if (family.isEmpty())
             return;
-        const QString family = m_font->itemText(index);
         change<DrawingObjectText>(
             [family](DrawingObjectText& text) {
                 text.setFontFamilyName(family);

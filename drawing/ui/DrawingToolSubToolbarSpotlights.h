@@ -18,7 +18,7 @@ private:
     QCheckBox* m_fill = nullptr;
     QCheckBox* m_flag = nullptr;
     QCheckBox* m_animate = nullptr;
-    QComboBox* m_font = nullptr;
+    FontFamilyPopUp* m_font = nullptr;
     QSlider* m_textSize = nullptr;
     QSlider* m_leftSide = nullptr;
     QSlider* m_rightSide = nullptr;
@@ -46,7 +46,7 @@ public:
     void updateFromDefaults() override;
 
 private:
-    QComboBox* m_font = nullptr;
+    FontFamilyPopUp* m_font = nullptr;
     SegmentedControl* m_alignment = nullptr;
 };
 
