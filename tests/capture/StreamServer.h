@@ -11,13 +11,19 @@
 #include <QTimer>
 #include <QUdpSocket>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <optional>
 
 // An ffmpeg that serves lavfi sources on 127.0.0.1, as a network camera would: an MPEG transport stream to one
 // client over HTTP (`-listen 1`) or as an SRT listener, FLV as an RTMP server (`-listen 1`, one client), or through
 // a GStreamer RTSP server (tests/fixtures/cameras/rtsp-camera.py, any number of clients) that ffmpeg feeds over
-// UDP. It is ended with its owner and runs for a bounded time.
+// UDP. It is ended with its owner and runs for a bounded time. Its address stays its own from its making to its end,
+// through every stop and start (see `holdPort`).
 class StreamServer {
 public:
     enum class Transport { http, srt, rtmp, rtsp };
@@ -105,8 +111,16 @@ public:
     StreamServer(Transport transport, Stream stream)
         : m_transport(transport)
         , m_stream(std::move(stream))
-        , m_port(freePort(transport))
+        , m_hold(transport == Transport::srt ? -1 : holdPort())
+        , m_port(m_hold >= 0 ? heldPort(m_hold) : freePort(transport))
     {
+        QObject::connect(&m_process, &QProcess::finished, &m_process, [this] {
+            if (m_listenAgain)
+                QTimer::singleShot(m_listenAgainDelayMs, &m_process, [this] {
+                    if (m_listenAgain && m_process.state() == QProcess::NotRunning)
+                        start();
+                });
+        });
         start();
     }
     ~StreamServer()
@@ -116,6 +130,8 @@ public:
             m_rtsp.kill();
             m_rtsp.waitForFinished();
         }
+        if (m_hold >= 0)
+            ::close(m_hold);
     }
 
     QString url() const
@@ -216,13 +232,7 @@ public:
     void listenAgain(int delayMs = 300)
     {
         m_listenAgain = true;
-        QObject::connect(&m_process, &QProcess::finished, &m_process, [this, delayMs] {
-            if (m_listenAgain)
-                QTimer::singleShot(delayMs, &m_process, [this] {
-                    if (m_listenAgain && m_process.state() == QProcess::NotRunning)
-                        start();
-                });
-        });
+        m_listenAgainDelayMs = delayMs;
     }
 
     // Ends the sender (the RTSP server stays, as a camera whose encoder stopped).
@@ -258,6 +268,37 @@ private:
         if (const qint64 id = m_process.processId(); id > 0)
             ::kill(pid_t(id), number);
     }
+    // A TCP port of the system's choosing, held until the camera ends by a socket bound to it that never listens,
+    // with SO_REUSEADDR: the system gives a port so held to no other program, neither for a server of its own nor
+    // as the local end of a connection, while a listener that asks for the same sharing may still bind it, as the
+    // senders' do (ffmpeg's, and GLib's in the RTSP server). A port only probed and let go could be taken by a
+    // program running beside before the camera listens, or while it is stopped; its sender would then fail to
+    // start, and the reader would reach that program instead. -1 when no socket could be bound.
+    static int holdPort()
+    {
+        const int hold = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (hold < 0)
+            return -1;
+        const int shared = 1;
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::setsockopt(hold, SOL_SOCKET, SO_REUSEADDR, &shared, sizeof shared) != 0
+            || ::bind(hold, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+            ::close(hold);
+            return -1;
+        }
+        return hold;
+    }
+    static quint16 heldPort(int hold)
+    {
+        sockaddr_in address {};
+        socklen_t size = sizeof address;
+        if (::getsockname(hold, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            return 0;
+        return ntohs(address.sin_port);
+    }
+    // A port found free now: an SRT camera's, whose datagrams a socket holding its port could receive instead.
     static quint16 freePort(Transport transport)
     {
         if (transport != Transport::srt) {
@@ -272,9 +313,11 @@ private:
 
     Transport m_transport;
     Stream m_stream;
+    int m_hold; // the socket that holds `m_port`; -1 for SRT
     quint16 m_port;
     quint16 m_udpPort = freePort(Transport::srt);
     bool m_listenAgain = false;
+    int m_listenAgainDelayMs = 300;
     QProcess m_process;
     QProcess m_rtsp;
 };

@@ -213,11 +213,14 @@ TEST_F(CaptureNetworkFormTest, aFailedRetryWarnsAndALaterOneShowsPictures)
 }
 
 // A camera that goes away while its tile shows it: the tile says so once the reader has found it silent, rather
-// than hold the last picture as if live, and shows pictures again once the reader has reconnected.
+// than hold the last picture as if live, and shows pictures again once the reader has reconnected. The camera
+// serves every caller, as a camera does: a reconnection that gave up on it while it started up (a loaded machine)
+// leaves it listening for the next, where a sender that ends with its one caller would be gone for good.
 TEST_F(CaptureNetworkFormTest, aCameraThatGoesAwayIsShownAwayUntilItIsBack)
 {
     SKIP_WITHOUT_FFMPEG();
     closed.start();
+    closed.listenAgain();
     ASSERT_TRUE(closed.isListening());
     show(closed.url(), { IPCaptureVideoCodec(0, 320, 240, h264) });
     ASSERT_TRUE(waitUntil([&] { return tileIsLive(); }));
@@ -229,6 +232,7 @@ TEST_F(CaptureNetworkFormTest, aCameraThatGoesAwayIsShownAwayUntilItIsBack)
     spinEventLoop(1000);
     EXPECT_TRUE(tile()->isShowingWarning());
     closed.start();
+    closed.listenAgain();
     ASSERT_TRUE(waitUntil([&] { return tileIsLive(); }, 60000));
 }
 
