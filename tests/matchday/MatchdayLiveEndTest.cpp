@@ -102,6 +102,9 @@ struct AngleStream {
 struct Results {
     QString failure;
     std::vector<std::vector<AngleStream>> recordings;
+    // How long each recording ran, from its start to the press that paused it: a loaded machine starts it late
+    // after its press.
+    std::vector<double> recordedSeconds;
     // Messages the following Mac got per stop, and the starts it got.
     std::vector<int> pausesPerStop;
     std::vector<int> projectsPerStop;
@@ -395,6 +398,7 @@ private:
         }
         noteJoins();
         const int projects = m_mac->count(RemoteConnectionAction::project);
+        results().recordedSeconds.push_back(steadySeconds() - started);
         press();
         if (!waitUntil([&] { return !clock.recording(); }, 60000))
             return fail(QStringLiteral("the record button did not pause the recording"));
@@ -433,8 +437,12 @@ private:
             }
             angles.push_back(std::move(angle));
         }
-        // The Mac's messages of the stop have all come once the tablet's have.
-        spinEventLoop(1500);
+        // The Mac is told of the stop as the tablet is; then any message more would have come with them.
+        waitUntil([&] {
+            return m_mac->count(RemoteConnectionAction::pauseCapture) > pauses
+                && m_mac->count(RemoteConnectionAction::project) > projects;
+        });
+        spinEventLoop(500);
         results().pausesPerStop.push_back(m_mac->count(RemoteConnectionAction::pauseCapture) - pauses);
         results().projectsPerStop.push_back(m_mac->count(RemoteConnectionAction::project) - projects);
         results().starts = m_mac->count(RemoteConnectionAction::startCapture);
@@ -524,7 +532,9 @@ TEST_F(MatchDayLiveStream, thePlaylistAnnouncesAPartEachSecondThroughADropOut)
     const liveend::AngleStream* found = liveend::angleNamed(recordings().front(), QStringLiteral("Tribune"));
     ASSERT_TRUE(found);
     const liveend::AngleStream& tribune = *found;
-    ASSERT_GT(tribune.listedAt.size(), std::size_t(liveend::firstSeconds) - 3);
+    // A part for each second the recording ran, as the seconds pass.
+    ASSERT_FALSE(all().recordedSeconds.empty());
+    ASSERT_GT(double(tribune.listedAt.size()), all().recordedSeconds.front() - 3);
     // How long after its own second each part was listed.
     std::vector<double> before;
     std::vector<std::pair<std::int64_t, double>> lateness;

@@ -157,11 +157,18 @@ TEST(MatchDayWithoutWindow, aProjectDocumentRecordsTwoNetworkCamerasWithTheirLiv
         EXPECT_TRUE(fileName.match(QFileInfo(video->url).fileName()).hasMatch()) << video->url.toStdString();
         EXPECT_FALSE(text.isEmpty()) << "the file's recording log";
         EXPECT_TRUE(video->segmentationData) << "the angle's live part store";
-        // The file holds the camera's pictures in their order.
+        // The file holds the camera's pictures in their order, and every one of them between its first and its last
+        // that it lacks was counted as lost: how many a loaded machine keeps is not the test's to say.
         const auto found = pictures(video->url, 640, 360);
-        ASSERT_GT(found.size(), 30u);
+        ASSERT_FALSE(found.empty());
         EXPECT_TRUE(std::is_sorted(found.begin(), found.end(),
             [](const Picture& a, const Picture& b) { return a.number < b.number; }));
+        std::vector<std::int64_t> numbers;
+        for (const Picture& picture : found)
+            numbers.push_back(picture.number);
+        const auto& engine = index == 0 ? tribune : goal;
+        EXPECT_LE(missingNumbers(numbers), engine->droppedFrames() + loggedCount(text, QStringLiteral("Pictures dropped")))
+            << engine->droppedFrames() << " counted by the engine";
 
         LiveClient& player = *players[index];
         EXPECT_TRUE(waitUntil([&] { return player.ended(); }, 30000));
