@@ -339,7 +339,8 @@ std::shared_ptr<const RecordingLife> CameraRecorder::startWriter(const CaptureAu
         videoSettings = m_videoOutputSettings;
         options.liveOutput = { m_remoteOutput, m_remoteOutputCodec };
     }
-    options.startSegmentWriter = m_liveFeed.load();
+    const bool liveFeed = m_liveFeed.load();
+    options.startSegmentWriter = liveFeed;
     options.clock = [weak = m_engine.weak_from_this(), this] { return weak.lock() ? mediaTime() : 0.0; };
     options.lockQueue = [weak = m_engine.weak_from_this(), this](std::function<void()> work) {
         if (weak.lock())
@@ -353,7 +354,13 @@ std::shared_ptr<const RecordingLife> CameraRecorder::startWriter(const CaptureAu
         writerFailed(*error);
         return this->life();
     }
-    change([&](const RecordingLife& now) { return std::optional(now.withWriter(writer)); }, &life);
+    {
+        std::lock_guard lock(m_liveFeedMutex);
+        change([&](const RecordingLife& now) { return std::optional(now.withWriter(writer)); }, &life);
+        // Turned on or off while the writer was made, the feed found no writer to tell.
+        if (life->writer == writer && m_liveFeed.load() != liveFeed)
+            setWritersLiveFeed(*writer, !liveFeed);
+    }
     writeDeviceLines(*writer);
     return life;
 }
@@ -575,20 +582,31 @@ LiveOutputPreset CameraRecorder::liveOutputPreset() const
     return { m_remoteOutput, m_remoteOutputCodec };
 }
 
-void CameraRecorder::startLiveFeed()
+void CameraRecorder::setWritersLiveFeed(CameraEngineRecordingWriter& writer, bool on)
 {
-    if (m_liveFeed.exchange(true))
+    if (on)
+        writer.configureSegmentWriter(liveOutputPreset());
+    else
+        writer.finishSegmentWriter();
+}
+
+void CameraRecorder::turnLiveFeed(bool on)
+{
+    std::lock_guard lock(m_liveFeedMutex);
+    if (m_liveFeed.exchange(on) == on)
         return;
     if (const auto writer = life()->writer)
-        writer->configureSegmentWriter(liveOutputPreset());
+        setWritersLiveFeed(*writer, on);
+}
+
+void CameraRecorder::startLiveFeed()
+{
+    turnLiveFeed(true);
 }
 
 void CameraRecorder::stopLiveFeed()
 {
-    if (!m_liveFeed.exchange(false))
-        return;
-    if (const auto writer = life()->writer)
-        writer->finishSegmentWriter();
+    turnLiveFeed(false);
 }
 
 void CameraRecorder::deviceReconnected()

@@ -104,6 +104,8 @@ private:
     void recordingFinished(int generation, const std::optional<QString>& path,
         const std::shared_ptr<CameraEngineRecordingWriter>& writer, std::function<void()> completion);
     LiveOutputPreset liveOutputPreset() const;
+    void turnLiveFeed(bool on);
+    void setWritersLiveFeed(CameraEngineRecordingWriter& writer, bool on);
 
     CameraEngine& m_engine;
     mutable std::mutex m_lifeMutex;
@@ -122,6 +124,9 @@ private:
     std::optional<std::pair<QString, double>> m_finishedDuration;
     // Whether the live feed is on: a writer made now starts it.
     std::atomic<bool> m_liveFeed { false };
+    // Held while the feed is turned on or off and while a new writer is taken, so that a writer being made, which
+    // read the feed before, is told of a change exactly once: by the turn, or by its taking.
+    std::mutex m_liveFeedMutex;
     std::atomic<std::int32_t> m_droppedFrames { 0 };
     // Pictures handed to the lock queue that it has not taken yet.
     std::atomic<int> m_queuedPictures { 0 };

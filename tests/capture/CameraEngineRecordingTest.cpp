@@ -19,6 +19,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -330,6 +335,84 @@ TEST(CameraEngineRecordingTest, liveFeedTurnedOnDuringARecordingCutsAPartASecond
     fixture.stop(*engine);
     engine->stopSession();
     EXPECT_TRUE(fixture.delegate->discarded.empty());
+    EXPECT_EQ(fixture.delegate->stores.size(), 1u);
+}
+
+// The recording's log, a FIFO whose buffer is full: the writer being made opens it (seen through inotify) and waits
+// on its first line, after it read whether the feed is on and before the recorder holds it. Draining lets it on.
+struct StalledLog {
+    int pipe = -1;
+    int watch = -1;
+
+    explicit StalledLog(const QString& path)
+    {
+        const QByteArray name = QFile::encodeName(path);
+        if (mkfifo(name.constData(), 0600) != 0)
+            return;
+        // Reader and writer at once: the recorder's open does not wait for a reader.
+        pipe = open(name.constData(), O_RDWR | O_NONBLOCK);
+        const QByteArray block(4096, 'x');
+        while (pipe >= 0 && write(pipe, block.constData(), std::size_t(block.size())) > 0) {
+        }
+        watch = inotify_init1(IN_NONBLOCK);
+        if (watch >= 0 && inotify_add_watch(watch, name.constData(), IN_OPEN) < 0) {
+            close(watch);
+            watch = -1;
+        }
+    }
+    ~StalledLog()
+    {
+        if (watch >= 0)
+            close(watch);
+        if (pipe >= 0)
+            close(pipe);
+    }
+    bool ready() const { return pipe >= 0 && watch >= 0; }
+    bool opened() const
+    {
+        char events[4096];
+        return read(watch, events, sizeof(events)) > 0;
+    }
+    void drain() const
+    {
+        char bytes[65536];
+        while (read(pipe, bytes, sizeof(bytes)) > 0) {
+        }
+    }
+};
+
+// The project turns the live feed on while the engine makes the recording's writer: the writer still gets its
+// segment writer, and the store reaches the delegate.
+TEST(CameraEngineRecordingTest, liveFeedTurnedOnWhileTheWriterIsMadeStillCutsParts)
+{
+    EngineFixture fixture;
+    // Declared before the engine, so that it outlives the writer holding the log.
+    StalledLog log(RecordingLog::pathFor(fixture.video(1)));
+    ASSERT_TRUE(log.ready());
+    auto engine = fixture.make();
+    engine->setRemoteOutput(OutputFormats::find(QStringLiteral("SD 360")));
+    engine->prepareRecording(fixture.video(1));
+    engine->startSession();
+    ASSERT_TRUE(waitUntil([&] { return log.opened(); }, 60000));
+    engine->startLiveFeed();
+    EXPECT_TRUE(engine->isLiveFeedOn());
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            log.drain();
+            const auto store = fixture.delegate->store();
+            return store && store->totalMediaSequenceCount() >= 1;
+        },
+        60000));
+    std::atomic<int> completions { 0 };
+    engine->stopRecording([&] { ++completions; });
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            log.drain();
+            return completions.load() > 0;
+        },
+        60000));
+    engine->stopSession();
+    log.drain();
     EXPECT_EQ(fixture.delegate->stores.size(), 1u);
 }
 
