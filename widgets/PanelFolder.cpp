@@ -32,4 +32,25 @@ void follow(QFileDialog* panel, const QString& key, const QString& own)
     });
 }
 
+void openChooser(QWidget* parent, const QObject* receiver, const QString& title, Choice choice, const QString& filter,
+    const QString& objectName, const QString& key, const QString& own, std::function<void(const QString&)> chosen)
+{
+    auto* panel = new QFileDialog(parent, title, QString(), filter);
+    panel->setObjectName(objectName);
+    panel->setAttribute(Qt::WA_DeleteOnClose);
+    panel->setOption(QFileDialog::DontUseNativeDialog);
+    if (choice == Choice::folder) {
+        panel->setFileMode(QFileDialog::Directory);
+        panel->setOption(QFileDialog::ShowDirsOnly);
+    } else {
+        panel->setFileMode(QFileDialog::ExistingFile);
+    }
+    follow(panel, key, own);
+    QObject::connect(panel, &QFileDialog::fileSelected, receiver, [chosen = std::move(chosen)](const QString& path) {
+        if (!path.isEmpty())
+            chosen(path);
+    });
+    panel->open();
+}
+
 } // namespace PanelFolder

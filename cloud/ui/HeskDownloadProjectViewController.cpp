@@ -256,19 +256,10 @@ void HeskDownloadProjectViewController::sortProjects(const QString& key, bool as
 
 void HeskDownloadProjectViewController::chooseLocation()
 {
-    auto* panel = new QFileDialog(window(), text("Choose the folder for the downloaded projects"));
-    panel->setObjectName(QStringLiteral("downloadLocationPanel"));
-    panel->setAttribute(Qt::WA_DeleteOnClose);
-    panel->setOption(QFileDialog::DontUseNativeDialog);
-    panel->setFileMode(QFileDialog::Directory);
-    panel->setOption(QFileDialog::ShowDirsOnly);
-    PanelFolder::follow(panel, QString::fromLatin1(PanelFolderKeys::documents), m_downloadLocation->text());
-    QPointer<HeskDownloadProjectViewController> self(this);
-    connect(panel, &QFileDialog::fileSelected, this, [self](const QString& folder) {
-        if (self && !folder.isEmpty())
-            self->m_downloadLocation->setText(QDir::toNativeSeparators(folder));
-    });
-    panel->open();
+    PanelFolder::openChooser(window(), this, text("Choose the folder for the downloaded projects"),
+        PanelFolder::Choice::folder, QString(), QStringLiteral("downloadLocationPanel"),
+        QString::fromLatin1(PanelFolderKeys::documents), m_downloadLocation->text(),
+        [this](const QString& folder) { m_downloadLocation->setText(QDir::toNativeSeparators(folder)); });
 }
 
 void HeskDownloadProjectViewController::startDownload()

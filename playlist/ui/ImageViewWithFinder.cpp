@@ -108,19 +108,11 @@ void ImageViewWithFinder::mouseDoubleClickEvent(QMouseEvent* event)
     event->accept();
     if (!isEnabled())
         return;
-    auto* panel = new QFileDialog(window(), localized("Choose an image file.", "open an image"), QString(),
-        localized("Images", "picture file filter") + QStringLiteral(" (*.jpg *.png *.jpeg *.gif *.jp2 *.heic *.pdf)"));
-    panel->setObjectName(QStringLiteral("chooseImagePanel"));
-    panel->setAttribute(Qt::WA_DeleteOnClose);
-    panel->setOption(QFileDialog::DontUseNativeDialog);
-    panel->setFileMode(QFileDialog::ExistingFile);
-    PanelFolder::follow(panel, QString::fromLatin1(PanelFolderKeys::images));
-    QPointer<ImageViewWithFinder> self(this);
-    connect(panel, &QFileDialog::fileSelected, this, [self](const QString& path) {
-        if (self && !path.isEmpty())
-            self->choosePicture(path);
-    });
-    panel->open();
+    PanelFolder::openChooser(window(), this, localized("Choose an image file.", "open an image"),
+        PanelFolder::Choice::file,
+        localized("Images", "picture file filter") + QStringLiteral(" (*.jpg *.png *.jpeg *.gif *.jp2 *.heic *.pdf)"),
+        QStringLiteral("chooseImagePanel"), QString::fromLatin1(PanelFolderKeys::images), QString(),
+        [this](const QString& path) { choosePicture(path); });
 }
 
 namespace {

@@ -379,18 +379,8 @@ void VariableReplacementDialog::buttonExport()
 
 void VariableReplacementDialog::buttonImport()
 {
-    auto* panel = new QFileDialog(this,
-        localized("Select a CSV file with the replacement values for the variables.", "variable import"), QString(),
-        QStringLiteral("CSV (*.csv)"));
-    panel->setObjectName(QStringLiteral("variablesImportPanel"));
-    panel->setAttribute(Qt::WA_DeleteOnClose);
-    panel->setOption(QFileDialog::DontUseNativeDialog);
-    panel->setFileMode(QFileDialog::ExistingFile);
-    PanelFolder::follow(panel, QString::fromLatin1(PanelFolderKeys::variables));
-    QPointer<VariableReplacementDialog> self(this);
-    connect(panel, &QFileDialog::fileSelected, this, [self](const QString& path) {
-        if (self && !path.isEmpty())
-            self->importFrom(path);
-    });
-    panel->open();
+    PanelFolder::openChooser(this, this,
+        localized("Select a CSV file with the replacement values for the variables.", "variable import"),
+        PanelFolder::Choice::file, QStringLiteral("CSV (*.csv)"), QStringLiteral("variablesImportPanel"),
+        QString::fromLatin1(PanelFolderKeys::variables), QString(), [this](const QString& path) { importFrom(path); });
 }

@@ -312,19 +312,10 @@ void GlobalSearchWindow::clearResults()
 
 void GlobalSearchWindow::chooseFolder()
 {
-    auto* panel = new QFileDialog(this, localized("Choose the folder to search", "global search folder panel"));
-    panel->setObjectName(QStringLiteral("searchFolderPanel"));
-    panel->setAttribute(Qt::WA_DeleteOnClose);
-    panel->setOption(QFileDialog::DontUseNativeDialog);
-    panel->setFileMode(QFileDialog::Directory);
-    panel->setOption(QFileDialog::ShowDirsOnly);
-    PanelFolder::follow(panel, QString::fromLatin1(PanelFolderKeys::documents), m_folder->text());
-    QPointer<GlobalSearchWindow> self(this);
-    connect(panel, &QFileDialog::fileSelected, this, [self](const QString& chosen) {
-        if (self && !chosen.isEmpty())
-            self->setFolder(chosen);
-    });
-    panel->open();
+    PanelFolder::openChooser(this, this, localized("Choose the folder to search", "global search folder panel"),
+        PanelFolder::Choice::folder, QString(), QStringLiteral("searchFolderPanel"),
+        QString::fromLatin1(PanelFolderKeys::documents), m_folder->text(),
+        [this](const QString& chosen) { setFolder(chosen); });
 }
 
 void GlobalSearchWindow::showSearching(bool searching)
