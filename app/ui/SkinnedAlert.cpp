@@ -94,8 +94,11 @@ void SkinnedAlert::setDefaultButtonIndex(int index)
 
 void SkinnedAlert::pressButton(int index)
 {
-    if (index >= 0 && index < m_buttons.size())
-        m_buttons[index]->click();
+    // A message without buttons of its own shows the message box's OK.
+    const QList<QAbstractButton*> pressable
+        = m_buttons.isEmpty() ? buttons() : QList<QAbstractButton*>(m_buttons.cbegin(), m_buttons.cend());
+    if (index >= 0 && index < pressable.size())
+        pressable[index]->click();
 }
 
 void SkinnedAlert::setButtonAction(int index, std::function<void()> action)

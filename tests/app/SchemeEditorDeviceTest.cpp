@@ -205,6 +205,8 @@ TEST_F(SchemeEditorDevice, RevertReadsTheFileAgainAndDuplicateOpensACopy)
     viewItem(*untitled, "revertDocumentToSaved")->trigger();
     viewItem(*untitled, "duplicateDocument")->trigger();
     ASSERT_TRUE(waitUntil([&] { return alertTexts.size() == 2; }));
+    // Each is a message with the box's own OK, which answers it.
+    EXPECT_TRUE(waitUntil([] { return !anAlertIsShown(); }));
     untitled->close();
     documents.reset();
 }

@@ -2,6 +2,7 @@
 
 #include "app/ui/SkinnedAlert.h"
 
+#include <QApplication>
 #include <QPushButton>
 #include <QStringList>
 #include <QTimer>
@@ -15,6 +16,16 @@ inline QStringList alertButtonTitles(const SkinnedAlert& alert)
     for (const QPushButton* button : alert.alertButtons())
         titles << button->text();
     return titles;
+}
+
+// Whether an alert is on screen.
+inline bool anAlertIsShown()
+{
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (auto* alert = qobject_cast<SkinnedAlert*>(widget); alert && alert->isVisible())
+            return true;
+    }
+    return false;
 }
 
 // An alert that a test leaves open would block the run: five seconds after it is shown it fails the test and is
