@@ -1,13 +1,16 @@
 #include "app/PackageClaim.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/Document.h"
 #include "platform/DocumentError.h"
 #include "platform/Localized.h"
 #include "platform/ModalResponse.h"
 #include "platform/PackageLock.h"
+#include "platform/ThreadPoolWork.h"
 #include "project/PlaylistDocument.h"
 #include "project/ProjectDocument.h"
 #include "services/Functions.h"
+#include "services/Logging.h"
 
 #include <QFileInfo>
 
@@ -19,6 +22,17 @@ namespace {
 QString packageName(const QString& package)
 {
     return QFileInfo(package).completeBaseName();
+}
+
+// Held now, so no other Quorlane writes into it: what its saves killed midway left in and beside it goes, off the main
+// thread (a copy saved as a project holds its videos).
+void removeSaveLeftovers(const QString& package)
+{
+    startOnThreadPool([package] {
+        if (const int removed = AtomicFile::removeStaleOf(package); removed > 0)
+            logInternal(QStringLiteral("PackageClaim"),
+                QStringLiteral("Removed %1 leftover(s) of killed saves of %2").arg(removed).arg(package));
+    });
 }
 
 } // namespace
@@ -33,6 +47,7 @@ std::optional<Error> PackageClaim::claim(Document& document, const QString& pack
             using Outcome = std::decay_t<decltype(outcome)>;
             if constexpr (std::is_same_v<Outcome, std::unique_ptr<PackageLock>>) {
                 document.setPackageLock(std::move(outcome));
+                removeSaveLeftovers(package);
             } else if constexpr (std::is_same_v<Outcome, PackageLock::Holder>) {
                 const QString holder = outcome.description();
                 const int answer = Functions::runModalAlert(

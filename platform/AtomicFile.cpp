@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -20,6 +21,8 @@
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -48,21 +51,34 @@ const QString& hostPart()
     return host;
 }
 
+// ".<name><tail>", the tail ".<host>-<pid>-<n>.<suffix>": captures the name, the tail, the host and the pid.
 QRegularExpression currentPattern(AtomicFile::Purpose purpose)
 {
-    return QRegularExpression(
-        QStringLiteral("^\\..+\\.([A-Za-z0-9_]+)-(\\d+)-\\d+\\.") + QRegularExpression::escape(suffix(purpose)) + '$');
+    return QRegularExpression(QStringLiteral("^\\.(.+)(\\.([A-Za-z0-9_]+)-(\\d+)-\\d+\\.")
+        + QRegularExpression::escape(suffix(purpose)) + QStringLiteral(")$"));
 }
 
-// Names of earlier versions: ".<name>.<pid>-<n>.quorlane-export" of exports, ".<name>.XXXXXX" of saves.
+// Names of earlier versions: ".<name>.<pid>-<n>.quorlane-export" of exports, ".<name>.XXXXXX" of saves and
+// ".<name>.saving-XXXXXXXX" of a project saved as a copy (a folder).
 QRegularExpression earlierPattern(AtomicFile::Purpose purpose, const QString& targetName)
 {
     if (purpose == AtomicFile::Purpose::exportFile)
         return QRegularExpression(QStringLiteral("^\\..+\\.\\d+-\\d+\\.quorlane-export$"));
     if (targetName.isEmpty())
         return {};
-    return QRegularExpression(
-        QStringLiteral("^\\.") + QRegularExpression::escape(targetName) + QStringLiteral("\\.[A-Za-z0-9]{6}$"));
+    return QRegularExpression(QStringLiteral("^\\.") + QRegularExpression::escape(targetName)
+        + QStringLiteral("\\.([A-Za-z0-9]{6}|(saving-[0-9a-f]{8}))$"));
+}
+
+// The part of a target's name its temporary keeps before `tail`: a name part is at most 255 bytes, so a long target
+// name is cut in the temporary's name, never refused for it.
+QString namePart(const QString& targetName, const QString& tail)
+{
+    constexpr qsizetype maximumNameBytes = 255;
+    QString name = targetName;
+    while (!name.isEmpty() && QFile::encodeName(QLatin1Char('.') + name + tail).size() > maximumNameBytes)
+        name.chop(1);
+    return name;
 }
 
 struct Descriptor {
@@ -149,12 +165,7 @@ QString AtomicFile::temporaryPathFor(const QString& target, Purpose purpose)
                              .arg(QCoreApplication::applicationPid())
                              .arg(++counter)
                              .arg(suffix(purpose));
-    // A name part is at most 255 bytes: a long target name is cut in the temporary's name, never refused for it.
-    constexpr qsizetype maximumNameBytes = 255;
-    QString name = info.fileName();
-    while (!name.isEmpty() && QFile::encodeName(QLatin1Char('.') + name + tail).size() > maximumNameBytes)
-        name.chop(1);
-    return info.dir().filePath(QLatin1Char('.') + name + tail);
+    return info.dir().filePath(QLatin1Char('.') + namePart(info.fileName(), tail) + tail);
 }
 
 bool AtomicFile::isTemporaryName(const QString& fileName, Purpose purpose)
@@ -190,6 +201,36 @@ bool AtomicFile::writerStillRuns(qint64 pid, qint64 writtenSecondsSinceEpoch)
     return started <= writtenSecondsSinceEpoch + 1;
 }
 
+namespace {
+
+// Removes `name` in `folder` when it is a leftover: a temporary of the current names that this host's process
+// made and that process is gone, or an earlier version's a day old; the user's own regular file, or a folder (a
+// package built under the name, a project saved as a copy), never a link.
+bool removeIfStale(const QString& folder, const QString& name, const QRegularExpressionMatch& current,
+    const QRegularExpressionMatch& earlier, qint64 now)
+{
+    const QString path = QDir(folder).filePath(name);
+    struct stat status {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0 || status.st_uid != ::geteuid())
+        return false;
+    const bool isFolder
+        = S_ISDIR(status.st_mode) && (current.hasMatch() || (earlier.hasMatch() && earlier.hasCaptured(2)));
+    if (!S_ISREG(status.st_mode) && !isFolder)
+        return false;
+    const auto made = madeAt(path);
+    if (!made)
+        return false;
+    bool stale = false;
+    if (current.hasMatch())
+        stale = current.captured(3) == hostPart()
+            && !AtomicFile::writerStillRuns(current.captured(4).toLongLong(), qint64(*made));
+    else
+        stale = now - qint64(*made) > secondsPerDay; // a writer that named no host may be another machine's
+    return stale && (isFolder ? QDir(path).removeRecursively() : QFile::remove(path));
+}
+
+} // namespace
+
 int AtomicFile::removeStale(const QString& folder, Purpose purpose, const QString& targetName)
 {
     const QRegularExpression current = currentPattern(purpose);
@@ -199,29 +240,56 @@ int AtomicFile::removeStale(const QString& folder, Purpose purpose, const QStrin
     const QStringList names = QDir(folder).entryList(
         { QStringLiteral(".*") }, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     for (const QString& name : names) {
-        const QString path = QDir(folder).filePath(name);
         const auto currentMatch = current.match(name);
-        const bool earlierMatch = !currentMatch.hasMatch() && earlier.isValid() && !earlier.pattern().isEmpty()
-            && earlier.match(name).hasMatch();
-        if (!currentMatch.hasMatch() && !earlierMatch)
-            continue;
-        struct stat status {};
-        if (::lstat(QFile::encodeName(path).constData(), &status) != 0 || status.st_uid != ::geteuid())
-            continue;
-        // A folder is a package being built (a project saved as a copy), only ever under the current names.
-        const bool isFolder = S_ISDIR(status.st_mode) && currentMatch.hasMatch();
-        if (!S_ISREG(status.st_mode) && !isFolder)
-            continue;
-        const auto made = madeAt(path);
-        if (!made)
-            continue;
-        bool stale = false;
-        if (currentMatch.hasMatch())
-            stale = currentMatch.captured(1) == hostPart()
-                && !writerStillRuns(currentMatch.captured(2).toLongLong(), qint64(*made));
-        else
-            stale = now - qint64(*made) > secondsPerDay; // a writer that named no host may be another machine's
-        if (stale && (isFolder ? QDir(path).removeRecursively() : QFile::remove(path)))
+        const auto earlierMatch = !currentMatch.hasMatch() && earlier.isValid() && !earlier.pattern().isEmpty()
+            ? earlier.match(name)
+            : QRegularExpressionMatch();
+        if ((currentMatch.hasMatch() || earlierMatch.hasMatch())
+            && removeIfStale(folder, name, currentMatch, earlierMatch, now))
+            ++removed;
+    }
+    return removed;
+}
+
+int AtomicFile::removeStaleOf(const QString& document)
+{
+    const QFileInfo info(document);
+    const QString folder = info.absolutePath();
+    const QString documentName = info.fileName();
+    struct stat status {};
+    if (documentName.isEmpty() || ::lstat(QFile::encodeName(info.absoluteFilePath()).constData(), &status) != 0
+        || S_ISLNK(status.st_mode))
+        return 0;
+    const QRegularExpression current = currentPattern(Purpose::save);
+    const QRegularExpression earlier = earlierPattern(Purpose::save, documentName);
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    int removed = 0;
+    // Beside it: only what was made for this very name.
+    const QStringList besides = QDir(folder).entryList(
+        { QStringLiteral(".*") }, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    for (const QString& name : besides) {
+        auto currentMatch = current.match(name);
+        if (currentMatch.hasMatch() && namePart(documentName, currentMatch.captured(2)) != currentMatch.captured(1))
+            currentMatch = QRegularExpressionMatch();
+        const auto earlierMatch = currentMatch.hasMatch() ? QRegularExpressionMatch() : earlier.match(name);
+        if ((currentMatch.hasMatch() || earlierMatch.hasMatch())
+            && removeIfStale(folder, name, currentMatch, earlierMatch, now))
+            ++removed;
+    }
+    if (!S_ISDIR(status.st_mode))
+        return removed;
+    // Inside a package, in its folders too: the iterator never enters a link, so nothing outside is reached.
+    std::vector<std::pair<QString, QRegularExpressionMatch>> inside;
+    QDirIterator entries(info.absoluteFilePath(),
+        QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (entries.hasNext()) {
+        const QFileInfo entry = entries.nextFileInfo();
+        if (auto match = current.match(entry.fileName()); match.hasMatch())
+            inside.emplace_back(entry.absoluteFilePath(), std::move(match));
+    }
+    for (const auto& [path, match] : inside) {
+        const QFileInfo entry(path);
+        if (removeIfStale(entry.absolutePath(), entry.fileName(), match, QRegularExpressionMatch(), now))
             ++removed;
     }
     return removed;

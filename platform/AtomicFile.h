@@ -37,6 +37,11 @@ void flushFolder(const QString& folder);
 // package built under a temporary name); how many went. `target`, when given, names the file whose earlier save
 // temporaries (".<name>.XXXXXX") may go too.
 int removeStale(const QString& folder, Purpose purpose, const QString& targetName = {});
+// Removes the stale save temporaries (see above) the saves of the document at `document` left: those made for its
+// name beside it (a project saved as a copy, earlier versions' too), and those inside it when it is a package
+// folder, in its folders too. A document that is a link is left alone, links inside are never followed, and nothing
+// outside its folder is touched. How many went.
+int removeStaleOf(const QString& document);
 
 // True when the process `pid` runs and started no later than `writtenSecondsSinceEpoch`: a zombie, a pid taken
 // by a newer process, or a pid with no process are not the writer.
