@@ -17,8 +17,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -54,6 +58,27 @@ private:
     QElapsedTimer m_pass;
 };
 
+// The first of `base`, "<base>-2", "<base>-3", … that no running program holds, made and held from here on: a lock
+// on a file in it that ends with the program (the descriptor stays open, and no child inherits it). Two runs of
+// the same program at once (two filters in two terminals, copies of one shard beside each other) get two homes,
+// where they shared one and took each other's files; runs one after another keep reusing the first.
+QString claimHomeFolder(const QString& base)
+{
+    for (int number = 1;; ++number) {
+        const QString home = number == 1 ? base : base + QLatin1Char('-') + QString::number(number);
+        QDir().mkpath(home);
+        const int descriptor
+            = ::open(QFile::encodeName(home + QStringLiteral("/.in-use")).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (descriptor < 0) {
+            std::fprintf(stderr, "test home %s: %s\n", qPrintable(home), std::strerror(errno));
+            std::abort();
+        }
+        if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0)
+            return home;
+        ::close(descriptor);
+    }
+}
+
 } // namespace
 
 void prepareTestEnvironment()
@@ -73,8 +98,8 @@ void prepareTestEnvironment()
         qputenv("QUORLANE_INSTANCE_KEY",
             QByteArray("tests-") + program_invocation_short_name + '-' + QByteArray::number(qint64(::getpid())));
     // Settings and data of tests never touch the user's own, nor those of another test program running beside
-    // this one (another shard of it, or the same program of another checkout): each has a home folder of its
-    // own, under which Qt's test paths lie.
+    // this one (another shard of it, the same program of another checkout, another run of the same): each has a
+    // home folder of its own, under which Qt's test paths lie.
     const QByteArray executable = QFile::encodeName(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath());
     // A child of a test program (childTestEnvironment) finds its parent's home from the same shared folder.
     if (qEnvironmentVariableIsEmpty("QUORLANE_TESTS_SHARED_TMPDIR"))
@@ -84,7 +109,7 @@ void prepareTestEnvironment()
         + QString::fromLatin1(QCryptographicHash::hash(executable, QCryptographicHash::Sha1).toHex().left(8));
     if (!qEnvironmentVariableIsEmpty("GTEST_SHARD_INDEX"))
         home += QStringLiteral("-shard") + qEnvironmentVariable("GTEST_SHARD_INDEX");
-    QDir().mkpath(home);
+    home = claimHomeFolder(home);
     qputenv("HOME", QFile::encodeName(home));
     // Crash files and other state of the application lie under the test's home too.
     qputenv("XDG_STATE_HOME", QFile::encodeName(home + QStringLiteral("/.local/state")));
