@@ -204,13 +204,13 @@ void CameraDeviceWatch::networkConnectionLost(bool isError)
 
 void CameraDeviceWatch::networkReconnected()
 {
+    // The reader queued this on the main thread: told at once, so that a drop-out right after it, queued behind it,
+    // is told after it and leaves the camera shown as away.
+    assertMainThread("CameraDeviceWatch::networkReconnected");
     // The rate measured while the camera was away is no more: a writer measures the new connection's afresh.
     if (const auto video = m_engine.videoDevice())
         video->setReceivedFrameRate(std::nullopt);
-    runOnMain([weak = m_engine.weak_from_this()] {
-        if (const auto engine = weak.lock())
-            engine->report(CameraEngineError::connectionReconnectedIP, std::nullopt, false);
-    });
+    m_engine.report(CameraEngineError::connectionReconnectedIP, std::nullopt, false);
 }
 
 void CameraDeviceWatch::deckLinkDeviceAdded(const std::shared_ptr<DeckLinkDevice>& device)

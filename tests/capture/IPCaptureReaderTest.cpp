@@ -21,6 +21,7 @@
 #include <atomic>
 #include <cmath>
 #include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -587,6 +588,39 @@ TEST(IPCaptureReaderTest, aNetworkCameraFeedsItsCaptureEngine)
     engine->stopSession([&] { stopped = true; });
     EXPECT_TRUE(waitUntil([&] { return stopped.load(); }));
     EXPECT_EQ(engine->videoDevice(), nullptr);
+}
+
+// A camera that drops out again right after it came back: the reader queues "reconnected" on the main thread and
+// then tells the loss from its own thread. The engine's last word must be the loss, or the tile shows the camera back
+// while it is away.
+TEST(IPCaptureReaderTest, aDropOutRightAfterAReconnectionIsToldLast)
+{
+    SKIP_WITHOUT_FFMPEG();
+    struct EngineDelegate final : CameraEngineDelegate {
+        std::vector<CameraEngineError> told;
+        void cameraEngineDidFail(CameraEngine&, CameraEngineError error, const std::optional<QString>&, bool) override
+        {
+            told.push_back(error);
+        }
+    };
+    StreamServer server(StreamServer::Transport::srt, StreamServer::Stream {});
+    auto reader = openedReader(camera(server.url()));
+    ASSERT_TRUE(reader);
+    auto delegate = std::make_shared<EngineDelegate>();
+    auto engine = CameraEngine::create(QStringLiteral("Tribune"), CaptureDevice::initWithIPCapture(reader), nullptr,
+        VideoWriterSettings {}, std::nullopt, delegate, nullptr, false);
+    IPCaptureDelegate& asReader = *engine;
+    std::thread readerThread([&asReader] {
+        runOnMain([&asReader] { asReader.networkReconnected(); });
+        asReader.networkConnectionLost(false);
+    });
+    readerThread.join();
+    ASSERT_TRUE(waitUntil([&] { return delegate->told.size() >= 2; }));
+    EXPECT_EQ(delegate->told.front(), CameraEngineError::connectionReconnectedIP);
+    EXPECT_EQ(delegate->told.back(), CameraEngineError::connectionLostIP);
+    std::atomic<bool> stopped { false };
+    engine->stopSession([&] { stopped = true; });
+    EXPECT_TRUE(waitUntil([&] { return stopped.load(); }));
 }
 
 TEST(IPCaptureReaderTest, manyOpenReadStopCyclesLeaveNothingBehind)
