@@ -156,6 +156,7 @@ CameraConnection::Completion CameraConnection::startingEngine(Completion complet
 {
     auto token = std::make_shared<char>();
     m_startUnderWay = token;
+    ++m_startsAsked;
     const std::weak_ptr<CameraConnection> weak = weak_from_this();
     return [weak, token, completion = std::move(completion)](const std::optional<QString>& error) {
         const auto self = weak.lock();

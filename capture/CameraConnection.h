@@ -6,6 +6,7 @@
 #include <QSizeF>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -44,6 +45,9 @@ public:
     virtual void startCameraEngine(std::shared_ptr<CameraEngineDelegate> delegate, Completion completion) = 0;
     // Drops the engine after clearing its delegate and stopping its session.
     void stopCameraEngine();
+    // How many engine starts were asked for (main thread). A start's outcome is out of date once a later start was
+    // asked for, such as a Retry while the connection before is still being opened: the later one's is shown.
+    std::uint64_t startsAsked() const { return m_startsAsked; }
     // Where `viewer` shows the pictures of this connection's engines, in device pixels (empty: it shows them no
     // more), for the running engine and those started later, whose display copies are then no larger from the
     // first picture on. Any thread.
@@ -102,4 +106,5 @@ private:
     // Main thread: the start under way, and whether a settings change waits for it.
     std::weak_ptr<void> m_startUnderWay;
     bool m_restartWanted = false;
+    std::uint64_t m_startsAsked = 0;
 };

@@ -44,10 +44,12 @@ void CaptureDeviceSelectionMainViewController::retryStream()
     connection->stopCameraEngine();
     QPointer<CaptureDeviceSelectionMainViewController> self(this);
     QPointer<PreviewCollectionViewitem> tile(found);
-    connection->startCameraEngine(engineDelegate(), [self, tile, connection](const std::optional<QString>& error) {
-        if (self)
-            self->networkEngineStarted(error, tile, connection);
-    });
+    const std::uint64_t start = connection->startsAsked() + 1;
+    connection->startCameraEngine(
+        engineDelegate(), [self, tile, connection, start](const std::optional<QString>& error) {
+            if (self && connection->startsAsked() == start)
+                self->networkEngineStarted(error, tile, connection);
+        });
 }
 
 void CaptureDeviceSelectionMainViewController::networkEngineStarted(const std::optional<QString>& error,

@@ -273,15 +273,20 @@ void CaptureDeviceSelectionMainViewController::startPreview(
             qRound(PreviewCollectionViewitem::previewHeight * scale)));
     QPointer<CaptureDeviceSelectionMainViewController> self(this);
     const QString uniqueID = connection->uniqueID;
-    connection->startCameraEngine(m_engineDelegate, [self, uniqueID, index](const std::optional<QString>& error) {
-        if (!self || !error)
-            return;
-        const auto current = self->currentConnection.lock();
-        if (current && current->uniqueID == uniqueID)
-            self->showOutputError(error);
-        if (auto* tile = self->tile(presetSection, index))
-            tile->showWarning();
-    });
+    // The start asked for below: once a later one is asked for (a Retry), the tile waits for that one's outcome.
+    const std::weak_ptr<CameraConnection> weak = connection;
+    const std::uint64_t start = connection->startsAsked() + 1;
+    connection->startCameraEngine(
+        m_engineDelegate, [self, uniqueID, index, weak, start](const std::optional<QString>& error) {
+            const auto started = weak.lock();
+            if (!self || !error || !started || started->startsAsked() != start)
+                return;
+            const auto current = self->currentConnection.lock();
+            if (current && current->uniqueID == uniqueID)
+                self->showOutputError(error);
+            if (auto* tile = self->tile(presetSection, index))
+                tile->showWarning();
+        });
 }
 
 void CaptureDeviceSelectionMainViewController::updatePreviews(bool keepRunning)

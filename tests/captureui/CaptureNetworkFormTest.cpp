@@ -212,6 +212,23 @@ TEST_F(CaptureNetworkFormTest, aFailedRetryWarnsAndALaterOneShowsPictures)
     EXPECT_EQ(titles(form()->videoFormat), QStringList { QStringLiteral("320x240 H264") });
 }
 
+// A Retry while the tile's connection before is still being opened (the camera was started again meanwhile, here
+// at another address): that connection's late failure is not the Retry's, and the tile shows the pictures the Retry
+// brings, where that failure put up the warning and left it over them.
+TEST_F(CaptureNetworkFormTest, aRetryWhileTheConnectionBeforeIsOpeningShowsTheRetrysPictures)
+{
+    SKIP_WITHOUT_FFMPEG();
+    // Refused, the first connection is asked again for a few seconds before it fails.
+    const auto connection = show(closed.url(), { IPCaptureVideoCodec(0, 320, 240, h264) });
+    StreamServer camera(StreamServer::Transport::http, StreamServer::Stream {});
+    ASSERT_TRUE(camera.isListening());
+    connection->url = camera.url();
+    form()->retry->click();
+    ASSERT_TRUE(waitUntil([&] { return tileIsLive() || (tile() && tile()->isShowingWarning()); }));
+    ASSERT_TRUE(tileIsLive()) << setup->outputError->text().toStdString();
+    EXPECT_EQ(connection->error, std::nullopt);
+}
+
 // A camera that goes away while its tile shows it: the tile says so once the reader has found it silent, rather
 // than hold the last picture as if live, and shows pictures again once the reader has reconnected. The camera
 // serves every caller, as a camera does: a reconnection that gave up on it while it started up (a loaded machine)

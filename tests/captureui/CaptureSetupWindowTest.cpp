@@ -213,7 +213,13 @@ TEST(CaptureSetupWindow, aNetworkCameraAddedFromTheAddMenuIsSelectedAndPreviewed
         });
         EXPECT_TRUE(holds);
 
-        // The server served the probe; started again, a retry brings the pictures.
+        // The server served the probe and ended with it: the tile's connection finds no camera and says so (a camera
+        // started again while that connection still calls would take it as its one caller). Started again, a retry
+        // brings the pictures.
+        ASSERT_TRUE(waitUntil([&] {
+            auto* tile = setup->tile(CaptureDeviceSelectionMainViewController::presetSection, 0);
+            return tile && tile->isShowingWarning();
+        }));
         server.stop();
         server.start();
         ASSERT_TRUE(server.isListening());
