@@ -171,6 +171,16 @@ CameraConnection::Completion CameraConnection::startingEngine(Completion complet
     };
 }
 
+CameraConnection::Completion CameraConnection::unlessSuperseded(Completion completion) const
+{
+    const std::weak_ptr<const CameraConnection> weak = weak_from_this();
+    return [weak, start = m_startsAsked + 1, completion = std::move(completion)](const std::optional<QString>& error) {
+        const auto self = weak.lock();
+        if (self && self->m_startsAsked == start && completion)
+            completion(error);
+    };
+}
+
 void CameraConnection::restartEngineAndReport(std::function<QSizeF(const CameraConnection&)> reportedSize)
 {
     if (!m_startUnderWay.expired()) {

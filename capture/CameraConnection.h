@@ -45,9 +45,10 @@ public:
     virtual void startCameraEngine(std::shared_ptr<CameraEngineDelegate> delegate, Completion completion) = 0;
     // Drops the engine after clearing its delegate and stopping its session.
     void stopCameraEngine();
-    // How many engine starts were asked for (main thread). A start's outcome is out of date once a later start was
-    // asked for, such as a Retry while the connection before is still being opened: the later one's is shown.
-    std::uint64_t startsAsked() const { return m_startsAsked; }
+    // `completion` for the start asked for next, left out if a later start was asked for by the time that one ends
+    // (a Retry while the connection before is still being opened): the later one's outcome is the one to show.
+    // Main thread.
+    Completion unlessSuperseded(Completion completion) const;
     // Where `viewer` shows the pictures of this connection's engines, in device pixels (empty: it shows them no
     // more), for the running engine and those started later, whose display copies are then no larger from the
     // first picture on. Any thread.

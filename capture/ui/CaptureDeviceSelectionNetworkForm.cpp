@@ -44,12 +44,11 @@ void CaptureDeviceSelectionMainViewController::retryStream()
     connection->stopCameraEngine();
     QPointer<CaptureDeviceSelectionMainViewController> self(this);
     QPointer<PreviewCollectionViewitem> tile(found);
-    const std::uint64_t start = connection->startsAsked() + 1;
     connection->startCameraEngine(
-        engineDelegate(), [self, tile, connection, start](const std::optional<QString>& error) {
-            if (self && connection->startsAsked() == start)
+        engineDelegate(), connection->unlessSuperseded([self, tile, connection](const std::optional<QString>& error) {
+            if (self)
                 self->networkEngineStarted(error, tile, connection);
-        });
+        }));
 }
 
 void CaptureDeviceSelectionMainViewController::networkEngineStarted(const std::optional<QString>& error,

@@ -273,20 +273,17 @@ void CaptureDeviceSelectionMainViewController::startPreview(
             qRound(PreviewCollectionViewitem::previewHeight * scale)));
     QPointer<CaptureDeviceSelectionMainViewController> self(this);
     const QString uniqueID = connection->uniqueID;
-    // The start asked for below: once a later one is asked for (a Retry), the tile waits for that one's outcome.
-    const std::weak_ptr<CameraConnection> weak = connection;
-    const std::uint64_t start = connection->startsAsked() + 1;
+    // Once a later start is asked for (a Retry), the tile waits for that one's outcome.
     connection->startCameraEngine(
-        m_engineDelegate, [self, uniqueID, index, weak, start](const std::optional<QString>& error) {
-            const auto started = weak.lock();
-            if (!self || !error || !started || started->startsAsked() != start)
+        m_engineDelegate, connection->unlessSuperseded([self, uniqueID, index](const std::optional<QString>& error) {
+            if (!self || !error)
                 return;
             const auto current = self->currentConnection.lock();
             if (current && current->uniqueID == uniqueID)
                 self->showOutputError(error);
             if (auto* tile = self->tile(presetSection, index))
                 tile->showWarning();
-        });
+        }));
 }
 
 void CaptureDeviceSelectionMainViewController::updatePreviews(bool keepRunning)
