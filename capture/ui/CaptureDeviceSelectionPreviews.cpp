@@ -274,15 +274,28 @@ void CaptureDeviceSelectionMainViewController::startPreview(
     QPointer<CaptureDeviceSelectionMainViewController> self(this);
     const QString uniqueID = connection->uniqueID;
     // Once a later start is asked for (a Retry), the tile waits for that one's outcome.
-    connection->startCameraEngine(
-        m_engineDelegate, connection->unlessSuperseded([self, uniqueID, index](const std::optional<QString>& error) {
-            if (!self || !error)
+    const std::weak_ptr<CameraConnection> weak = connection;
+    connection->startCameraEngine(m_engineDelegate,
+        connection->unlessSuperseded([self, uniqueID, index, weak](const std::optional<QString>& error) {
+            const auto started = weak.lock();
+            if (!self || !started)
                 return;
             const auto current = self->currentConnection.lock();
-            if (current && current->uniqueID == uniqueID)
-                self->showOutputError(error);
-            if (auto* tile = self->tile(presetSection, index))
-                tile->showWarning();
+            const bool selected = current && current->uniqueID == uniqueID;
+            auto* tile = self->tile(presetSection, index);
+            if (error) {
+                if (selected)
+                    self->showOutputError(error);
+                if (tile)
+                    tile->showWarning();
+                return;
+            }
+            // What the start read (a network camera's picture size) can bring the setup's own issue, such as an
+            // upscaled output.
+            if (selected)
+                self->showOutputError(started->connectionWarning());
+            if (tile && tile == self->tileShowing(uniqueID))
+                tile->showConfigIssue(*started);
         }));
 }
 

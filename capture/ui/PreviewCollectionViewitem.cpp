@@ -92,13 +92,7 @@ void PreviewCollectionViewitem::configure(const CameraConnection& connection)
     if (videoPreviewView)
         videoPreviewView->updateAspectConstraint(ratio);
 
-    if (const auto issue = connection.connectionWarning()) {
-        configError->show();
-        configError->setToolTip(*issue);
-    } else {
-        configError->hide();
-        configError->setToolTip(QString());
-    }
+    showConfigIssue(connection);
 
     // Every machine here can draw the pictures, so the tile always gets a picture view of its own; one it has
     // already starts afresh.
@@ -110,6 +104,13 @@ void PreviewCollectionViewitem::configure(const CameraConnection& connection)
     }
     videoPreviewView->applyConstraints(previewView, ratio);
     rebuildAudioIndicators();
+}
+
+void PreviewCollectionViewitem::showConfigIssue(const CameraConnection& connection)
+{
+    const auto issue = connection.connectionWarning();
+    configError->setVisible(issue.has_value());
+    configError->setToolTip(issue.value_or(QString()));
 }
 
 void PreviewCollectionViewitem::prepareForReuse()

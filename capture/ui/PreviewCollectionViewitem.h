@@ -40,6 +40,8 @@ public:
     static double aspectRatio(double width, double height);
 
     void configure(const CameraConnection& connection);
+    // The mark of the connection's setup issue (an upscaled output, a slow port), with the issue as its tip.
+    void showConfigIssue(const CameraConnection& connection);
     // Back to the state of a new tile, before it is configured for another place: no warning, selection, border
     // or picture, and its picture view counting afresh.
     void prepareForReuse();

@@ -16,6 +16,10 @@
 
 namespace {
 
+constexpr std::uint32_t h264 = 27;
+constexpr std::uint32_t aac = 86018;
+constexpr std::uint32_t noSuchCodec = 0x7ffffff0;
+
 class CaptureNetworkFormTest : public CaptureSetupFixture {
 protected:
     // A network camera of the default preset, shown in the form.
@@ -66,11 +70,17 @@ protected:
         CaptureSetupFixture::SetUp();
         closed.stop();
     }
-};
 
-constexpr std::uint32_t h264 = 27;
-constexpr std::uint32_t aac = 86018;
-constexpr std::uint32_t noSuchCodec = 0x7ffffff0;
+    // The camera serves every caller, as a camera does, and its tile shows it live.
+    void showListeningCamera()
+    {
+        closed.start();
+        closed.listenAgain();
+        ASSERT_TRUE(closed.isListening());
+        show(closed.url(), { IPCaptureVideoCodec(0, 320, 240, h264) });
+        ASSERT_TRUE(waitUntil([&] { return tileIsLive(); }));
+    }
+};
 
 } // namespace
 
@@ -236,11 +246,7 @@ TEST_F(CaptureNetworkFormTest, aRetryWhileTheConnectionBeforeIsOpeningShowsTheRe
 TEST_F(CaptureNetworkFormTest, aCameraThatGoesAwayIsShownAwayUntilItIsBack)
 {
     SKIP_WITHOUT_FFMPEG();
-    closed.start();
-    closed.listenAgain();
-    ASSERT_TRUE(closed.isListening());
-    show(closed.url(), { IPCaptureVideoCodec(0, 320, 240, h264) });
-    ASSERT_TRUE(waitUntil([&] { return tileIsLive(); }));
+    ASSERT_NO_FATAL_FAILURE(showListeningCamera());
 
     closed.stop();
     ASSERT_TRUE(waitUntil([&] { return tile() && tile()->isShowingWarning(); }));
@@ -251,6 +257,19 @@ TEST_F(CaptureNetworkFormTest, aCameraThatGoesAwayIsShownAwayUntilItIsBack)
     closed.start();
     closed.listenAgain();
     ASSERT_TRUE(waitUntil([&] { return tileIsLive(); }, 60000));
+}
+
+// A camera's picture size is known once its preview has read it: smaller than the chosen output, the form and the
+// tile tell that it will be upscaled, as they do after a Retry.
+TEST_F(CaptureNetworkFormTest, aPreviewThatReadsASmallerPictureWarnsOfTheUpscaling)
+{
+    SKIP_WITHOUT_FFMPEG();
+    ASSERT_NO_FATAL_FAILURE(showListeningCamera());
+    ASSERT_TRUE(waitUntil([&] { return !setup->outputError->isHidden(); }));
+    EXPECT_TRUE(setup->outputError->text().startsWith(QStringLiteral("The input and output size")))
+        << setup->outputError->text().toStdString();
+    EXPECT_FALSE(tile()->configError->isHidden());
+    EXPECT_EQ(tile()->configError->toolTip(), setup->outputError->text());
 }
 
 // A camera that stopped while its tile showed it: a Retry opens it anew and says it failed, where the reader of
