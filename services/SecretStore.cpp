@@ -9,7 +9,7 @@
 
 namespace {
 
-std::mutex& sharedMutex()
+std::mutex& storeMutex()
 {
     static std::mutex mutex;
     return mutex;
@@ -25,7 +25,7 @@ std::unique_ptr<SecretStore>& sharedStore()
 
 SecretStore& SecretStore::shared()
 {
-    std::lock_guard lock(sharedMutex());
+    std::lock_guard lock(storeMutex());
     auto& store = sharedStore();
     if (!store) {
         if (QDBusConnection::sessionBus().isConnected())
@@ -38,6 +38,6 @@ SecretStore& SecretStore::shared()
 
 void SecretStore::setShared(std::unique_ptr<SecretStore> store)
 {
-    std::lock_guard lock(sharedMutex());
+    std::lock_guard lock(storeMutex());
     sharedStore() = std::move(store);
 }

@@ -13,7 +13,7 @@
 namespace {
 
 using Prefs = DrawingToolSubToolbarPreferences;
-using Player = DrawingObjectMovePlayer;
+using MovePlayer = DrawingObjectMovePlayer;
 
 // Ghost and glow strengths run from 0 to 100.
 constexpr double strongest = 100;
@@ -38,13 +38,13 @@ DrawingToolSubToolbarMovePlayer::DrawingToolSubToolbarMovePlayer(QWidget* parent
         const auto type = segment == 1 ? DrawingObjectLineType::dashed
             : segment == 2             ? DrawingObjectLineType::hidden
                                        : DrawingObjectLineType::solid;
-        change<Player>([type](Player& player) { player.setMovePlayerLineType(type); },
+        change<MovePlayer>([type](MovePlayer& player) { player.setMovePlayerLineType(type); },
             [type] { Prefs::movePlayer().setLineType(type); });
     });
     connect(m_arrows, &SegmentedControl::segmentClicked, this, [this] {
         const auto type = arrowTypeShown(*m_arrows);
-        change<Player>(
-            [type](Player& player) {
+        change<MovePlayer>(
+            [type](MovePlayer& player) {
                 const bool changed = player.arrowType != type;
                 player.arrowType = type;
                 redraw(player, changed, true);
@@ -52,21 +52,21 @@ DrawingToolSubToolbarMovePlayer::DrawingToolSubToolbarMovePlayer(QWidget* parent
             [type] { Prefs::movePlayer().setArrowType(type); });
     });
     connect(m_threeD, &QCheckBox::clicked, this, [this](bool on) {
-        change<Player>([on](Player& player) { setShapeFlag(player, &DrawingObjectShape::threeD, on); },
+        change<MovePlayer>([on](MovePlayer& player) { setShapeFlag(player, &DrawingObjectShape::threeD, on); },
             [on] { Prefs::movePlayer().setThreeD(on); });
     });
     connect(m_animate, &QCheckBox::clicked, this, [this](bool on) {
-        change<Player>([on](Player& player) { setShapeFlag(player, &DrawingObjectShape::animate, on); },
+        change<MovePlayer>([on](MovePlayer& player) { setShapeFlag(player, &DrawingObjectShape::animate, on); },
             [on] { Prefs::movePlayer().setAnimate(on); });
     });
     connect(m_ghostIntensity, &QSlider::valueChanged, this, [this] {
         const double value = sliderValue(*m_ghostIntensity);
-        change<Player>([value](Player& player) { player.setIntensity(value); },
+        change<MovePlayer>([value](MovePlayer& player) { player.setIntensity(value); },
             [value] { Prefs::movePlayer().setIntensity(float(value)); }, Rerender::whenEdited);
     });
     connect(m_glowIntensity, &QSlider::valueChanged, this, [this] {
         const double value = sliderValue(*m_glowIntensity);
-        change<Player>([value](Player& player) { player.setGlowIntensity(value); },
+        change<MovePlayer>([value](MovePlayer& player) { player.setGlowIntensity(value); },
             [value] { Prefs::movePlayer().setGlowIntensity(float(value)); }, Rerender::whenEdited);
     });
 }
@@ -78,7 +78,7 @@ void DrawingToolSubToolbarMovePlayer::showLineType(DrawingObjectLineType type)
 
 void DrawingToolSubToolbarMovePlayer::updateFromObject()
 {
-    const auto player = selectedOfKind<Player>();
+    const auto player = selectedOfKind<MovePlayer>();
     if (!player)
         return;
     showLineType(player->effectiveLineType());

@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr const char* imageNameProperty = "imageName";
+constexpr const char* iconNameProperty = "imageName";
 
 using P = PreferenceIdentifier;
 
@@ -176,7 +176,7 @@ void SubVideoVideoControlsViewController::updatePlayPauseButton(bool playing)
     onMain([playing](SubVideoVideoControlsViewController& bar) {
         QToolButton* button = bar.m_playPauseButton;
         button->setIcon(bar.style()->standardIcon(playing ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
-        button->setProperty(imageNameProperty, playing ? QStringLiteral("pause.fill") : QStringLiteral("play-fill"));
+        button->setProperty(iconNameProperty, playing ? QStringLiteral("pause.fill") : QStringLiteral("play-fill"));
         button->setToolTip(playing ? localized("Pause video", "tooltip in sub video player")
                                    : localized("Play video", "tooltip in sub video player"));
     });
@@ -348,7 +348,7 @@ void SubVideoVideoControlsViewController::updatePauseAfterButton(bool enabled, b
         button->setEnabled(enabled);
         button->setIcon(bar.style()->standardIcon(pauseAfter ? QStyle::SP_MediaPause : QStyle::SP_MediaSkipForward));
         button->setProperty(
-            imageNameProperty, pauseAfter ? QStringLiteral("playpause") : QStringLiteral("forward.end"));
+            iconNameProperty, pauseAfter ? QStringLiteral("playpause") : QStringLiteral("forward.end"));
         button->setToolTip(pauseAfter
                 ? localized("Pause after this highlight", "tooltip in sub video player")
                 : localized("Continue playing after this highlight", "tooltip in sub video player"));
@@ -364,19 +364,19 @@ void SubVideoVideoControlsViewController::updatePlaybackModeButton(bool enabled,
         case PlaylistHighlightPlaybackMode::Normal:
             button->setIcon(bar.style()->standardIcon(QStyle::SP_ArrowRight));
             button->setText(QString());
-            button->setProperty(imageNameProperty, QStringLiteral("arrow.turn.up.right"));
+            button->setProperty(iconNameProperty, QStringLiteral("arrow.turn.up.right"));
             button->setToolTip(localized("Play highlight once", "tooltip in sub video player"));
             break;
         case PlaylistHighlightPlaybackMode::RepeatOnce:
             button->setIcon(bar.style()->standardIcon(QStyle::SP_BrowserReload));
             button->setText(QStringLiteral("1"));
-            button->setProperty(imageNameProperty, QStringLiteral("repeat.1"));
+            button->setProperty(iconNameProperty, QStringLiteral("repeat.1"));
             button->setToolTip(localized("Repeat highlight once", "tooltip in sub video player"));
             break;
         case PlaylistHighlightPlaybackMode::Repeat:
             button->setIcon(bar.style()->standardIcon(QStyle::SP_BrowserReload));
             button->setText(QString());
-            button->setProperty(imageNameProperty, QStringLiteral("repeat"));
+            button->setProperty(iconNameProperty, QStringLiteral("repeat"));
             button->setToolTip(localized("Continue repeating this highlight", "tooltip in sub video player"));
             break;
         }
@@ -408,7 +408,7 @@ void SubVideoVideoControlsViewController::updateVolumeIcon(float volume)
     const QString name = volumeIconName(volume);
     m_volumeButton->setIcon(style()->standardIcon(
         name == QLatin1String("speaker.slash") ? QStyle::SP_MediaVolumeMuted : QStyle::SP_MediaVolume));
-    m_volumeButton->setProperty(imageNameProperty, name);
+    m_volumeButton->setProperty(iconNameProperty, name);
 }
 
 void SubVideoVideoControlsViewController::showVolumePopover()
@@ -444,7 +444,7 @@ void SubVideoVideoControlsViewController::updateOverlayButton(bool shown)
 {
     m_showHideOverlayButton->setChecked(shown);
     m_showHideOverlayButton->setProperty(
-        imageNameProperty, shown ? QStringLiteral("dock.rectangle") : QStringLiteral("slash.rectangle"));
+        iconNameProperty, shown ? QStringLiteral("dock.rectangle") : QStringLiteral("slash.rectangle"));
     m_showHideOverlayButton->setToolTip(shown ? localized("Hide overlay text", "hide overlay in sub video")
                                               : localized("Show overlay text", "hide overlay in sub video"));
 }
@@ -485,7 +485,7 @@ void SubVideoVideoControlsViewController::updateFullScreenIcon(bool fullScreen)
 {
     m_fullscreenButton->setIcon(
         style()->standardIcon(fullScreen ? QStyle::SP_TitleBarNormalButton : QStyle::SP_TitleBarMaxButton));
-    m_fullscreenButton->setProperty(imageNameProperty,
+    m_fullscreenButton->setProperty(iconNameProperty,
         fullScreen ? QStringLiteral("arrow.down.right.and.arrow.up.left")
                    : QStringLiteral("arrow.up.left.and.arrow.down.right"));
 }
