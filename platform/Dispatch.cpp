@@ -1,5 +1,6 @@
 #include "platform/Dispatch.h"
 
+#include "platform/Sanitizers.h"
 #include "platform/ThreadPoolWork.h"
 
 #include <QCoreApplication>
@@ -41,7 +42,7 @@ void assertMainThread([[maybe_unused]] const char* where)
     Q_ASSERT_X(!QCoreApplication::instance() || isMainThread(), where, "called off the main thread");
 }
 
-#if defined(__SANITIZE_THREAD__)
+#if defined(QUORLANE_THREAD_SANITIZER)
 #include <sanitizer/tsan_interface.h>
 
 namespace {
@@ -62,7 +63,7 @@ void acquireEmptied(void*) { }
 
 void runOnThreadOf(QObject* context, std::function<void()> work)
 {
-#if defined(__SANITIZE_THREAD__)
+#if defined(QUORLANE_THREAD_SANITIZER)
     std::lock_guard<std::mutex> ordered(postOrder);
     work = orderedHandOff(std::move(work));
     releaseHandOff();

@@ -1,12 +1,13 @@
 #include "platform/ThreadPoolWork.h"
 
 #include "platform/Dispatch.h"
+#include "platform/Sanitizers.h"
 
 #include <QCoreApplication>
 #include <QRunnable>
 #include <QThreadPool>
 
-#if defined(__SANITIZE_THREAD__)
+#if defined(QUORLANE_THREAD_SANITIZER)
 #include <sanitizer/tsan_interface.h>
 
 namespace {
@@ -16,7 +17,7 @@ char handOffs;
 
 std::function<void()> orderedHandOff(std::function<void()> work)
 {
-#if defined(__SANITIZE_THREAD__)
+#if defined(QUORLANE_THREAD_SANITIZER)
     return [work = std::move(work)] {
         __tsan_acquire(&handOffs);
         work();
@@ -28,7 +29,7 @@ std::function<void()> orderedHandOff(std::function<void()> work)
 
 void releaseHandOff()
 {
-#if defined(__SANITIZE_THREAD__)
+#if defined(QUORLANE_THREAD_SANITIZER)
     __tsan_release(&handOffs);
 #endif
 }

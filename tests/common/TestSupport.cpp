@@ -20,8 +20,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -219,6 +223,75 @@ void spinEventLoop(int ms)
 void endSharedDocumentController()
 {
     delete &DocumentController::shared();
+}
+
+ProgramRun runProgram(const QString& program, const QStringList& arguments, int timeoutMs)
+{
+    ProgramRun run;
+    std::vector<QByteArray> texts { QFile::encodeName(program) };
+    for (const QString& argument : arguments)
+        texts.push_back(argument.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& text : texts)
+        argv.push_back(text.data());
+    argv.push_back(nullptr);
+    int errors[2];
+    if (pipe2(errors, O_CLOEXEC) != 0) {
+        run.standardError = "no pipe for the program's errors";
+        return run;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, errors[1], STDERR_FILENO);
+    pid_t pid = 0;
+    const int started = posix_spawnp(&pid, argv.front(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(errors[1]);
+    if (started != 0) {
+        close(errors[0]);
+        run.standardError = QByteArray("could not start: ") + std::strerror(started);
+        return run;
+    }
+    // Its errors are read until it closes them, then it is waited for, both within the deadline.
+    QDeadlineTimer deadline(timeoutMs);
+    bool open = true;
+    int status = 0;
+    for (;;) {
+        if (open) {
+            pollfd readable { errors[0], POLLIN, 0 };
+            if (poll(&readable, 1, int(std::min<qint64>(deadline.remainingTime(), 100))) > 0) {
+                char buffer[4096];
+                const ssize_t got = read(errors[0], buffer, sizeof buffer);
+                if (got > 0)
+                    run.standardError.append(buffer, got);
+                else if (got == 0 || errno != EINTR)
+                    open = false;
+            }
+        } else {
+            QThread::msleep(5);
+        }
+        const pid_t ended = waitpid(pid, &status, WNOHANG);
+        if (ended == pid)
+            break;
+        if (deadline.hasExpired()) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            close(errors[0]);
+            run.standardError.append("\nkilled after ").append(QByteArray::number(timeoutMs)).append(" ms");
+            return run;
+        }
+    }
+    // What it wrote before it ended.
+    for (char buffer[4096];;) {
+        const ssize_t got = read(errors[0], buffer, sizeof buffer);
+        if (got <= 0)
+            break;
+        run.standardError.append(buffer, got);
+    }
+    close(errors[0]);
+    run.exited = WIFEXITED(status);
+    run.exitCode = run.exited ? WEXITSTATUS(status) : -1;
+    return run;
 }
 
 bool succeedsWithinMemory(long long headroomBytes, const std::function<bool()>& work)

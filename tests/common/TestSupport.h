@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -53,6 +55,17 @@ bool writeTestFile(const QString& path, const QByteArray& bytes);
 // made through DocumentController::shared() would otherwise stay shared, and the application's own
 // controller, made later, would not become it.
 void endSharedDocumentController();
+
+// Runs `program` (found on PATH) with `arguments`, with this program's environment, and waits at most `timeoutMs`
+// (not scaled) for it to end; a program still running then is killed. Started with posix_spawn rather than
+// QProcess: clang 14's ThreadSanitizer runtime fails a check in the child of QProcess's clone, so that the thread
+// tests could not make their test videos.
+struct ProgramRun {
+    bool exited = false; // ended by itself, not by a signal or the deadline
+    int exitCode = -1;
+    QByteArray standardError;
+};
+ProgramRun runProgram(const QString& program, const QStringList& arguments, int timeoutMs);
 
 // Runs `work` in a forked child whose address space may grow by `headroomBytes` only; true when it returned
 // true there (an allocation beyond the limit fails the child).

@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -60,16 +59,13 @@ QString make(const QString& name, const QStringList& arguments, int timeoutMs = 
         // Made aside and renamed into place, so a program running beside this one never reads half a video.
         const QString partial = QDir(cache).filePath(
             QStringLiteral("partial-%1-").arg(QCoreApplication::applicationPid()) + QFileInfo(path).fileName());
-        QProcess ffmpeg;
-        ffmpeg.start(
-            QStringLiteral("ffmpeg"), QStringList { "-v", "error", "-y" } + arguments + QStringList { partial });
-        if (ffmpeg.waitForFinished(scaledMs(timeoutMs)) && ffmpeg.exitStatus() == QProcess::NormalExit
-            && ffmpeg.exitCode() == 0
+        const ProgramRun ffmpeg = runProgram(QStringLiteral("ffmpeg"),
+            QStringList { "-nostdin", "-v", "error", "-y" } + arguments + QStringList { partial }, scaledMs(timeoutMs));
+        if (ffmpeg.exited && ffmpeg.exitCode == 0
             && std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData()) == 0)
             result = path;
         else
-            ADD_FAILURE() << "ffmpeg failed for " << name.toStdString() << ": "
-                          << ffmpeg.readAllStandardError().toStdString();
+            ADD_FAILURE() << "ffmpeg failed for " << name.toStdString() << ": " << ffmpeg.standardError.toStdString();
     }
     made.insert(name, result);
     return result;
