@@ -76,9 +76,12 @@ TEST(CaptureRecordingError, aRecordingThatCannotBeWrittenIsToldInTheProjectWindo
                 = road.captureNetworkCameras(urls, false, folder.home.filePath(QStringLiteral("Match.Qorlproject")));
             ASSERT_TRUE(project);
             if (each.folderTakesNoFile) {
+                // The project's own save may make the folder again between the two steps: tried until the file
+                // stands in its place.
                 const QString videos = project->projectAngles().videosFolder();
-                ASSERT_TRUE(QDir(videos).removeRecursively());
-                ASSERT_TRUE(writeTestFile(videos, "not a folder"));
+                ASSERT_TRUE(waitUntil([&] {
+                    return QDir(videos).removeRecursively() && writeTestFile(videos, "not a folder");
+                }));
             } else {
                 AssetWriter::setVideoFailureAfterForTesting(10);
             }
