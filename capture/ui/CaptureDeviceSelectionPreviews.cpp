@@ -280,21 +280,15 @@ void CaptureDeviceSelectionMainViewController::startPreview(
             const auto started = weak.lock();
             if (!self || !started)
                 return;
+            // A start that worked leaves the setup's own issue, which what it read (a network camera's picture
+            // size) can bring, such as an upscaled output.
             const auto current = self->currentConnection.lock();
-            const bool selected = current && current->uniqueID == uniqueID;
+            if (current && current->uniqueID == uniqueID)
+                self->showOutputError(error ? error : started->connectionWarning());
             auto* tile = self->tile(presetSection, index);
-            if (error) {
-                if (selected)
-                    self->showOutputError(error);
-                if (tile)
-                    tile->showWarning();
-                return;
-            }
-            // What the start read (a network camera's picture size) can bring the setup's own issue, such as an
-            // upscaled output.
-            if (selected)
-                self->showOutputError(started->connectionWarning());
-            if (tile && tile == self->tileShowing(uniqueID))
+            if (tile && error)
+                tile->showWarning();
+            else if (tile && tile == self->tileShowing(uniqueID))
                 tile->showConfigIssue(*started);
         }));
 }
