@@ -136,6 +136,8 @@ public:
     // The error of a save or save as onto the document's own file while it is read-only, else nothing. After the
     // first, the errors come marked shown: the analyst hears it once, not at every change.
     std::optional<Error> readOnlyRefusal(const QString& destination, SaveOperation operation) const;
+    // The next refusal comes unmarked: a save the analyst asks for is answered.
+    void tellReadOnlyRefusalAgain() { m_readOnlyRefusalShown = false; }
 
 signals:
     void documentEditedChanged(bool edited);

@@ -60,6 +60,14 @@ private:
     std::atomic<PlaylistDocument*> m_document;
 };
 
+// A save's failure, unless the writer told it already.
+void alert(const std::optional<Error>& error)
+{
+    if (error && !error->wasShown())
+        Functions::runModalAlert(
+            error->localizedDescription(), { localized("Ok", "default ok button") }, AlertStyle::critical);
+}
+
 } // namespace
 
 PlaylistDocument::PlaylistDocument(QObject* parent)
@@ -148,11 +156,6 @@ void PlaylistDocument::saveDocument()
 {
     if (!shouldSave())
         return;
-    const auto alert = [](const std::optional<Error>& error) {
-        if (error && !error->wasShown())
-            Functions::runModalAlert(
-                error->localizedDescription(), { localized("Ok", "default ok button") }, AlertStyle::critical);
-    };
     if (!Document::fileUrl().isEmpty()) {
         saveTo(Document::fileUrl(), QString::fromLatin1(typeName), SaveOperation::save, alert);
         return;
@@ -165,6 +168,16 @@ void PlaylistDocument::saveDocument()
     const auto path = windows ? windows->runSavePanel(proposed) : std::nullopt;
     if (path)
         saveTo(*path, QString::fromLatin1(typeName), SaveOperation::saveAs, alert);
+}
+
+void PlaylistDocument::saveDocumentAsked()
+{
+    tellReadOnlyRefusalAgain();
+    if (std::optional<Error> refusal = readOnlyRefusal(Document::fileUrl(), SaveOperation::save)) {
+        alert(refusal);
+        return;
+    }
+    saveDocument();
 }
 
 void PlaylistDocument::scheduleAutosaving()

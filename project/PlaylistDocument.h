@@ -78,6 +78,8 @@ public:
     std::vector<AngleLayoutPreset>& storedAngleLayouts() override { return m_storedAngleLayouts; }
     // The document's own save: nothing while `shouldSave` is off; without a location the save panel asks for one.
     void saveDocument() override;
+    // File > Save of its window: a read-only playlist says so every time, also while it is still read.
+    void saveDocumentAsked();
     void confirmDeletedFiles(const QStringList& fileNames) override;
     void startLoadingUI() override;
     void setLoadingProgress(double percent) override;

@@ -39,6 +39,13 @@ bool samePath(const QString& first, const QString& second)
     return canonical(first) == canonical(second);
 }
 
+void tellUnlessShown(const Error& error)
+{
+    if (!error.wasShown())
+        Functions::runModalAlert(
+            error.localizedDescription(), { localized("Ok", "default ok button") }, AlertStyle::critical);
+}
+
 } // namespace
 
 void ProjectDocument::saveDocument()
@@ -67,9 +74,7 @@ void ProjectDocument::saveDocument(SaveCompletion completion)
             const std::optional<Error>& error) {
             if (error) {
                 // The writer has told the analyst already; anything else failing says so here, once.
-                if (!error->wasShown())
-                    Functions::runModalAlert(
-                        error->localizedDescription(), { localized("Ok", "default ok button") }, AlertStyle::critical);
+                tellUnlessShown(*error);
             } else {
                 // The file rides along: observers compare it without reaching into the sender.
                 NotificationCenter::defaultCenter().post(QString::fromLatin1(NotificationName::documentDidSave),
@@ -85,6 +90,15 @@ void ProjectDocument::saveDocument(SaveCompletion completion)
 void ProjectDocument::saveDocumentAsked(SaveCompletion completion)
 {
     m_toldWriteFailure.clear();
+    // A read-only project says so at every save asked for, also while its timeline is still read, when a save has
+    // nothing to write.
+    tellReadOnlyRefusalAgain();
+    if (std::optional<Error> refusal = readOnlyRefusal(cleanAbsolute(fileUrl()), SaveOperation::save)) {
+        tellUnlessShown(*refusal);
+        if (completion)
+            completion(refusal);
+        return;
+    }
     saveDocument(std::move(completion));
 }
 
@@ -117,7 +131,8 @@ void ProjectDocument::saveTo(
     }
     // Pictures of playlist items still being written belong to this save.
     if (!PlaylistPictureWrites::shared().waitForPending(destination))
-        logInternal(QStringLiteral("ProjectDocument"), QStringLiteral("Saving while playlist pictures are still written"));
+        logInternal(
+            QStringLiteral("ProjectDocument"), QStringLiteral("Saving while playlist pictures are still written"));
     // The snapshot is taken on the next turn of the main loop, after the change marks that edits made so far have
     // queued: what it holds and the state it marks saved are then the same.
     m_pendingSnapshots.push_back([this, destination, typeName, operation, completion = std::move(completion)] {

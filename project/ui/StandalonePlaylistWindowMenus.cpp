@@ -41,7 +41,7 @@ void StandalonePlaylistWindowController::buildMenus(QMainWindow& window)
     file->addSeparator();
     standaloneMenuItem(*file, localized("&Save", "Menu item"), "saveDocument", this, [this] {
         if (m_document)
-            m_document->saveDocument();
+            m_document->saveDocumentAsked();
     }, QKeySequence::Save);
     standaloneMenuItem(*file, localized("Duplicate", "Menu item"), "duplicateDocument", this, [this] { duplicateDocument(); });
     file->addSeparator();
