@@ -11,6 +11,7 @@
 #include "services/UserNotifications.h"
 #include "tests/webserver/RemoteServerPeer.h"
 #include "tests/app/RemoteServerWindow.h"
+#include "tests/common/TestSupport.h"
 
 #include <QLabel>
 #include <QComboBox>
@@ -174,7 +175,7 @@ TEST_F(RemoteStatus, AQuestionAskedWhileASheetIsOpenEndsWhenItsDeviceLeaves)
             return;
         // The device leaves while the question is up; an analyst would press "Always" a while later.
         QTimer::singleShot(0, &alert, [&] { peer->socket.disconnectFromHost(); });
-        QTimer::singleShot(5000, &alert, [&alert] { alert.pressButton(1); });
+        QTimer::singleShot(scaledMs(5000), &alert, [&alert] { alert.pressButton(1); });
         QObject::connect(&alert, &QDialog::finished, &alert, [&answer](int result) { answer = result; });
     });
     auto* sheet = new SkinnedAlert(window());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ui/SkinnedAlert.h"
+#include "tests/common/TestSupport.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -28,11 +29,11 @@ inline bool anAlertIsShown()
     return false;
 }
 
-// An alert that a test leaves open would block the run: five seconds after it is shown it fails the test and is
-// dismissed. Call it from a test responder.
+// An alert that a test leaves open would block the run: five seconds (scaled as the tests' deadlines are) after it is
+// shown it fails the test and is dismissed. Call it from a test responder.
 inline void failIfLeftOpen(SkinnedAlert& alert)
 {
-    QTimer::singleShot(5000, &alert, [&alert] {
+    QTimer::singleShot(scaledMs(5000), &alert, [&alert] {
         if (alert.isVisible()) {
             ADD_FAILURE() << "alert left open: " << alert.text().toStdString();
             alert.dismiss();
