@@ -320,6 +320,8 @@ TEST_F(Installed, InstalledApplicationOpensAProjectAndItsManual)
     // Under a window manager, as on a desktop; each wait is bounded so that a missing window fails, not hangs.
     ASSERT_TRUE(writeTestFile(driver, R"sh(#!/bin/bash
 openbox >/dev/null 2>&1 &
+# The window manager first, as a desktop has it: a window mapped while it takes the screen is left unmapped.
+for _ in $(seq 300); do xdotool get_num_desktops >/dev/null 2>&1 && break; sleep 0.1; done
 "$1" "$2" >"$HOME/app.log" 2>&1 &
 app=$!
 if window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Sample' | head -1) && [ -n "$window" ]; then

@@ -43,8 +43,15 @@ public:
         m_openbox.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_openbox.start();
         m_openbox.waitForStarted(5000);
-        // It owns the screen once it answers the window-manager check; a short wait is enough for openbox.
-        spinEventLoop(1000);
+        // Windows come once it owns the screen, when it answers the window manager's check (the desktops it keeps):
+        // one mapped while it takes the screen is left unmapped.
+        waitUntil([] {
+            QProcess check;
+            check.setStandardOutputFile(QProcess::nullDevice());
+            check.setStandardErrorFile(QProcess::nullDevice());
+            check.start(QStringLiteral("xdotool"), { QStringLiteral("get_num_desktops") });
+            return check.waitForFinished(5000) && check.exitStatus() == QProcess::NormalExit && check.exitCode() == 0;
+        });
     }
     void TearDown() override
     {
