@@ -187,10 +187,16 @@ TEST_F(TimelineViewDrawing, TitlesAndRulerStayBesideTheCanvasScrolledToItsEnds)
     pane->setZoomSliderValue(4);
     paintAll();
     pane->timelineTitles()->repaint();
-    spinEventLoop(50);
     QScrollArea* canvas = pane->timelineViewScroll();
     QScrollArea* titles = pane->timelineTitlesScroll();
     QScrollArea* ruler = pane->timelineHeaderScroll();
+    // The scroll bars, and the corners beside them that reach the titles and the ruler, come by layout passes a few
+    // turns later.
+    waitUntil([&] {
+        return canvas->horizontalScrollBar()->isVisible() && canvas->verticalScrollBar()->isVisible()
+            && titles->viewport()->height() == canvas->viewport()->height()
+            && ruler->viewport()->width() == canvas->viewport()->width();
+    });
     ASSERT_TRUE(canvas->horizontalScrollBar()->isVisible());
     ASSERT_TRUE(canvas->verticalScrollBar()->isVisible());
     EXPECT_EQ(titles->viewport()->height(), canvas->viewport()->height());
