@@ -36,9 +36,13 @@ TEST(RecordingCrashChild, RecordsUntilKilled)
     const auto description = CaptureDeviceDiscovery::filterGraphCamera(
         QStringLiteral("Test pattern"), QStringLiteral("testsrc2=size=320x240:rate=25"), 320, 240, 25);
     auto camera = CaptureDevice::initWithAVDevice(description.name, std::make_shared<CaptureInputDevice>(description));
-    const auto preset = OutputFormats::find(QStringLiteral("SD 360"));
-    auto engine = CameraEngine::create(QStringLiteral("Main"), camera, nullptr,
-        preset->videoSettings(*OutputCodecs::all()[0]), std::nullopt, nullptr, nullptr, false);
+    // The preset's encoding at the camera's own size: the fragments are judged, not the picture, and the test's
+    // ten recordings spend less on the encoder.
+    auto settings = OutputFormats::find(QStringLiteral("SD 360"))->videoSettings(*OutputCodecs::all()[0]);
+    settings.width = 320;
+    settings.height = 240;
+    auto engine = CameraEngine::create(
+        QStringLiteral("Main"), camera, nullptr, settings, std::nullopt, nullptr, nullptr, false);
     engine->startSession();
     engine->prepareRecording(path);
     // Bounded, should the parent never kill it.

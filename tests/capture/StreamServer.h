@@ -4,6 +4,7 @@
 #include "tests/media/MediaFixtures.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStringList>
@@ -157,7 +158,7 @@ public:
                 { fixturesDir() + QStringLiteral("/cameras/rtsp-camera.py"), QString::number(m_port),
                     QString::number(m_udpPort), m_stream.audio.isEmpty() ? QString() : QStringLiteral("audio") });
             m_rtsp.waitForStarted(scaledMs(30000));
-            waitUntil([&] { return m_rtsp.state() == QProcess::NotRunning || isListening(); });
+            waitForListener(m_rtsp, false);
         }
         QStringList arguments = { QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
             QStringLiteral("-nostdin") };
@@ -204,7 +205,22 @@ public:
         // A probe before the listener is bound finds nothing there; a loaded machine starts ffmpeg late. A one-caller
         // camera's listener closes once its caller is in: a connection to its port counts as listening too.
         if (m_transport != Transport::rtsp)
-            waitUntil([&] { return m_process.state() == QProcess::NotRunning || isListening(true); });
+            waitForListener(m_process, true);
+    }
+
+    // Waits until `process` ends or its listener is bound. The kernel's socket table is read at most every 25 ms:
+    // reading it walks the whole connection table, several milliseconds on a large machine.
+    void waitForListener(const QProcess& process, bool orConnected) const
+    {
+        QElapsedTimer sinceRead;
+        waitUntil([&] {
+            if (process.state() == QProcess::NotRunning)
+                return true;
+            if (sinceRead.isValid() && sinceRead.elapsed() < 25)
+                return false;
+            sinceRead.start();
+            return isListening(orConnected);
+        });
     }
 
     // Whether the listener's socket is bound (or, `orConnected`, a caller is in): read from the kernel's socket
