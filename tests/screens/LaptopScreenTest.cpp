@@ -81,9 +81,27 @@ struct LaptopScreen : SubVideoWindows {
         Preferences::set(QString::fromLatin1(PreferenceIdentifier::Playback::Sub::subVideoAutoPlay), false);
     }
 
-    // The visible windows whose frame leaves the screen, with where they are.
-    // Windows outside the screen. A window is framed and placed again while it settles (a slow machine frames it
-    // late), so checks wait a while for the last look before judging.
+    // The frame the window manager gives `window` now. Qt reads a window's frame extents once after each of its
+    // configure events: a window maximized, then given the maximized window's thinner frame, can keep the wider
+    // frame of before around its maximized place in Qt, beyond the screen on every side.
+    static QRect frameOf(QWidget* window)
+    {
+        QProcess xprop;
+        xprop.setStandardErrorFile(QProcess::nullDevice());
+        xprop.start(QStringLiteral("xprop"),
+            { QStringLiteral("-id"), QString::number(window->winId()), QStringLiteral("_NET_FRAME_EXTENTS") });
+        // "_NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom"
+        const QByteArray answer = xprop.waitForFinished(5000) ? xprop.readAllStandardOutput() : QByteArray();
+        const QList<QByteArray> extents = answer.mid(answer.indexOf('=') + 1).split(',');
+        if (!answer.contains('=') || extents.size() != 4)
+            return window->frameGeometry();
+        const auto extent = [&](int index) { return extents[index].trimmed().toInt(); };
+        return window->geometry().adjusted(-extent(0), -extent(2), extent(1), extent(3));
+    }
+
+    // The visible windows whose frame leaves the screen, with where they are. A window is framed and placed
+    // again while it settles (a slow machine frames it late), so checks wait a while for the last look before
+    // judging.
     static QStringList outside()
     {
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
@@ -91,7 +109,7 @@ struct LaptopScreen : SubVideoWindows {
         for (QWidget* window : QApplication::topLevelWidgets()) {
             if (!window->isVisible() || window->windowType() == Qt::ToolTip || window->windowType() == Qt::Popup)
                 continue;
-            const QRect frame = window->frameGeometry();
+            const QRect frame = frameOf(window);
             if (!screen.contains(frame))
                 out << QStringLiteral("%1 %2,%3 %4×%5 (minimum %6×%7)")
                            .arg(window->objectName().isEmpty() ? window->windowTitle() : window->objectName())
