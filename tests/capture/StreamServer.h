@@ -243,6 +243,23 @@ public:
         return false;
     }
 
+    // The kernel's TCP sockets on the camera's port, one "local remote state" a line: what a test that failed
+    // waiting on the camera tells of it.
+    QString sockets() const
+    {
+        QFile table(QStringLiteral("/proc/net/tcp"));
+        if (!table.open(QIODevice::ReadOnly))
+            return {};
+        const QByteArray port = QByteArray::number(m_port, 16).toUpper().rightJustified(4, '0').prepend(':');
+        QStringList found;
+        for (const QByteArray& line : table.readAll().split('\n')) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            if (fields.size() > 3 && (fields[1].endsWith(port) || fields[2].endsWith(port)))
+                found << QString::fromLatin1(fields[1] + ' ' + fields[2] + ' ' + fields[3]);
+        }
+        return found.join(QLatin1Char('\n'));
+    }
+
     // A camera that takes one caller at a time and listens again a moment after its caller left (an HTTP or RTMP
     // listener's sender ends with its caller): the sender is started again `delay` after it ended, until `stop`.
     void listenAgain(int delayMs = 300)

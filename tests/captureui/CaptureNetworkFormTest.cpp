@@ -1,3 +1,4 @@
+#include "capture/IPCaptureReader.h"
 #include "capture/NetworkCameraConnection.h"
 #include "capture/ui/CaptureDeviceSelectionNetworkView.h"
 #include "capture/ui/VerticalLevelIndicator.h"
@@ -248,8 +249,22 @@ TEST_F(CaptureNetworkFormTest, aCameraThatGoesAwayIsShownAwayUntilItIsBack)
     SKIP_WITHOUT_FFMPEG();
     ASSERT_NO_FATAL_FAILURE(showListeningCamera());
 
+    const auto connection = std::dynamic_pointer_cast<NetworkCameraConnection>(setup->currentConnection.lock());
+    ASSERT_TRUE(connection);
     closed.stop();
-    ASSERT_TRUE(waitUntil([&] { return tile() && tile()->isShowingWarning(); }));
+    ASSERT_TRUE(waitUntil([&] { return tile() && tile()->isShowingWarning(); })) << [&] {
+        const auto device = connection->captureDevice();
+        const auto reader = device ? std::dynamic_pointer_cast<IPCaptureReader>(device->deviceIP) : nullptr;
+        return QStringLiteral("reader: %1, running %2, stop asked %3, reconnections %4; sender running %5; "
+                              "sockets on its port:\n%6")
+            .arg(reader ? QStringLiteral("yes") : QStringLiteral("none"))
+            .arg(reader && reader->isRunning())
+            .arg(reader && reader->stopRequested())
+            .arg(reader ? reader->reconnectAttempts() : -1)
+            .arg(closed.isRunning())
+            .arg(closed.sockets())
+            .toStdString();
+    }();
     EXPECT_FALSE(setup->outputError->isHidden());
     // Pictures sent before it went, still on their way, leave the warning up.
     spinEventLoop(1000);
