@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -107,20 +108,29 @@ TEST(ReadWriteLock, ManyReadersAndWritersLoseNoUpdate)
     std::atomic<bool> stop = false;
     std::atomic<long> tornReads = 0;
     std::atomic<long> reads = 0;
+    // The writers begin once every reader has read: on a busy machine the readers could otherwise start after the
+    // writes ended, and read none of them.
+    constexpr int readers = 8;
+    std::atomic<int> readersIn = 0;
 
     std::vector<std::thread> threads;
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < readers; ++i) {
         threads.emplace_back([&] {
+            bool counted = false;
             while (!stop.load()) {
                 const bool torn = lock.read([&] { return pair.first != pair.second; });
                 tornReads += torn ? 1 : 0;
                 ++reads;
+                if (!std::exchange(counted, true))
+                    ++readersIn;
             }
         });
     }
     std::vector<std::thread> writing;
     for (int i = 0; i < writers; ++i) {
         writing.emplace_back([&] {
+            while (readersIn.load() < readers)
+                std::this_thread::yield();
             for (int n = 0; n < writesEach; ++n) {
                 lock.write([&] {
                     ++pair.first;
