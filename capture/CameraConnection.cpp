@@ -64,10 +64,27 @@ std::shared_ptr<CameraEngine> CameraConnection::exchangeCameraEngine(std::shared
 
 void CameraConnection::stopCameraEngine()
 {
+    // Counted before the engine is taken: a start that installs its engine after this finds the count changed.
+    ++m_stopsAsked;
     if (auto engine = exchangeCameraEngine(nullptr)) {
         engine->setDelegate(nullptr);
         engine->stopSession();
     }
+}
+
+void CameraConnection::keepUnlessStopped(const std::shared_ptr<CameraEngine>& engine, std::uint64_t stops)
+{
+    if (m_stopsAsked.load() == stops)
+        return;
+    {
+        std::lock_guard lock(m_mutex);
+        // The stop took it already, and stops it.
+        if (m_cameraEngine != engine)
+            return;
+        m_cameraEngine.reset();
+    }
+    engine->setDelegate(nullptr);
+    engine->stopSession();
 }
 
 std::shared_ptr<CaptureDevice> CameraConnection::captureDevice() const

@@ -6,6 +6,7 @@
 #include <QSizeF>
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -43,7 +44,8 @@ public:
     std::shared_ptr<CameraEngine> cameraEngine() const;
     // Builds and starts the engine with `delegate`; `completion` (may be empty) reports the outcome.
     virtual void startCameraEngine(std::shared_ptr<CameraEngineDelegate> delegate, Completion completion) = 0;
-    // Drops the engine after clearing its delegate and stopping its session.
+    // Drops the engine after clearing its delegate and stopping its session; a start still under way then stops
+    // the engine it makes.
     void stopCameraEngine();
     // `completion` for the start asked for next, left out if a later start was asked for by the time that one ends
     // (a Retry while the connection before is still being opened): the later one's outcome is the one to show.
@@ -96,6 +98,12 @@ protected:
     void applyPreviewSizes(CameraEngine& engine) const;
     // Replaces the engine and gives back the one it replaces.
     std::shared_ptr<CameraEngine> exchangeCameraEngine(std::shared_ptr<CameraEngine> engine);
+    // The stops asked for so far, read when a start is asked for. Any thread.
+    std::uint64_t stopsAsked() const { return m_stopsAsked.load(); }
+    // After a start installed and started `engine`: a stop asked for since `stops` found the engine before (or
+    // none), so the start stops its own engine, else it would run on for a preview nobody shows, holding the
+    // camera.
+    void keepUnlessStopped(const std::shared_ptr<CameraEngine>& engine, std::uint64_t stops);
 
 private:
     mutable std::mutex m_mutex;
@@ -108,4 +116,5 @@ private:
     std::weak_ptr<void> m_startUnderWay;
     bool m_restartWanted = false;
     std::uint64_t m_startsAsked = 0;
+    std::atomic<std::uint64_t> m_stopsAsked = 0;
 };

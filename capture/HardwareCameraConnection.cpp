@@ -270,13 +270,15 @@ void HardwareCameraConnection::startCameraEngine(std::shared_ptr<CameraEngineDel
     }
     EngineSettings settings { name, videoFormat, videoFrameRate, audioDevice, audioFormat, audioChannels,
         selectedOutputFormat(), selectedOutputCodec() };
-    startOnThreadPool(
-        [self, device = std::move(device), settings = std::move(settings), delegate = std::move(delegate),
-            completion = std::move(completion)] { self->restartCameraEngine(device, settings, delegate, completion); });
+    startOnThreadPool([self, device = std::move(device), settings = std::move(settings), delegate = std::move(delegate),
+                          completion = std::move(completion), stops = stopsAsked()] {
+        self->restartCameraEngine(device, settings, delegate, completion, stops);
+    });
 }
 
 void HardwareCameraConnection::restartCameraEngine(std::shared_ptr<CaptureDevice> device,
-    const EngineSettings& settings, std::shared_ptr<CameraEngineDelegate> delegate, Completion completion)
+    const EngineSettings& settings, std::shared_ptr<CameraEngineDelegate> delegate, Completion completion,
+    std::uint64_t stops)
 {
     std::lock_guard lock(m_engineMutex);
     // Attached devices and cards stop before stopSession returns, so the new engine finds the device free.
@@ -284,11 +286,11 @@ void HardwareCameraConnection::restartCameraEngine(std::shared_ptr<CaptureDevice
         old->setDelegate(nullptr);
         old->stopSession();
     }
-    createCameraEngine(std::move(device), settings, std::move(delegate), std::move(completion));
+    createCameraEngine(std::move(device), settings, std::move(delegate), std::move(completion), stops);
 }
 
 void HardwareCameraConnection::createCameraEngine(std::shared_ptr<CaptureDevice> device, const EngineSettings& settings,
-    std::shared_ptr<CameraEngineDelegate> delegate, Completion completion)
+    std::shared_ptr<CameraEngineDelegate> delegate, Completion completion, std::uint64_t stops)
 {
     const auto self = std::static_pointer_cast<HardwareCameraConnection>(shared_from_this());
     if (device->deviceAV) {
@@ -338,6 +340,7 @@ void HardwareCameraConnection::createCameraEngine(std::shared_ptr<CaptureDevice>
     applyPreviewSizes(*engine);
     setCameraEngine(engine);
     engine->startSession();
+    keepUnlessStopped(engine, stops);
 
     runOnMain([self, stored = settings.audioDevice, resolvedAudioDevice, completion] {
         self->error.reset();

@@ -61,10 +61,11 @@ private:
     explicit HardwareCameraConnection(const QString& uniqueID);
 
     void outputSettingsChanged() override;
+    // `stops`: the stops asked for when the start was (`keepUnlessStopped`).
     void restartCameraEngine(std::shared_ptr<CaptureDevice> device, const EngineSettings& settings,
-        std::shared_ptr<CameraEngineDelegate> delegate, Completion completion);
+        std::shared_ptr<CameraEngineDelegate> delegate, Completion completion, std::uint64_t stops);
     void createCameraEngine(std::shared_ptr<CaptureDevice> device, const EngineSettings& settings,
-        std::shared_ptr<CameraEngineDelegate> delegate, Completion completion);
+        std::shared_ptr<CameraEngineDelegate> delegate, Completion completion, std::uint64_t stops);
     void reportError(const Completion& completion);
 
     mutable std::mutex m_engineMutex; // one build of the engine at a time

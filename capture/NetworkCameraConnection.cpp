@@ -362,14 +362,14 @@ void NetworkCameraConnection::startCameraEngine(std::shared_ptr<CameraEngineDele
 {
     completion = startingEngine(std::move(completion));
     const auto self = std::static_pointer_cast<NetworkCameraConnection>(shared_from_this());
-    startOnThreadPool(
-        [self, settings = snapshot(), delegate = std::move(delegate), completion = std::move(completion)]() mutable {
-            self->buildEngine(std::move(settings), std::move(delegate), std::move(completion));
-        });
+    startOnThreadPool([self, settings = snapshot(), delegate = std::move(delegate), completion = std::move(completion),
+                          stops = stopsAsked()]() mutable {
+        self->buildEngine(std::move(settings), std::move(delegate), std::move(completion), stops);
+    });
 }
 
 void NetworkCameraConnection::buildEngine(std::shared_ptr<NetworkCameraConnection> settings,
-    std::shared_ptr<CameraEngineDelegate> delegate, Completion completion)
+    std::shared_ptr<CameraEngineDelegate> delegate, Completion completion, std::uint64_t stops)
 {
     const auto self = std::static_pointer_cast<NetworkCameraConnection>(shared_from_this());
     std::lock_guard lock(m_engineMutex);
@@ -421,6 +421,7 @@ void NetworkCameraConnection::buildEngine(std::shared_ptr<NetworkCameraConnectio
         applyPreviewSizes(*engine);
         setCameraEngine(engine);
         engine->startSession();
+        keepUnlessStopped(engine, stops);
     }
     runOnMain([self, streams = std::move(streams), completion = std::move(completion)]() mutable {
         self->error.reset();

@@ -97,8 +97,9 @@ private:
     // Opens and closes the address once; `cancelled` ends the read.
     static Expected<Streams, QString> readStreams(
         std::shared_ptr<NetworkCameraConnection> settings, std::function<bool()> cancelled);
+    // `stops`: the stops asked for when the start was (`keepUnlessStopped`).
     void buildEngine(std::shared_ptr<NetworkCameraConnection> settings,
-        std::shared_ptr<CameraEngineDelegate> delegate, Completion completion);
+        std::shared_ptr<CameraEngineDelegate> delegate, Completion completion, std::uint64_t stops);
     // The running reader when it reads what `settings` ask for (address, streams, rate): a new engine takes it.
     std::shared_ptr<IPCaptureReader> reusableReader(const NetworkCameraConnection& settings) const;
     // Stops the running engine and lets go of its reader, waiting (up to `closeWait`) for the stream to close.

@@ -412,3 +412,20 @@ TEST(HardwareCameraConnectionTest, aChangeMadeWhileThePreviewStartsRestartsItWit
     connection->stopCameraEngine();
     CaptureDeviceSelection::setAudioDevices({});
 }
+
+// A preview stopped while its start is still building the engine (a preset shown while the tile outside it starts):
+// the start stops the engine it made instead of leaving it running, and holding the camera, for no tile.
+TEST(HardwareCameraConnectionTest, aStopWhileThePreviewStartsLeavesNoEngineRunning)
+{
+    auto connection = HardwareCameraConnection::initWithDevice(standIn({}));
+    auto delegate = std::make_shared<PreviewDelegate>();
+    int calls = 0;
+    connection->startCameraEngine(delegate, [&](const std::optional<QString>&) { ++calls; });
+    connection->stopCameraEngine();
+    ASSERT_TRUE(waitUntil([&] { return calls == 1; }));
+    EXPECT_EQ(connection->cameraEngine(), nullptr);
+    // Started again, it runs.
+    EXPECT_EQ(startAndWait(*connection, delegate), std::nullopt);
+    ASSERT_TRUE(connection->cameraEngine());
+    connection->stopCameraEngine();
+}

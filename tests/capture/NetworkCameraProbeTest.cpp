@@ -156,6 +156,28 @@ TEST(NetworkCameraProbeTest, theSecondAudioStreamRecordsItsSixChannels)
     EXPECT_EQ(sound.value(QStringLiteral("channels")).toInt(), 6);
 }
 
+// Stopped while its start still opens the camera: the start stops the engine it made and lets the camera go, so
+// that a start after it reads the camera.
+TEST(NetworkCameraProbeTest, aStopWhileTheEngineStartsLeavesNoEngineRunning)
+{
+    SKIP_WITHOUT_FFMPEG();
+    // A camera of one caller at a time, as most are.
+    StreamServer server(StreamServer::Transport::http, StreamServer::Stream {});
+    server.listenAgain();
+    auto connection = probedCamera(server.url());
+    std::optional<std::optional<QString>> started;
+    connection->startCameraEngine(std::make_shared<EngineReports>(), [&](const auto& error) { started = error; });
+    connection->stopCameraEngine();
+    ASSERT_TRUE(waitUntil([&] { return started.has_value(); }));
+    EXPECT_EQ(connection->cameraEngine(), nullptr);
+
+    auto reports = std::make_shared<EngineReports>();
+    ASSERT_EQ(startEngineAndWait(*connection, reports), std::nullopt);
+    ASSERT_TRUE(connection->cameraEngine());
+    EXPECT_TRUE(waitUntil([&] { return reports->pictures.load() >= 3; }));
+    connection->stopCameraEngine();
+}
+
 TEST(NetworkCameraProbeTest, anUnopenableAddressGivesItsErrorAndTheLaterServerIsRead)
 {
     SKIP_WITHOUT_FFMPEG();

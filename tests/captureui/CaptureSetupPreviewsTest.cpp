@@ -3,6 +3,7 @@
 #include "capture/CapturePreviewDragData.h"
 #include "capture/ui/VerticalLevelIndicator.h"
 #include "platform/DragType.h"
+#include "platform/ThreadPoolWork.h"
 #include "services/EasterEgg.h"
 #include "tests/captureui/CaptureSetupFixture.h"
 #include "tests/common/NullSinkTone.h"
@@ -160,10 +161,12 @@ TEST_F(CaptureSetupPreviews, removingASourceKeepsItsPreviewOutsideThePreset)
     EXPECT_EQ(setup->tile(0, 0)->videoPreviewView->borderWidth(), 2);
     EXPECT_TRUE(waitUntil([&] { return showsPicture(0, 0); }));
 
-    // Showing a preset again drops the preview outside it.
+    // Showing a preset again drops the preview outside it, and stops its engine even when its start (a restart
+    // once it left the preset) was still under way.
     const auto outside = setup->previewConnectionMissingInPreset();
     choose(match);
     EXPECT_FALSE(setup->previewConnectionMissingInPreset());
+    ASSERT_TRUE(waitUntil([] { return waitForThreadPool(0); }));
     EXPECT_EQ(outside->cameraEngine(), nullptr);
 }
 
