@@ -72,8 +72,11 @@ void CameraConnection::stopCameraEngine()
     }
 }
 
-void CameraConnection::keepUnlessStopped(const std::shared_ptr<CameraEngine>& engine, std::uint64_t stops)
+void CameraConnection::installAndStart(const std::shared_ptr<CameraEngine>& engine, std::uint64_t stops)
 {
+    setCameraEngine(engine);
+    engine->startSession();
+    // Read after the engine is in place: a stop counted after this finds it and stops it itself.
     if (m_stopsAsked.load() == stops)
         return;
     {

@@ -100,10 +100,10 @@ protected:
     std::shared_ptr<CameraEngine> exchangeCameraEngine(std::shared_ptr<CameraEngine> engine);
     // The stops asked for so far, read when a start is asked for. Any thread.
     std::uint64_t stopsAsked() const { return m_stopsAsked.load(); }
-    // After a start installed and started `engine`: a stop asked for since `stops` found the engine before (or
-    // none), so the start stops its own engine, else it would run on for a preview nobody shows, holding the
-    // camera.
-    void keepUnlessStopped(const std::shared_ptr<CameraEngine>& engine, std::uint64_t stops);
+    // A start's last step: makes `engine` the running one and starts its session. A stop asked for since `stops`
+    // found the engine before (or none), so the engine is then stopped again, else it would run on for a preview
+    // nobody shows, holding the camera.
+    void installAndStart(const std::shared_ptr<CameraEngine>& engine, std::uint64_t stops);
 
 private:
     mutable std::mutex m_mutex;

@@ -338,9 +338,7 @@ void HardwareCameraConnection::createCameraEngine(std::shared_ptr<CaptureDevice>
     auto engine = CameraEngine::create(settings.name, device, audio, settings.format->videoSettings(*settings.codec),
         audioSettings, delegate, nullptr, false);
     applyPreviewSizes(*engine);
-    setCameraEngine(engine);
-    engine->startSession();
-    keepUnlessStopped(engine, stops);
+    installAndStart(engine, stops);
 
     runOnMain([self, stored = settings.audioDevice, resolvedAudioDevice, completion] {
         self->error.reset();

@@ -61,7 +61,7 @@ private:
     explicit HardwareCameraConnection(const QString& uniqueID);
 
     void outputSettingsChanged() override;
-    // `stops`: the stops asked for when the start was (`keepUnlessStopped`).
+    // `stops`: the stops asked for when the start was (`installAndStart`).
     void restartCameraEngine(std::shared_ptr<CaptureDevice> device, const EngineSettings& settings,
         std::shared_ptr<CameraEngineDelegate> delegate, Completion completion, std::uint64_t stops);
     void createCameraEngine(std::shared_ptr<CaptureDevice> device, const EngineSettings& settings,

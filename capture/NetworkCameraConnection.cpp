@@ -89,9 +89,14 @@ std::optional<QString> refusalOf(const NetworkCameraConnection& settings)
     return NetworkCameraConnection::addressRefusal(settings.url);
 }
 
+std::shared_ptr<IPCaptureReader> readerOf(const std::shared_ptr<CaptureDevice>& device)
+{
+    return device ? std::dynamic_pointer_cast<IPCaptureReader>(device->deviceIP) : nullptr;
+}
+
 std::optional<QSizeF> readerStreamSize(const std::shared_ptr<CaptureDevice>& device)
 {
-    const auto reader = device ? std::dynamic_pointer_cast<IPCaptureReader>(device->deviceIP) : nullptr;
+    const auto reader = readerOf(device);
     return reader ? reader->selectedVideoStream() : std::nullopt;
 }
 
@@ -419,9 +424,7 @@ void NetworkCameraConnection::buildEngine(std::shared_ptr<NetworkCameraConnectio
         auto engine = CameraEngine::create(settings->name, device, audioSettings ? device : nullptr, videoSettings,
             audioSettings, delegate, nullptr, false);
         applyPreviewSizes(*engine);
-        setCameraEngine(engine);
-        engine->startSession();
-        keepUnlessStopped(engine, stops);
+        installAndStart(engine, stops);
     }
     runOnMain([self, streams = std::move(streams), completion = std::move(completion)]() mutable {
         self->error.reset();
@@ -432,10 +435,14 @@ void NetworkCameraConnection::buildEngine(std::shared_ptr<NetworkCameraConnectio
     });
 }
 
+std::shared_ptr<IPCaptureReader> NetworkCameraConnection::reader() const
+{
+    return readerOf(captureDevice());
+}
+
 std::shared_ptr<IPCaptureReader> NetworkCameraConnection::reusableReader(const NetworkCameraConnection& settings) const
 {
-    const auto device = captureDevice();
-    const auto reader = device ? std::dynamic_pointer_cast<IPCaptureReader>(device->deviceIP) : nullptr;
+    const auto reader = this->reader();
     // A stopped reader has let go of its connection; one that reconnects keeps it and is kept. One asked to stop
     // (a Retry stops the engine first) may still hold it, and would start as if it read: it is never taken.
     const auto read = reader && !reader->stopRequested() ? reader->connection() : nullptr;

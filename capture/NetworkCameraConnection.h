@@ -57,6 +57,8 @@ public:
     // The recording's audio settings for the chosen stream, from the output preset: none without sound, when the
     // stream is not listed or has no channels (a negative count from an archive included), or without a preset.
     std::optional<AudioWriterSettings> audioOutputSettingsForSelectedStream() const;
+    // The reader the connection holds, running, reconnecting or stopped; none before a start.
+    std::shared_ptr<IPCaptureReader> reader() const;
     // The size of the running reader's video stream; 1920 × 1080 without one.
     QSizeF inputSize() const override;
     std::optional<QSizeF> knownInputSize() const override;
@@ -97,7 +99,7 @@ private:
     // Opens and closes the address once; `cancelled` ends the read.
     static Expected<Streams, QString> readStreams(
         std::shared_ptr<NetworkCameraConnection> settings, std::function<bool()> cancelled);
-    // `stops`: the stops asked for when the start was (`keepUnlessStopped`).
+    // `stops`: the stops asked for when the start was (`installAndStart`).
     void buildEngine(std::shared_ptr<NetworkCameraConnection> settings,
         std::shared_ptr<CameraEngineDelegate> delegate, Completion completion, std::uint64_t stops);
     // The running reader when it reads what `settings` ask for (address, streams, rate): a new engine takes it.

@@ -228,16 +228,10 @@ public:
     bool isListening(bool orConnected = false) const
     {
         const bool tcp = m_transport != Transport::srt;
-        QFile table(tcp ? QStringLiteral("/proc/net/tcp") : QStringLiteral("/proc/net/udp"));
-        if (!table.open(QIODevice::ReadOnly))
-            return false;
-        const QByteArray local = QByteArray::number(m_port, 16).toUpper().rightJustified(4, '0').prepend(':');
-        const QList<QByteArray> lines = table.readAll().split('\n');
-        for (qsizetype index = 1; index < lines.size(); ++index) {
-            const QList<QByteArray> fields = lines[index].simplified().split(' ');
-            // "sl local_address rem_address st ...": a TCP listener is in state 0A, a connection in 01.
-            if (fields.size() > 3 && fields[1].endsWith(local)
-                && (!tcp || fields[3] == "0A" || (orConnected && fields[3] == "01")))
+        const QByteArray local = portSuffix();
+        for (const QList<QByteArray>& fields : socketsOnPort(tcp)) {
+            // A TCP listener is in state 0A, a connection in 01.
+            if (fields[1].endsWith(local) && (!tcp || fields[3] == "0A" || (orConnected && fields[3] == "01")))
                 return true;
         }
         return false;
@@ -247,16 +241,9 @@ public:
     // waiting on the camera tells of it.
     QString sockets() const
     {
-        QFile table(QStringLiteral("/proc/net/tcp"));
-        if (!table.open(QIODevice::ReadOnly))
-            return {};
-        const QByteArray port = QByteArray::number(m_port, 16).toUpper().rightJustified(4, '0').prepend(':');
         QStringList found;
-        for (const QByteArray& line : table.readAll().split('\n')) {
-            const QList<QByteArray> fields = line.simplified().split(' ');
-            if (fields.size() > 3 && (fields[1].endsWith(port) || fields[2].endsWith(port)))
-                found << QString::fromLatin1(fields[1] + ' ' + fields[2] + ' ' + fields[3]);
-        }
+        for (const QList<QByteArray>& fields : socketsOnPort(true))
+            found << QString::fromLatin1(fields[1] + ' ' + fields[2] + ' ' + fields[3]);
         return found.join(QLatin1Char('\n'));
     }
 
@@ -296,6 +283,28 @@ public:
     void resume() { signal(SIGCONT); }
 
 private:
+    // ":1F90": how the kernel's socket tables end an address on the camera's port.
+    QByteArray portSuffix() const
+    {
+        return QByteArray::number(m_port, 16).toUpper().rightJustified(4, '0').prepend(':');
+    }
+    // The entries of the kernel's TCP (or UDP) socket table with the camera's port at either end, each split into
+    // its fields: "sl local_address rem_address st ...".
+    QList<QList<QByteArray>> socketsOnPort(bool tcp) const
+    {
+        QFile table(tcp ? QStringLiteral("/proc/net/tcp") : QStringLiteral("/proc/net/udp"));
+        if (!table.open(QIODevice::ReadOnly))
+            return {};
+        const QByteArray port = portSuffix();
+        QList<QList<QByteArray>> found;
+        const QList<QByteArray> lines = table.readAll().split('\n');
+        for (qsizetype index = 1; index < lines.size(); ++index) {
+            QList<QByteArray> fields = lines[index].simplified().split(' ');
+            if (fields.size() > 3 && (fields[1].endsWith(port) || fields[2].endsWith(port)))
+                found << std::move(fields);
+        }
+        return found;
+    }
     void signal(int number)
     {
         if (const qint64 id = m_process.processId(); id > 0)

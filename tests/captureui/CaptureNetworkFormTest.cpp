@@ -253,8 +253,7 @@ TEST_F(CaptureNetworkFormTest, aCameraThatGoesAwayIsShownAwayUntilItIsBack)
     ASSERT_TRUE(connection);
     closed.stop();
     ASSERT_TRUE(waitUntil([&] { return tile() && tile()->isShowingWarning(); })) << [&] {
-        const auto device = connection->captureDevice();
-        const auto reader = device ? std::dynamic_pointer_cast<IPCaptureReader>(device->deviceIP) : nullptr;
+        const auto reader = connection->reader();
         return QStringLiteral("reader: %1, running %2, stop asked %3, reconnections %4; sender running %5; "
                               "sockets on its port:\n%6")
             .arg(reader ? QStringLiteral("yes") : QStringLiteral("none"))
