@@ -68,6 +68,13 @@ set(QUORLANE_INSTALLED_EXECUTABLE ${QUORLANE_PACKAGE_PREFIX}/${CMAKE_INSTALL_BIN
 configure_file(${QUORLANE_DIST}/${QUORLANE_APP_ID}.service.in ${CMAKE_BINARY_DIR}/dist/${QUORLANE_APP_ID}.service @ONLY)
 
 install(TARGETS Quorlane quorlane-thumbnailer RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# Everything the package installs that the build makes: scripts/run builds it, and packaging builds it first where a
+# program is missing, as cpack installs without building.
+add_custom_target(quorlane-package)
+add_dependencies(quorlane-package Quorlane quorlane-thumbnailer quorlane-help quorlane-icons)
+if(TARGET quorlane-charts)
+  add_dependencies(quorlane-package quorlane-charts)
+endif()
 # The modules the application opens at run time (cmake/LazyLibraries.cmake), found by its run path.
 if(TARGET quorlane-charts)
   install(TARGETS quorlane-charts LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/quorlane)
@@ -99,6 +106,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION video)
 if("${CMAKE_CXX_FLAGS}" MATCHES "-fsanitize=")
   set(CPACK_DEBIAN_COMPRESSION_TYPE zstd)
 endif()
+# What xdg-open needs to open the login page, mail and file-type defaults, and the image formats Qt reads by plugin.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, qt6-image-formats-plugins")
 get_property(QUORLANE_RUNTIME_PACKAGES GLOBAL PROPERTY QUORLANE_RUNTIME_PACKAGES)
 set(QUORLANE_PACKAGE_BINARIES $<TARGET_FILE:Quorlane> $<TARGET_FILE:quorlane-thumbnailer>
   $<$<TARGET_EXISTS:quorlane-charts>:$<TARGET_FILE:quorlane-charts>>)

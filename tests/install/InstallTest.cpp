@@ -60,6 +60,13 @@ protected:
     static void SetUpTestSuite()
     {
         scratch = new QTemporaryDir;
+        // As after the application alone was built (an earlier scripts/run): packaging builds what is missing.
+        for (const QString& name :
+            qEnvironmentVariable("QUORLANE_INSTALL_TEST_UNBUILT").split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+            const QString built = QDir(buildTree()).filePath(name);
+            if (QFile::remove(built))
+                unbuilt.append(built);
+        }
         const QString packages = scratch->filePath(QStringLiteral("packages"));
         const ProcessRun packed = run(QStringLiteral("cpack"),
             { QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("--config"),
@@ -102,6 +109,7 @@ protected:
     }
 
     static QTemporaryDir* scratch;
+    static QStringList unbuilt;
     static QString packOutput;
     static QString deb;
     static QString root;
@@ -109,6 +117,7 @@ protected:
 };
 
 QTemporaryDir* Installed::scratch = nullptr;
+QStringList Installed::unbuilt;
 QString Installed::packOutput;
 QString Installed::deb;
 QString Installed::root;
@@ -146,6 +155,11 @@ TEST_F(Installed, PackageHoldsTheApplicationItsResourcesAndDesktopFiles)
             "libqt6multimedia", "libqt6charts", "libqt6svg", "libqt6keychain1", "libzip", "libssl", "libcurl" })
         EXPECT_TRUE(control.output.contains(QString::fromLatin1(package)))
             << package << ": " << control.output.toStdString();
+    const ProcessRun recommended
+        = run(QStringLiteral("dpkg-deb"), { QStringLiteral("-f"), deb, QStringLiteral("Recommends") });
+    for (const char* package : { "xdg-utils", "qt6-image-formats-plugins" })
+        EXPECT_TRUE(recommended.output.contains(QString::fromLatin1(package)))
+            << package << ": " << recommended.output.toStdString();
     // Each package once, whether it came with a version or not.
     QStringList named;
     for (const QString& entry : control.output.trimmed().split(QStringLiteral(", ")))
@@ -167,6 +181,17 @@ TEST_F(Installed, PackageHoldsTheApplicationItsResourcesAndDesktopFiles)
     EXPECT_TRUE(QFileInfo::exists(QDir(installed(QStringLiteral("bin")))
                                       .filePath(runPath.captured(1) + QStringLiteral("/libquorlane-charts.so"))))
         << runPath.captured(1).toStdString();
+}
+
+// The programs the tree lacked were built by the packaging, and the package holds them.
+TEST_F(Installed, PackagingATreeWithOnlyTheApplicationBuildsTheRestFirst)
+{
+    if (unbuilt.isEmpty())
+        GTEST_SKIP() << "QUORLANE_INSTALL_TEST_UNBUILT names no program of this tree";
+    for (const QString& built : unbuilt)
+        EXPECT_TRUE(QFileInfo(built).isExecutable()) << built.toStdString();
+    EXPECT_TRUE(packOutput.contains("Building the package's programs")) << packOutput.toStdString();
+    EXPECT_TRUE(QFileInfo(installed(QStringLiteral("bin/quorlane-thumbnailer"))).isExecutable());
 }
 
 // At 16 and 24 pixels the application's icon still shows what the large one does: the white play mark on the
