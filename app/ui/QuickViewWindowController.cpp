@@ -84,6 +84,7 @@ QuickViewWindowController::QuickViewWindowController(QObject* parent)
     m_visualFX->hide();
 
     setWindow(window);
+    setOpensOverOpener(true);
 }
 
 QuickViewWindowController::~QuickViewWindowController()

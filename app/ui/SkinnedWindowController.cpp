@@ -115,8 +115,18 @@ void SkinnedWindowController::placeOnScreen()
     };
     QRect client = m_window->geometry();
     if (!m_frameRestored && !coversAnother(client.topLeft())) {
-        // Never placed: the window manager chooses where it goes, at a size that fits.
-        m_window->resize(WindowPlacement::fitted(client, frame, minimum, area).size());
+        // Never placed: the window manager chooses where it goes, at a size that fits; a window that opens over
+        // its opener goes over the window it is opened from (a window manager can put it in a far corner).
+        const QWidget* opener = m_opensOverOpener ? QApplication::activeWindow() : nullptr;
+        if (opener && opener != m_window && opener->isVisible() && opener->screen()
+            && !m_window->testAttribute(Qt::WA_Moved)) {
+            const QRect openerArea = opener->screen()->availableGeometry();
+            QRect over(QPoint(), WindowPlacement::fitted(client, frame, minimum, openerArea).size());
+            over.moveCenter(opener->geometry().center());
+            m_window->setGeometry(WindowPlacement::fitted(over, frame, minimum, openerArea));
+        } else {
+            m_window->resize(WindowPlacement::fitted(client, frame, minimum, area).size());
+        }
         return;
     }
     for (int step = 0; step < 20 && coversAnother(client.topLeft()); ++step)

@@ -40,7 +40,8 @@ public:
     static QString frameDefaultsKey(const QString& autosaveName);
 
     // Shows the window and brings it to the front. The first time, the window is fitted into the available area
-    // of its screen and moved down and right off another shown window of the same frame name that it would cover.
+    // of its screen (over its opener, setOpensOverOpener) and moved down and right off another shown window of the
+    // same frame name that it would cover.
     // While the window manager frames and places it, its whole frame is kept in that area.
     virtual void showWindow();
     // Shows the window later on the main thread; callable from any thread.
@@ -60,6 +61,9 @@ public:
     // Escape that no control of the window took cancels a sheet always, and closes the window when this is
     // set (panels such as About and the preferences; never a document window).
     void setClosesOnEscape(bool closes) { m_closesOnEscape = closes; }
+    // The first time it is shown without a saved frame, the window opens centred over the active window, the one
+    // it is opened from (small windows such as the cloud login and Quick View).
+    void setOpensOverOpener(bool over) { m_opensOverOpener = over; }
 
     // The class name used in log lines and visual-test presets.
     QString className() const;
@@ -87,6 +91,7 @@ private:
     std::function<void(int)> m_sheetCompletion;
     bool m_isSheet = false;
     bool m_closesOnEscape = false;
+    bool m_opensOverOpener = false;
     bool m_restoring = false;
     bool m_placed = false;
     bool m_frameRestored = false;

@@ -8,8 +8,8 @@
 #include "services/Functions.h"
 #include "services/LocalizedString.h"
 #include "services/Logging.h"
+#include "services/WebBrowser.h"
 
-#include <QDesktopServices>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPointer>
@@ -24,8 +24,7 @@ constexpr int tokenPollTimeoutMs = 60 * 1000;
 
 HeskLoginViewController::BrowserOpener& loginBrowserOpener()
 {
-    static HeskLoginViewController::BrowserOpener opener
-        = [](const QUrl& address) { return QDesktopServices::openUrl(address); };
+    static HeskLoginViewController::BrowserOpener opener = WebBrowser::open;
     return opener;
 }
 
@@ -62,15 +61,8 @@ HeskLoginViewController::HeskLoginViewController(QWidget* parent)
     m_spinner->setTextVisible(false);
     m_spinner->setRange(0, 0);
     m_spinner->hide();
-    m_addressLabel = new QLabel(this);
-    m_addressLabel->setObjectName(QStringLiteral("addressLabel"));
-    m_addressLabel->setWordWrap(true);
-    m_addressLabel->setTextInteractionFlags(Qt::TextBrowserInteraction);
-    m_addressLabel->setOpenExternalLinks(false);
-    m_addressLabel->hide();
     m_cancelButton = new QPushButton(localizedString("Cancel", "Button of the cloud login window"), this);
     layout->addWidget(text);
-    layout->addWidget(m_addressLabel);
     layout->addWidget(m_spinner);
     layout->addWidget(m_cancelButton, 0, Qt::AlignRight);
     connect(m_cancelButton, &QPushButton::clicked, this, [this] { cancelLogin(); });
@@ -118,25 +110,33 @@ void HeskLoginViewController::startBrowserLogin()
     m_spinner->show();
     m_loginKey = newHeskLoginKey();
     const QUrl page = HeskApi::shared().pageAddress(QStringLiteral("/qorllogin/") + m_loginKey);
-    m_addressLabel->hide();
-    if (page.isValid() && !loginBrowserOpener()(page)) {
-        // No browser here: the login goes on with the address opened by hand, on this machine or another.
-        const QString address = page.toString(QUrl::FullyEncoded);
-        m_addressLabel->setText(
-            localizedString("No web browser could be opened. Open this address in a browser to log in:",
-                "Cloud login window, no browser could be opened")
-            + QStringLiteral("<br><b>") + address.toHtmlEscaped() + QStringLiteral("</b>"));
-        m_addressLabel->setTextFormat(Qt::RichText);
-        m_addressLabel->show();
-    } else if (!page.isValid()) {
-        loginAlert(localizedString("Unable to open the Hesk web page for authentication. Please try again.",
-                       "Cloud login page could not be opened"),
-            AlertStyle::critical);
-        cancelLogin();
+    if (!page.isValid()) {
+        browserRefused();
         return;
     }
+    // xdg-open answers once it handed the page on, or failed; a browser it runs in its place answers only when it
+    // closes. So the polling starts at once, and a failure ends the login whenever it comes.
+    QPointer<HeskLoginViewController> self(this);
+    const quint64 session = m_session;
+    loginBrowserOpener()(page, [self, session](bool opened) {
+        if (!opened && self && self->m_session == session)
+            self->browserRefused();
+    });
+    if (m_session != session)
+        return;
     m_loginTimer.setInterval(loginPollInterval().value_or(5000));
     m_loginTimer.start();
+}
+
+void HeskLoginViewController::browserRefused()
+{
+    // No poll while the alert is up: the login is over.
+    m_loginTimer.stop();
+    ++m_session;
+    loginAlert(localizedString("Unable to open the Hesk web page for authentication. Please try again.",
+                   "Cloud login page could not be opened"),
+        AlertStyle::critical);
+    cancelLogin();
 }
 
 void HeskLoginViewController::stopPolling()

@@ -9,7 +9,6 @@
 #include <functional>
 #include <optional>
 
-class QLabel;
 class QProgressBar;
 class QPushButton;
 struct HeskReply;
@@ -33,12 +32,11 @@ public:
     QString loginKey() const { return m_loginKey; }
     bool loginRequestActive() const { return m_loginRequestActive; }
     QProgressBar* spinner() const { return m_spinner; }
-    // Shown only when no browser could be opened: says so and gives the address to open by hand.
-    QLabel* addressLabel() const { return m_addressLabel; }
     QPushButton* cancelButton() const { return m_cancelButton; }
 
-    // Opens an address in the desktop's browser; tests put their own in its place. False when it could not.
-    using BrowserOpener = std::function<bool(const QUrl&)>;
+    // Opens an address in the desktop's browser (WebBrowser::open); tests put their own in its place. It tells its
+    // second argument, once and possibly later, whether the browser took the address.
+    using BrowserOpener = std::function<void(const QUrl&, std::function<void(bool opened)>)>;
     static void setBrowserOpener(BrowserOpener opener);
     // The poll interval (5 s); tests shorten it.
     static void setPollIntervalForTesting(std::optional<int> milliseconds);
@@ -49,6 +47,7 @@ protected:
 
 private:
     void startBrowserLogin();
+    void browserRefused();
     void pollToken();
     void handleTokenReply(const HeskReply& reply);
     void loginValidated(bool success, const std::optional<QString>& message);
@@ -57,7 +56,6 @@ private:
 
     std::function<void(bool)> m_loginCallback;
     QProgressBar* m_spinner = nullptr;
-    QLabel* m_addressLabel = nullptr;
     QPushButton* m_cancelButton = nullptr;
     QString m_loginKey;
     QTimer m_loginTimer;

@@ -16,4 +16,5 @@ HeskLoginWindowController::HeskLoginWindowController(QObject* parent)
     layout->addWidget(m_view);
     loginWindow->resize(380, 130);
     setWindow(loginWindow);
+    setOpensOverOpener(true);
 }

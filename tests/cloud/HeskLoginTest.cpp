@@ -5,6 +5,7 @@
 #include "services/AESWithIV.h"
 #include "services/DataExtensions.h"
 #include "services/DocumentCipherKeys.h"
+#include "services/WebBrowser.h"
 #include "tests/cloud/HeskTestSupport.h"
 #include "tests/common/AlertAnswerer.h"
 #include "tests/common/TestSupport.h"
@@ -12,6 +13,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
 
 #include <algorithm>
 #include <atomic>
@@ -64,9 +67,9 @@ protected:
         auto windows = std::make_unique<SkinnedHeskWindows>();
         m_windows = windows.get();
         HeskWindows::install(std::move(windows));
-        HeskLoginViewController::setBrowserOpener([this](const QUrl& address) {
+        HeskLoginViewController::setBrowserOpener([this](const QUrl& address, auto answer) {
             opened.append(address);
-            return true;
+            answer(true);
         });
         HeskLoginViewController::setPollIntervalForTesting(40);
         // The replies are enciphered under a key of the test's, which the login must take from the settings.
@@ -80,7 +83,7 @@ protected:
             waitUntil([this] { return !view()->window()->isVisible(); });
         }
         HeskWindows::install(nullptr);
-        HeskLoginViewController::setBrowserOpener([](const QUrl&) { return false; });
+        HeskLoginViewController::setBrowserOpener([](const QUrl&, auto answer) { answer(false); });
         HeskLoginViewController::setPollIntervalForTesting(std::nullopt);
         Preferences::remove(cipherKey);
         HeskTest::TearDown();
@@ -271,29 +274,55 @@ TEST_F(HeskLoginTest, OnlyTheLastCallersCallbackHearsTheResult)
     EXPECT_EQ(results, std::vector<bool>({ false }));
 }
 
-// Without a browser the window stays, says so and shows the address; logging in there still ends the login.
-TEST_F(HeskLoginTest, WithoutABrowserTheWindowShowsTheAddressAndTheLoginGoesOn)
+// Where the desktop's opener cannot open the page (xdg-open failing as it does without a browser: "no method
+// available", exit status 3; or no xdg-open at all) the login says so with a critical alert and ends.
+TEST_F(HeskLoginTest, WhenNoBrowserOpensTheLoginSaysSoAndEnds)
 {
-    HeskLoginViewController::setBrowserOpener([this](const QUrl& address) {
-        opened.append(address);
-        return false;
-    });
-    AlertAnswerer alerts([](const QString&, const QStringList&) { return 0; });
-    std::atomic<int> polls { 0 };
-    FakeHeskService service([&](const Request& request) {
-        if (request.target == "/login")
-            return loginAnswer();
-        if (++polls < 3)
+    struct Case {
+        const char* name;
+        bool opener; // an xdg-open on the search path that keeps the address it was given and exits 3, or none
+    };
+    const Case cases[] = { { "xdg-open exits 3", true }, { "no xdg-open", false } };
+    const QByteArray path = qgetenv("PATH");
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        results.clear();
+        QTemporaryDir bin;
+        ASSERT_TRUE(bin.isValid());
+        if (test.opener) {
+            QFile script(bin.filePath("xdg-open"));
+            ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+            script.write("#!/bin/sh\nprintf '%s' \"$1\" > '" + bin.filePath("asked").toLocal8Bit() + "'\nexit 3\n");
+            script.close();
+            script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        qputenv("PATH", bin.path().toLocal8Bit());
+        HeskLoginViewController::setBrowserOpener(WebBrowser::open);
+        AlertAnswerer alerts([](const QString&, const QStringList&) { return 0; });
+        std::atomic<int> polls { 0 };
+        FakeHeskService service([&](const Request&) {
+            ++polls;
             return Response { 404, {}, {} };
-        return Response { 200, "application/json", tokenReply("team.example.test", "typed-token") };
-    });
-    route(service);
-    showLogin();
-    ASSERT_EQ(opened.size(), 1);
-    EXPECT_TRUE(view()->addressLabel()->isVisible());
-    EXPECT_TRUE(view()->addressLabel()->text().contains(opened[0].toString(QUrl::FullyEncoded)));
-    EXPECT_TRUE(view()->addressLabel()->text().contains("No web browser could be opened"));
-    ASSERT_TRUE(waitUntil([&] { return !results.empty(); }));
-    EXPECT_EQ(results, std::vector<bool>({ true }));
-    EXPECT_EQ(alerts.shown, 0);
+        });
+        route(service);
+        HeskApi::shared().showLoginWindow([this](bool loggedIn) { results.push_back(loggedIn); });
+        const bool ended = waitUntil([this] { return !results.empty(); });
+        qputenv("PATH", path);
+        ASSERT_TRUE(ended);
+        EXPECT_EQ(results, std::vector<bool>({ false }));
+        ASSERT_EQ(alerts.shown, 1);
+        EXPECT_EQ(alerts.texts[0], "Unable to open the Hesk web page for authentication. Please try again.");
+        EXPECT_EQ(alerts.styles[0], AlertStyle::critical);
+        EXPECT_TRUE(waitUntil([this] { return !view()->window()->isVisible(); }));
+        EXPECT_FALSE(view()->spinner()->isVisible());
+        if (test.opener) {
+            QFile asked(bin.filePath("asked"));
+            ASSERT_TRUE(asked.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(asked.readAll().contains("/qorllogin/" + view()->loginKey().toLatin1()));
+        }
+        // The login is over: no poll follows.
+        const int after = polls;
+        QTest::qWait(200);
+        EXPECT_EQ(polls, after);
+    }
 }

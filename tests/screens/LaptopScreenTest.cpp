@@ -10,6 +10,8 @@
 #include "app/ui/QuickView.h"
 #include "app/ui/QuickViewWindowController.h"
 #include "app/ui/SkinnedHighlightschemeWindows.h"
+#include "cloud/ui/HeskLoginViewController.h"
+#include "cloud/ui/HeskLoginWindowController.h"
 #include "drawing/ui/ColorPickerView.h"
 #include "drawing/ui/DrawingToolMainToolbar.h"
 #include "drawing/ui/DrawingToolSubToolbar.h"
@@ -28,6 +30,9 @@
 #include <QStandardPaths>
 #include <QToolButton>
 #include <QWindow>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -266,6 +271,53 @@ TEST_F(LaptopScreen, WindowsPlacedLowOrGrowingAsTheyOpenStayWholeOnTheScreen)
     waitUntil([] { return outside().isEmpty(); }, 6000);
     EXPECT_TRUE(outside().isEmpty()) << "Quick View: " << outside().join(QStringLiteral("; ")).toStdString();
     QuickView::shared().windowController()->close();
+}
+
+// The first time, the cloud login and Quick View open centred over the window they are opened from, not where the
+// window manager puts a new window (openbox: the screen's far corner).
+TEST_F(LaptopScreen, TheLoginWindowAndQuickViewOpenOverTheWindowTheyAreOpenedFrom)
+{
+    settle();
+    ASSERT_TRUE(waitUntil([] { return QApplication::activeWindow() != nullptr; }, 5000));
+    QWidget* project = QApplication::activeWindow();
+    // Moved off the middle of the screen, so that a window the window manager centres on the screen is told apart.
+    project->setGeometry(QRect(QPoint(40, 60), QSize(900, 560)));
+    settle();
+    project->activateWindow();
+    ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == project; }, 5000));
+    const QPoint centre = project->geometry().center();
+
+    // Never placed before: no frame saved (an earlier case saves Quick View's).
+    for (const char* frameName : { "HeskLoginWindowAutoSave", "QuickViewWindowAutoSave" })
+        UserDefaults::standard().removeObject(SkinnedWindowController::frameDefaultsKey(QString::fromLatin1(frameName)));
+    // The login asks for nothing while the window is judged: the page is taken, and the first poll is far off.
+    HeskLoginViewController::setBrowserOpener([](const QUrl&, auto answer) { answer(true); });
+    HeskLoginViewController::setPollIntervalForTesting(10 * 60 * 1000);
+    auto login = std::make_unique<HeskLoginWindowController>();
+    QImage picture(1280, 720, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    auto quickView = std::make_unique<QuickViewWindowController>();
+    const std::pair<const char*, std::function<SkinnedWindowController*()>> opened[] = {
+        { "login", [&] { login->showWindow(); return login.get(); } },
+        { "Quick View", [&] { quickView->showImage(picture); quickView->showWindow(); return quickView.get(); } },
+    };
+    for (const auto& [name, open] : opened) {
+        SCOPED_TRACE(name);
+        SkinnedWindowController* controller = open();
+        QWidget* window = controller->window();
+        settle();
+        ASSERT_TRUE(window->isVisible());
+        const QPoint at = window->geometry().center();
+        EXPECT_LE((at - centre).manhattanLength(), 40)
+            << at.x() << "," << at.y() << " against " << centre.x() << "," << centre.y();
+        EXPECT_TRUE(outside().isEmpty()) << outside().join(QStringLiteral("; ")).toStdString();
+        controller->closeWindow();
+        spinEventLoop(100);
+        project->activateWindow();
+        waitUntil([&] { return QApplication::activeWindow() == project; }, 5000);
+    }
+    HeskLoginViewController::setBrowserOpener([](const QUrl&, auto answer) { answer(false); });
+    HeskLoginViewController::setPollIntervalForTesting(std::nullopt);
 }
 
 // Choosing a drawing tool, or none, shows its options in the strip above the picture without moving the picture,
