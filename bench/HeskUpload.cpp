@@ -1,7 +1,8 @@
 // The cloud upload's two long steps over a 512 MB file, each against a standard tool on the same file in the same
 // run (goals: at least 0.8x the tool's throughput):
 // - the file digest on a worker thread against `sha256sum`;
-// - the streamed "/upload/data" call to a loopback sink against `curl --data-binary @file`, in both orders, the
+// - the streamed "/upload/data" call to a loopback sink against curl streaming the same file (`curl -T file -X POST`;
+//   `--data-binary @file` reads the whole file into memory before it sends), in both orders, the
 //   main thread blocked in its event loop as the application's is (goal: at most 1.25x curl's time), and in one
 //   more upload the longest stall of the main loop while ours streams (goal: none above 16 ms).
 // The file is read once before the clocks start, so both sides read it from the page cache.
@@ -194,8 +195,8 @@ void BM_HeskUploadStream(benchmark::State& state)
     };
     const auto curl = [&] {
         return secondsOfProcess(QStringLiteral("curl"),
-            { "-s", "-o", "/dev/null", "-H", "Content-Type: application/octet-stream", "--data-binary",
-                QStringLiteral("@") + path, address });
+            { "-s", "-o", "/dev/null", "-H", "Content-Type: application/octet-stream", "-H", "Expect:", "-T", path,
+                "-X", "POST", address });
     };
     std::vector<double> ours, theirs;
     double stall = 0;
@@ -222,7 +223,7 @@ void BM_HeskUploadStream(benchmark::State& state)
     state.counters["curl_MBps"] = double(fileBytes) / 1e6 / median(theirs);
     state.counters["longest_stall_ms"] = stall;
     benchmarkGoals()["Cloud upload: streamed upload, time"]
-        = { "curl --data-binary", median(ours) / median(theirs), 1.25 };
+        = { "curl -T -X POST (streamed)", median(ours) / median(theirs), 1.25 };
     benchmarkGoals()["Cloud upload: longest main-thread turn (ms)"] = { "a 16 ms bound", stall, 16 };
     HeskTransport::setTestRoute(std::nullopt);
 }

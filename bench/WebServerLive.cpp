@@ -5,9 +5,10 @@
 //   keeps its connection and makes its next blocking reload on it (the figure for clients that open a connection
 //   per request, which the server ends after its answer, is kept beside the goal as closing_*). The hundred stand
 //   for a hundred tablets, each on a device of its own: their reading runs on a thread of its own on cores outside
-//   the server's (QUORLANE_BENCH_CLIENT_CORES, a taskset list such as "4,5", or else every online core the process
-//   was not pinned to), the one's the same way, so that the server's cores do only the server's work; with no
-//   such cores the clients share the server's, and the output says so (clients_on_server_cores). Beside it, where
+//   the server's when QUORLANE_BENCH_CLIENT_CORES names some (a taskset list such as "4,5"), the one's the same
+//   way, so that the server's cores do only the server's work; without it they stay on the cores the process was
+//   given (on a shared machine the other cores are other work's), sharing the server's, and the output says so
+//   (clients_on_server_cores). Beside it, where
 //   the hundred's time goes: the part's append, the first reply, the spacing of the rest and the client's own
 //   reading; and the kernel's share (kernel_*): the same answer written by a bare sender, a plain send each from
 //   a thread on each of the server's cores, to one and to a hundred kept-alive connections of the same clients,
@@ -210,8 +211,8 @@ struct HeldClients {
     int ready;
 };
 
-// The cores the clients run on: QUORLANE_BENCH_CLIENT_CORES (a taskset list), else every online core outside this
-// process's affinity, which taskset gave the server. Read before any thread changes its own.
+// The cores the clients run on: QUORLANE_BENCH_CLIENT_CORES (a taskset list) outside this process's affinity,
+// which taskset gave the server; none (the process's own) without it. Read before any thread changes its own.
 cpu_set_t heldClientCores()
 {
     cpu_set_t cores;
@@ -228,11 +229,6 @@ cpu_set_t heldClientCores()
             const int first = std::atoi(range.substr(0, dash).c_str());
             const int last = dash == std::string::npos ? first : std::atoi(range.substr(dash + 1).c_str());
             for (int cpu = first; cpu <= last && cpu >= 0 && cpu < CPU_SETSIZE; ++cpu)
-                CPU_SET(cpu, &cores);
-        }
-    } else {
-        for (int cpu = 0; cpu < std::min<long>(::sysconf(_SC_NPROCESSORS_ONLN), CPU_SETSIZE); ++cpu) {
-            if (!CPU_ISSET(cpu, &server))
                 CPU_SET(cpu, &cores);
         }
     }
