@@ -15,7 +15,9 @@
 #include "services/SystemInformation.h"
 #include "services/vSlack.h"
 
+#include <QClipboard>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -101,11 +103,12 @@ void AppDelegate::reportIssue(
     form.setObjectName(QStringLiteral("issueReportForm"));
     form.setAlertStyle(AlertStyle::informational);
     form.setText(issueReportFormText());
-    auto* view = new IssueReportView;
+    // Where nothing can be sent, the form makes the report as text to copy into a message of the user's own.
+    auto* view = new IssueReportView(!canSend);
     form.setAccessoryView(view);
     form.setHelpAnchor(QStringLiteral("Crash and issue reports"));
-    if (canSend)
-        form.addButtonWithTitle(localized("Send", "button send issue report"));
+    form.addButtonWithTitle(
+        canSend ? localized("Send", "button send issue report") : localized("Copy and Close", "button copy issue report"));
     form.addButtonWithTitle(canSend ? localized("Cancel", "button cancel") : localized("Close", "button close"));
     if (issue)
         view->issue()->setPlainText(*issue);
@@ -118,6 +121,8 @@ void AppDelegate::reportIssue(
     const QString name = view->name()->text().trimmed();
     const QString issueText = view->issue()->toPlainText();
     const QString stepsText = view->steps()->toPlainText();
+    if (!canSend && answer == ModalResponse::firstButton)
+        QGuiApplication::clipboard()->setText(view->reportText()->toPlainText());
     if (canSend && answer == ModalResponse::firstButton) {
         if (email.isEmpty() || issueText.trimmed().isEmpty()) {
             Functions::runModalAlert(localized("Please provide an e-mail address and at least an issue description.",

@@ -99,6 +99,23 @@ QJsonObject vSlack::issueReportBody(const QString& email, const std::optional<QS
     return { { QStringLiteral("attachments"), attachments } };
 }
 
+QString vSlack::issueReportText(const QJsonObject& body)
+{
+    QStringList lines;
+    for (const QJsonValue& attachment : body.value(QStringLiteral("attachments")).toArray()) {
+        const QJsonObject part = attachment.toObject();
+        for (const QJsonValue& field : part.value(QStringLiteral("fields")).toArray())
+            lines.append(field.toObject().value(QStringLiteral("title")).toString() + QStringLiteral(": ")
+                + field.toObject().value(QStringLiteral("value")).toString());
+        if (part.contains(QStringLiteral("title"))) {
+            lines.append(QString());
+            lines.append(part.value(QStringLiteral("title")).toString() + QLatin1Char(':'));
+            lines.append(part.value(QStringLiteral("text")).toString());
+        }
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 QJsonObject vSlack::crashReportBody(const QString& comment, const QJsonArray& resources)
 {
     return { { QStringLiteral("crashVersion"), 2 }, { QStringLiteral("version"), appVersionString() },

@@ -38,6 +38,9 @@ public:
     static QJsonObject issueReportBody(const QString& email, const std::optional<QString>& name,
         const QString& description, const std::optional<QString>& steps);
     static QJsonObject crashReportBody(const QString& comment, const QJsonArray& resources);
+    // An issue report's body as plain text, for a build that cannot send it: each field as "Title: value", then
+    // each section's title and text.
+    static QString issueReportText(const QJsonObject& body);
     // One delivery; `reportStatus` makes a status other than 200 the last error.
     static bool post(const QJsonObject& body, const QString& endpoint, bool reportStatus);
 

@@ -3,12 +3,13 @@
 #include "platform/Localized.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
+#include "services/vSlack.h"
 
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-IssueReportView::IssueReportView(QWidget* parent)
+IssueReportView::IssueReportView(bool showsReportText, QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("IssueReportView"));
@@ -41,4 +42,28 @@ IssueReportView::IssueReportView(QWidget* parent)
         = Preferences::getString(QString::fromLatin1(PreferenceIdentifier::General::userName), QString());
     if (!name.isEmpty())
         m_name->setText(name);
+
+    if (!showsReportText)
+        return;
+    m_report = new QPlainTextEdit(this);
+    m_report->setObjectName(QStringLiteral("reportText"));
+    m_report->setReadOnly(true);
+    m_report->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_report->setMinimumSize(380, 140);
+    m_report->setBackgroundRole(QPalette::Base);
+    m_report->setForegroundRole(QPalette::Text);
+    form->addRow(localized("Report to copy:", "issue report, build without an endpoint"), m_report);
+    connect(m_email, &QLineEdit::textChanged, this, &IssueReportView::refreshReportText);
+    connect(m_name, &QLineEdit::textChanged, this, &IssueReportView::refreshReportText);
+    connect(m_issue, &QPlainTextEdit::textChanged, this, &IssueReportView::refreshReportText);
+    connect(m_steps, &QPlainTextEdit::textChanged, this, &IssueReportView::refreshReportText);
+    refreshReportText();
+}
+
+void IssueReportView::refreshReportText()
+{
+    const QString name = m_name->text().trimmed();
+    m_report->setPlainText(vSlack::issueReportText(vSlack::issueReportBody(m_email->text().trimmed(),
+        name.isEmpty() ? std::nullopt : std::optional<QString>(name), m_issue->toPlainText(),
+        m_steps->toPlainText())));
 }

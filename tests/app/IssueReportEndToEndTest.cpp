@@ -17,6 +17,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -157,25 +159,41 @@ TEST_F(IssueReport, AnOlderBuildIsAskedToUpdateFirstAndNoLeadsToTheForm)
     EXPECT_TRUE(server.requests.isEmpty());
 }
 
-// Without an endpoint nothing travels: the form gives the support address, also when the network looks down.
-TEST_F(IssueReport, WithoutAnEndpointTheFormSaysWhereToWrite)
+// Without an endpoint nothing travels: the form gives the support address, also when the network looks down, and
+// shows the report it would send as text, kept up to date as the fields are typed; "Copy and Close" puts it on the
+// clipboard, "Close" leaves it be.
+TEST_F(IssueReport, WithoutAnEndpointTheFormSaysWhereToWriteAndGivesTheReportToCopy)
 {
     Preferences::set(QString::fromLatin1(vSlack::endpointKey), QString());
     Preferences::set(QString::fromLatin1(IssueKeys::sportDetectionSupportAddress), "support@example.com");
     for (const bool connected : { true, false }) {
         SCOPED_TRACE(connected ? "connected" : "network down");
         Reachability::setConnectedForTesting(connected);
+        QGuiApplication::clipboard()->setText("before");
         texts.clear();
         QStringList titles;
-        answer = [&](SkinnedAlert& alert, IssueReportView*) {
+        QString shown;
+        answer = [&](SkinnedAlert& alert, IssueReportView* view) {
             for (QPushButton* button : alert.alertButtons())
                 titles.append(button->text());
-            press(alert, 0);
+            ASSERT_NE(view, nullptr);
+            ASSERT_NE(view->reportText(), nullptr);
+            EXPECT_TRUE(view->reportText()->isReadOnly());
+            view->email()->setText("ann@example.com");
+            view->issue()->setPlainText("The timeline stops scrolling");
+            view->steps()->setPlainText("Open a project");
+            shown = view->reportText()->toPlainText();
+            press(alert, connected ? 0 : 1);
         };
         chooseReportIssue();
         ASSERT_EQ(texts.size(), 1);
         EXPECT_TRUE(texts[0].contains("support@example.com"));
-        EXPECT_EQ(titles, QStringList({ "Close" }));
+        EXPECT_EQ(titles, QStringList({ "Copy and Close", "Close" }));
+        for (const char* part : { "Name: Ann Coach", "Email: ann@example.com", "Version Qorl: ",
+                 "Description:\nThe timeline stops scrolling", "Steps:\nOpen a project", "Free diskspace: " })
+            EXPECT_TRUE(shown.contains(part)) << part << " in " << shown.toStdString();
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), connected ? shown : QString("before"));
+        EXPECT_TRUE(server.requests.isEmpty());
     }
     Reachability::setConnectedForTesting(std::nullopt);
 }
