@@ -370,6 +370,7 @@ void RecordingSession::stopRecording()
         return;
     m_document.projectAngles().storeAngles();
     m_currentFakeAngle.reset();
+    video->recordingStopAsked();
     QPointer<RecordingSession> self(this);
     m_enginesStopping = int(m_engines.size());
     for (size_t i = 0; i < m_engines.size(); ++i) {
