@@ -441,9 +441,13 @@ void RecordingSession::captureDidFinish(int engineIndex)
             }
             angle->dropComposition();
         }
-        // The angles were stored as the stop began: stored again with the lengths of the finished files.
-        if (m_enginesStopping == 0)
+        // The angles were stored as the stop began: stored again with the lengths of the finished files. The
+        // layouts were measured while the files could not be read yet: measured again from the finished files, an
+        // export at the pause takes their rate and size, as after reopening.
+        if (m_enginesStopping == 0) {
+            m_document.projectAngles().settleLayouts();
             m_document.projectAngles().storeAngles();
+        }
         if (MainVideo* video = m_document.mainVideo(); video && m_enginesStopping == 0)
             video->didStopRecording();
         m_unloadedTime.assign(m_engines.size(), std::nullopt);
