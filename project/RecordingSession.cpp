@@ -224,6 +224,8 @@ void RecordingSession::enterCapture()
             angles->generateLayouts(false);
         }
     }
+    // The previews were laid out before the cameras had their angles: the project takes their layout now.
+    setShownLayout(m_shownLayout);
     m_unloadedTime.assign(m_engines.size(), std::nullopt);
     showUnloadedTime();
     announce(RecordingSessionChange::Kind::captureShown);
@@ -308,6 +310,18 @@ void RecordingSession::captureStopped(bool cleanup, std::optional<QUuid> shownLa
         PowerManager::allowSleep();
         m_holdsSleep = false;
     }
+}
+
+void RecordingSession::setShownLayout(std::optional<QUuid> layout)
+{
+    m_shownLayout = layout;
+    const auto& angles = m_document.projectAngles().angles();
+    const auto shown = layout && angles && angles->layouts() ? angles->layouts()->layout(*layout) : nullptr;
+    const auto& current = m_document.currentAngleLayout();
+    if (!shown || (current && current->uuid == shown->uuid))
+        return;
+    m_document.setCurrentAngleLayout(shown);
+    m_document.storeCurrentAngleLayout();
 }
 
 void RecordingSession::startRecording()
