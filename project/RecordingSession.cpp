@@ -224,6 +224,8 @@ void RecordingSession::enterCapture()
             angles->generateLayouts(false);
         }
     }
+    // The previews were laid out before the cameras had their angles: the project takes their layout now.
+    setShownLayout(m_shownLayout);
     m_unloadedTime.assign(m_engines.size(), std::nullopt);
     showUnloadedTime();
     announce(RecordingSessionChange::Kind::captureShown);
@@ -310,6 +312,18 @@ void RecordingSession::captureStopped(bool cleanup, std::optional<QUuid> shownLa
     }
 }
 
+void RecordingSession::setShownLayout(std::optional<QUuid> layout)
+{
+    m_shownLayout = layout;
+    const auto& angles = m_document.projectAngles().angles();
+    const auto shown = layout && angles && angles->layouts() ? angles->layouts()->layout(*layout) : nullptr;
+    const auto& current = m_document.currentAngleLayout();
+    if (!shown || (current && current->uuid == shown->uuid))
+        return;
+    m_document.setCurrentAngleLayout(shown);
+    m_document.storeCurrentAngleLayout();
+}
+
 void RecordingSession::startRecording()
 {
     logInternal(sessionLogName, QStringLiteral("startRecording()"));
@@ -370,6 +384,7 @@ void RecordingSession::stopRecording()
         return;
     m_document.projectAngles().storeAngles();
     m_currentFakeAngle.reset();
+    video->recordingStopAsked();
     QPointer<RecordingSession> self(this);
     m_enginesStopping = int(m_engines.size());
     for (size_t i = 0; i < m_engines.size(); ++i) {
@@ -440,9 +455,13 @@ void RecordingSession::captureDidFinish(int engineIndex)
             }
             angle->dropComposition();
         }
-        // The angles were stored as the stop began: stored again with the lengths of the finished files.
-        if (m_enginesStopping == 0)
+        // The angles were stored as the stop began: stored again with the lengths of the finished files. The
+        // layouts were measured while the files could not be read yet: measured again from the finished files, an
+        // export at the pause takes their rate and size, as after reopening.
+        if (m_enginesStopping == 0) {
+            m_document.projectAngles().settleLayouts();
             m_document.projectAngles().storeAngles();
+        }
         if (MainVideo* video = m_document.mainVideo(); video && m_enginesStopping == 0)
             video->didStopRecording();
         m_unloadedTime.assign(m_engines.size(), std::nullopt);

@@ -76,8 +76,9 @@ public:
     // Stops the recording and the engines, then leaves capture mode; `cleanup` skips rebuilding the angles (the
     // project is closing).
     void stopCapture(bool cleanup);
-    // The preview layout shown; leaving capture, the project goes on in its layout of the same identity.
-    void setShownLayout(std::optional<QUuid> layout) { m_shownLayout = layout; }
+    // The preview layout shown: the project's layout of the same identity becomes its current one at once, so that
+    // a project closed while it captures opens in it again, and leaving capture goes on in it.
+    void setShownLayout(std::optional<QUuid> layout);
 
     // --- recording rounds
     // Every camera records into a file of its own in the videos folder; the round has started when the first does.

@@ -89,6 +89,7 @@ void MainVideo::didStartRecording()
 {
     m_captureStartTime = QDateTime::currentDateTimeUtc();
     m_recording = true;
+    m_stopTold = false;
     m_previousCaptureDuration = m_maxVideoTime;
     // The new recording starts where the project's videos end: the devices place their tags from there, not
     // from where the play head stood before.
@@ -104,6 +105,7 @@ void MainVideo::didStopRecording()
 {
     // Also called to show an idle capture: only a recording that ran is told to the peers as stopped.
     const bool wasRecording = std::exchange(m_recording, false);
+    const bool stopTold = std::exchange(m_stopTold, false);
     m_captureStartTime.reset();
     if (m_document)
         m_document->storeCurrentAngleLayout();
@@ -111,10 +113,19 @@ void MainVideo::didStopRecording()
     if (m_document)
         m_document->refreshTimeline(false);
     projectChanged();
-    if (wasRecording && m_document && m_document->remoteDispatch())
+    if (wasRecording && !stopTold && m_document && m_document->remoteDispatch())
         m_document->remoteDispatch()->captureStopped();
     if (auto* timeline = timelineViewController())
         timeline->showRecordButtonIdle();
+}
+
+void MainVideo::recordingStopAsked()
+{
+    if (!m_recording || m_stopTold)
+        return;
+    m_stopTold = true;
+    if (m_document && m_document->remoteDispatch())
+        m_document->remoteDispatch()->captureStopped();
 }
 
 void MainVideo::setCurrentTime(double seconds, bool fromPlayer)

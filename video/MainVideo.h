@@ -49,6 +49,9 @@ public:
     // The pane calls these when the first camera starts recording, and when a recording or capture ends.
     void didStartRecording();
     void didStopRecording();
+    // The session calls this when a stop of the running recording is asked for: the web-hook peers hear of the
+    // pause at once, not seconds later when the files are done (didStopRecording then tells them nothing more).
+    void recordingStopAsked();
 
     // Both store `seconds` (unclamped) and distribute it; unless fromPlayer, the pane's player seeks there.
     void setCurrentTime(double seconds, bool fromPlayer);
@@ -79,5 +82,6 @@ private:
     double m_previousCaptureDuration = 0;
     bool m_playing = false;
     bool m_recording = false;
+    bool m_stopTold = false;
     double m_durationAtStartRecording = 0;
 };

@@ -1,7 +1,8 @@
 // The live stream of a match as a coach's tablet and a second analyst's Mac follow it: two RTSP cameras recorded
 // with the remote server and the web hooks, a tablet's HLS player following each angle live, the Tribune camera
-// away for 5 s, the recording paused with the record button and the project's next recording started with it.
-// Recorded once for the suite; each test reads one promise of it.
+// away for 5 s, the recording paused with the record button, a clip of the Goal angle exported at half time (the
+// project still in capture mode) and the project's next recording started with it. Recorded once for the suite;
+// each test reads one promise of it.
 
 #include "webserver/RemoteServer.h"
 #include "webserver/WebHook.h"
@@ -26,6 +27,9 @@
 #include "capture/ui/PreviewCollectionViewitem.h"
 #include "capture/ui/SampleBufferPreviewView.h"
 #include "capture/ui/VideoPreviewView.h"
+#include "export/ExportRow.h"
+#include "export/ui/ExportPanels.h"
+#include "export/ui/ExportWindowController.h"
 #include "media/CaptureDeviceDiscovery.h"
 #include "platform/ThreadPoolWork.h"
 #include "platform/UserDefaults.h"
@@ -37,25 +41,35 @@
 #include "services/CoreDataController.h"
 #include "services/Preferences.h"
 #include "services/WebHookWhiteBlackListItem.h"
+#include "services/ui/CallbackPopUpButton.h"
 #include "tests/webserver/RemoteServerPeer.h"
 #include "tests/capture/StreamServer.h"
 #include "tests/common/TestSupport.h"
 #include "tests/matchday/MatchdaySupport.h"
 #include "tests/media/MediaFixtures.h"
+#include "timeline/Highlight.h"
+#include "timeline/Row.h"
+#include "timeline/Timeline.h"
 #include "timeline/ui/TimelineViewController.h"
 #include "video/Angle.h"
+#include "video/AngleLayout.h"
+#include "video/AngleLayouts.h"
 #include "video/AngleVideo.h"
 #include "video/Angles.h"
 #include "video/MainVideo.h"
+#include "video/ui/VideoViewController.h"
 #include "widgets/PaneContainer.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -66,7 +80,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
+#include <set>
 
 using namespace matchday;
 using namespace remoteserverpeer;
@@ -76,8 +92,12 @@ namespace liveend {
 
 constexpr double awayFrom = 4;
 constexpr double awayTo = 9;
-constexpr double firstSeconds = 16;
+// Long enough for the Tribune camera's reader, asking again every 5 s, to have it back with seconds to spare.
+constexpr double firstSeconds = 24;
 constexpr double secondSeconds = 5;
+// The half-time clip: a stretch of the first recording's Goal angle, a steady camera.
+constexpr double clipFrom = 10;
+constexpr double clipTo = 14;
 
 // What a tablet's player took of one angle of one recording, and what the server still answered after it ended.
 struct AngleStream {
@@ -111,6 +131,16 @@ struct Results {
     int starts = 0;
     // The capture view's rate lines once the Tribune camera was back, before the first stop.
     QStringList rateLines;
+    // Per stop: the Mac had its pause while the stopped recording's files were still being finished.
+    std::vector<bool> pauseBeforeFilesFinished;
+    // The half-time export of the Goal angle's clip, and the recording it was cut from.
+    QString halfTimeExport;
+    QString goalRecording;
+    // The layout the capture showed, and the one the project window shows once the project, closed in capture
+    // mode, is opened again (the document's and the angle selector's).
+    QString shownLayout;
+    QString reopenedLayout;
+    QString reopenedSelector;
 };
 
 // The capture view's line over each camera's picture: its name and rate.
@@ -143,10 +173,15 @@ public:
     void run()
     {
         prepare();
-        for (int index = 0; index < 2 && results().failure.isEmpty(); ++index)
+        for (int index = 0; index < 2 && results().failure.isEmpty(); ++index) {
             record(index == 0 ? firstSeconds : secondSeconds, index == 0);
+            if (index == 0 && results().failure.isEmpty())
+                exportAtHalfTime();
+        }
         if (results().failure.isEmpty())
             checkEndedStreamsGoWithTheNextRecording();
+        if (results().failure.isEmpty())
+            closeAndOpenAgain();
     }
     ~LiveDay() { finish(); }
 
@@ -400,6 +435,11 @@ private:
         const int projects = m_mac->count(RemoteConnectionAction::project);
         results().recordedSeconds.push_back(steadySeconds() - started);
         press();
+        // The recording runs until every file is finished: the Mac hears of the pause before that.
+        waitUntil(
+            [&] { return m_mac->count(RemoteConnectionAction::pauseCapture) > pauses || !clock.recording(); }, 60000);
+        results().pauseBeforeFilesFinished.push_back(
+            m_mac->count(RemoteConnectionAction::pauseCapture) > pauses && clock.recording());
         if (!waitUntil([&] { return !clock.recording(); }, 60000))
             return fail(QStringLiteral("the record button did not pause the recording"));
         std::vector<AngleStream> angles;
@@ -449,6 +489,59 @@ private:
         results().recordings.push_back(std::move(angles));
     }
 
+    // At half time, the capture paused and the project still in capture mode, the analyst exports a clip of the
+    // Goal angle with File ▸ Export video….
+    void exportAtHalfTime()
+    {
+        if (!m_project->captureMode())
+            return fail(QStringLiteral("the project left capture mode at the pause"));
+        const auto& angles = *m_project->projectAngles().angles();
+        std::shared_ptr<AngleLayout> goalOnly;
+        for (const auto& layout : angles.layouts()->items) {
+            const auto angle = layout->positions.size() == 1 ? layout->positions.front().angle.lock() : nullptr;
+            if (angle && angle->title == QStringLiteral("Goal"))
+                goalOnly = layout;
+        }
+        const auto goal = std::find_if(angles.items.begin(), angles.items.end(),
+            [](const auto& angle) { return angle->title == QStringLiteral("Goal"); });
+        if (!goalOnly || goal == angles.items.end() || (*goal)->videos().empty())
+            return fail(QStringLiteral("no layout or recording of the Goal angle"));
+        results().goalRecording = (*goal)->videos().back()->url;
+        auto row = m_project->timeline()->addRow(QStringLiteral("Half time"), QColor(60, 160, 60), false);
+        auto clip = row->addHighlight(std::make_shared<Highlight>(row, liveend::clipFrom, liveend::clipTo));
+        if (!clip)
+            return fail(QStringLiteral("the clip was not added"));
+        clip->selectAngleLayout(goalOnly);
+        clip->selected = true;
+        m_project->refreshTimelineNow(true);
+        const auto before = ExportWindowController::shared() ? ExportWindowController::shared()->rows().size() : 0;
+        m_window->mainWindow()->findChild<QAction*>(QStringLiteral("exportVideo"))->trigger();
+        QFileDialog* panel = nullptr;
+        const auto shownPanel = [&] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible()
+                    && dialog->objectName() == QLatin1String(ExportPanels::panelObjectName))
+                    panel = dialog;
+            return panel != nullptr;
+        };
+        if (!waitUntil(shownPanel))
+            return fail(QStringLiteral("no export panel"));
+        auto* quality = panel->findChild<CallbackPopUpButton*>(QStringLiteral("exportQuality"));
+        quality->setCurrentIndex(quality->findText(QStringLiteral("Highest")));
+        if (quality->callback)
+            quality->callback(*quality);
+        results().halfTimeExport = home().filePath(QStringLiteral("half time.mov"));
+        panel->selectFile(results().halfTimeExport);
+        QMetaObject::invokeMethod(panel, "accept");
+        if (!waitUntil([&] {
+                return ExportWindowController::shared() && ExportWindowController::shared()->rows().size() > before;
+            }))
+            return fail(QStringLiteral("the export was not queued"));
+        const auto exported = ExportWindowController::shared()->rows().back();
+        if (!waitUntil([&] { return exported->done || exported->error; }, 120000) || !exported->done)
+            return fail(QStringLiteral("the half-time export did not finish: ") + exported->status());
+    }
+
     // The first recording's parts were served until the second started; then they are gone.
     void checkEndedStreamsGoWithTheNextRecording()
     {
@@ -462,8 +555,57 @@ private:
         }
     }
 
+    VideoViewController* videoPane(MainWindowController& window) const
+    {
+        return qobject_cast<VideoViewController*>(window.contentViewController()->videoPane()->content());
+    }
+
+    // The match over, the analyst closes the project still in capture mode (File ▸ Close) and opens it again.
+    void closeAndOpenAgain()
+    {
+        VideoViewController* pane = videoPane(*m_window);
+        if (!pane || !pane->selectedAnglePreviewLayout())
+            return fail(QStringLiteral("the capture shows no layout"));
+        results().shownLayout = pane->selectedAnglePreviewLayout()->title;
+        const QString package = m_project->fileUrl();
+        const ProjectDocument* closing = m_project;
+        m_window->mainWindow()->findChild<QAction*>(QStringLiteral("performClose"))->trigger();
+        const auto open = [&](const ProjectDocument* project) {
+            const auto& documents = m_documents->documents();
+            return std::any_of(documents.begin(), documents.end(),
+                [&](const auto& document) { return document.get() == project; });
+        };
+        if (!waitUntil([&] { return !open(closing); }, 60000))
+            return fail(QStringLiteral("the project did not close"));
+        m_project = nullptr;
+        m_window = nullptr;
+        std::shared_ptr<Document> reopened;
+        bool answered = false;
+        m_documents->openDocument(
+            package, true, [&](std::shared_ptr<Document> document, bool, const std::optional<Error>&) {
+                reopened = std::move(document);
+                answered = true;
+            });
+        if (!waitUntil([&] { return answered; }, 60000) || !qobject_cast<ProjectDocument*>(reopened.get()))
+            return fail(QStringLiteral("the project did not open again"));
+        m_project = qobject_cast<ProjectDocument*>(reopened.get());
+        const auto ready = [&] {
+            m_window = SkinnedProjectWindows::mainWindowController(*m_project);
+            return m_window && videoPane(*m_window) && m_project->projectAngles().angles()->items.size() == 2
+                && m_project->currentAngleLayout();
+        };
+        if (!waitUntil(ready, 60000))
+            return fail(QStringLiteral("the reopened project shows no layout of its two angles"));
+        // The layout notifications of the opening are handled by now: none may override the stored layout.
+        spinEventLoop(500);
+        results().reopenedLayout = m_project->currentAngleLayout() ? m_project->currentAngleLayout()->title : QString();
+        results().reopenedSelector = videoPane(*m_window)->angleSelector()->currentText();
+    }
+
     void finish()
     {
+        if (ExportWindowController* queue = ExportWindowController::shared())
+            queue->removeFinished();
         m_tablet.reset();
         m_mac.reset();
         SkinnedAlert::setTestResponder({});
@@ -604,6 +746,8 @@ TEST_F(MatchDayLiveStream, livePlaylistsAreNotCachedButPartsAre)
 TEST_F(MatchDayLiveStream, theWebHookTellsEachPauseOnce)
 {
     EXPECT_EQ(all().pausesPerStop, (std::vector<int> { 1, 1 }));
+    EXPECT_EQ(all().pauseBeforeFilesFinished, (std::vector<bool> { true, true }))
+        << "the pause is told as it is asked for, not once the files are finished";
     EXPECT_EQ(all().projectsPerStop, (std::vector<int> { 1, 1 }));
     EXPECT_EQ(all().starts, 2);
 }
@@ -616,4 +760,86 @@ TEST_F(MatchDayLiveStream, eachCameraHasOneRateLineReadingItsLiveRateAfterTheDro
     EXPECT_EQ(all().rateLines.size(), qsizetype(angles.size())) << all().rateLines.join(QStringLiteral(" | ")).toStdString();
     for (const QString& line : all().rateLines)
         EXPECT_TRUE(QRegularExpression(QStringLiteral("^.+: 30\\.00 fps$")).match(line).hasMatch()) << line.toStdString();
+}
+
+// A clip exported at half time, the project still in capture mode, is made as it would be after reopening: at the
+// recording's own rate and size, with every picture the recording holds of its span (read by the frame numbers
+// the camera drew into them).
+TEST_F(MatchDayLiveStream, aHalfTimeExportKeepsTheRecordingsRateSizeAndEveryPicture)
+{
+    const QString& exported = all().halfTimeExport;
+    ASSERT_TRUE(QFileInfo::exists(exported));
+    const QString stream = QString::fromUtf8(run(QStringLiteral("ffprobe"),
+        { "-v", "error", "-select_streams", "v:0", "-show_entries", "stream=width,height,r_frame_rate", "-of", "csv=p=0",
+            exported }))
+                               .trimmed();
+    EXPECT_EQ(stream, QStringLiteral("640,360,30/1"));
+    std::set<std::int64_t> recorded;
+    // A picture's length inside each end: the span's first and last pictures may fall either side of it.
+    const double frame = 1.0 / 30;
+    for (const Picture& picture : pictures(all().goalRecording, 640, 360))
+        if (picture.time > liveend::clipFrom + 2 * frame && picture.time < liveend::clipTo - 2 * frame)
+            recorded.insert(picture.number);
+    ASSERT_GT(recorded.size(), 100u);
+    std::set<std::int64_t> shown;
+    for (const Picture& picture : pictures(exported, 640, 360))
+        shown.insert(picture.number);
+    std::vector<std::int64_t> missing;
+    std::set_difference(recorded.begin(), recorded.end(), shown.begin(), shown.end(), std::back_inserter(missing));
+    EXPECT_TRUE(missing.empty()) << missing.size() << " of the span's " << recorded.size()
+                                 << " recorded pictures are not in the export";
+}
+
+// Closed in capture mode at the match's end and opened again, the project window shows the layout the capture
+// showed, in the document and in its angle selector.
+TEST_F(MatchDayLiveStream, aProjectClosedWhileCapturingOpensInTheLayoutItShowed)
+{
+    EXPECT_EQ(all().shownLayout, QStringLiteral("2 angles horizontal"));
+    EXPECT_EQ(all().reopenedLayout, all().shownLayout);
+    EXPECT_EQ(all().reopenedSelector, all().shownLayout);
+}
+
+// Where the Tribune camera's pictures came back on the recording's clock: the end of the longest stretch its file
+// repeated the picture before ("Repeated pictures to keep the clock: 120 (4.000 s) from 4.100 s to 8.100 s").
+std::optional<double> returnedAt(const QString& log)
+{
+    const QRegularExpression episode(
+        QStringLiteral("Repeated pictures to keep the clock: \\d+ \\(([0-9.]+) s\\) from [0-9.]+ s to ([0-9.]+) s"));
+    std::optional<double> longest;
+    std::optional<double> end;
+    for (auto match = episode.globalMatch(log); match.hasNext();) {
+        const auto found = match.next();
+        if (!longest || found.captured(1).toDouble() > *longest) {
+            longest = found.captured(1).toDouble();
+            end = found.captured(2).toDouble();
+        }
+    }
+    return end;
+}
+
+// From the second part after the Tribune camera's return its live parts are listed as soon after their second as
+// before it went.
+TEST_F(MatchDayLiveStream, theLivePartsAreOnTimeAgainFromTheSecondPartAfterTheCamerasReturn)
+{
+    const liveend::AngleStream* found = liveend::angleNamed(recordings().front(), QStringLiteral("Tribune"));
+    ASSERT_TRUE(found);
+    const auto back = returnedAt(found->log);
+    ASSERT_TRUE(back) << found->log.toStdString();
+    const std::int64_t first = found->listedAt.begin()->first;
+    double usual = 1e9;
+    for (const auto& [number, at] : found->listedAt)
+        if (at < liveend::awayFrom)
+            usual = std::min(usual, at - double(number - first + 1));
+    // The part holding the return, then the first whole one after it: from the next one on, on time. Half a
+    // second covers a busy machine's jitter, not a backlog of pictures still to encode.
+    int judged = 0;
+    for (const auto& [number, at] : found->listedAt) {
+        const double from = double(number - first);
+        if (from < std::ceil(*back) + 1)
+            continue;
+        ++judged;
+        EXPECT_LT(at - (from + 1) - usual, 0.5) << "part " << number << " from " << from << " s, the camera back at "
+                                                << *back << " s";
+    }
+    EXPECT_GE(judged, 1) << "the camera came back at " << *back << " s, too late to judge its parts";
 }
