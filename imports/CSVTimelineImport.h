@@ -46,8 +46,9 @@ std::optional<qsizetype> column(const CSV& csv, const QString& title);
 // "colour", "color"; "comment", "comments", "note", "notes"; "events", "event"). An end column wins over a
 // duration column.
 CSVColumnMapping columnsByHeader(const CSV& csv);
-// Seconds: a plain number ("." as decimal point, sign and exponent allowed, no spaces), or a time of day written
-// "HH:mm:ss" or "HH:mm:ss.SSS", to the millisecond; none for anything else.
+// Seconds: a plain number ("." as decimal point, sign and exponent allowed, no spaces), or a time written
+// "HH:mm:ss" or "HH:mm:ss.SSS", to the millisecond, with up to three digits of hours and a minus before it as the
+// application's reports write them; none for anything else.
 std::optional<double> parseTime(const QString& text);
 CSVMappedLine evaluate(const QVariantList& line, const CSVColumnMapping& mapping);
 
@@ -60,8 +61,9 @@ struct Result {
 };
 // Every data line that validates becomes a highlight (undoable) on the row of its name, made with the line's colour
 // or the default row colour when missing; existing rows keep theirs. Comments and comma-separated events (empty
-// pieces dropped, not trimmed) go with it. Where lines fold together, the highlight keeps every comment, joined by
-// line breaks (the row's rules alone keep one).
+// pieces dropped, not trimmed) go with it. Where lines fold together, the highlight covers every folded line's span
+// (a line that holds a highlight of its row takes it in, rather than the other way round) and keeps every comment,
+// joined by line breaks (the row's rules alone keep one).
 Result importRows(Timeline& timeline, const CSV& csv, const CSVColumnMapping& mapping);
 
 // "These lines of the CSV file were not imported, as each needs a name, a start and an end (or a duration): 3, 7."

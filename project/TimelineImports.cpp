@@ -22,7 +22,6 @@
 
 #include <QPointer>
 
-#include <algorithm>
 #include <memory>
 
 namespace {
@@ -126,14 +125,12 @@ void runJSONReader(ProjectDocument& project, const QJsonObject& document, bool c
     });
 }
 
-// Whether the records hold a highlight or a global marker the timeline takes in; without one an import has nothing
-// to replace the timeline with.
-bool holdsContent(const XMLTimelineResult& result)
+// Why the records are refused: no instance time fits the video, or nothing to import at all.
+QString xmlRefusal(const TimelineXMLInstances::Placement& placement)
 {
-    const bool instance = result.highlights
-        && std::any_of(result.highlights->begin(), result.highlights->end(),
-            [](const XMLInstance& each) { return each.code && each.start && each.end; });
-    return instance || (result.global && !result.global->empty());
+    return placement.instances > 0
+        ? placement.refusal()
+        : localized("There are no rows and/or highlights found in the XML file.", "import XML");
 }
 
 } // namespace
@@ -181,8 +178,15 @@ void TimelineImports::importIStatVBallFile(ProjectDocument& project, const QStri
 
 void TimelineImports::importXMLTimeline(ProjectDocument& project, const XMLTimelineResult& result, Reading reading)
 {
-    if (!result.rows || !result.highlights || !holdsContent(result)) {
-        showImportCritical(localized("There are no rows and/or highlights found in the XML file.", "import XML"));
+    // What the records place is worked out before any question: with the file's own times or from the play head,
+    // as the start-time question may answer. Records that place nothing replace nothing.
+    Timeline& timeline = *project.timeline();
+    const auto atStart = TimelineXMLInstances::placement(timeline, result, 0);
+    const double now = project.mainVideo()->currentTime();
+    const bool placesSomething = !atStart.placesNothing()
+        || (now > 0 && !TimelineXMLInstances::placement(timeline, result, now).placesNothing());
+    if (!result.rows || !result.highlights || !placesSomething) {
+        showImportCritical(xmlRefusal(atStart));
         return;
     }
     std::optional<qsizetype> partialRecords;
@@ -191,6 +195,11 @@ void TimelineImports::importXMLTimeline(ProjectDocument& project, const XMLTimel
     const auto answers = askImportQuestions(project, xmlImportTexts, partialRecords);
     if (!answers)
         return;
+    if (const auto chosen = TimelineXMLInstances::placement(timeline, result, answers->offset);
+        chosen.placesNothing()) {
+        showImportCritical(xmlRefusal(chosen));
+        return;
+    }
     switch (answers->choice) {
     case Choice::newTimeline: {
         project.saveDocument();

@@ -28,8 +28,9 @@ public:
     static void openCSVImportWindow(ProjectDocument& project, const QString& path);
     // How far a reader got: to the end, or to an error after some records.
     enum class Reading { complete, stoppedByError };
-    // Refuses a result without rows or highlights, or one that holds neither a usable instance nor a global marker
-    // (a file of another kind); then the questions and the merge. After a reading error the question says how many
+    // Refuses a result without rows or highlights, one that holds neither a usable instance nor a global marker
+    // (a file of another kind), and one none of whose instances has a time the video can hold (with its reason),
+    // before any question; then the questions and the merge. After a reading error the question says how many
     // records were read and Return answers Cancel: the part read replaces nothing unasked.
     static void importXMLTimeline(
         ProjectDocument& project, const XMLTimelineResult& result, Reading reading = Reading::complete);

@@ -19,17 +19,6 @@ QString replacementsColourText(const QColor& color)
     return color.name(color.alpha() == 255 ? QColor::HexRgb : QColor::HexArgb);
 }
 
-// The writer puts an apostrophe before texts that a spreadsheet would run as a formula; take it off again.
-QString replacementsWithoutFormulaGuard(const QString& field)
-{
-    if (field.size() < 2 || field.front() != u'\'')
-        return field;
-    const QChar next = field.at(1);
-    if (next == u'=' || next == u'+' || next == u'-' || next == u'@' || next == u'\t' || next == u'\r')
-        return field.mid(1);
-    return field;
-}
-
 // The header line names the delimiter: it holds no names of the analyst's that could outnumber it.
 QString replacementsHeaderDelimiter(const QString& text)
 {
@@ -116,8 +105,9 @@ VariableReplacementsCSV::Import VariableReplacementsCSV::apply(Highlightscheme& 
             result.error = replacementsLineError(line, localized("a variable and its value are expected.", "variables CSV import error"));
             return result;
         }
-        const QString name = replacementsWithoutFormulaGuard(row[0].toString());
-        const QString value = replacementsWithoutFormulaGuard(row[1].toString());
+        // The reader has taken off the apostrophe the writer puts before a formula-like text.
+        const QString name = row[0].toString();
+        const QString value = row[1].toString();
         if (row.size() > 2 && row[2].toString().trimmed() == colour) {
             const QColor color = QColor::fromString(value.trimmed());
             if (!color.isValid()) {

@@ -25,6 +25,8 @@ QString csvErrorDescription(CSVError error)
 
 namespace {
 
+const QString csvDoubleQuote = QStringLiteral("\"");
+
 qsizetype csvPieces(QStringView text, const QString& separator)
 {
     return separator.isEmpty() ? 0 : text.count(separator) + 1;
@@ -37,6 +39,38 @@ QString csvWithoutCarriageReturns(QStringView text)
     QString stripped = text.toString();
     stripped.remove(u'\r');
     return stripped;
+}
+
+bool csvIsPlainNumber(const QString& text)
+{
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    return ok && std::isfinite(value) && text.trimmed() == text;
+}
+
+// Whether a spreadsheet would run the text as a formula: its first character after any apostrophes is "=", "+",
+// "-", "@", a tab or a carriage return, and it is no plain number. The apostrophes count, so that a text of its own
+// beginning with one is guarded too and the reader can tell the guard from the text.
+bool csvNeedsFormulaGuard(const QString& text)
+{
+    qsizetype first = 0;
+    while (first < text.size() && text[first] == u'\'')
+        ++first;
+    if (first == text.size())
+        return false;
+    const QChar character = text[first];
+    if (character != u'=' && character != u'+' && character != u'-' && character != u'@' && character != u'\t'
+        && character != u'\r')
+        return false;
+    return !csvIsPlainNumber(text);
+}
+
+// A field as written before the writer's guard: without the apostrophe it put in front.
+void csvRemoveFormulaGuard(QVariant& field)
+{
+    const QString text = field.toString();
+    if (text.startsWith(u'\'') && csvNeedsFormulaGuard(text.mid(1)))
+        field = text.mid(1);
 }
 
 // The reading of one text: records from line to line, with the header line kept apart.
@@ -64,18 +98,22 @@ public:
             QVariantList fields;
             if (isBlank(line)) {
                 // Skipped, but its index is used up.
-            } else if (m_csv.encapsulater.isEmpty() || !line.contains(m_csv.encapsulater)) {
+            } else if ((m_csv.encapsulater.isEmpty() || !line.contains(m_csv.encapsulater))
+                && !line.contains(csvDoubleQuote)) {
                 fields = split(csvWithoutCarriageReturns(line));
             } else if (!readEnclosed(position, fields, next, lines)) {
                 // An enclosure that never closes: the line on its own, every encapsulater dropped.
                 QString plain = csvWithoutCarriageReturns(line);
-                plain.remove(m_csv.encapsulater);
+                if (!m_csv.encapsulater.isEmpty())
+                    plain.remove(m_csv.encapsulater);
                 fields = split(plain);
                 next = lineEnd + endLine.size();
                 lines = 1;
                 m_csv.unclosedLines << lineIndex + 1;
             }
             if (!fields.isEmpty()) {
+                for (QVariant& field : fields)
+                    csvRemoveFormulaGuard(field);
                 m_fields += fields.size();
                 if (m_fields > CSV::maximumFields)
                     return false;
@@ -126,11 +164,24 @@ private:
         return fields;
     }
 
-    // The record that begins at `position` and holds an encapsulater; false when an enclosure runs to the end of
-    // the text. `next` becomes the position after the record, `lines` the number of lines it spans.
+    // The enclosing string a field beginning at `rest` opens: the encapsulater, or a double quote whatever the
+    // encapsulater (other writers enclose only the fields that need it, too few for the counts); none else.
+    const QString* openedEnclosure(QStringView rest) const
+    {
+        const QString& encapsulater = m_csv.encapsulater;
+        if (!encapsulater.isEmpty() && rest.startsWith(encapsulater))
+            return &encapsulater;
+        if (rest.startsWith(csvDoubleQuote))
+            return &csvDoubleQuote;
+        return nullptr;
+    }
+
+    // The record that begins at `position` and holds an encapsulater or a double quote; false when an enclosure
+    // runs to the end of the text. `next` becomes the position after the record, `lines` the number of lines it
+    // spans.
     bool readEnclosed(qsizetype position, QVariantList& fields, qsizetype& next, qsizetype& lines) const
     {
-        const QString& enclose = m_csv.encapsulater;
+        const QString& encapsulater = m_csv.encapsulater;
         const QString& delimiter = m_csv.delimiter;
         const QString& endLine = m_csv.endLine;
         QString field;
@@ -140,7 +191,9 @@ private:
         const qsizetype size = m_text.size();
         while (i < size) {
             const QStringView rest = m_text.mid(i);
-            if (atFieldStart && rest.startsWith(enclose)) {
+            const QString* opened = atFieldStart ? openedEnclosure(rest) : nullptr;
+            if (opened) {
+                const QString& enclose = *opened;
                 i += enclose.size();
                 while (true) {
                     const qsizetype close = m_text.indexOf(enclose, i);
@@ -163,8 +216,8 @@ private:
                 atFieldStart = true;
             } else if (rest.startsWith(endLine)) {
                 break;
-            } else if (rest.startsWith(enclose)) {
-                i += enclose.size();
+            } else if (!encapsulater.isEmpty() && rest.startsWith(encapsulater)) {
+                i += encapsulater.size();
                 atFieldStart = false;
             } else {
                 if (m_text[i] != u'\r')
@@ -182,23 +235,6 @@ private:
     QStringView m_text;
     qsizetype m_fields = 0;
 };
-
-bool csvIsPlainNumber(const QString& text)
-{
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    return ok && std::isfinite(value) && text.trimmed() == text;
-}
-
-bool csvNeedsFormulaGuard(const QString& text)
-{
-    if (text.isEmpty())
-        return false;
-    const QChar first = text.front();
-    if (first != u'=' && first != u'+' && first != u'-' && first != u'@' && first != u'\t' && first != u'\r')
-        return false;
-    return !csvIsPlainNumber(text);
-}
 
 } // namespace
 

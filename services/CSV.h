@@ -21,9 +21,11 @@ QString csvErrorDescription(CSVError error);
 // bytes), the delimiter (the candidate that splits the whole text into the most pieces, the earlier on a tie) and
 // the encapsulater (a quote character only when it splits more than twice as often as the delimiter). Lines that
 // are empty or one space are skipped, though line 0 stays the header line. Fields are not trimmed. A field that
-// begins with the encapsulater runs to its closing one, so delimiters, line breaks and doubled encapsulaters inside
-// it stay part of the field; an encapsulater anywhere else is dropped, and a record whose enclosure never closes is
-// read as its one line with every encapsulater dropped.
+// begins with the encapsulater, or with a double quote whatever the encapsulater (as other writers enclose only the
+// fields that need it), runs to its closing one, so delimiters, line breaks and doubled quotes inside it stay part
+// of the field; the encapsulater anywhere else is dropped (a double quote that is not it is kept), and a record
+// whose enclosure never closes is read as its one line with every encapsulater dropped. The apostrophe the writer
+// puts before a formula-like text is taken off again, so what the application writes reads back field for field.
 //
 // Files are outside input: at most maximumFileSize bytes, maximumLines lines and maximumFields fields; beyond,
 // the table is unreadable. One thread at a time.
@@ -48,8 +50,9 @@ public:
     QString encapsulater = QStringLiteral("\"");
     QStringList possibleEncapsulaters { QStringLiteral("\""), QStringLiteral("'") };
     // Spreadsheets run a cell that begins with "=", "+", "-", "@", a tab or a carriage return as a formula: such a
-    // text value (other than a plain number) is written with a leading apostrophe. Switch it off for files that
-    // only this application reads back.
+    // text value (other than a plain number), after any apostrophes of its own, is written with one more leading
+    // apostrophe, which the reader takes off. Switched off, nothing is added, and a text of an apostrophe and such
+    // a character reads back without its apostrophe.
     bool guardsFormulas = true;
 
     CSV() = default;

@@ -519,7 +519,7 @@ std::shared_ptr<Highlight> Row::addHighlight(const std::shared_ptr<Highlight>& h
         m_highlights = window;
         m_recording = record.get();
         try {
-            result = foldIn(copy, skip);
+            result = foldIn(copy, skip, options.keepsSpan);
             cleanUpHighlights();
             if (result == copy && !contains(copy.get())) {
                 // Taken in by a highlight around it: that one stands for it now.
@@ -561,7 +561,7 @@ std::shared_ptr<Highlight> Row::addHighlight(const std::shared_ptr<Highlight>& h
     return result;
 }
 
-std::shared_ptr<Highlight> Row::foldIn(const std::shared_ptr<Highlight>& copy, bool& skip)
+std::shared_ptr<Highlight> Row::foldIn(const std::shared_ptr<Highlight>& copy, bool& skip, bool keepsSpan)
 {
     if (const auto duplicate = duplicateOf(*copy)) {
         mergeIntoDuplicate(copy);
@@ -573,6 +573,11 @@ std::shared_ptr<Highlight> Row::foldIn(const std::shared_ptr<Highlight>& copy, b
         return widened;
     }
     const HighlightList contained = containedIn(*copy);
+    // Kept whole, the copy goes in: the clean-up takes the highlights inside it in.
+    if (keepsSpan && !contained.empty()) {
+        insertSorted(copy);
+        return copy;
+    }
     if (absorbContained(copy, false)) {
         skip = true;
         return contained.front();

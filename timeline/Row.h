@@ -30,6 +30,9 @@ struct RowAddOptions {
     bool plain = false;
     // False moves the new start past the row's highlights that overlap it.
     bool allowOverlap = true;
+    // The new highlight goes in and takes in the row's highlights that lie inside it, rather than being dropped for
+    // the first of them: the row then covers its whole span.
+    bool keepsSpan = false;
 };
 
 // Flags of Row::removeHighlight.
@@ -188,7 +191,7 @@ private:
     // Tells the timeline's change observers of an edit of this row (the row is filled in).
     void announce(TimelineChange change) const;
     void notifySubscriptions() const;
-    std::shared_ptr<Highlight> foldIn(const std::shared_ptr<Highlight>& copy, bool& skip);
+    std::shared_ptr<Highlight> foldIn(const std::shared_ptr<Highlight>& copy, bool& skip, bool keepsSpan);
     void insertSorted(const std::shared_ptr<Highlight>& highlight);
     std::shared_ptr<Highlight> duplicateOf(const Highlight& p) const;
     HighlightList containedIn(const Highlight& p) const;

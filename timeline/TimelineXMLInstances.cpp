@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -105,9 +106,11 @@ private:
 
 // The length of the project's video, for telling possible instance times from impossible ones. Without a video
 // (a timeline imported before its video) a day stands in: no match video is that long.
-double videoLengthForChecks(TimelineHost* document)
+constexpr double lengthWithoutVideo = 24 * 60 * 60;
+
+// The video's length, none without one.
+std::optional<double> projectVideoLength(TimelineHost* document)
 {
-    constexpr double withoutVideo = 24 * 60 * 60;
     double length = 0;
     if (document) {
         if (const auto& angles = document->angles())
@@ -115,13 +118,29 @@ double videoLengthForChecks(TimelineHost* document)
         if (const MainVideo* mainVideo = document->mainVideo())
             length = std::max(length, mainVideo->maxVideoTime());
     }
-    return std::isfinite(length) && length > 0 ? length : withoutVideo;
+    return std::isfinite(length) && length > 0 ? std::optional<double>(length) : std::nullopt;
+}
+
+double videoLengthForChecks(TimelineHost* document)
+{
+    return projectVideoLength(document).value_or(lengthWithoutVideo);
 }
 
 // Times the ruler and the rows can show: finite, and no further before 0 or after the video's end than its length.
 bool possibleInstanceTime(double seconds, double videoLength)
 {
     return std::isfinite(seconds) && seconds >= -videoLength && seconds <= 2 * videoLength;
+}
+
+bool usableInstance(const XMLInstance& instance)
+{
+    return instance.code && instance.start && instance.end;
+}
+
+bool placeableInstance(const XMLInstance& instance, double offset, double videoLength)
+{
+    return possibleInstanceTime(*instance.start + offset, videoLength)
+        && possibleInstanceTime(*instance.end + offset, videoLength);
 }
 
 } // namespace
@@ -229,10 +248,9 @@ void TimelineXMLInstances::importXML(
         const QColor midGrey = QColor::fromRgbF(0.5f, 0.5f, 0.5f);
         const double videoLength = videoLengthForChecks(document);
         for (const XMLInstance& instance : *result.highlights) {
-            if (!instance.code || !instance.start || !instance.end)
+            if (!usableInstance(instance))
                 continue;
-            if (!possibleInstanceTime(*instance.start + offset, videoLength)
-                || !possibleInstanceTime(*instance.end + offset, videoLength)) {
+            if (!placeableInstance(instance, offset, videoLength)) {
                 ++impossibleTimes;
                 continue;
             }
@@ -278,4 +296,41 @@ void TimelineXMLInstances::importXML(
                                      "XML timeline import: instances whose start or end lies far outside the video",
                                      QString::number(impossibleTimes)),
             { localized("Ok", "default ok button") }, AlertStyle::informational);
+}
+
+TimelineXMLInstances::Placement TimelineXMLInstances::placement(
+    Timeline& timeline, const XMLTimelineResult& result, double offset)
+{
+    Placement placement;
+    const auto length = projectVideoLength(timeline.document());
+    placement.hasVideo = length.has_value();
+    placement.videoLength = length.value_or(lengthWithoutVideo);
+    if (result.highlights) {
+        for (const XMLInstance& instance : *result.highlights) {
+            if (!usableInstance(instance))
+                continue;
+            ++placement.instances;
+            if (placeableInstance(instance, offset, placement.videoLength))
+                ++placement.placeable;
+        }
+    }
+    if (result.global) {
+        placement.markers = int(std::count_if(result.global->begin(), result.global->end(),
+            [](const XMLGlobalMarker& marker) { return marker.text && marker.time; }));
+    }
+    return placement;
+}
+
+QString TimelineXMLInstances::Placement::refusal() const
+{
+    const QString count = QString::number(instances);
+    if (!hasVideo)
+        return localized("None of the %@ instances has a time a timeline without video can hold (from a day before "
+                         "its start to two days after). Nothing was imported.",
+            "XML timeline import refused: no instance time fits; param = number of instances", count);
+    // Tenths of a second are enough to tell the video.
+    const QString length = QString::number(std::round(videoLength * 10) / 10);
+    return localized("None of the %@ instances has a time the %@-s video can hold. Nothing was imported.",
+        "XML timeline import refused: no instance time fits; params = number of instances, video length in seconds",
+        count, length);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 class Timeline;
 struct XMLTimelineResult;
@@ -18,4 +19,22 @@ public:
     // whether label groups go in front of event names. Instances whose (moved) start or end is not finite, or lies
     // further before 0 or after the video's end than the video is long, are left out, and an alert says how many.
     static void importXML(Timeline& timeline, const XMLTimelineResult& result, bool clean, bool isImport, double offset);
+
+    // What importXML would place with `offset`, worked out before anything changes: the instances with a code, a
+    // start and an end, those of them whose times the video can hold, and the global markers.
+    struct Placement {
+        int instances = 0;
+        int placeable = 0;
+        int markers = 0;
+        // The length the times were checked against, and whether it is the project's video's (else a day).
+        double videoLength = 0;
+        bool hasVideo = false;
+
+        // Nothing to place: no instance fits (though some were given), or neither instances nor markers were given.
+        bool placesNothing() const { return placeable == 0 && (instances > 0 || markers == 0); }
+        // Why instances given place nothing: "None of the 557 instances has a time the 2-s video can hold. Nothing
+        // was imported."
+        QString refusal() const;
+    };
+    static Placement placement(Timeline& timeline, const XMLTimelineResult& result, double offset);
 };

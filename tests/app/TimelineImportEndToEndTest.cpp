@@ -1,11 +1,11 @@
 #include "app/ui/AnalyserViewController.h"
 #include "app/ui/MainWindowController.h"
 #include "app/ui/SkinnedAlert.h"
-#include "project/AddVideoFiles.h"
-#include "project/ProjectAngles.h"
 #include "imports/ui/CSVImportWindowController.h"
-#include "project/ProjectDocument.h"
+#include "project/AddVideoFiles.h"
 #include "project/ImportFormats.h"
+#include "project/ProjectAngles.h"
+#include "project/ProjectDocument.h"
 #include "project/ProviderImports.h"
 #include "project/ui/SkinnedProjectWindows.h"
 #include "services/PreferenceIdentifier.h"
@@ -15,6 +15,7 @@
 #include "tests/common/TestSupport.h"
 #include "tests/media/MediaFixtures.h"
 #include "tests/project/ProjectPackageSupport.h"
+#include "timeline/Event.h"
 #include "timeline/Highlight.h"
 #include "timeline/Row.h"
 #include "timeline/Timeline.h"
@@ -23,6 +24,7 @@
 #include "video/AngleLayout.h"
 #include "video/AngleLayouts.h"
 #include "video/Angles.h"
+#include "video/MainVideo.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -46,9 +48,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 
 namespace {
+
+// The visible file panel of that object name.
+QFileDialog* visiblePanelNamed(const char* name)
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QLatin1String(name) && widget->isVisible())
+            return qobject_cast<QFileDialog*>(widget);
+    }
+    return nullptr;
+}
 
 QFileDialog* visibleOpenPanel()
 {
@@ -211,15 +224,23 @@ void importThroughTheMenu(QMainWindow* window, const char* command, const QStrin
     QMetaObject::invokeMethod(panel, "accept");
 }
 
-// The CSV import window the import opened: its columns "Start" and "End" chosen, then Import.
-void importCSVStartAndEnd(ProjectDocument& document)
+// The CSV import window the import opened, once it is there.
+CSVImportWindowController* openedCSVImport(ProjectDocument& document)
 {
     CSVImportWindowController* csv = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
+    EXPECT_TRUE(waitUntil([&] {
         const auto open = document.findChildren<CSVImportWindowController*>(Qt::FindDirectChildrenOnly);
         csv = open.isEmpty() ? nullptr : open.front();
         return csv != nullptr;
     }));
+    return csv;
+}
+
+// The CSV import window the import opened: its columns "Start" and "End" chosen, then Import.
+void importCSVStartAndEnd(ProjectDocument& document)
+{
+    CSVImportWindowController* csv = openedCSVImport(document);
+    ASSERT_NE(csv, nullptr);
     CSVImportViewController* view = csv->viewController();
     for (const auto& [popUp, title] : { std::pair { view->startTime, "Start" }, std::pair { view->endTime, "End" } }) {
         popUp->setCurrentIndex(popUp->findText(QString::fromLatin1(title)));
@@ -373,13 +394,7 @@ TEST_F(TimelineImportEndToEnd, aFileOfAnotherKindLeavesA500HighlightTimelineUnch
     writeFile(folder, QStringLiteral("match.xml"), optaMatch);
     window()->findChild<QAction*>(QStringLiteral("importOptaSoccer"))->trigger();
     QFileDialog* panel = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (widget->objectName() == QStringLiteral("providerImportPanel") && widget->isVisible())
-                panel = qobject_cast<QFileDialog*>(widget);
-        }
-        return panel != nullptr;
-    }));
+    ASSERT_TRUE(waitUntil([&] { return (panel = visiblePanelNamed("providerImportPanel")) != nullptr; }));
     panel->setDirectory(folder.path());
     panel->selectFile(QStringLiteral("\"events.xml\" \"match.xml\""));
     panel->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open)->click();
@@ -562,4 +577,159 @@ TEST_F(TimelineImportEndToEnd, everyRegisteredFormatImportsItsSample)
         EXPECT_TRUE(waitUntil([&] { return timeline.rowNamed(sample->second.row) != nullptr; }, 20000))
             << alerts.join('\n').toStdString();
     }
+}
+
+namespace {
+
+// Each highlight as its row, times to the millisecond, comment and events, in row order.
+QStringList timelineContent(const Timeline& timeline)
+{
+    QStringList content;
+    for (const auto& row : timeline.storedRows()) {
+        for (const auto& highlight : row->highlights()) {
+            QStringList events;
+            for (const auto& event : highlight->events())
+                events << event->name();
+            content << QStringLiteral("%1 %2-%3 [%4] %5")
+                           .arg(row->name(), QString::number(std::round(highlight->start() * 1000) / 1000, 'f', 3),
+                               QString::number(std::round(highlight->end() * 1000) / 1000, 'f', 3),
+                               events.join(QLatin1Char('|')), highlight->comment().value_or(QString()));
+        }
+    }
+    return content;
+}
+
+} // namespace
+
+// A timeline none of whose instances has a time the 30-s video can hold is refused with that reason before any
+// question, with Replace the answer to every question, from the start and from the play head alike: the timeline
+// stays as it was.
+TEST_F(TimelineImportEndToEnd, anXmlTimelineNoInstanceOfWhichFitsTheVideoIsRefusedBeforeAnyQuestion)
+{
+    Timeline& timeline = *document->timeline();
+    auto attack = timeline.addRow(QStringLiteral("Attack"), QColor(220, 60, 60), false);
+    for (int each = 0; each < 20; ++each)
+        attack->addHighlight(std::make_shared<Highlight>(attack, each, each + 0.5), { .plain = true });
+    const QStringList before = timelineState(timeline);
+    const QString file = writeFile(folder, QStringLiteral("later-match.xml"),
+        "<file><ALL_INSTANCES>"
+        "<instance><code>Corner</code><start>500.0</start><end>510.0</end></instance>"
+        "<instance><code>Corner</code><start>2400.5</start><end>2410.0</end></instance>"
+        "<instance><code>Shot</code><start>-100.0</start><end>-95.0</end></instance>"
+        "</ALL_INSTANCES><ROWS><row><code>Corner</code></row></ROWS></file>");
+    const double length = std::max(document->angles()->duration(), document->mainVideo()->maxVideoTime());
+    const QString refusal = QStringLiteral("None of the 3 instances has a time the %1-s video can hold. Nothing was "
+                                           "imported.")
+                                .arg(QString::number(std::round(length * 10) / 10));
+    answer = 0;
+    for (const double playHead : { 0.0, 12.0 }) {
+        SCOPED_TRACE(playHead);
+        document->mainVideo()->setCurrentTime(playHead, false);
+        ASSERT_TRUE(waitUntil([&] { return std::abs(document->mainVideo()->currentTime() - playHead) < 0.5; }));
+        alerts.clear();
+        buttons.clear();
+        importXMLThroughTheMenu(window(), file);
+        ASSERT_TRUE(waitUntil([&] { return !alerts.isEmpty(); }));
+        spinEventLoop(200);
+        EXPECT_EQ(alerts, QStringList { refusal });
+        EXPECT_EQ(buttons, QList<QStringList> { { "Ok" } }) << "no Replace question";
+        EXPECT_EQ(timelineState(timeline), before);
+        EXPECT_FALSE(timeline.rowNamed(QStringLiteral("Corner")));
+    }
+}
+
+// The Highlight Report as CSV, saved through its panel, imports back through the CSV import window with every line,
+// time (from 0 to 24 h), comment and event.
+TEST_F(TimelineImportEndToEnd, theHighlightReportCsvImportsBackWhole)
+{
+    Timeline& timeline = *document->timeline();
+    auto attack = timeline.addRow(QStringLiteral("Attack"), QColor(220, 60, 60), false);
+    auto press = timeline.addRow(QStringLiteral("-Press"), QColor(40, 60, 200), false);
+    struct Line {
+        std::shared_ptr<Row> row;
+        double start;
+        double end;
+        QString comment;
+        QStringList events;
+    };
+    const QList<Line> lines { { attack, 0, 5.5, QStringLiteral("Good, \"clean\" pass\nthen a shot"),
+                                  { "Pass", "Shot" } },
+        { attack, 3600.25, 3605.5, QStringLiteral("=HYPERLINK(\"x\")"), { "Cross" } },
+        { attack, 43200, 43210.75, QString(), {} }, { press, 12, 14, QStringLiteral("- high, then low"), { "Win" } },
+        { press, 86390.5, 86400, QStringLiteral("'quoted'"), { "Tackle", "Foul", "Card" } } };
+    for (const Line& line : lines) {
+        auto added
+            = line.row->addHighlight(std::make_shared<Highlight>(line.row, line.start, line.end), { .plain = true });
+        if (!line.comment.isEmpty())
+            added->storeComment(line.comment);
+        for (const QString& name : line.events)
+            added->addEvent(name);
+    }
+    // By row name: the import makes the rows again in the project's row order.
+    QStringList before = timelineContent(timeline);
+    before.sort();
+    ASSERT_EQ(before.size(), lines.size());
+
+    const QString path = folder.filePath(QStringLiteral("highlights.csv"));
+    window()->findChild<QAction*>(QStringLiteral("csvHighlightReport"))->trigger();
+    QFileDialog* panel = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (panel = visiblePanelNamed("csvSavePanel")) != nullptr; }));
+    panel->selectFile(path);
+    panel->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save)->click();
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(path); }));
+
+    answer = 0; // Replace
+    importThroughTheMenu(window(), "importCSV", path);
+    CSVImportWindowController* csv = openedCSVImport(*document);
+    ASSERT_NE(csv, nullptr);
+    // The report's headers name the parts: nothing to choose.
+    csv->viewController()->importButton->click();
+    ASSERT_TRUE(waitUntil([&] { return !alerts.isEmpty(); }));
+    spinEventLoop(200);
+    ASSERT_EQ(buttons.value(0).value(0), QStringLiteral("Replace")) << alerts.join('\n').toStdString();
+    EXPECT_EQ(alerts.size(), 1) << "nothing skipped or folded: " << alerts.join('\n').toStdString();
+    QStringList after = timelineContent(timeline);
+    after.sort();
+    EXPECT_EQ(after, before) << after.join('\n').toStdString();
+}
+
+// CSV files of other writers: a spreadsheet's, quoted only where a field needs it (commas, line breaks, doubled
+// quotes), imports every line; a tracking provider's lines of one code of which the first has no length fold into
+// one highlight that keeps the span of both and both comments.
+TEST_F(TimelineImportEndToEnd, csvFilesOfOtherWritersImportEveryLineAndFoldedLinesKeepTheirSpan)
+{
+    Timeline& timeline = *document->timeline();
+    answer = 0; // Replace, then Ok
+    importThroughTheMenu(window(), "importCSV",
+        writeFile(folder, QStringLiteral("sheet.csv"),
+            "Row,Start,End,Comment,Events\n"
+            "Attack,1,3,\"Good, clean pass\",\"Pass,Shot\"\n"
+            "Attack,10,12,\"two\r\nlines\",Cross\n"
+            "Press,4,6,\"say \"\"hi\"\"\",\n"
+            "Press,20,22,plain,Tackle\n"));
+    importCSVStartAndEnd(*document);
+    ASSERT_TRUE(waitUntil([&] { return timeline.rowNamed(QStringLiteral("Press")) != nullptr; }));
+    spinEventLoop(200);
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
+    EXPECT_EQ(timelineContent(timeline),
+        (QStringList { "Attack 1.000-3.000 [Pass|Shot] Good, clean pass", "Attack 10.000-12.000 [Cross] two\nlines",
+            "Press 4.000-6.000 [] say \"hi\"", "Press 20.000-22.000 [Tackle] plain" }))
+        << timelineContent(timeline).join('\n').toStdString();
+
+    importThroughTheMenu(window(), "importCSV",
+        writeFile(folder, QStringLiteral("tracking.csv"),
+            "Name,Start,End,Comment,Events\n"
+            "PASS,2396.92,2396.92,short pass,Left\n"
+            "PASS,2396.92,2398.2,into the box,Right\n"
+            "PASS,2400,2401,,\n"));
+    importCSVStartAndEnd(*document);
+    ASSERT_TRUE(waitUntil([&] { return timeline.rowNamed(QStringLiteral("PASS")) != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return alerts.size() == 2; }));
+    EXPECT_EQ(buttons.value(0).value(0), QStringLiteral("Replace"));
+    EXPECT_EQ(alerts.value(1),
+        "1 lines of the CSV file overlapped a highlight of their row and were folded into it; their comments and "
+        "events are kept there.");
+    EXPECT_EQ(timelineContent(timeline),
+        (QStringList { "PASS 2396.920-2398.200 [Left|Right] short pass\ninto the box", "PASS 2400.000-2401.000 [] " }))
+        << timelineContent(timeline).join('\n').toStdString();
 }

@@ -69,6 +69,15 @@ TEST(CSVTest, readsFilesWithTheDetectedDelimiterAndEncapsulater)
         { "an enclosure that never closes reads as its line", "\"a\",\"b\"\n\"1\",\"2", ",", q, { "a", "b" },
             { { "1", "2" } } },
         { "tabs", "a\tb\n1\t2", "\t", "", { "a", "b" }, { { "1", "2" } } },
+        { "quoted only where a field needs it, too rarely for the counts",
+            "Row,Start,End,Comment,Events\nAttack,1,3,\"Good, clean\",\"Pass,Shot\"\n"
+            "Press,4,5,\"one\r\ntwo\",\"say \"\"hi\"\"\"\nB,6,7,\"\",x\n",
+            ",", "", { "Row", "Start", "End", "Comment", "Events" },
+            { { "Attack", "1", "3", "Good, clean", "Pass,Shot" }, { "Press", "4", "5", "one\ntwo", "say \"hi\"" },
+                { "B", "6", "7", "", "x" } } },
+        { "a single quote too rare to enclose", "a,b\n'x,y',2", ",", "", { "a", "b" }, { { "'x", "y'", "2" } } },
+        { "single quotes by their count, and a double-quoted field", "'a';'b';'c'\n\"x;y\";'2';'3'\n'4';'5';'6'", ";",
+            "'", { "a", "b", "c" }, { { "x;y", "2", "3" }, { "4", "5", "6" } } },
     };
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
@@ -191,4 +200,30 @@ TEST(CSVTest, aFailedWriteSaysWhichFileAndWhyAndTheLongestNameStillWrites)
     EXPECT_TRUE(answerer.texts[0].startsWith("Error creating the CSV file.\n\n" + QDir::toNativeSeparators(path)));
     EXPECT_GT(answerer.texts[0].size(), QString("Error creating the CSV file.\n\n" + path + "\n").size());
     EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+// Every table the application writes, its fields enclosed or bare, reads back field for field: delimiters, quotes
+// and line breaks inside fields, and texts a spreadsheet would run as formulas, whose guard the reader takes off.
+TEST(CSVTest, whatTheApplicationWritesReadsBackFieldForField)
+{
+    const QStringList texts { "Good, clean", "say \"hi\"", "one\ntwo", "=SUM(A1:A9)", "'=x", "''+1", "-5", "- pressing",
+        "'quoted'", "", " spaced ", "a;b", "tab\there", "Pass,Shot,Goal", "'", "\"", "\"\"", "@home",
+        "\"starts quoted\" then not" };
+    QList<QVariantList> rows;
+    QList<QStringList> expected;
+    for (const QString& text : texts) {
+        rows << QVariantList { text, 2.5, 7 };
+        expected << QStringList { text, "2.5", "7" };
+    }
+    for (const bool enclosed : { true, false }) {
+        SCOPED_TRACE(enclosed ? "every field enclosed" : "enclosed where needed");
+        CSV csv({ "Field", "=Number", "Count" }, rows);
+        if (!enclosed)
+            csv.encapsulater.clear();
+        const CSV back = CSV::fromText(csv.text());
+        EXPECT_FALSE(back.error);
+        EXPECT_EQ(back.delimiter, QStringLiteral(","));
+        EXPECT_EQ(back.headers, (QStringList { "Field", "=Number", "Count" }));
+        EXPECT_EQ(csvRows(back), expected);
+    }
 }

@@ -12,7 +12,6 @@ TEST(CsvReplay, EveryFuzzedInputReadsOrIsRefused)
         if (table.error)
             return false;
         CSV written(table.headers, table.data);
-        written.guardsFormulas = false;
         const CSV again = CSV::fromText(written.text());
         EXPECT_FALSE(again.error);
         EXPECT_EQ(again.headers, written.headers);

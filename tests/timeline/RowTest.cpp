@@ -108,6 +108,38 @@ TEST_F(RowFixture, InsertionStoresACopyMadeForTheRow)
     EXPECT_EQ(result->events(), given->events());
 }
 
+// A highlight of no length at the start of a new one is no overlap the row widens: it lies inside the new one,
+// and by the row's rules stands for it, the new one dropped. An insertion that keeps its span goes in whole and
+// takes it in, with its events and comment; undo gives back the very highlight.
+TEST_F(RowFixture, AnInsertionThatKeepsItsSpanTakesInAHighlightOfNoLengthAtItsStart)
+{
+    for (const bool keepsSpan : { false, true }) {
+        SCOPED_TRACE(keepsSpan);
+        row->setHighlights({});
+        addPlain({ { 10, 10 } });
+        const auto point = row->highlights().front();
+        giveEvent(point, QStringLiteral("Left"));
+        point->storeComment(QStringLiteral("short"));
+        const auto given = make(10, 14);
+        giveEvent(given, QStringLiteral("Right"));
+        const auto result = row->addHighlight(given, { .keepsSpan = keepsSpan });
+        if (!keepsSpan) {
+            EXPECT_EQ(result, point);
+            expectSpans(spansOf(*row), { { 10, 10 } });
+            continue;
+        }
+        expectSpans(spansOf(*row), { { 10, 14 } });
+        EXPECT_EQ(row->highlights().front(), result);
+        EXPECT_EQ(eventNamesOf(*result), (QStringList { QStringLiteral("Right"), QStringLiteral("Left") }));
+        EXPECT_EQ(result->comment(), QStringLiteral("short"));
+        ASSERT_TRUE(undoManager()->undo());
+        EXPECT_EQ(row->highlights(), Row::HighlightList { point });
+        EXPECT_EQ(eventNamesOf(*point), QStringList { QStringLiteral("Left") });
+        ASSERT_TRUE(undoManager()->redo());
+        expectSpans(spansOf(*row), { { 10, 14 } });
+    }
+}
+
 TEST_F(RowFixture, UndoOfAnInsertionGivesBackTheHighlightsWholeAndRedoDoesItAgain)
 {
     addPlain({ { 10, 20 }, { 22, 24 } });
