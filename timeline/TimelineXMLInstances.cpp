@@ -104,11 +104,11 @@ private:
     std::vector<QString> m_open;
 };
 
-// The length of the project's video, for telling possible instance times from impossible ones. Without a video
-// (a timeline imported before its video) a day stands in: no match video is that long.
+// Without a video (a timeline imported before its video) a day stands in for its length: no match video is that
+// long.
 constexpr double lengthWithoutVideo = 24 * 60 * 60;
 
-// The video's length, none without one.
+// The length of the project's video, for telling possible instance times from impossible ones; none without one.
 std::optional<double> projectVideoLength(TimelineHost* document)
 {
     double length = 0;

@@ -141,6 +141,11 @@ TEST_F(TimelineImportCommandsTest, anImportThatReadsNothingNeverOffersReplace)
             { noRows } },
         { "broken before its first instance", Reader::xml, "<file><ALL_INSTANCES><instance><code>A</code><sta",
             { parseFailed, noRows } },
+        { "instances with times no timeline without video holds", Reader::xml,
+            "<file><ALL_INSTANCES><instance><code>A</code><start>1e7</start><end>1e7</end></instance>"
+            "<instance><code>A</code><start>-200000</start><end>5</end></instance></ALL_INSTANCES><ROWS/></file>",
+            { "None of the 2 instances has a time a timeline without video can hold (from a day before its start to "
+              "two days after). Nothing was imported." } },
         { "a timeline file of the volleyball reader", Reader::volleyball, importedXML, { noRows } },
         { "a list", Reader::json, "[{\"rows\": []}]", { "There was an error importing the JSON file." } },
         { "a provider's JSON", Reader::json,
