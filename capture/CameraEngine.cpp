@@ -379,14 +379,18 @@ void CameraEngine::liveFeedFailed(const QString& error)
 
 void CameraEngine::pictureRefused()
 {
-    // A picture the busy encoder refused is as lost as one the reader dropped: the analyst sees the count grow
-    // while it lasts.
-    m_recorder.pictureLost();
+    // The analyst sees the count grow while it lasts, under the name the log gives it.
+    m_recorder.pictureLost(CameraRecorder::Loss::refused);
+}
+
+void CameraEngine::pictureDropped()
+{
+    m_recorder.pictureLost(CameraRecorder::Loss::droppedByWriter);
 }
 
 void CameraEngine::networkFrameDropped()
 {
-    m_recorder.pictureLost();
+    m_recorder.pictureLost(CameraRecorder::Loss::droppedBeforeWriting);
 }
 
 void CameraEngine::segmentationDataCreated(const std::shared_ptr<fMP4SegmentationData>& store, const QString& path)

@@ -87,8 +87,11 @@ public:
     // The channels of sound the source delivers, metered for the analyst.
     int enabledAudioChannels() const { return m_source.enabledAudioChannels(); }
     void setEnabledAudioChannels(int channels) { m_source.setEnabledAudioChannels(channels); }
-    // Pictures lost in the running recording, by the source, the lock queue or the encoder.
+    // The running recording's pictures dropped (by the source, the reader, the lock queue or the writer's time line)
+    // and those the busy encoder refused: the counts its log gives as "Pictures dropped" and "Pictures refused by
+    // the busy encoder".
     std::int32_t droppedFrames() const { return m_recorder.droppedFrames(); }
+    std::int32_t refusedPictures() const { return m_recorder.refusedPictures(); }
     // Set once `stopSession` was asked for: the engine delivers nothing more.
     bool isSessionStopped() const { return m_source.isSessionStopped(); }
     // Whether the recording's live feed is on (a writer made now starts it).
@@ -179,6 +182,7 @@ public:
     void frameRateChanged(std::int32_t rate) override;
     void liveFeedFailed(const QString& error) override;
     void pictureRefused() override;
+    void pictureDropped() override;
     void segmentationDataCreated(const std::shared_ptr<fMP4SegmentationData>& store, const QString& path) override;
 
     void ipCaptureVideo(const CaptureVideoSample& sample) override;

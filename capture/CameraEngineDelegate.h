@@ -30,7 +30,8 @@ public:
         CameraEngine&, CameraEngineError, const std::optional<QString>& /*underlyingError*/, bool /*isError*/)
     {
     }
-    virtual void cameraEngineDroppedFrames(CameraEngine&, std::int32_t) { }
+    // The engine's counts of dropped or refused pictures grew (`droppedFrames`, `refusedPictures`).
+    virtual void cameraEngineDroppedFrames(CameraEngine&) { }
     // No path for a recording without video.
     virtual void cameraEngineDidStartRecording(CameraEngine&, const std::optional<QString>& /*path*/) { }
     virtual void cameraEngineDidDiscardRecording(CameraEngine&, const QString& /*path*/) { }
@@ -62,6 +63,9 @@ public:
     virtual bool appendVideoSample(const CaptureVideoSample& sample) = 0;
     virtual bool appendAudioSample(const CaptureAudioSample& sample) = 0;
     virtual void writeLogLine(const QString& /*text*/, bool /*dated*/) { }
+    // From any thread: the reader, the source or the full lock queue dropped a picture while this writer records.
+    // The log's count of dropped pictures is the analyst's.
+    virtual void pictureDroppedBeforeWriting() { }
     virtual void finish(std::function<void()> completion) { completion(); }
     // The recording stopped at `clockTime` on the writer's clock: the file's time line is to reach it.
     virtual void endAt(double /*clockTime*/) { }

@@ -174,6 +174,7 @@ void CameraRecorder::prepareRecording(const QString& path, std::function<void()>
     if (life()->isCapturing() || !prepareRecordingURL(path))
         return;
     m_droppedFrames = 0;
+    m_refusedPictures = 0;
     m_queueDropping = false;
     m_captureTimer.reset();
     {
@@ -239,7 +240,7 @@ void CameraRecorder::offerPicture(const CaptureVideoSample& sample)
             m_engine.logMessage(
                 QStringLiteral("The writer is %1 pictures behind the camera: dropping pictures to keep the clock")
                     .arg(queued));
-        pictureLost();
+        pictureLost(Loss::droppedBeforeWriting);
         return;
     }
     if (queued <= limit / 2)
@@ -652,11 +653,28 @@ void CameraRecorder::receivedFrameRate(std::int32_t rate)
     });
 }
 
-void CameraRecorder::pictureLost()
+void CameraRecorder::countDroppedFrame()
+{
+    if (const auto writer = life()->writer)
+        writer->pictureDroppedBeforeWriting();
+    m_droppedFrames.fetch_add(1);
+}
+
+void CameraRecorder::pictureLost(Loss loss)
 {
     if (!life()->writer)
         return;
-    const std::int32_t dropped = countDroppedFrame();
+    switch (loss) {
+    case Loss::droppedBeforeWriting:
+        countDroppedFrame();
+        break;
+    case Loss::droppedByWriter:
+        m_droppedFrames.fetch_add(1);
+        break;
+    case Loss::refused:
+        m_refusedPictures.fetch_add(1);
+        break;
+    }
     if (const auto target = m_engine.delegate())
-        target->cameraEngineDroppedFrames(m_engine, dropped);
+        target->cameraEngineDroppedFrames(m_engine);
 }

@@ -54,11 +54,17 @@ public:
     void offerSound(const CaptureAudioSample& sample);
 
     int queuedPictureLimit() const;
+    // The recording's pictures dropped (by the source, the reader, the full lock queue or the writer's time line)
+    // and refused by the busy encoder, as its log counts them.
     std::int32_t droppedFrames() const { return m_droppedFrames.load(); }
-    // Counts a picture the source dropped; returns the count.
-    std::int32_t countDroppedFrame() { return m_droppedFrames.fetch_add(1) + 1; }
-    // A picture the network reader or the busy encoder lost while a writer records: counted, the analyst told.
-    void pictureLost();
+    std::int32_t refusedPictures() const { return m_refusedPictures.load(); }
+    // Counts a picture the source dropped, for the writer's log too.
+    void countDroppedFrame();
+    // A picture lost while a writer records: counted, the analyst told. Dropped by the network reader or the full
+    // lock queue (the writer told too), by the writer's time line (a slot already written), or refused by the busy
+    // encoder.
+    enum class Loss { droppedBeforeWriting, droppedByWriter, refused };
+    void pictureLost(Loss loss);
 
     MediaTime captureDuration() const;
     std::optional<double> fileDuration() const;
@@ -128,6 +134,7 @@ private:
     // read the feed before, is told of a change exactly once: by the turn, or by its taking.
     std::mutex m_liveFeedMutex;
     std::atomic<std::int32_t> m_droppedFrames { 0 };
+    std::atomic<std::int32_t> m_refusedPictures { 0 };
     // Pictures handed to the lock queue that it has not taken yet.
     std::atomic<int> m_queuedPictures { 0 };
     // The rate the writer's frame check last measured; 0 before it measured one.

@@ -431,11 +431,11 @@ void CameraSource::networkCaptureStopped()
 void CameraSource::frameDropped(std::int64_t count)
 {
     Q_UNUSED(count);
-    const std::int32_t dropped = m_engine.m_recorder.countDroppedFrame();
-    runOnMain([weak = m_engine.weak_from_this(), dropped] {
+    m_engine.m_recorder.countDroppedFrame();
+    runOnMain([weak = m_engine.weak_from_this()] {
         if (const auto engine = weak.lock()) {
             if (const auto target = engine->delegate())
-                target->cameraEngineDroppedFrames(*engine, dropped);
+                target->cameraEngineDroppedFrames(*engine);
         }
     });
 }

@@ -181,11 +181,11 @@ void RecordingTimeline::finish()
     close(m_cut);
 }
 
-QStringList RecordingTimeline::totals() const
+QStringList RecordingTimeline::totals(std::int64_t droppedBefore) const
 {
     QStringList lines {
         QStringLiteral("Pictures repeated: %1").arg(m_repeated.total),
-        QStringLiteral("Pictures dropped: %1").arg(m_dropped.total),
+        QStringLiteral("Pictures dropped: %1").arg(m_dropped.total + droppedBefore),
     };
     if (m_soundRate > 0) {
         lines << QStringLiteral("Silence written: ") + secondsText(m_silence.totalLength) + QStringLiteral(" s");

@@ -63,9 +63,10 @@ public:
     // pictures where that is later; none when it does, or when no sound was handed over.
     std::optional<MediaTime> soundTail(const MediaTime& picturesEnd);
 
-    // Logs the open episodes; the totals, for the end of the log.
+    // Logs the open episodes; the totals, for the end of the log, the pictures dropped before they reached the
+    // time line (`droppedBefore`) counted with those it dropped.
     void finish();
-    QStringList totals() const;
+    QStringList totals(std::int64_t droppedBefore = 0) const;
 
     std::int64_t picturesRepeated() const { return m_repeated.total; }
     std::int64_t picturesDropped() const { return m_dropped.total; }

@@ -253,8 +253,11 @@ bool VideoWriter::appendVideoSample(const CaptureVideoSample& sample)
         ++m_picturesSinceCheck;
     }
     auto picture = m_timeline->placePicture(seconds);
-    if (!picture)
+    if (!picture) {
+        if (const auto target = m_delegate.lock())
+            target->pictureDropped();
         return false;
+    }
     const Repeats repeats = repeatLastPictureBefore(*picture);
     if (repeats == Repeats::written)
         picture = m_timeline->placePicture(seconds);
@@ -294,6 +297,11 @@ bool VideoWriter::appendVideoSample(const CaptureVideoSample& sample)
     m_lastPicture = sample.image;
     m_lastDecoded = useDecoded ? sample.decoded : nullptr;
     return true;
+}
+
+void VideoWriter::pictureDroppedBeforeWriting()
+{
+    m_droppedBeforeWriting.fetch_add(1);
 }
 
 void VideoWriter::countRefusedPicture()
@@ -676,7 +684,7 @@ void VideoWriter::finish(std::function<void()> finished)
     m_timeline->finish();
     if (m_refusedPictures > 0)
         log(QStringLiteral("Pictures refused by the busy encoder: %1").arg(m_refusedPictures), false);
-    for (const QString& line : m_timeline->totals())
+    for (const QString& line : m_timeline->totals(m_droppedBeforeWriting.load()))
         log(line, false);
     if (status == AssetWriter::Status::Writing) {
         logInternal(QStringLiteral("Finish writing"), finishOrigin);

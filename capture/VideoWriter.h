@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -71,6 +72,7 @@ public:
     bool appendVideoSample(const CaptureVideoSample& sample) override;
     bool appendAudioSample(const CaptureAudioSample& sample) override;
     void writeLogLine(const QString& text, bool dated) override;
+    void pictureDroppedBeforeWriting() override;
     // Finishes the file, or discards it when the pictures it was handed cover under 1 s; `completion` runs exactly
     // once. The pictures handed over count, not only those the encoder took: a busy encoder refuses some, and
     // the file's time line then ends short of what the camera delivered.
@@ -182,6 +184,7 @@ private:
     MediaTime m_receivedVideoSpan = MediaTime::zero();
     // Pictures handed over while writing that the encoder's full queue turned away: lost to the file.
     std::int64_t m_refusedPictures = 0;
+    std::atomic<std::int64_t> m_droppedBeforeWriting { 0 };
     QImage m_lastPicture;
     // Its decoded form, when that is what the file encodes.
     std::shared_ptr<const AVFrame> m_lastDecoded;

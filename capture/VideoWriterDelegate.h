@@ -19,6 +19,8 @@ public:
     virtual void frameRateChanged(std::int32_t rate) = 0;
     // On the lock queue: the busy encoder refused a picture handed over (it is lost to the file).
     virtual void pictureRefused() { }
+    // On the lock queue: a picture came for a slot already written (it is dropped, lost to the file).
+    virtual void pictureDropped() { }
     // On the lock queue: the live feed stopped after a failure; the recording goes on.
     virtual void liveFeedFailed(const QString& /*error*/) { }
     // On the lock queue: the live feed's first initialization segment made the recording's part store.

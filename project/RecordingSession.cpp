@@ -356,7 +356,6 @@ void RecordingSession::recordingDidStart()
     m_recordingClock->setInterval(100);
     connect(m_recordingClock.get(), &QTimer::timeout, this, &RecordingSession::recordingClockTick);
     m_recordingClock->start();
-    m_droppedFrames = 0;
     video->didStartRecording();
     announce(RecordingSessionChange::Kind::recordingStarted);
 }
@@ -626,9 +625,24 @@ void RecordingSession::showError(CameraEngineError error, const QString& text)
     Functions::showMessage(text, AlertStyle::critical, m_document.windowForSheet());
 }
 
-void RecordingSession::engineDroppedFrames(CameraEngine& engine, std::int32_t count)
+std::int32_t RecordingSession::droppedFrames() const
 {
-    m_droppedFrames = count;
+    std::int32_t count = 0;
+    for (const auto& engine : m_engines)
+        count += engine->droppedFrames();
+    return count;
+}
+
+std::int32_t RecordingSession::refusedPictures() const
+{
+    std::int32_t count = 0;
+    for (const auto& engine : m_engines)
+        count += engine->refusedPictures();
+    return count;
+}
+
+void RecordingSession::engineDroppedFrames(CameraEngine& engine)
+{
     announce(RecordingSessionChange::Kind::droppedFrames, engineIndex(engine));
 }
 

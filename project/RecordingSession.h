@@ -93,8 +93,10 @@ public:
     bool isRecordingClockRunning() const;
     // The recorded length of the running round.
     MediaTime recordedDuration() const { return m_recordedDuration; }
-    // The count of the last dropped-frame report.
-    std::int32_t droppedFrames() const { return m_droppedFrames; }
+    // The running round's pictures dropped and refused by the busy encoder, over every camera, as the recording
+    // logs count them ("Pictures dropped", "Pictures refused by the busy encoder").
+    std::int32_t droppedFrames() const;
+    std::int32_t refusedPictures() const;
 
     // --- capture offsets: a camera's delay, stored for its device and trimmed off its running recording
     double storedOffset(int index) const;
@@ -117,7 +119,7 @@ public:
     void engineAudioLevel(CameraEngine& engine, int channel, float level);
     void engineDidFail(
         CameraEngine& engine, CameraEngineError error, const std::optional<QString>& underlying, bool isError);
-    void engineDroppedFrames(CameraEngine& engine, std::int32_t count);
+    void engineDroppedFrames(CameraEngine& engine);
     void engineDidStartRecording(CameraEngine& engine, const std::optional<QString>& path);
     void engineDidDiscardRecording(CameraEngine& engine, const QString& path);
     void engineDidChangeFrameRate(CameraEngine& engine);
@@ -166,7 +168,6 @@ private:
     };
     std::vector<UnaddedRecording> m_unaddedRecordings;
     std::vector<CameraEngineError> m_shownErrors; // the kinds of capture error told in this round
-    std::int32_t m_droppedFrames = 0;
     std::weak_ptr<Angle> m_currentFakeAngle;
     std::vector<std::optional<double>> m_unloadedTime;
     bool m_shouldStartSegmentWriter = false;

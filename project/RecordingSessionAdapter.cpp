@@ -65,9 +65,9 @@ void RecordingSessionAdapter::cameraEngineDidFail(
     });
 }
 
-void RecordingSessionAdapter::cameraEngineDroppedFrames(CameraEngine& engine, std::int32_t count)
+void RecordingSessionAdapter::cameraEngineDroppedFrames(CameraEngine& engine)
 {
-    onMain(engine, [count](RecordingSession& session, CameraEngine& e) { session.engineDroppedFrames(e, count); });
+    onMain(engine, [](RecordingSession& session, CameraEngine& e) { session.engineDroppedFrames(e); });
 }
 
 void RecordingSessionAdapter::cameraEngineDidStartRecording(CameraEngine& engine, const std::optional<QString>& path)

@@ -21,7 +21,7 @@ public:
     void cameraEngineAudioLevel(CameraEngine& engine, int channel, float level) override;
     void cameraEngineDidFail(
         CameraEngine& engine, CameraEngineError error, const std::optional<QString>& underlying, bool isError) override;
-    void cameraEngineDroppedFrames(CameraEngine& engine, std::int32_t count) override;
+    void cameraEngineDroppedFrames(CameraEngine& engine) override;
     void cameraEngineDidStartRecording(CameraEngine& engine, const std::optional<QString>& path) override;
     void cameraEngineDidDiscardRecording(CameraEngine& engine, const QString& path) override;
     void cameraEngineDidChangeFrameRate(CameraEngine& engine) override;

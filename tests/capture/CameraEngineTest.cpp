@@ -86,7 +86,9 @@ struct StalledWriter final : CameraEngineRecordingWriter {
     std::condition_variable wake;
     bool released = false;
     std::atomic<int> video { 0 };
+    std::atomic<int> droppedBefore { 0 };
     QStringList lines;
+    void pictureDroppedBeforeWriting() override { ++droppedBefore; }
     bool appendVideoSample(const CaptureVideoSample&) override
     {
         std::unique_lock lock(mutex);
@@ -318,6 +320,8 @@ TEST(CameraEngineTest, theLockQueueHoldsASecondOfTheCamerasPictures)
         const int offered = 300;
         deliver(offered);
         EXPECT_EQ(engine->droppedFrames(), offered - test.held);
+        // The writer counts them too, for its log's "Pictures dropped".
+        EXPECT_EQ(writer->droppedBefore.load(), offered - test.held);
         writer->release();
         ASSERT_TRUE(waitUntil([&] { return writer->video.load() == test.held + 1; }, 10000));
         spinEventLoop(50);

@@ -27,6 +27,8 @@ struct WriterEvents final : VideoWriterDelegate {
     std::vector<QString> started;
     std::vector<QString> failures;
     std::vector<std::int32_t> rates;
+    std::atomic<int> dropped { 0 };
+    void pictureDropped() override { ++dropped; }
     void writerStarted(const QString& path) override
     {
         std::lock_guard lock(mutex);

@@ -189,6 +189,27 @@ TEST(VideoWriterTest, picturesKeepTheClockThroughDipsGapsRefusalsAndOddRates)
     }
 }
 
+// The log's "Pictures dropped" is the count the analyst is told of: the pictures the time line dropped (each told to
+// the engine as it happens) and those dropped before they reached the writer (the reader's, told to the writer).
+TEST(VideoWriterTest, theLogCountsEveryDroppedPictureTheAnalystIsToldOf)
+{
+    WriterFixture fixture;
+    auto writer = fixture.make(30);
+    int index = 0;
+    for (double at = 0; at < 3; at += 1.0 / 33, ++index) {
+        fixture.clock = 100.0 + at;
+        fixture.append(*writer, 40.0 + at);
+        if (index % 20 == 10)
+            writer->pictureDroppedBeforeWriting();
+    }
+    fixture.finish(*writer);
+    const QString log = fixture.log();
+    const auto total = QRegularExpression(QStringLiteral("\nPictures dropped: (\\d+)\n")).match(log);
+    ASSERT_TRUE(total.hasMatch()) << log.toStdString();
+    EXPECT_GT(fixture.events->dropped.load(), 0);
+    EXPECT_EQ(total.captured(1).toInt(), fixture.events->dropped.load() + 5) << log.toStdString();
+}
+
 // A camera's picture jumps where pictures were dropped or it came back; the encoder's own scene-cut key frame
 // there would give that second two key frames.
 TEST(VideoWriterTest, aJumpInThePictureMakesNoKeyFrameOfItsOwn)

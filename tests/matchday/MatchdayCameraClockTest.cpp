@@ -129,9 +129,9 @@ std::string described(const std::vector<CameraRun>& runs)
     return told;
 }
 
-// Every picture the camera sent between a run's first and last that is not in the file was counted as lost: by
-// the engine (the reader, the lock queue or the busy encoder, as the analyst is shown) or by the recording clock
-// (two in one slot, in the log). Every picture kept lies where its stream's times put it.
+// Every picture the camera sent between a run's first and last that is not in the file was counted as dropped
+// (by the reader, the lock queue or the recording clock, two in one slot) or as refused by the busy encoder, as the
+// analyst is shown and under the names the log gives. Every picture kept lies where its stream's times put it.
 void expectEveryPictureKeptOrCounted(const std::vector<CameraRun>& runs, const CameraEngine& engine, const QString& log)
 {
     std::int64_t missing = 0;
@@ -139,9 +139,10 @@ void expectEveryPictureKeptOrCounted(const std::vector<CameraRun>& runs, const C
         missing += run.missing;
         EXPECT_EQ(run.within, run.pictures) << "pictures off their stream's times";
     }
-    EXPECT_LE(missing, engine.droppedFrames() + loggedCount(log, QStringLiteral("Pictures dropped")))
-        << engine.droppedFrames() << " counted by the engine";
-    EXPECT_LE(loggedCount(log, QStringLiteral("Pictures refused by the busy encoder")), engine.droppedFrames());
+    EXPECT_LE(missing, engine.droppedFrames() + engine.refusedPictures())
+        << engine.droppedFrames() << " dropped and " << engine.refusedPictures() << " refused, counted by the engine";
+    EXPECT_EQ(loggedCount(log, QStringLiteral("Pictures dropped")), engine.droppedFrames());
+    EXPECT_EQ(loggedCount(log, QStringLiteral("Pictures refused by the busy encoder")), engine.refusedPictures());
 }
 
 // The whole seconds of the file that hold more than one key frame.
@@ -263,10 +264,10 @@ namespace {
 struct DroppedPictures final : CameraEngineDelegate {
     std::atomic<int> told { 0 };
     std::atomic<int> reports { 0 };
-    void cameraEngineDroppedFrames(CameraEngine&, std::int32_t count) override
+    void cameraEngineDroppedFrames(CameraEngine& engine) override
     {
         ++reports;
-        told = std::max(told.load(), int(count));
+        told = std::max(told.load(), int(engine.droppedFrames() + engine.refusedPictures()));
     }
 };
 

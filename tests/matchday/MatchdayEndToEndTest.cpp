@@ -52,6 +52,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonObject>
+#include <QLabel>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -85,9 +86,12 @@ struct Recording {
     double seconds = 0;
     std::vector<QString> files;
     QStringList logs; // the recording log of each file
-    // The pictures each angle's engine counted as lost (the reader, the lock queue, the busy encoder), as the
-    // analyst is shown.
-    std::vector<std::int32_t> lost;
+    // The pictures each angle's engine counted as dropped (the reader, the lock queue, the recording clock) and as
+    // refused by the busy encoder, as the analyst is shown.
+    std::vector<std::int32_t> dropped;
+    std::vector<std::int32_t> refused;
+    // What the box over the picture said once the recording stopped ("" while it was hidden).
+    QString droppedBox;
     std::vector<std::map<std::int64_t, LivePart>> liveParts;
     std::vector<std::map<std::int64_t, double>> listedParts; // every part the live playlists listed
     std::vector<QByteArray> liveInit;
@@ -361,6 +365,9 @@ private:
             }
         }
         recording.restartLiveFeeds = m_peer->count(RemoteConnectionAction::restartLiveFeed) - restarts;
+        // The engines' last reports reach the box on the main loop.
+        spinEventLoop(200);
+        recording.droppedBox = m_pane->droppedFrameBox()->isVisible() ? m_pane->droppedFrameBox()->text() : QString();
         // The feed's end answers the held reloads; the players end with it, having taken the parts made up to
         // the stop.
         for (auto& player : players) {
@@ -387,7 +394,8 @@ private:
                 [&](const auto& each) { return each->angleName == angle->title; });
             if (engine == engines.end())
                 return fail(QStringLiteral("no engine records angle ") + angle->title);
-            recording.lost.push_back((*engine)->droppedFrames());
+            recording.dropped.push_back((*engine)->droppedFrames());
+            recording.refused.push_back((*engine)->refusedPictures());
             QFile log(RecordingLog::pathFor(file));
             recording.logs << (log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString());
         }
@@ -603,8 +611,9 @@ std::vector<std::vector<Picture>> cameraRuns(const std::vector<Picture>& found)
 // Each picture stays where its camera's clock puts it: within a camera's run (between its drop-outs) the distance
 // from a picture's time in the file to its frame number's time moves by at most one picture, before and after a
 // freeze alike, and from the first pictures of a camera plugged back. Every picture the cameras sent between a
-// run's first and last that is not in the file was counted as lost: by the angle's engine (the reader, the lock
-// queue or the busy encoder, as the analyst is shown) or by the recording clock (two in one slot, in the log).
+// run's first and last that is not in the file was counted as dropped (by the reader, the lock queue or the
+// recording clock, two in one slot) or refused by the busy encoder, as the analyst is shown, and the log gives the
+// same counts under the same names.
 TEST_F(MatchDayEndToEnd, videoStaysOnTheClock)
 {
     for (const Recording& recording : recordings()) {
@@ -633,10 +642,32 @@ TEST_F(MatchDayEndToEnd, videoStaysOnTheClock)
                     << "run starting at " << run.front().time << " s: offsets from " << offsets.front() - median
                     << " to " << offsets.back() - median << " s off its own";
             }
-            const int lost = recording.lost[index];
-            EXPECT_LE(missing, lost + loggedCount(log, QStringLiteral("Pictures dropped"))) << lost << " counted by the engine";
-            EXPECT_LE(loggedCount(log, QStringLiteral("Pictures refused by the busy encoder")), lost);
+            const int dropped = recording.dropped[index];
+            const int refused = recording.refused[index];
+            EXPECT_LE(missing, dropped + refused) << dropped << " dropped and " << refused << " refused";
+            EXPECT_EQ(loggedCount(log, QStringLiteral("Pictures dropped")), dropped);
+            EXPECT_EQ(loggedCount(log, QStringLiteral("Pictures refused by the busy encoder")), refused);
         }
+    }
+}
+
+// The box over the picture gives the recording's dropped and refused pictures under the names and with the counts
+// of the cameras' logs.
+TEST_F(MatchDayEndToEnd, theDroppedPicturesBoxNamesTheLogsCounts)
+{
+    for (const Recording& recording : recordings()) {
+        int dropped = 0;
+        int refused = 0;
+        for (const QString& log : recording.logs) {
+            dropped += loggedCount(log, QStringLiteral("Pictures dropped"));
+            refused += loggedCount(log, QStringLiteral("Pictures refused by the busy encoder"));
+        }
+        if (dropped + refused == 0)
+            continue;
+        QString expected = QStringLiteral("Pictures dropped: %1").arg(dropped);
+        if (refused > 0)
+            expected += QStringLiteral("\nPictures refused by the busy encoder: %1").arg(refused);
+        EXPECT_EQ(recording.droppedBox, expected);
     }
 }
 

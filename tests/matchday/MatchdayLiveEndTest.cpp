@@ -1,8 +1,8 @@
 // The live stream of a match as a coach's tablet and a second analyst's Mac follow it: two RTSP cameras recorded
 // with the remote server and the web hooks, a tablet's HLS player following each angle live, the Tribune camera
 // away for 5 s, the recording paused with the record button, a clip of the Goal angle exported at half time (the
-// project still in capture mode) and the project's next recording started with it. Recorded once for the suite;
-// each test reads one promise of it.
+// project still in capture mode), the project's next recording started with it, and the project closed in capture
+// mode and opened again. Recorded once for the suite; each test reads one promise of it.
 
 #include "webserver/RemoteServer.h"
 #include "webserver/WebHook.h"
@@ -799,6 +799,8 @@ TEST_F(MatchDayLiveStream, aProjectClosedWhileCapturingOpensInTheLayoutItShowed)
     EXPECT_EQ(all().reopenedSelector, all().shownLayout);
 }
 
+namespace liveend {
+
 // Where the Tribune camera's pictures came back on the recording's clock: the end of the longest stretch its file
 // repeated the picture before ("Repeated pictures to keep the clock: 120 (4.000 s) from 4.100 s to 8.100 s").
 std::optional<double> returnedAt(const QString& log)
@@ -817,13 +819,15 @@ std::optional<double> returnedAt(const QString& log)
     return end;
 }
 
+} // namespace liveend
+
 // From the second part after the Tribune camera's return its live parts are listed as soon after their second as
 // before it went.
 TEST_F(MatchDayLiveStream, theLivePartsAreOnTimeAgainFromTheSecondPartAfterTheCamerasReturn)
 {
     const liveend::AngleStream* found = liveend::angleNamed(recordings().front(), QStringLiteral("Tribune"));
     ASSERT_TRUE(found);
-    const auto back = returnedAt(found->log);
+    const auto back = liveend::returnedAt(found->log);
     ASSERT_TRUE(back) << found->log.toStdString();
     const std::int64_t first = found->listedAt.begin()->first;
     double usual = 1e9;

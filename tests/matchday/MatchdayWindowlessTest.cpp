@@ -167,8 +167,9 @@ TEST(MatchDayWithoutWindow, aProjectDocumentRecordsTwoNetworkCamerasWithTheirLiv
         for (const Picture& picture : found)
             numbers.push_back(picture.number);
         const auto& engine = index == 0 ? tribune : goal;
-        EXPECT_LE(missingNumbers(numbers), engine->droppedFrames() + loggedCount(text, QStringLiteral("Pictures dropped")))
-            << engine->droppedFrames() << " counted by the engine";
+        EXPECT_LE(missingNumbers(numbers), engine->droppedFrames() + engine->refusedPictures())
+            << engine->droppedFrames() << " dropped and " << engine->refusedPictures() << " refused";
+        EXPECT_EQ(loggedCount(text, QStringLiteral("Pictures dropped")), engine->droppedFrames());
 
         LiveClient& player = *players[index];
         EXPECT_TRUE(waitUntil([&] { return player.ended(); }, 30000));

@@ -255,8 +255,14 @@ void VideoViewController::showAudioLevel(int meter, float level)
 
 void VideoViewController::showDroppedFrames()
 {
-    const std::int32_t count = m_document ? m_document->recordingSession().droppedFrames() : 0;
-    m_droppedFrameBox->setText(localized("Dropped frames: %@", "capture dropped frames", QString::number(count)));
+    // The names the recording logs give these counts.
+    const std::int32_t dropped = m_document ? m_document->recordingSession().droppedFrames() : 0;
+    const std::int32_t refused = m_document ? m_document->recordingSession().refusedPictures() : 0;
+    QString text = localized("Pictures dropped: %@", "capture dropped pictures", QString::number(dropped));
+    if (refused > 0)
+        text += QLatin1Char('\n')
+            + localized("Pictures refused by the busy encoder: %@", "capture refused pictures", QString::number(refused));
+    m_droppedFrameBox->setText(text);
     m_droppedFrameBox->adjustSize();
     m_droppedFrameBox->show();
 }
