@@ -567,7 +567,7 @@ void SubVideoView::renderCurrentFrame(const MediaTime& itemTime, bool displayImm
     // Zoom lenses enlarge, blur and darken the picture itself; the other drawings stay sharp.
     QImage shown = image;
     if (m_drawingView && !tracking) {
-        shown = m_drawingView->drawingTool()->updateBackgroundFilters(image, true);
+        shown = m_drawingView->drawingTool()->updateBackgroundFilters(image, m_drawingView->angleSize());
         if (shown.cacheKey() != image.cacheKey())
             m_drawingView->update();
     }
