@@ -574,9 +574,16 @@ void SubVideoView::renderCurrentFrame(const MediaTime& itemTime, bool displayImm
     if (m_customVideoLayer->isReadyForMoreMediaData() && shown.size().isValid()) {
         m_customVideoLayer->enqueue(shown);
         // The same picture, not a copy, goes to the second screen, with the drawings as the window shows them then.
-        if (m_presented)
+        if (m_presented) {
             PresentationMode::shared().enqueueFrame(
                 shown, m_drawingView ? m_drawingView->drawingTool()->currentTime : 0);
+            // Its drawings are blurred and darkened around the lenses as the window's are.
+            if (m_drawingView && !tracking) {
+                const auto& tool = *m_drawingView->drawingTool();
+                PresentationMode::shared().applyFilters(
+                    tool.layerAbove()->blurRadius / tool.canvasWidth(), tool.layerAbove()->exposure);
+            }
+        }
     }
     std::optional<QImage> mask = enabledOverlay() && !tracking ? fieldMask(image, false) : std::nullopt;
     if (!mask) {
