@@ -381,18 +381,27 @@ TEST_F(ReviewWindowScreen, ALensDrawnWithTheToolLooksAsTheExportShowsIt)
     keepPictures({ { "lens-and-drawings-window", &withOthers }, { "lens-and-drawings-export", &exportedBeside } });
     EXPECT_LT(meanDifference(withOthers, exportedBeside, offRim), tolerance) << "paused, with other drawings";
 
-    // Playing: each picture shown is the export's at its time.
+    // Playing: each picture shown is the export's at its time. The picture on screen may be a few frames behind the
+    // play head on a busy machine: the export's pictures of the half second before count too.
     QTest::mouseClick(controller->videoControls()->playPauseButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return view->player()->rate() != 0; }, 10000));
     int judged = 0;
     for (int round = 0; round < 3 && view->player()->rate() != 0 && tool->currentTime < 4.5; ++round) {
         spinEventLoop(300);
-        // The picture on screen now and the time its drawings were laid out for (no event runs in between).
+        // The picture on screen now and the play head's time then (no event runs in between).
         const double shownAt = tool->currentTime;
+        if (shownAt > 4.5 || view->player()->rate() == 0)
+            break; // near the item's end the next entry may follow
         const QImage playing = shownCanvas(0);
-        const QImage expected = frameOf(beside, shownAt, playing.size());
-        keepPictures({ { "lens-playing-window", &playing }, { "lens-playing-export", &expected } });
-        EXPECT_LT(meanDifference(playing, expected, offRim), 2 * tolerance) << "playing at " << shownAt;
+        double closest = 255;
+        for (double back = 0; back <= 0.5; back += 0.04) {
+            const QImage expected = frameOf(beside, std::max(0.0, shownAt - back), playing.size());
+            const double difference = meanDifference(playing, expected, offRim);
+            if (difference < closest)
+                keepPictures({ { "lens-playing-window", &playing }, { "lens-playing-export", &expected } });
+            closest = std::min(closest, difference);
+        }
+        EXPECT_LT(closest, tolerance) << "playing at " << shownAt;
         ++judged;
     }
     EXPECT_GT(judged, 0);
