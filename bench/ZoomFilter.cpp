@@ -103,7 +103,7 @@ void BM_TwoLensesAgainstBareOpenCv(benchmark::State& state)
     std::vector<double> ours;
     std::vector<double> bare;
     for (auto _ : state) {
-        ours.push_back(millisecondsOf([&] { benchmark::DoNotOptimize(tool->updateBackgroundFilters(frame, true)); }));
+        ours.push_back(millisecondsOf([&] { benchmark::DoNotOptimize(tool->updateBackgroundFilters(frame)); }));
         bare.push_back(millisecondsOf([&] {
             const cv::Mat source(
                 height, width, CV_8UC4, const_cast<uchar*>(frame.constBits()), size_t(frame.bytesPerLine()));
@@ -143,7 +143,7 @@ std::shared_ptr<DrawingTool> overlayTool(bool withLens)
     tool->currentTime = 1;
     tool->refreshBackground();
     // The lenses cut the drawing layers open as they would on screen.
-    tool->updateBackgroundFilters(noisyFrame(1280, 720), true);
+    tool->updateBackgroundFilters(noisyFrame(1280, 720));
     return tool;
 }
 

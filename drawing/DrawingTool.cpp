@@ -706,7 +706,7 @@ QImage DrawingTool::renderProcessPlayers(const QImage& frame)
     return result;
 }
 
-QImage DrawingTool::updateBackgroundFilters(const QImage& frame, bool live)
+QImage DrawingTool::updateBackgroundFilters(const QImage& frame, const QSizeF& pictureSize)
 {
     const auto zooms = visibleZooms();
     // The players are moved and lit first, so that the lenses show them where they were put.
@@ -716,10 +716,14 @@ QImage DrawingTool::updateBackgroundFilters(const QImage& frame, bool live)
             drawingLayer->setEffects(0, 0);
         return players;
     }
-    // The first lens decides for all: they share one blur and darkening.
+    // The first lens decides for all: they share one blur and darkening, as the export's background filter has
+    // them: the radius in pixels of the whole picture (a frame shown smaller blurs as much of it), twice the
+    // darkening in stops.
     const auto& first = zooms.front();
-    const double radius = first->blur() > 0 ? first->blur() * 100 : 0;
-    const double exposure = first->darken() > 0 ? -first->darken() : 0;
+    const double fullWidth = pictureSize.width() > 0 && std::isfinite(pictureSize.width()) ? pictureSize.width()
+                                                                                            : double(frame.width());
+    const double radius = first->blur() > 0 ? first->blur() * 100 * frame.width() / fullWidth : 0;
+    const double exposure = first->darken() > 0 ? -2 * first->darken() : 0;
     // The drawings outside the lenses are blurred and darkened like the picture, as the export does; the radius is
     // in the frame's pixels, the layers' in canvas points.
     const double toCanvas = canvasWidth() / frame.width();
@@ -737,7 +741,8 @@ QImage DrawingTool::updateBackgroundFilters(const QImage& frame, bool live)
         lens.inputZoomLevel = zoom->zoomLevel();
         lens.inputZoomShape = rawValue(zoom->zoomShape());
         lens.inputLineColor = zoom->color;
-        lens.inputLineColorAlpha = live ? 0.001 : zoom->alpha;
+        // The rim shows on screen as in the export.
+        lens.inputLineColorAlpha = zoom->alpha;
         lens.inputLineWidth = zoom->lineWidth();
         lens.drawLens(source, result);
     }

@@ -123,12 +123,13 @@ public:
     // takes out those no longer visible, and rebuilds the handles.
     void refreshBackground();
 
-    // The zoom lenses rendered into a video frame (the canvas's picture): outside them blurred and darkened as the
-    // first zoom shown asks, inside the enlarged picture. The drawing layers take the same blur and darkening, so
-    // drawings outside the lenses look like the picture around them (the enlarged copies inside stay sharp).
-    // `live` (the frame on screen) leaves the oval borders out. The frame is returned as it is when no zoom is
-    // shown.
-    QImage updateBackgroundFilters(const QImage& frame, bool live);
+    // The zoom lenses rendered into a video frame (the canvas's picture) as the export renders them: outside them
+    // blurred and darkened as the first zoom shown asks, inside the enlarged picture, around each its rim. The
+    // drawing layers take the same blur and darkening, so drawings outside the lenses look like the picture around
+    // them (the enlarged copies inside stay sharp). `pictureSize` is the picture's full size (the export's), of
+    // which the frame may be a smaller copy; the frame's own size when empty. The frame is returned as it is when
+    // no zoom is shown.
+    QImage updateBackgroundFilters(const QImage& frame, const QSizeF& pictureSize = QSizeF());
     // The call-outs and move-player arrows shown at the current time (their states then).
     std::vector<std::shared_ptr<DrawingObject>> visibleProcessPlayers();
     // The frame with those players lit and moved; the frame itself when none is shown.

@@ -122,6 +122,18 @@ void Layer::pruneCompletedAnimations(double parentTime)
         mask->pruneCompletedAnimations(time);
 }
 
+bool Layer::hasRunningAnimations(double parentTime) const
+{
+    const double time = localTime(parentTime);
+    if (std::any_of(m_animations.begin(), m_animations.end(),
+            [&](const auto& entry) { return !entry.second->isCompleted(time); }))
+        return true;
+    if (mask && mask->hasRunningAnimations(time))
+        return true;
+    return std::any_of(m_sublayers.begin(), m_sublayers.end(),
+        [&](const auto& sublayer) { return sublayer->hasRunningAnimations(time); });
+}
+
 double Layer::presentationValue(const QString& keyPath, double model, double localTime) const
 {
     double value = model;

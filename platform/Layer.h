@@ -95,6 +95,9 @@ public:
     // Drops the animations that are removed on completion and have completed at the given time of the
     // superlayer, here and below.
     void pruneCompletedAnimations(double parentTime);
+    // Whether an animation here or below has not completed at the given time of the superlayer: a live view
+    // paints again while one runs.
+    bool hasRunningAnimations(double parentTime) const;
 
     // The model value of a key path overlaid by the animations on it at `localTime` (last added wins).
     double presentationValue(const QString& keyPath, double model, double localTime) const;

@@ -26,6 +26,7 @@
 #include "project/SubVideo.h"
 #include "services/Functions.h"
 #include "subvideo/ui/SubVideoVideoControlsViewController.h"
+#include "subvideo/ui/SubVideoUndoFollower.h"
 #include "subvideo/ui/SubVideoView.h"
 #include "subvideo/ui/SubVideoViewController.h"
 #include "video/Angles.h"
@@ -133,27 +134,13 @@ SubVideoWindowController::SubVideoWindowController(QObject* parent)
             std::tuple { localized("Actual Size", "Menu item"), "actualSize", QKeySequence(Qt::CTRL | Qt::Key_0), 0 } })
         connect(addAction(title, name, keys), &QAction::triggered, view,
             [view, tag = tag] { view->subVideoPlayerScrollView()->zoomVideoMenuItemClicked(tag); });
-    // Undo and redo of the highlight edits made here (comment, events, trim): the playing entry's document keeps
-    // the steps. Drawings register none; the picture shows what the document holds after each step, over the
-    // clips' ranges as they are then.
-    const auto undoManager = [view]() -> UndoManager* {
-        DrawingView* drawings = view->drawingView();
-        return drawings && drawings->subVideoView() ? drawings->subVideoView()->undoManager() : nullptr;
-    };
-    const auto step = [view, undoManager](bool back) {
-        UndoManager* manager = undoManager();
-        if (!manager || !(back ? manager->canUndo() : manager->canRedo()))
-            return;
-        const auto ranges = view->clipRanges();
-        back ? manager->undo() : manager->redo();
-        view->followClipRanges(ranges);
-        if (DrawingView* drawings = view->drawingView())
-            drawings->showStoredDrawings();
-    };
+    // Undo and redo of the highlight edits made here (comment, events, trim) go to the playing entry's document;
+    // drawings register none. The picture follows every step of that document, from here or another window.
+    m_undoFollower = std::make_unique<SubVideoUndoFollower>(view);
     connect(addAction(localized("Undo", "Menu item"), "undo", QKeySequence::Undo), &QAction::triggered, view,
-        [step] { step(true); });
+        [this] { m_undoFollower->step(true); });
     connect(addAction(localized("Redo", "Menu item"), "redo", QKeySequence::Redo), &QAction::triggered, view,
-        [step] { step(false); });
+        [this] { m_undoFollower->step(false); });
     m_toolbar = makeToolbar(window);
     layout->insertWidget(0, m_toolbar);
     setWindow(window);

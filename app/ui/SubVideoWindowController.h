@@ -16,6 +16,7 @@ class QToolBar;
 class SubVideoHighlightschemeViewController;
 class SubVideoNavigatorViewController;
 class SubVideoVideoControlsViewController;
+class SubVideoUndoFollower;
 class SubVideoView;
 class SubVideoViewController;
 
@@ -93,6 +94,7 @@ private:
     QPointer<SubVideoHighlightschemeViewController> m_highlightschemePanel;
     QAction* m_highlightschemeAction = nullptr;
     bool m_closed = false;
+    std::unique_ptr<SubVideoUndoFollower> m_undoFollower;
     // The question about marked entries was answered: the next close goes through.
     bool m_marksSettled = false;
 };

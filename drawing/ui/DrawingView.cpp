@@ -259,9 +259,8 @@ void DrawingView::presentationRefresh()
 
 void DrawingView::showStoredDrawings()
 {
-    const auto listed = m_drawingTool->objects();
-    for (const auto& object : listed)
-        m_drawingTool->remove(*object, false);
+    // The tool lays the stored states over what it lists, so that drawings still shown keep their place on screen
+    // (taken out and added again, they would play their entry animation as if new).
     m_drawingTool->refreshBackground();
     m_drawingTool->updateSelection(true);
     frameRerender();
@@ -780,6 +779,20 @@ void DrawingView::paintEvent(QPaintEvent*)
     const double now = currentMediaTime();
     LayerRenderer::render(painter, *m_drawingTool->layer(), now, height());
     LayerRenderer::render(painter, *m_drawingTool->boundingBoxLayer(), now, height());
+    // An entry animation runs on the clock, not on the video: paused, nothing else paints its next steps.
+    if (!m_animationFrame.isActive()
+        && (m_drawingTool->layer()->hasRunningAnimations(now) || m_drawingTool->boundingBoxLayer()->hasRunningAnimations(now)))
+        m_animationFrame.start(animationFrameMs, this);
+}
+
+void DrawingView::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != m_animationFrame.timerId()) {
+        QWidget::timerEvent(event);
+        return;
+    }
+    m_animationFrame.stop();
+    update();
 }
 
 void DrawingView::hideEvent(QHideEvent* event)

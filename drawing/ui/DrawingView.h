@@ -2,6 +2,7 @@
 
 #include "drawing/BoundingBox.h"
 
+#include <QBasicTimer>
 #include <QPointF>
 #include <QPointer>
 #include <QRectF>
@@ -160,6 +161,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -169,6 +171,9 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
+    // About thirty pictures a second while a drawing animates.
+    static constexpr int animationFrameMs = 33;
+    QBasicTimer m_animationFrame;
     void beginTracking(const std::vector<std::shared_ptr<DrawingObjectSpotlight>>& spotlights);
     void finishTracking();
     template <class Kind> std::shared_ptr<Kind> placeAroundPlayer(const QRectF& player);

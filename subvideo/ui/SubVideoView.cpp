@@ -567,16 +567,23 @@ void SubVideoView::renderCurrentFrame(const MediaTime& itemTime, bool displayImm
     // Zoom lenses enlarge, blur and darken the picture itself; the other drawings stay sharp.
     QImage shown = image;
     if (m_drawingView && !tracking) {
-        shown = m_drawingView->drawingTool()->updateBackgroundFilters(image, true);
+        shown = m_drawingView->drawingTool()->updateBackgroundFilters(image, m_drawingView->angleSize());
         if (shown.cacheKey() != image.cacheKey())
             m_drawingView->update();
     }
     if (m_customVideoLayer->isReadyForMoreMediaData() && shown.size().isValid()) {
         m_customVideoLayer->enqueue(shown);
         // The same picture, not a copy, goes to the second screen, with the drawings as the window shows them then.
-        if (m_presented)
+        if (m_presented) {
             PresentationMode::shared().enqueueFrame(
                 shown, m_drawingView ? m_drawingView->drawingTool()->currentTime : 0);
+            // Its drawings are blurred and darkened around the lenses as the window's are.
+            if (m_drawingView && !tracking) {
+                const auto& tool = *m_drawingView->drawingTool();
+                PresentationMode::shared().applyFilters(
+                    tool.layerAbove()->blurRadius / tool.canvasWidth(), tool.layerAbove()->exposure);
+            }
+        }
     }
     std::optional<QImage> mask = enabledOverlay() && !tracking ? fieldMask(image, false) : std::nullopt;
     if (!mask) {

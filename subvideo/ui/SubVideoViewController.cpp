@@ -48,6 +48,10 @@ SubVideoViewController::SubVideoViewController(QWidget* parent)
     m_videoColumn->setContentsMargins(0, 0, 0, 0);
     m_subVideoStackView->addLayout(m_videoColumn, 1);
     m_subVideoView = new SubVideoView(this);
+    // A click on the picture gives the window's keys back to this controller, which hands the drawing tool its keys
+    // first: the overlay itself lies in the picture's scroll view, which would take the arrows to scroll.
+    if (DrawingView* overlay = m_subVideoView->drawingView())
+        overlay->setFocusProxy(this);
     m_drawingToolMainToolbar = new DrawingToolMainToolbar(this);
     m_drawingToolMainToolbar->setDrawingView(m_subVideoView->drawingView());
     m_videoColumn->addWidget(m_drawingToolMainToolbar);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ui/SubVideoWindowController.h"
+#include "drawing/DrawingObjectZoom.h"
 #include "drawing/DrawingTool.h"
 #include "drawing/ui/DrawingToolMainToolbar.h"
 #include "drawing/ui/DrawingView.h"
@@ -9,6 +10,8 @@
 #include "project/SubVideo.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
+#include "subvideo/ui/SubVideoVideoControlsViewController.h"
+#include "widgets/RangeSlider.h"
 #include "subvideo/SubVideoHighlight.h"
 #include "subvideo/ui/SubVideoView.h"
 #include "subvideo/ui/SubVideoViewController.h"
@@ -19,7 +22,9 @@
 #include "timeline/Row.h"
 #include "timeline/Timeline.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -27,6 +32,22 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+// The clip's start a second earlier in its resize window, kept as the window goes. Fails the test on the way.
+inline void trimStartASecondEarlier(ProjectDocument& document, const std::shared_ptr<HighlightProtocol>& clip)
+{
+    auto resizing = SubVideo::create(document, { clip }, true);
+    ASSERT_NE(resizing, nullptr);
+    auto* controller = dynamic_cast<SubVideoWindowController*>(resizing->windowController());
+    ASSERT_TRUE(controller);
+    RangeSlider& range = *controller->videoControls()->rangeSlider();
+    ASSERT_TRUE(waitUntil([&] { return controller->videoControls()->resizingMode() && range.width() > 20; }, 20000));
+    const QPointF knob(range.fractionOf(1) * range.width(), range.height() / 2.0);
+    QMouseEvent move(QEvent::MouseMove, knob, range.mapToGlobal(knob), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&range, &move);
+    controller->close();
+    ASSERT_TRUE(waitUntil([&] { return document.subVideos().empty(); }, 20000));
+}
 
 // A saved project with one angle of the indexed video and a highlight from 2 s to 10 s of the row "Press", played in
 // its sub-video window (960 × 640) and stopped 1 s in, where the overlay draws. `open` fails the test on the way.
@@ -98,6 +119,21 @@ struct DrawingWindow {
         const QRectF canvas = overlay->videoRect();
         return QPoint(
             qRound(canvas.x() + x * canvas.width()), qRound(overlay->height() - (canvas.y() + y * canvas.height())));
+    }
+
+    // A lens drawn with a click of the zoom tool at a place on the canvas, then the tool put down and nothing
+    // selected; null when none shows.
+    std::shared_ptr<DrawingObjectZoom> clickLens(double x, double y)
+    {
+        useTool(DrawingObjectType::zoom);
+        QTest::mouseClick(overlay, Qt::LeftButton, {}, at(x, y));
+        useTool(DrawingObjectType::none);
+        const auto tool = overlay->drawingTool();
+        tool->deselectAll();
+        for (const auto& object : tool->objects())
+            if (auto zoom = std::dynamic_pointer_cast<DrawingObjectZoom>(object))
+                return zoom;
+        return nullptr;
     }
 
     // A press at `from`, a move in four steps and a release at `to` on the overlay.

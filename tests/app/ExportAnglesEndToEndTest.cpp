@@ -11,6 +11,7 @@
 #include "project/ProjectAngles.h"
 #include "services/ui/CallbackPopUpButton.h"
 #include "tests/app/SavedProjectWindow.h"
+#include "tests/common/ExportPanelShown.h"
 #include "tests/media/FlashAndBeep.h"
 #include "timeline/Highlight.h"
 #include "timeline/Row.h"
@@ -64,15 +65,6 @@ bool showsRedLine(const QString& file, double at)
             return true;
     }
     return false;
-}
-
-QFileDialog* shownExportPanel()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* panel = qobject_cast<QFileDialog*>(widget); panel && panel->isVisible()
-            && panel->objectName() == QLatin1String(ExportPanels::panelObjectName))
-            return panel;
-    return nullptr;
 }
 
 struct ExportAnglesEndToEnd : SavedProjectWindow {

@@ -97,14 +97,7 @@ TEST_F(ReviewWindowDrawing, ALensEnlargesThePictureUnderItAndBlursAndDarkensTheO
     const QImage before = overlay->grab().toImage();
     const QImage plainFrame = window.view->customVideoLayer()->image();
 
-    window.useTool(DrawingObjectType::zoom);
-    QTest::mouseClick(overlay, Qt::LeftButton, {}, window.at(0.5, 0.5));
-    window.useTool(DrawingObjectType::none);
-    tool->deselectAll();
-    std::shared_ptr<DrawingObjectZoom> lens;
-    for (const auto& object : tool->objects())
-        if (auto zoom = std::dynamic_pointer_cast<DrawingObjectZoom>(object))
-            lens = zoom;
+    const std::shared_ptr<DrawingObjectZoom> lens = window.clickLens(0.5, 0.5);
     ASSERT_TRUE(lens);
     lens->setBlur(0.05);
     lens->setDarken(1);
@@ -257,19 +250,7 @@ TEST_F(ReviewWindowDrawing, UndoingATrimKeepsTheDrawingMadeAfterItAndTheWindowFo
     window.windowController->close();
     ASSERT_TRUE(waitUntil([&] { return window.document->subVideos().empty(); }, 20000));
     window.document->undoManager()->removeAllActions();
-    {
-        // The start a second earlier, kept as the window goes.
-        auto resizing = SubVideo::create(*window.document, { window.tagged }, true);
-        ASSERT_NE(resizing, nullptr);
-        auto* controller = dynamic_cast<SubVideoWindowController*>(resizing->windowController());
-        ASSERT_TRUE(controller);
-        RangeSlider& range = *controller->videoControls()->rangeSlider();
-        ASSERT_TRUE(waitUntil([&] { return controller->videoControls()->resizingMode() && range.width() > 20; }, 20000));
-        const QPointF knob(range.fractionOf(1) * range.width(), range.height() / 2.0);
-        QMouseEvent move(QEvent::MouseMove, knob, range.mapToGlobal(knob), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&range, &move);
-        controller->close();
-    }
+    ASSERT_NO_FATAL_FAILURE(trimStartASecondEarlier(*window.document, window.tagged));
     ASSERT_NEAR(window.tagged->start(), 1, 1e-3);
     ASSERT_TRUE(window.document->undoManager()->canUndo());
 

@@ -82,12 +82,7 @@ struct SubVideoPlaylists : SubVideoWindows {
 
     std::shared_ptr<PlaylistHighlight> listed(const QString& name, double start, double end)
     {
-        auto item = PlaylistHighlight::initHighlight(
-            name, Qt::red, std::nullopt, nullptr, start, end, document.get(), nullptr, list);
-        auto items = list->highlights();
-        items.push_back(item);
-        list->setHighlights(items);
-        return item;
+        return appendPlaylistItem(*document, *list, name, start, end);
     }
     // The layout that shows only angle `index`.
     std::shared_ptr<AngleLayout> only(int index) const

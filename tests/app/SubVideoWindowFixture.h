@@ -2,6 +2,8 @@
 
 #include "app/ui/SubVideoWindowController.h"
 #include "media/Player.h"
+#include "playlist/Playlist.h"
+#include "playlist/PlaylistHighlight.h"
 #include "project/AddVideoFiles.h"
 #include "project/ProjectAngles.h"
 #include "project/ProjectDocument.h"
@@ -98,6 +100,18 @@ struct SubVideoWindows : ::testing::Test {
     }
     static QString titleOf(const SubVideo& subVideo) { return windowOf(subVideo)->window()->windowTitle(); }
 };
+
+// A highlight item of the project's playlist `list`, added at its end.
+inline std::shared_ptr<PlaylistHighlight> appendPlaylistItem(
+    ProjectDocument& document, Playlist& list, const QString& name, double start, double end)
+{
+    auto item = PlaylistHighlight::initHighlight(name, Qt::red, std::nullopt, nullptr, start, end, &document, nullptr,
+        list.shared_from_this());
+    auto items = list.highlights();
+    items.push_back(item);
+    list.setHighlights(items);
+    return item;
+}
 
 // The index in one half of a side-by-side picture.
 inline int indexIn(const QImage& picture, int half)

@@ -250,9 +250,9 @@ TEST(MovePlayerFilterTest, TheToolRendersThePlayersShownNow)
     tool->presentationAnimatedDrawing->add(callout, 2, 4);
     const QImage picture = fieldWithSquare(square);
     tool->currentTime = 3;
-    EXPECT_NE(tool->updateBackgroundFilters(picture, true), picture);
+    EXPECT_NE(tool->updateBackgroundFilters(picture), picture);
     tool->currentTime = 5;
-    EXPECT_EQ(tool->updateBackgroundFilters(picture, true).cacheKey(), picture.cacheKey());
+    EXPECT_EQ(tool->updateBackgroundFilters(picture).cacheKey(), picture.cacheKey());
 }
 
 // A click beside the square finds it; a click on empty fieldGreen finds nothing, so the drawing lands at the click.

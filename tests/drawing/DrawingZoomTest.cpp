@@ -342,13 +342,13 @@ TEST(DrawingZoomToolTest, LensesShownTogetherShareDarkenAndBlur)
     tool->currentTime = 6;
     tool->refreshBackground();
     const QImage picture = checkerboard();
-    const QImage lensed = tool->updateBackgroundFilters(picture, true);
+    const QImage lensed = tool->updateBackgroundFilters(picture);
     // The drawings outside the lenses are blurred and darkened with the picture, by the first lens's settings
     // (its blur in the frame's pixels, the layers' in canvas points), and cut open under the lenses.
     const double radius = first->blur() * 100 * tool->canvasWidth() / picture.width();
     for (const auto& layer : { tool->layerUnder(), tool->layerAbove() }) {
         EXPECT_NEAR(layer->blurRadius, radius, 1e-6);
-        EXPECT_NEAR(layer->exposure, -0.6, 1e-9);
+        EXPECT_NEAR(layer->exposure, -1.2, 1e-9);
         EXPECT_FALSE(layer->filters.empty());
     }
     EXPECT_NE(tool->layerUnder()->mask, nullptr);
@@ -369,7 +369,7 @@ TEST(DrawingZoomToolTest, LensesShownTogetherShareDarkenAndBlur)
     // With no lens shown the frame comes back as it is and the layers' effects are cleared.
     tool->currentTime = 30;
     tool->refreshBackground();
-    const QImage none = tool->updateBackgroundFilters(picture, true);
+    const QImage none = tool->updateBackgroundFilters(picture);
     EXPECT_EQ(none.cacheKey(), picture.cacheKey());
 }
 

@@ -683,7 +683,7 @@ TEST_F(ExportDrawingsTest, EveryRegisteredKindIsDrawnStoredReadBackAndExported)
         view->updateVideoRect();
         // The window's picture: the frame as the drawings' filters change it, the overlay over it.
         const auto shown = [&] {
-            QImage picture = view->drawingTool()->updateBackgroundFilters(frame, true).convertToFormat(
+            QImage picture = view->drawingTool()->updateBackgroundFilters(frame).convertToFormat(
                 QImage::Format_ARGB32_Premultiplied);
             QPainter(&picture).drawImage(0, 0, view->grab().toImage());
             return picture;

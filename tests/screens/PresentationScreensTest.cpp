@@ -3,6 +3,7 @@
 #include "drawing/AnimatedDrawing.h"
 #include "drawing/DrawingLayer.h"
 #include "drawing/DrawingObjectLine.h"
+#include "drawing/DrawingObjectZoom.h"
 #include "drawing/DrawingTool.h"
 #include "drawing/ui/DrawingView.h"
 #include "project/ProjectWindows.h"
@@ -297,8 +298,8 @@ TEST_F(TwoScreens, TheScreenReplaysACopyOfTheItemsDrawingsAtItsOwnSize)
     EXPECT_EQ(tool->objects().size(), 2u);
 
     // Another item without drawings: none shown, the filters back to 0.
-    presentation.applyFilters(4, -1);
-    EXPECT_EQ(tool->layerUnder()->blurRadius, 4);
+    presentation.applyFilters(0.01, -1);
+    EXPECT_NEAR(tool->layerUnder()->blurRadius, 0.01 * tool->canvasWidth(), 1e-9);
     ASSERT_TRUE(seekIntoEntry(view, 1, 1));
     ASSERT_TRUE(waitUntil([&] { return !tool->presentationAnimatedDrawing && screen->overlay().isNull(); }));
     EXPECT_TRUE(tool->objects().empty());
@@ -318,6 +319,42 @@ TEST_F(TwoScreens, TheScreenReplaysACopyOfTheItemsDrawingsAtItsOwnSize)
     ASSERT_TRUE(presentation.enter());
     EXPECT_TRUE(presentation.presentationDrawingTool());
     EXPECT_NE(presentation.presentationDrawingTool(), first.lock());
+}
+
+// A lens beside a line: the screen's drawings are blurred as wide a share of its canvas and darkened as much as the
+// window's, though the screen draws them at another size.
+TEST_F(TwoScreens, ALensBlursAndDarkensTheScreensDrawingsAsTheWindows)
+{
+    auto drawn = tag(goal, 2, 8);
+    auto drawing = std::make_shared<AnimatedDrawing>();
+    drawing->add(testLine(QPointF(0.1, 0.25), QPointF(0.4, 0.25)), 0, 6);
+    auto lens = DrawingObjectZoom::make();
+    lens->setRect(QRectF(0.55, 0.4, 0.3, 0.3));
+    lens->setZoomLevel(2);
+    lens->setBlur(0.2);
+    lens->setDarken(0.2);
+    lens->finishInitialization();
+    drawing->add(lens, 0, 6);
+    drawn->setAnimatedDrawingInCurrentAngle(drawing);
+    SubVideoView* view = openWindow();
+    ASSERT_TRUE(view);
+    PresentationMode& presentation = PresentationMode::shared();
+    view->delegate()->presentationModeButton()->click();
+    ASSERT_TRUE(view->isPresented());
+    const auto screenTool = presentation.presentationDrawingTool();
+    ASSERT_TRUE(screenTool);
+    ASSERT_TRUE(seekIntoEntry(view, 0, 1));
+    const auto windowTool = view->drawingView()->drawingTool();
+    ASSERT_TRUE(waitUntil([&] { return windowTool->layerUnder()->blurRadius > 0 && screenTool->layerUnder()->blurRadius > 0; }))
+        << "the window's and the screen's drawings blurred";
+    ASSERT_NE(screenTool->canvasWidth(), windowTool->canvasWidth());
+    for (const auto& [screen, window] : { std::pair { screenTool->layerUnder(), windowTool->layerUnder() },
+             std::pair { screenTool->layerAbove(), windowTool->layerAbove() } }) {
+        EXPECT_NEAR(screen->blurRadius / screenTool->canvasWidth(), window->blurRadius / windowTool->canvasWidth(), 1e-9);
+        EXPECT_NEAR(screen->exposure, window->exposure, 1e-9);
+        EXPECT_LT(screen->exposure, 0);
+    }
+    presentation.exit();
 }
 
 } // namespace

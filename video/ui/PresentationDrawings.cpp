@@ -69,8 +69,11 @@ bool PresentationDrawings::hasDrawing() const
     return m_tool->presentationAnimatedDrawing != nullptr;
 }
 
-void PresentationDrawings::applyFilters(double blurRadius, double darkenEV)
+void PresentationDrawings::applyFilters(double blurShare, double darkenEV)
 {
+    m_blurShare = blurShare;
+    m_darkenEV = darkenEV;
+    const double blurRadius = blurShare * m_tool->canvasWidth();
     for (const auto& layer : { m_tool->layerAbove(), m_tool->layerUnder() }) {
         if (layer->blurRadius != blurRadius || layer->exposure != darkenEV)
             ++m_changes;
@@ -86,6 +89,7 @@ QImage PresentationDrawings::render(double time, const QSize& size)
         m_canvas = size;
         ++m_changes;
         m_tool->setVideoRect(QRectF(QPointF(), QSizeF(size)));
+        applyFilters(m_blurShare, m_darkenEV);
     }
     m_tool->currentTime = time;
     m_tool->refreshBackground();

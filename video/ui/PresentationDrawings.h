@@ -30,8 +30,9 @@ public:
     bool show(const AnimatedDrawing* drawing, bool holdInAnimation);
     void clear();
     bool hasDrawing() const;
-    // The blur and darkening of the background filters, on both drawing layers.
-    void applyFilters(double blurRadius, double darkenEV);
+    // The blur and darkening of the background filters, on both drawing layers: the radius as a share of the
+    // canvas width, kept for every canvas size.
+    void applyFilters(double blurShare, double darkenEV);
 
     // The drawings at `time` seconds into the item on a transparent canvas of `size`; null when none is shown
     // then. Drawings of one keyframe each that are not animating look the same from frame to frame: the picture of
@@ -48,6 +49,8 @@ private:
 
     std::shared_ptr<DrawingTool> m_tool;
     QSize m_canvas;
+    double m_blurShare = 0;
+    double m_darkenEV = 0;
     // Counts what changes the picture besides the time: another copy, the filters, the canvas.
     uint64_t m_changes = 0;
     QImage m_picture;

@@ -230,10 +230,10 @@ void PresentationMode::setNeedsOverlayUpdate()
     showDrawings();
 }
 
-void PresentationMode::applyFilters(double blurRadius, double darkenEV)
+void PresentationMode::applyFilters(double blurShare, double darkenEV)
 {
     if (m_drawings)
-        m_drawings->applyFilters(blurRadius, darkenEV);
+        m_drawings->applyFilters(blurShare, darkenEV);
 }
 
 void PresentationMode::showStillImage(const QImage& image)

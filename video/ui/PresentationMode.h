@@ -62,8 +62,9 @@ public:
     void renderOverlays(const AnimatedDrawing* drawing);
     // Takes the attached view's drawing again after it changed, without entry animations.
     void setNeedsOverlayUpdate();
-    // The blur and darkening the attached view's drawing tool computes for its frame.
-    void applyFilters(double blurRadius, double darkenEV);
+    // The blur and darkening the attached view's drawing tool computes for its frame: the blur radius as a share of
+    // the canvas width (the screen's canvas is another size), the darkening in stops.
+    void applyFilters(double blurShare, double darkenEV);
     void showStillImage(const QImage& image);
     void showTitleSlide(const QImage& slide);
     // The captions of the current item, shown by updateOverlayTexts as the settings allow.

@@ -1,0 +1,519 @@
+// The review window of a playlist item of a two-angle project on a 1366 × 768 screen with a window manager, judged
+// by the window's own picture (the video layer and the drawings over it, as the X server shows them): a zoom lens
+// drawn with the tool looks as the export of the item shows it, undo and redo from either window leave the stored
+// drawings on screen, and the arrows step or nudge after a drawing. QUORLANE_SCREENSHOTS=FOLDER keeps the lens's
+// pictures, the window's and the export's. The program runs under an X server of its own
+// and starts openbox on it (see tests/CMakeLists.txt).
+
+#include "drawing/AnimatedDrawing.h"
+#include "drawing/AnimatedDrawingObject.h"
+#include "drawing/DrawingObjectZoom.h"
+#include "drawing/DrawingTool.h"
+#include "drawing/ui/DrawingToolMainToolbar.h"
+#include "drawing/ui/DrawingView.h"
+#include "export/ExportRow.h"
+#include "export/ui/ExportPanels.h"
+#include "export/ui/ExportWindowController.h"
+#include "platform/UndoManager.h"
+#include "playlist/Playlist.h"
+#include "playlist/PlaylistHighlight.h"
+#include "playlist/ui/PlaylistOutlineModel.h"
+#include "playlist/ui/PlaylistOutlineView.h"
+#include "playlist/ui/ToolViewPlaylistViewController.h"
+#include "services/ui/CallbackPopUpButton.h"
+#include "subvideo/ui/SubVideoVideoControlsViewController.h"
+#include "subvideo/ui/SubVideoViewController.h"
+#include "tests/app/DrawingWindowSupport.h"
+#include "tests/app/SubVideoWindowFixture.h"
+#include "tests/common/ExportPanelShown.h"
+#include "tests/media/FlashAndBeep.h"
+#include "tests/screens/WindowManager.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QRegion>
+#include <QScreen>
+#include <QTest>
+#include <QToolButton>
+#include <QWindow>
+
+#include <cmath>
+#include <cstring>
+#include <set>
+
+namespace {
+
+using P = PreferenceIdentifier;
+
+WindowManager* windowManager = static_cast<WindowManager*>(::testing::AddGlobalTestEnvironment(new WindowManager));
+
+// A detailed picture, so that blur, darkening and enlargement show.
+QString detailed16s()
+{
+    return MediaFixtures::generated(QStringLiteral("testsrc2-1280x720-16s.mp4"),
+        { "-f", "lavfi", "-i", "testsrc2=s=1280x720:r=25:d=16", "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt",
+            "yuv420p" });
+}
+
+// The decoded picture `at` seconds into `file`, scaled to `size`.
+QImage frameOf(const QString& file, double at, const QSize& size)
+{
+    QByteArray pixels;
+    flashandbeep::run(QStringLiteral("ffmpeg"),
+        { QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-ss"), QString::number(at, 'f', 3),
+            QStringLiteral("-i"), file, QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-vf"),
+            QStringLiteral("scale=%1:%2:flags=area").arg(size.width()).arg(size.height()), QStringLiteral("-pix_fmt"),
+            QStringLiteral("rgb24"), QStringLiteral("-f"), QStringLiteral("rawvideo"), QStringLiteral("-") },
+        &pixels);
+    if (pixels.size() < qsizetype(size.width()) * size.height() * 3)
+        return {};
+    QImage picture(size, QImage::Format_RGB888);
+    for (int y = 0; y < size.height(); ++y)
+        std::memcpy(picture.scanLine(y), pixels.constData() + qsizetype(y) * size.width() * 3, size_t(size.width()) * 3);
+    return picture.convertToFormat(QImage::Format_RGB32);
+}
+
+// The mean difference of the colour channels (0-255) over the pixels `counted` takes.
+template <class Counted> double meanDifference(const QImage& a, const QImage& b, Counted counted)
+{
+    double sum = 0;
+    qint64 pixels = 0;
+    for (int y = 0; y < std::min(a.height(), b.height()); ++y)
+        for (int x = 0; x < std::min(a.width(), b.width()); ++x) {
+            if (!counted(x, y))
+                continue;
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+            ++pixels;
+        }
+    return pixels ? sum / (3.0 * double(pixels)) : 255;
+}
+
+// With QUORLANE_SCREENSHOTS=FOLDER, the pictures compared are kept there.
+void keepPictures(std::initializer_list<std::pair<const char*, const QImage*>> pictures)
+{
+    const QString folder = qEnvironmentVariable("QUORLANE_SCREENSHOTS");
+    if (folder.isEmpty())
+        return;
+    for (const auto& [name, picture] : pictures)
+        picture->save(QDir(folder).filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
+}
+
+bool orange(const QColor& pixel)
+{
+    return pixel.red() > 200 && pixel.green() > 90 && pixel.green() < 170 && pixel.blue() < 60;
+}
+
+struct ReviewWindowScreen : SubVideoWindows {
+    std::shared_ptr<Playlist> list;
+    std::unique_ptr<ToolViewPlaylistViewController> tab;
+    std::shared_ptr<PlaylistHighlight> corner, freeKick;
+    SubVideoWindowController* controller = nullptr;
+    SubVideoView* view = nullptr;
+    DrawingView* overlay = nullptr;
+    DrawingToolMainToolbar* toolbar = nullptr;
+    std::shared_ptr<DrawingTool> tool;
+
+    QString angleVideo(int) const override { return detailed16s(); }
+    void SetUp() override
+    {
+        if (!windowManager->running())
+            GTEST_SKIP() << "openbox is not installed";
+        SubVideoWindows::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        Preferences::set(QString::fromLatin1(P::Playback::Sub::subVideoAutoPlay), false);
+        Preferences::set(QString::fromLatin1(P::DrawingTool::DrawingToolCleanOnPlay), false);
+        Preferences::set(QString::fromLatin1(P::Playback::Sub::showNavigatorSubVideo), false);
+        list = document->createPlaylist(QStringLiteral("Set pieces"));
+        ASSERT_TRUE(list);
+        corner = listed(QStringLiteral("Corner"), 2, 8);
+        freeKick = listed(QStringLiteral("Free kick"), 9, 12);
+        tab = std::make_unique<ToolViewPlaylistViewController>();
+        tab->resize(400, 300);
+        tab->loadViewIfNeeded();
+        document->undoManager()->removeAllActions();
+    }
+    void TearDown() override
+    {
+        if (ExportWindowController* queue = ExportWindowController::shared())
+            queue->removeFinished();
+        tab.reset();
+        SubVideoWindows::TearDown();
+    }
+
+    std::shared_ptr<PlaylistHighlight> listed(const QString& name, double start, double end)
+    {
+        return appendPlaylistItem(*document, *list, name, start, end);
+    }
+
+    // The item played from the playlist tab in a review window, shown, active and paused `offset` seconds in.
+    void open(const std::shared_ptr<PlaylistHighlight>& item, double offset)
+    {
+        tab->setPlaylist(list);
+        tab->reloadNow();
+        PlaylistOutlineView& outline = *tab->outlineView();
+        outline.clearSelection();
+        outline.selectionModel()->select(
+            outline.outlineModel()->indexOf(item.get()), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        tab->playItems();
+        ASSERT_FALSE(document->subVideos().empty());
+        controller = windowOf(*document->subVideos().back());
+        ASSERT_TRUE(controller);
+        controller->showWindow();
+        controller->window()->resize(960, 640);
+        view = controller->subVideoView();
+        overlay = view->drawingView();
+        toolbar = controller->subVideoViewController()->drawingToolMainToolbar();
+        ASSERT_TRUE(overlay && toolbar);
+        tool = overlay->drawingTool();
+        ASSERT_TRUE(waitUntil([&] { return overlay->isVisible() && view->currentHighlight() && view->playerReadyToPlay(); },
+            20000));
+        activate();
+        view->setPosition(view->currentHighlight()->start() + offset);
+        ASSERT_TRUE(waitUntil([&] { return std::abs(tool->currentTime - offset) < 0.05; }, 10000));
+        spinEventLoop(300);
+    }
+    void activate()
+    {
+        QWidget* shown = controller->window();
+        shown->activateWindow();
+        QApplication::setActiveWindow(shown);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(shown));
+    }
+
+    // Where the window's keys go, as a key pressed on the keyboard does.
+    QWidget* focused() const
+    {
+        QWidget* widget = QApplication::focusWidget();
+        return widget && widget->window() == controller->window() ? widget : controller->window();
+    }
+
+    // The drawing helpers of the review window opened here.
+    DrawingWindow drawing() const
+    {
+        DrawingWindow window;
+        window.document = document;
+        window.windowController = controller;
+        window.view = view;
+        window.overlay = overlay;
+        window.toolbar = toolbar;
+        return window;
+    }
+    void useTool(DrawingObjectType kind) const { drawing().useTool(kind); }
+    QPoint at(double x, double y) const { return drawing().at(x, y); }
+    void drag(const QPoint& from, const QPoint& to) const { drawing().drag(from, to); }
+    // A rectangle drawn with the tool, left unselected; its area in the overlay.
+    QRect drawRectangle(QPointF from, QPointF to)
+    {
+        useTool(DrawingObjectType::rect);
+        drag(at(from.x(), from.y()), at(to.x(), to.y()));
+        useTool(DrawingObjectType::none);
+        tool->deselectAll();
+        return QRect(at(from.x(), from.y()), at(to.x(), to.y())).normalized();
+    }
+
+    // The picture the X server shows of the review window, cut to the video's canvas.
+    QImage shownCanvas(int settleMs = 600)
+    {
+        // What the window painted by itself: nothing here asks it to paint again.
+        spinEventLoop(settleMs);
+        const QImage whole = QGuiApplication::primaryScreen()->grabWindow(controller->window()->winId()).toImage();
+        const QRect canvas = overlay->videoRect().toAlignedRect();
+        const QPoint corner = overlay->mapTo(controller->window(), QPoint(canvas.x(), overlay->height() - canvas.bottom() - 1));
+        return whole.copy(QRect(corner, canvas.size())).convertToFormat(QImage::Format_RGB32);
+    }
+    // Where the window's own controls lie over the picture (the warning, the angle dots), which no export has, in
+    // the coordinates of `shownCanvas`.
+    QRegion controlsOverPicture() const
+    {
+        const QRect canvas = overlay->videoRect().toAlignedRect();
+        const QPoint origin = overlay->mapToGlobal(QPoint(canvas.x(), overlay->height() - canvas.bottom() - 1));
+        QRegion controls;
+        for (QWidget* widget : controller->window()->findChildren<QWidget*>()) {
+            if (!widget->isVisible() || widget == overlay || widget->isAncestorOf(overlay)
+                || widget->width() * widget->height() * 4 > canvas.width() * canvas.height())
+                continue;
+            controls += QRect(widget->mapToGlobal(QPoint(0, 0)) - origin, widget->size()).adjusted(-2, -2, 2, 2);
+        }
+        return controls;
+    }
+    // The overlay's point `p` in the picture `shownCanvas` gives.
+    QPoint inCanvas(const QPoint& p) const
+    {
+        const QRect canvas = overlay->videoRect().toAlignedRect();
+        return QPoint(p.x() - canvas.x(), p.y() - (overlay->height() - canvas.bottom() - 1));
+    }
+
+    // The stored drawings' identities of the item's current angle, and those the window lists.
+    std::set<QUuid> stored() const
+    {
+        std::set<QUuid> ids;
+        if (const auto drawing = corner->animatedDrawingInCurrentAngle())
+            for (const auto& owner : drawing->objects)
+                for (const auto& keyframe : owner->objects)
+                    ids.insert(keyframe->uniqueID);
+        return ids;
+    }
+    std::set<QUuid> listedInWindow() const
+    {
+        std::set<QUuid> ids;
+        for (const auto& object : tool->objects())
+            ids.insert(object->uniqueID);
+        return ids;
+    }
+    // Whether the window's picture shows the stroke of each rectangle.
+    bool showsRectangles(const std::vector<QRect>& drawn)
+    {
+        const QImage picture = shownCanvas();
+        for (const QRect& rect : drawn) {
+            int strokes = 0;
+            const QRect around(inCanvas(rect.topLeft()) - QPoint(6, 6), inCanvas(rect.bottomRight()) + QPoint(6, 6));
+            for (int y = std::max(0, around.top()); y <= std::min(picture.height() - 1, around.bottom()); ++y)
+                for (int x = std::max(0, around.left()); x <= std::min(picture.width() - 1, around.right()); ++x)
+                    strokes += orange(picture.pixelColor(x, y));
+            if (strokes < rect.width())
+                return false;
+        }
+        return true;
+    }
+
+    // The review window's File ▸ Export video… of its item, with its drawings and without the overlay texts, in
+    // HD 720 into `file`; waits for the export to end.
+    bool exportItem(const QString& file)
+    {
+        const auto before = ExportWindowController::shared() ? ExportWindowController::shared()->rows().size() : 0;
+        QAction* command = controller->window()->findChild<QAction*>(QStringLiteral("exportVideo"));
+        if (!command)
+            return false;
+        command->trigger();
+        QFileDialog* panel = nullptr;
+        if (!waitUntil([&] { return (panel = shownExportPanel()) != nullptr; }))
+            return false;
+        auto* quality = panel->findChild<CallbackPopUpButton*>(QStringLiteral("exportQuality"));
+        quality->setCurrentIndex(quality->findText(QStringLiteral("HD 720")));
+        if (quality->callback)
+            quality->callback(*quality);
+        panel->findChild<QCheckBox*>(QStringLiteral("exportWithDrawings"))->setChecked(true);
+        panel->findChild<QCheckBox*>(QStringLiteral("exportWithOverlay"))->setChecked(false);
+        panel->findChild<QCheckBox*>(QStringLiteral("exportWithAudio"))->setChecked(false);
+        panel->selectFile(file);
+        QMetaObject::invokeMethod(panel, "accept");
+        if (!waitUntil([&] {
+                return ExportWindowController::shared() && ExportWindowController::shared()->rows().size() > before;
+            }))
+            return false;
+        const auto row = ExportWindowController::shared()->rows().back();
+        const bool exported = waitUntil([&] { return row->done; }, 120000) && !row->error && QFileInfo(file).size() > 0;
+        // The queue window goes, and the review window is in front again.
+        ExportWindowController::shared()->close();
+        activate();
+        return exported;
+    }
+};
+
+} // namespace
+
+// A lens drawn with the tool (its defaults: an oval, twice the size, the picture around it darkened and blurred),
+// alone and beside a rectangle and a line, paused and playing: the window's picture is the export's at the same
+// time, but for the lens's rim.
+TEST_F(ReviewWindowScreen, ALensDrawnWithTheToolLooksAsTheExportShowsIt)
+{
+    for (const char* key : { P::DrawingTool::Zoom::DrawingToolZoomLevelV2, P::DrawingTool::Zoom::DrawingToolZoomShapeV2,
+             P::DrawingTool::Zoom::DrawingToolZoomDarkenV2, P::DrawingTool::Zoom::DrawingToolZoomBlurV2 })
+        Preferences::remove(QString::fromLatin1(key));
+    ASSERT_NO_FATAL_FAILURE(open(corner, 1));
+    const QImage plain = shownCanvas();
+
+    const std::shared_ptr<DrawingObjectZoom> lens = drawing().clickLens(0.5, 0.5);
+    ASSERT_TRUE(lens);
+    EXPECT_EQ(lens->zoomLevel(), 2);
+    EXPECT_EQ(int(lens->zoomShape()), 0);
+    EXPECT_GT(lens->blur(), 0);
+    EXPECT_GT(lens->darken(), 0);
+    const QImage lensed = shownCanvas();
+
+    // Everything but a band around the lens's rim is compared.
+    const QRectF box = lens->rectBounds();
+    const double canvasHeight = overlay->videoRect().height();
+    const QPointF centre(box.center().x(), canvasHeight - box.center().y());
+    const double band = lens->lineWidth() * overlay->videoRect().width() + 6;
+    const QRegion controls = controlsOverPicture();
+    const auto offRim = [&](int x, int y) {
+        if (controls.contains(QPoint(x, y)))
+            return false;
+        const double dx = (x + 0.5 - centre.x()) / (box.width() / 2);
+        const double dy = (y + 0.5 - centre.y()) / (box.height() / 2);
+        const double distance = std::abs(std::sqrt(dx * dx + dy * dy) - 1) * std::min(box.width(), box.height()) / 2;
+        return distance > band;
+    };
+    const auto outside = [&](int x, int y) {
+        const double dx = (x + 0.5 - centre.x()) / (box.width() / 2);
+        const double dy = (y + 0.5 - centre.y()) / (box.height() / 2);
+        return offRim(x, y) && dx * dx + dy * dy > 1;
+    };
+
+    const QString alone = folder.filePath(QStringLiteral("lens.mp4"));
+    ASSERT_TRUE(exportItem(alone));
+    const QImage exported = frameOf(alone, tool->currentTime, lensed.size());
+    keepPictures({ { "lens-window", &lensed }, { "lens-export", &exported } });
+    ASSERT_FALSE(exported.isNull());
+    const double tolerance = 6;
+    // The export differs from the plain picture: the lens shows there.
+    ASSERT_GT(meanDifference(plain, exported, outside), 2 * tolerance) << "the export darkens and blurs";
+    EXPECT_LT(meanDifference(lensed, exported, offRim), tolerance) << "paused, the lens alone";
+
+    // With a rectangle and a line away from the lens.
+    drawRectangle(QPointF(0.65, 0.1), QPointF(0.9, 0.3));
+    useTool(DrawingObjectType::line);
+    drag(at(0.05, 0.1), at(0.3, 0.2));
+    useTool(DrawingObjectType::none);
+    tool->deselectAll();
+    const QImage withOthers = shownCanvas();
+    const QString beside = folder.filePath(QStringLiteral("lens-and-drawings.mp4"));
+    ASSERT_TRUE(exportItem(beside));
+    const QImage exportedBeside = frameOf(beside, tool->currentTime, withOthers.size());
+    keepPictures({ { "lens-and-drawings-window", &withOthers }, { "lens-and-drawings-export", &exportedBeside } });
+    EXPECT_LT(meanDifference(withOthers, exportedBeside, offRim), tolerance) << "paused, with other drawings";
+
+    // Playing: each picture shown is the export's at its time. The picture on screen may be a few frames behind the
+    // play head on a busy machine: the export's pictures of the half second before count too.
+    QTest::mouseClick(controller->videoControls()->playPauseButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return view->player()->rate() != 0; }, 10000));
+    int judged = 0;
+    for (int round = 0; round < 3 && view->player()->rate() != 0 && tool->currentTime < 4.5; ++round) {
+        spinEventLoop(300);
+        // The picture on screen now and the play head's time then (no event runs in between).
+        const double shownAt = tool->currentTime;
+        if (shownAt > 4.5 || view->player()->rate() == 0)
+            break; // near the item's end the next entry may follow
+        const QImage playing = shownCanvas(0);
+        double closest = 255;
+        for (double back = 0; back <= 0.5; back += 0.04) {
+            const QImage expected = frameOf(beside, std::max(0.0, shownAt - back), playing.size());
+            const double difference = meanDifference(playing, expected, offRim);
+            if (difference < closest)
+                keepPictures({ { "lens-playing-window", &playing }, { "lens-playing-export", &expected } });
+            closest = std::min(closest, difference);
+        }
+        EXPECT_LT(closest, tolerance) << "playing at " << shownAt;
+        ++judged;
+    }
+    EXPECT_GT(judged, 0);
+}
+
+// Two rectangles on a paused item trimmed before; a playlist reorder in the project window; then undo and redo from
+// the review window's keys and the project window's Edit menu: each step once, Redo restores what Undo took back,
+// and after each the window's picture shows the two stored rectangles.
+TEST_F(ReviewWindowScreen, UndoAndRedoFromEitherWindowKeepTheStoredDrawingsOnScreen)
+{
+    // The trim: the start a second earlier.
+    ASSERT_NO_FATAL_FAILURE(trimStartASecondEarlier(*document, corner));
+    ASSERT_NEAR(corner->start(), 1, 1e-3);
+    UndoManager& undo = *document->undoManager();
+    ASSERT_EQ(undo.undoActionName(), QStringLiteral("Resize highlight"));
+
+    ASSERT_NO_FATAL_FAILURE(open(corner, 1));
+    std::vector<QRect> drawn { drawRectangle(QPointF(0.1, 0.2), QPointF(0.35, 0.45)),
+        drawRectangle(QPointF(0.55, 0.5), QPointF(0.85, 0.8)) };
+    ASSERT_EQ(stored().size(), 2u);
+    ASSERT_TRUE(showsRectangles(drawn));
+
+    // The reorder, as a drop in the project window's playlist makes it.
+    freeKick->move(nullptr, 0);
+    ASSERT_EQ(list->highlights().front(), freeKick);
+    spinEventLoop(50);
+    ASSERT_EQ(undo.undoActionName(), QStringLiteral("Move highlight"));
+
+    QWidget* project = document->windowForSheet();
+    ASSERT_TRUE(project);
+    QAction* editUndo = nullptr;
+    QAction* editRedo = nullptr;
+    for (QAction* action : project->findChildren<QAction*>()) {
+        if (action->objectName() == QLatin1String("undo") && !action->shortcut().isEmpty())
+            editUndo = action;
+        if (action->objectName() == QLatin1String("redo") && !action->shortcut().isEmpty())
+            editRedo = action;
+    }
+    ASSERT_TRUE(editUndo && editRedo);
+    const auto press = [&](QKeySequence::StandardKey key) {
+        activate();
+        const QKeyCombination combination = QKeySequence(key)[0];
+        QTest::keyClick(focused(), combination.key(), combination.keyboardModifiers());
+        spinEventLoop(100);
+    };
+    const auto menu = [&](QAction* action) {
+        ASSERT_TRUE(action->isEnabled());
+        action->trigger();
+        spinEventLoop(100);
+    };
+    const auto check = [&](const char* step, const QString& undoTitle, const QString& redoTitle, double start) {
+        SCOPED_TRACE(step);
+        spinEventLoop(200);
+        EXPECT_EQ(editUndo->text(), undoTitle) << "one record per step";
+        EXPECT_EQ(editRedo->text(), redoTitle);
+        EXPECT_NEAR(corner->start(), start, 1e-3);
+        EXPECT_EQ(stored().size(), 2u);
+        EXPECT_TRUE(waitUntil([&] { return listedInWindow() == stored(); }, 5000)) << "the window lists the stored drawings";
+        EXPECT_TRUE(showsRectangles(drawn)) << "the picture shows them";
+    };
+
+    press(QKeySequence::Undo);
+    EXPECT_EQ(list->highlights().back(), freeKick) << "the reorder undone";
+    check("Ctrl+Z", QStringLiteral("Undo Resize highlight"), QStringLiteral("Redo Move highlight"), 1);
+    press(QKeySequence::Redo);
+    EXPECT_EQ(list->highlights().front(), freeKick) << "the reorder redone";
+    check("Ctrl+Shift+Z", QStringLiteral("Undo Move highlight"), QStringLiteral("Redo"), 1);
+    menu(editUndo);
+    check("Edit ▸ Undo", QStringLiteral("Undo Resize highlight"), QStringLiteral("Redo Move highlight"), 1);
+    press(QKeySequence::Undo);
+    check("Ctrl+Z of the trim", QStringLiteral("Undo"), QStringLiteral("Redo Resize highlight"), 2);
+    menu(editRedo);
+    check("Edit ▸ Redo of the trim", QStringLiteral("Undo Resize highlight"), QStringLiteral("Redo Move highlight"), 1);
+    press(QKeySequence::Redo);
+    check("Ctrl+Shift+Z of the reorder", QStringLiteral("Undo Move highlight"), QStringLiteral("Redo"), 1);
+}
+
+// After a drawing, Right and Left step a frame with nothing selected and nudge the selected drawing by a point.
+TEST_F(ReviewWindowScreen, AfterADrawingTheArrowsStepOrNudge)
+{
+    ASSERT_NO_FATAL_FAILURE(open(corner, 1));
+    const QRect drawn = drawRectangle(QPointF(0.3, 0.3), QPointF(0.6, 0.6));
+    ASSERT_EQ(tool->objects().size(), 1u);
+    const auto key = [&](Qt::Key which, int times) {
+        for (int press = 0; press < times; ++press) {
+            QTest::keyClick(focused(), which);
+            spinEventLoop(60);
+        }
+    };
+    const auto now = [&] { return view->player()->currentTime().seconds(); };
+
+    const double before = now();
+    key(Qt::Key_Right, 5);
+    ASSERT_TRUE(waitUntil([&] { return now() > before + 0.1; }, 5000)) << "five frames on, nothing selected";
+    EXPECT_NEAR(now(), before + 5 * 0.04, 0.021);
+    const double stepped = now();
+    key(Qt::Key_Left, 2);
+    EXPECT_TRUE(waitUntil([&] { return std::abs(now() - (stepped - 0.08)) < 0.021; }, 5000)) << "two frames back";
+    spinEventLoop(200);
+
+    // Selected with a click on its outline, the rectangle moves and the time stays.
+    QTest::mouseClick(overlay, Qt::LeftButton, {}, QPoint(drawn.left() - 1, drawn.center().y()));
+    ASSERT_TRUE(overlay->firstSelectedObject()) << "the rectangle selected";
+    const double x = overlay->firstSelectedObject()->rect().x();
+    const double time = now();
+    key(Qt::Key_Right, 10);
+    key(Qt::Key_Left, 4);
+    const double point = 1 / overlay->videoRect().width();
+    EXPECT_NEAR(overlay->firstSelectedObject()->rect().x(), x + 6 * point, point / 2);
+    EXPECT_NEAR(now(), time, 1e-3);
+    // Stored where it was moved to.
+    const auto drawing = corner->animatedDrawingInCurrentAngle();
+    ASSERT_TRUE(drawing && drawing->objects.size() == 1);
+    EXPECT_NEAR(drawing->objects.front()->objects.back()->rect().x(), x + 6 * point, point / 2);
+}
