@@ -153,8 +153,7 @@ bool AudioDecoder::openSegment(size_t index)
     if (result < 0 || swr_init(resampler) < 0)
         return false;
 
-    if (source.format->start_time != AV_NOPTS_VALUE)
-        source.originTicks = av_rescale_q(source.format->start_time, AV_TIME_BASE_Q, source.stream->time_base);
+    source.originTicks = av_rescale_q(mediaOrigin(source.format.get()), AV_TIME_BASE_Q, source.stream->time_base);
     MediaTime sourceTime = segment.sourceTime(m_position);
     source.wantedSeconds = sourceTime.seconds();
     source.endSeconds = segment.sourceRange.end().seconds();

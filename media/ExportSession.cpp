@@ -68,12 +68,10 @@ int exportEvenDown(double value)
     return std::max(2, int(std::floor(value / 2)) * 2);
 }
 
-// Asset ticks of a stream for an asset time (asset time 0 is the file's earliest presentation time).
+// Asset ticks of a stream for an asset time (asset time 0 is the file's time zero, `mediaOrigin`).
 int64_t exportFileTicks(const AVFormatContext* format, const AVStream* stream, const MediaTime& assetTime)
 {
-    const int64_t origin = format->start_time == AV_NOPTS_VALUE
-        ? 0
-        : av_rescale_q(format->start_time, AV_TIME_BASE_Q, stream->time_base);
+    const int64_t origin = av_rescale_q(mediaOrigin(format), AV_TIME_BASE_Q, stream->time_base);
     return assetTime.ticksInTimeBase(stream->time_base.num, stream->time_base.den) + origin;
 }
 
@@ -137,14 +135,20 @@ public:
                     continue;
                 if (dts >= m_endTicks)
                     break;
+                const bool picture = input->codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
+                const int64_t pts = m_packet->pts != AV_NOPTS_VALUE ? m_packet->pts : dts;
+                // Sound that ends before the segment's start (where the seek landed; a recording's priming) is
+                // none of the segment's.
+                if (m_firstPacket && !picture && pts + std::max<int64_t>(m_packet->duration, 0) <= m_startTicks)
+                    continue;
                 if (m_firstPacket) {
-                    // The segment starts at the key frame at or before its start: later segments move on so
-                    // that time never runs back.
+                    // A picture segment starts at the key frame at or before its start, which the lead-ins put
+                    // at its place; sound keeps its own time from the segment's start, so that it stays with the
+                    // picture to the sample. Later segments move on so that time never runs back.
                     m_firstPacket = false;
-                    const int64_t pts = m_packet->pts != AV_NOPTS_VALUE ? m_packet->pts : dts;
                     const MediaTime target = segment.targetRange.start();
                     int64_t offset = target.ticksInTimeBase(m_output->time_base.num, m_output->time_base.den)
-                        - av_rescale_q(pts, input->time_base, m_output->time_base);
+                        - av_rescale_q(picture ? pts : m_startTicks, input->time_base, m_output->time_base);
                     const int64_t outDts = av_rescale_q(dts, input->time_base, m_output->time_base) + offset;
                     if (m_lastDts != std::numeric_limits<int64_t>::min() && outDts <= m_lastDts)
                         offset += m_lastDts + 1 - outDts;
@@ -196,9 +200,9 @@ private:
         if (segment.sourceTrackID < 0 || segment.sourceTrackID >= int(m_format->nb_streams))
             return MediaError(MediaErrorCode::NoMediaTracks, path);
         AVStream* input = m_format->streams[segment.sourceTrackID];
-        const int64_t startTicks = exportFileTicks(m_format.get(), input, segment.sourceRange.start());
+        m_startTicks = exportFileTicks(m_format.get(), input, segment.sourceRange.start());
         m_endTicks = exportFileTicks(m_format.get(), input, segment.sourceRange.end());
-        av_seek_frame(m_format.get(), segment.sourceTrackID, startTicks, AVSEEK_FLAG_BACKWARD);
+        av_seek_frame(m_format.get(), segment.sourceTrackID, m_startTicks, AVSEEK_FLAG_BACKWARD);
         m_segmentOpen = true;
         m_firstPacket = true;
         return std::nullopt;
@@ -213,6 +217,7 @@ private:
     PacketPointer m_packet { av_packet_alloc() };
     bool m_segmentOpen = false;
     bool m_firstPacket = true;
+    int64_t m_startTicks = 0;
     int64_t m_endTicks = 0;
     int64_t m_offset = 0;
     int64_t m_lastDts = std::numeric_limits<int64_t>::min();
@@ -482,8 +487,15 @@ std::optional<MediaError> ExportSession::remux()
         avcodec_parameters_copy(stream->codecpar, source->codecpar);
         stream->codecpar->codec_tag = 0;
         stream->time_base = source->time_base;
-        // The time-code track counts frames at this rate.
+        // The time-code track counts frames at this rate: the one the video was recorded at, as its re-encoded
+        // export has it, not its average (a recording that refused pictures, or a clip copied with a lead-in,
+        // averages less).
         stream->avg_frame_rate = source->avg_frame_rate;
+        if (const MediaTrack* described = first->asset->track(first->sourceTrackID); described
+            && described->isVideo() && described->nominalFrameDuration.isNumeric()
+            && described->nominalFrameDuration > MediaTime::zero() && described->nominalFrameDuration.value() <= INT32_MAX)
+            stream->avg_frame_rate = AVRational { described->nominalFrameDuration.timescale(),
+                int(described->nominalFrameDuration.value()) };
         stream->r_frame_rate = source->r_frame_rate;
         av_dict_copy(&stream->metadata, source->metadata, 0);
         av_dict_set(&stream->metadata, "timecode", nullptr, 0);

@@ -119,6 +119,22 @@ AVRational nominalRate(const AVStream& stream)
 
 } // namespace
 
+int64_t mediaOrigin(const AVFormatContext* format)
+{
+    std::optional<int64_t> picture;
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        const AVStream* stream = format->streams[i];
+        if (stream->codecpar->codec_type != AVMEDIA_TYPE_VIDEO || (stream->disposition & AV_DISPOSITION_ATTACHED_PIC)
+            || stream->start_time == AV_NOPTS_VALUE)
+            continue;
+        const int64_t start = av_rescale_q(stream->start_time, stream->time_base, AV_TIME_BASE_Q);
+        picture = picture ? std::min(*picture, start) : start;
+    }
+    if (picture)
+        return *picture;
+    return format->start_time == AV_NOPTS_VALUE ? 0 : format->start_time;
+}
+
 MediaTrack describeStream(const AVFormatContext* format, const AVStream* stream)
 {
     const AVCodecParameters* parameters = stream->codecpar;
@@ -146,12 +162,8 @@ MediaTrack describeStream(const AVFormatContext* format, const AVStream* stream)
 
     if (stream->duration != AV_NOPTS_VALUE && stream->duration >= 0) {
         int64_t start = 0;
-        if (stream->start_time != AV_NOPTS_VALUE) {
-            int64_t origin = format->start_time == AV_NOPTS_VALUE
-                ? 0
-                : av_rescale_q(format->start_time, AV_TIME_BASE_Q, stream->time_base);
-            start = stream->start_time - origin;
-        }
+        if (stream->start_time != AV_NOPTS_VALUE)
+            start = stream->start_time - av_rescale_q(mediaOrigin(format), AV_TIME_BASE_Q, stream->time_base);
         track.timeRange = TimeRange(MediaTime::fromTimeBase(start, stream->time_base.num, stream->time_base.den),
             MediaTime::fromTimeBase(stream->duration, stream->time_base.num, stream->time_base.den));
     }

@@ -575,8 +575,7 @@ Expected<std::unique_ptr<FrameGrabber>, MediaError> FrameGrabber::open(const QSt
     d->packet.reset(av_packet_alloc());
     d->scratch.reset(av_frame_alloc());
 
-    if (d->format->start_time != AV_NOPTS_VALUE)
-        d->originTicks = av_rescale_q(d->format->start_time, AV_TIME_BASE_Q, d->stream->time_base);
+    d->originTicks = av_rescale_q(mediaOrigin(d->format.get()), AV_TIME_BASE_Q, d->stream->time_base);
     d->packets.setOrigin(d->originTicks);
     AVRational rate = d->stream->r_frame_rate.num > 0 ? d->stream->r_frame_rate : d->stream->avg_frame_rate;
     if (rate.num > 0 && rate.den > 0)

@@ -20,7 +20,7 @@
 // t (zero tolerance), found from the stream's own timestamps, so variable frame rates are exact.
 // Decoded frames are kept in a short ring, which makes stepping and nearby requests cheap.
 //
-// Times are asset times (0 is the file's earliest presentation time). A time before the first
+// Times are asset times (0 is the file's time zero, its first picture). A time before the first
 // frame gives the first frame, one at or after the last frame gives the last frame.
 // One grabber is used by one thread at a time.
 class FrameGrabber {

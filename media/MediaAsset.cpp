@@ -30,7 +30,7 @@ MediaAsset::Result MediaAsset::probe(const QString& path)
     std::shared_ptr<MediaAsset> asset(new MediaAsset);
     asset->m_path = path;
     asset->m_formatName = QString::fromUtf8(format->iformat->name);
-    asset->m_startTimeMicroseconds = format->start_time == AV_NOPTS_VALUE ? 0 : format->start_time;
+    asset->m_startTimeMicroseconds = mediaOrigin(format);
     for (unsigned i = 0; i < format->nb_streams; ++i) {
         const AVStream* stream = format->streams[i];
         if (stream->disposition & AV_DISPOSITION_ATTACHED_PIC)

@@ -15,8 +15,8 @@
 // A media file as probed once: duration and tracks. Immutable after loading, so one asset may be
 // shared across threads; decoding opens the file again (FrameGrabber).
 //
-// Asset time 0 is the earliest presentation time in the file, so a transport stream that starts
-// its clock at 1.4 s still starts at 0 here.
+// Asset time 0 is the file's time zero (`mediaOrigin`: its first picture, else its earliest presentation), so a
+// transport stream that starts its clock at 1.4 s still starts at 0 here.
 class MediaAsset {
 public:
     using Result = Expected<std::shared_ptr<const MediaAsset>, MediaError>;

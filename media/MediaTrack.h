@@ -6,8 +6,8 @@
 #include <QSize>
 #include <QString>
 
-// What a file says about one of its streams. Times are relative to the asset's start (the
-// earliest presentation time in the file), in the stream's own time base.
+// What a file says about one of its streams. Times are relative to the asset's start (the file's time zero,
+// `mediaOrigin`: a sound track may begin before it), in the stream's own time base.
 struct MediaTrack {
     // Timecode: a composition's time-code track, which carries no media of its own (written as a QuickTime "tmcd").
     enum class Kind { Video, Audio, Subtitle, Timecode, Other };

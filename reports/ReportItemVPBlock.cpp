@@ -419,7 +419,9 @@ void ReportItemVPBlock::observe()
 
 void ReportItemVPBlock::linksChanged()
 {
-    if (!m_hasObservers || isSourceKind(m_type))
+    // A Timeline or Number block's outputs count too: a connection is made on both of its ends, the target's
+    // first, so a query whose last link leaves such a block is whole only once that block's outputs changed.
+    if (!m_hasObservers)
         return;
     const auto item = this->item();
     const auto report = item ? item->report() : nullptr;

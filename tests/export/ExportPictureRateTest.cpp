@@ -2,6 +2,10 @@
 // stretch the recording holds whole keeps every one of its pictures. Each picture of the source carries its number
 // as ten black and white bars.
 
+#include "capture/VideoWriter.h"
+#include "capture/VideoWriterDelegate.h"
+#include "media/AssetWriter.h"
+#include "export/VideoCompilation.h"
 #include "export/VideoExporter.h"
 #include "media/Composition.h"
 #include "media/ExportSession.h"
@@ -9,11 +13,15 @@
 #include "tests/common/TestSupport.h"
 #include "tests/export/ExportTestComposition.h"
 #include "tests/media/MediaFixtures.h"
+#include "video/AngleVideo.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <numeric>
 
 namespace {
 
@@ -166,4 +174,142 @@ TEST(ExportPictureRate, aPassThroughCopyOfTheWholeVideoKeepsItsFirstPicture)
     const QString path = folder.filePath(QStringLiteral("whole.mov"));
     ASSERT_TRUE(exportAndWait(composition, path, QString::fromLatin1(ExportSession::presetPassthrough)));
     EXPECT_EQ(pictureNumbers(path), numbers);
+}
+
+namespace {
+
+struct RecordingEvents final : VideoWriterDelegate {
+    void writerStarted(const QString&) override { }
+    void writerFailed(const QString& error) override { ADD_FAILURE() << error.toStdString(); }
+    void frameRateChanged(std::int32_t) override { }
+};
+
+// The picture that carries `number` as ten bars, as the generated sources do.
+QImage numberedPicture(int number)
+{
+    QImage picture(320, 180, QImage::Format_ARGB32);
+    for (int bit = 0; bit < bars; ++bit) {
+        const int luma = (number >> bit) & 1 ? 255 : 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = bit * barWidth; x < (bit + 1) * barWidth; ++x)
+                picture.setPixel(x, y, qRgb(luma, luma, luma));
+    }
+    return picture;
+}
+
+// A recording as the capture writes one: `seconds` at 30 fps, numbered pictures, and stereo AAC sound, whose
+// encoder puts its priming before the first picture.
+QString recordedMatch(const QTemporaryDir& folder, int seconds)
+{
+    const QString path = folder.filePath(QStringLiteral("capture-1.mov"));
+    double now = 100;
+    VideoWriter::Options options;
+    options.clock = [&now] { return now; };
+    options.frameCheckTimer = false;
+    VideoWriterSettings video;
+    video.width = 320;
+    video.height = 180;
+    video.codec = QStringLiteral("avc1");
+    video.allowFrameReordering = false;
+    AudioWriterSettings audio;
+    audio.formatID = 0x61616320; // 'aac '
+    auto writer = VideoWriter::create(path, sourceRate, video, audio, std::make_shared<RecordingEvents>(), options);
+    if (!writer)
+        return {};
+    constexpr int blockFrames = 1024;
+    int blocks = 0;
+    for (int frame = 0; frame < seconds * sourceRate; ++frame) {
+        const double at = double(frame) / sourceRate;
+        now = 100 + at;
+        // The file is begun with the first picture.
+        if (!waitUntil([&] {
+                return writer->isReadyForMoreMediaData(true) || writer->fileWriterStatus() == AssetWriter::Status::Unknown;
+            }))
+            return {};
+        writer->appendVideoSample({ numberedPicture(frame), MediaTime::fromSeconds(50 + at, 90000), MediaTime(1, 30), frame });
+        // The sound that arrived by this picture: blocks of silence, each a block after its start.
+        for (; (blocks + 1) * double(blockFrames) / 44100 <= at; ++blocks) {
+            if (!waitUntil([&] { return writer->isReadyForMoreMediaData(false); }))
+                return {};
+            CaptureAudioSample block;
+            block.time = MediaTime::fromSeconds(50 + blocks * double(blockFrames) / 44100, 44100);
+            block.sampleRate = 44100;
+            block.channels = 2;
+            block.data = QByteArray(blockFrames * 2 * 2, '\0');
+            writer->appendAudioSample(block);
+        }
+    }
+    writer->endAt(100 + seconds);
+    bool finished = false;
+    writer->finish([&finished] { finished = true; });
+    if (!waitUntil([&] { return finished; }, 60000) || !writer->didComplete())
+        return {};
+    return path;
+}
+
+} // namespace
+
+// The whole of a recording copied without encoding, as its angle places it: every picture, the first at 0 s, though
+// its sound's priming starts before the first picture; the sound starts there too.
+TEST(ExportPictureRate, aPassThroughCopyOfAWholeRecordingHoldsEveryPictureFromZero)
+{
+    SKIP_WITHOUT_FFMPEG();
+    QTemporaryDir folder;
+    const QString recording = recordedMatch(folder, 3);
+    ASSERT_FALSE(recording.isEmpty());
+    std::vector<int> every(90);
+    std::iota(every.begin(), every.end(), 0);
+    ASSERT_EQ(pictureNumbers(recording), every);
+    ASSERT_LT(QString::fromUtf8(run({ "-v", "error", "-select_streams", "a:0", "-show_entries", "stream=start_time",
+                                      "-of", "csv=p=0", recording },
+                                    QStringLiteral("ffprobe")))
+                  .toDouble(),
+        -0.01)
+        << "the priming comes first";
+
+    auto video = AngleVideo::open(recording, 0, 0, 0, true);
+    ASSERT_TRUE(video);
+    auto compilation = VideoCompilation::create();
+    compilation->compileAngle({ video });
+    ASSERT_TRUE(compilation->composition);
+    const QString path = folder.filePath(QStringLiteral("whole.mov"));
+    ASSERT_TRUE(exportAndWait(compilation->composition, path, QString::fromLatin1(ExportSession::presetPassthrough)));
+    EXPECT_EQ(pictureNumbers(path), every);
+    EXPECT_NEAR(probed(path, "start_time").toDouble(), 0, 1e-3);
+    const QString sound = QString::fromUtf8(run({ "-v", "error", "-select_streams", "a:0", "-show_entries",
+                                                    "stream=start_time", "-of", "csv=p=0", path },
+        QStringLiteral("ffprobe")));
+    EXPECT_NEAR(sound.toDouble(), 0, 1e-3);
+}
+
+// A clip whose average rate is below the rate it was recorded at (a copied clip, a recording that refused pictures)
+// keeps the recorded rate in the time code of every export of it.
+TEST(ExportPictureRate, theTimeCodeCountsAtTheRecordedRate)
+{
+    SKIP_WITHOUT_FFMPEG();
+    const QString source = recordingWithRefusedPictures();
+    ASSERT_FALSE(source.isEmpty());
+    ASSERT_NE(probed(source, "avg_frame_rate"), QStringLiteral("30/1"));
+    auto asset = MediaAsset::load(source);
+    ASSERT_TRUE(asset);
+    QTemporaryDir folder;
+    for (const QString& preset : { QString::fromLatin1(ExportSession::presetPassthrough), QStringLiteral("HD 720") }) {
+        SCOPED_TRACE(preset.toStdString());
+        auto composition = std::make_shared<Composition>();
+        ASSERT_FALSE(composition->insertTimeRange(TimeRange(MediaTime::zero(), (*asset)->duration()), *asset, atSeconds(0)));
+        auto timecodeTrack = composition->addTrack(MediaTrack::Kind::Timecode);
+        ASSERT_TRUE(timecodeTrack);
+        ASSERT_FALSE(timecodeTrack->insertEmptyTimeRange(TimeRange(MediaTime::zero(), composition->duration())));
+        const QString path = folder.filePath(preset + QStringLiteral(".mov"));
+        ASSERT_TRUE(exportAndWait(composition, path, preset));
+        const QStringList timecode = QString::fromUtf8(run({ "-v", "error", "-select_streams", "d:0",
+                                                               "-show_entries", "stream=codec_tag_string,avg_frame_rate",
+                                                               "-of", "csv=p=0", path },
+                                                          QStringLiteral("ffprobe")))
+                                         .trimmed()
+                                         .split(QRegularExpression(QStringLiteral("[,/]")));
+        ASSERT_EQ(timecode.size(), 3) << timecode.join(QLatin1Char(',')).toStdString();
+        EXPECT_EQ(timecode[0], QStringLiteral("tmcd"));
+        EXPECT_NEAR(timecode[1].toDouble() / timecode[2].toDouble(), sourceRate, 1e-6) << timecode.join(QLatin1Char(',')).toStdString();
+    }
 }

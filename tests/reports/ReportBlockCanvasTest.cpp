@@ -410,6 +410,55 @@ TEST(ReportProgrammingView, ConnectionDragsDimWhatCannotConnectAndSnap)
     EXPECT_EQ(combine->inputs(), std::vector<Block> { number });
 }
 
+// The label shows its figure as soon as the connection that completes its query is made, whichever block that
+// connection leaves, without the label being selected again; and shows the figure before as soon as it is undone.
+TEST(ReportProgrammingView, TheLabelShowsItsFigureOnceTheLastConnectionIsMade)
+{
+    enum class Last { fromTheTimeline, intoTheEndPoint, fromANumber };
+    struct Case {
+        const char* name;
+        Last last;
+        double before; // -1: no figure
+        double after;
+    };
+    const Case cases[] = {
+        { "from the Timeline block", Last::fromTheTimeline, -1, 3 },
+        { "into the end point", Last::intoTheEndPoint, -1, 3 },
+        { "from a Number into a Combine", Last::fromANumber, 3, 5 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Canvas canvas;
+        const auto start = canvas.add(VPType::Timeline, { 10, 10 });
+        const auto goals = canvas.add(VPType::Highlights, { 200, 10 }, named("Goal"));
+        const auto combine = canvas.add(VPType::Combine, { 400, 10 }, { { "combineType", "Add" } });
+        const auto end = canvas.add(VPType::EndPoint, { 600, 10 });
+        const auto number = canvas.add(VPType::Number, { 200, 150 }, { { "number", 2.0 } });
+        if (c.last != Last::fromTheTimeline)
+            link(start, goals);
+        link(goals, combine);
+        if (c.last != Last::intoTheEndPoint)
+            link(combine, end);
+        const auto [from, to] = c.last == Last::fromTheTimeline ? std::pair { start, goals }
+            : c.last == Last::intoTheEndPoint                   ? std::pair { combine, end }
+                                                                : std::pair { number, combine };
+        canvas.item->setSelected(true);
+        canvas.show();
+        ASSERT_TRUE(waitUntil([&] { return canvas.result() == c.before; })) << canvas.result();
+        const QString shownBefore = canvas.item->computeResult().value.value_or(QString());
+
+        canvas.drag(from->outputConnector(), inputOf(to));
+        ASSERT_FALSE(to->inputs().empty());
+        ASSERT_EQ(to->inputs().back(), from) << canvas.graph();
+        EXPECT_TRUE(waitUntil([&] { return canvas.result() == c.after; })) << canvas.result();
+        EXPECT_EQ(canvas.item->computeResult().value, QString::number(c.after));
+
+        ASSERT_TRUE(canvas.undo().undo());
+        EXPECT_TRUE(waitUntil([&] { return canvas.result() == c.before; })) << canvas.result();
+        EXPECT_EQ(canvas.item->computeResult().value, shownBefore);
+    }
+}
+
 TEST(ReportProgrammingView, PressesSelectMoveAndAltCopies)
 {
     Canvas canvas;
