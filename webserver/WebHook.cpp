@@ -266,6 +266,7 @@ void WebHook::handleIncomingConnection(const std::shared_ptr<RemoteConnection>& 
             + QStringLiteral(", an address it was not accepted from: asking"));
     RemoteServerIncomingConnection record { displayName, deviceID, RemoteClientDeviceType::WebHook, connection, std::nullopt };
     record.address = address;
+    record.listedFromOtherAddresses = entry && !entry->acceptedAddresses.isEmpty();
     addincomingConnection(std::move(record));
 }
 
@@ -281,7 +282,9 @@ void WebHook::sendAuthentication(
         return;
     connection->setStatus(RemoteConnectionStatus::connecting);
     admit(connection, displayName, deviceID, RemoteClientDeviceType::WebHook, std::nullopt);
-    WebHookWhiteBlackList::bindAddress(deviceID, connection->peerAddress());
+    // An entry from before addresses were kept is bound to the first address it is let in from; one that has
+    // addresses gains another only by the analyst's "Always".
+    WebHookWhiteBlackList::bindAddress(deviceID, connection->peerAddress(), true);
     QVariantMap reply = projectPayload();
     reply.insert({
         { QStringLiteral("availableIPs"), m_webServer->availableAddresses() },
