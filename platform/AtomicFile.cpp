@@ -365,6 +365,13 @@ std::optional<QString> AtomicFile::write(const QString& path, const QByteArray& 
         (void)::fchmod(file.value, existing.st_mode & 07777);
     if (!writeAll(file.value, bytes) || ::fsync(file.value) != 0)
         return fail();
+    // Only the file written takes the target's name, never what another put in its temporary's place.
+    struct stat written {};
+    struct stat named {};
+    if (::fstat(file.value, &written) != 0
+        || ::fstatat(folder.value, temporary.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0
+        || named.st_dev != written.st_dev || named.st_ino != written.st_ino)
+        return QStringLiteral("its temporary was replaced by another");
     ::close(file.value);
     file.value = -1;
     if (::renameat(folder.value, temporary.constData(), folder.value, encodedName.constData()) != 0)

@@ -225,6 +225,9 @@ std::optional<Error> ProjectPackageWriter::writeCopy(
     // Built in a folder this save made itself, under a save's temporary name nobody can guess, so that the part a
     // killed save left is taken away by the next save here, and a link planted beside the target is never built
     // through. Private while it is built: nobody else can put anything into it.
+    // A folder the target names that is not there yet is made, as the package's own folders are.
+    if (auto error = makeFolder(QFileInfo(target).absolutePath()))
+        return error;
     AtomicFile::removeStale(QFileInfo(target).absolutePath(), AtomicFile::Purpose::save);
     QString reason;
     const auto building = SiblingTemporary::create(target, AtomicFile::Purpose::save, SiblingTemporary::Kind::folder, &reason);

@@ -358,8 +358,8 @@ void RemoteServer::acceptStreams(QTcpSocket* socket)
     }
     // A burst of real devices must all get in, and strangers must not keep them out. Connections not yet admitted
     // or asked about are capped as a whole; within that, those that stayed silent past a short grace or spoke
-    // something else are capped much lower. At either limit the oldest of its kind makes room (a device names itself
-    // at once, so it is never the oldest for long); each is closed after 30 seconds anyway.
+    // something else are capped much lower. At either limit the oldest of its kind makes room, never one whose request
+    // is in; each is closed after 30 seconds anyway.
     const qint64 now = waitingNow();
     const auto [suspect, pending] = m_connectionsLock.read([&] {
         std::pair<std::vector<std::shared_ptr<RemoteConnection>>, std::vector<std::shared_ptr<RemoteConnection>>> found;
@@ -380,10 +380,14 @@ void RemoteServer::acceptStreams(QTcpSocket* socket)
         log(QStringLiteral("Too many connections that did not authenticate, closed the oldest"));
         suspect.front()->close();
     } else if (int(pending.size()) >= maximumPendingConnections) {
-        // A device whose request is in is about to be answered: the oldest that has not sent one makes room, and
-        // when every one has, the newcomer waits outside.
-        const auto unasked = std::find_if(pending.begin(), pending.end(),
-            [](const auto& connection) { return !connection->authenticateReceived(); });
+        // A device whose request is in is about to be answered: the oldest that has not sent one makes room (one
+        // that sent nothing at all before one whose request is on its way), and when every one has, the newcomer
+        // waits outside.
+        auto unasked = std::find_if(pending.begin(), pending.end(),
+            [](const auto& connection) { return !connection->hasSentAnything(); });
+        if (unasked == pending.end())
+            unasked = std::find_if(pending.begin(), pending.end(),
+                [](const auto& connection) { return !connection->authenticateReceived(); });
         if (unasked == pending.end()) {
             log(QStringLiteral("Too many connections waiting to authenticate, all with their request in: closed the new one"));
             socket->abort();

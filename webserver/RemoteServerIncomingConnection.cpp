@@ -2,7 +2,7 @@
 
 #include "services/Logging.h"
 
-QString RemoteServerIncomingConnection::shownName() const
+QString RemoteServerIncomingConnection::shownName(const QString& displayName)
 {
     // Each character escaped on its own, so that a cut never splits an escape.
     QString shown;

@@ -29,6 +29,8 @@ struct RemoteServerIncomingConnection {
 
     // The name as a window shows it: the device's own words on one line, control and line-breaking characters
     // escaped, cut (with an ellipsis) to a length a status line holds.
-    QString shownName() const;
+    QString shownName() const { return shownName(displayName); }
+    // Any peer's name so shown.
+    static QString shownName(const QString& name);
     static constexpr qsizetype maximumShownNameLength = 48;
 };
