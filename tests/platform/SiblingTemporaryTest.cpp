@@ -1,4 +1,5 @@
 #include "platform/SiblingTemporary.h"
+#include "tests/common/PlantedLinks.h"
 #include "tests/common/TestSupport.h"
 
 #include <QDir>
@@ -11,16 +12,6 @@
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
-
-namespace {
-
-QByteArray contentsOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-} // namespace
 
 // Names nobody can guess, still read by the sweep of a killed process's leftovers; made private and exclusively.
 TEST(SiblingTemporary, IsMadeExclusivelyUnderANewNameTheSweepReads)
@@ -66,7 +57,7 @@ TEST(SiblingTemporary, NeverCommitsOrRemovesWhatAnotherPutInItsPlace)
     file->remove();
     EXPECT_FALSE(QFileInfo::exists(target) || QFileInfo(target).isSymLink());
     EXPECT_TRUE(QFileInfo(file->path()).isSymLink());
-    EXPECT_EQ(contentsOf(outside + QStringLiteral("/kept.txt")), QByteArray("kept"));
+    EXPECT_EQ(plantedLinksFileBytes(outside + QStringLiteral("/kept.txt")), QByteArray("kept"));
 
     // A folder with a link inside to another folder: removed, the link goes, what it leads to stays.
     const auto folder = SiblingTemporary::create(target, AtomicFile::Purpose::save, SiblingTemporary::Kind::folder);
@@ -75,7 +66,7 @@ TEST(SiblingTemporary, NeverCommitsOrRemovesWhatAnotherPutInItsPlace)
     ASSERT_TRUE(QFile::link(outside, folder->path() + QStringLiteral("/videos/linked")));
     folder->remove();
     EXPECT_FALSE(QFileInfo::exists(folder->path()));
-    EXPECT_EQ(contentsOf(outside + QStringLiteral("/kept.txt")), QByteArray("kept"));
+    EXPECT_EQ(plantedLinksFileBytes(outside + QStringLiteral("/kept.txt")), QByteArray("kept"));
 
     // A folder swapped for a link to another folder: neither renamed into place nor emptied.
     const auto swapped = SiblingTemporary::create(target, AtomicFile::Purpose::save, SiblingTemporary::Kind::folder);
@@ -85,7 +76,7 @@ TEST(SiblingTemporary, NeverCommitsOrRemovesWhatAnotherPutInItsPlace)
     EXPECT_TRUE(swapped->commit(target, false).has_value());
     swapped->remove();
     EXPECT_FALSE(QFileInfo::exists(target) || QFileInfo(target).isSymLink());
-    EXPECT_EQ(contentsOf(outside + QStringLiteral("/kept.txt")), QByteArray("kept"));
+    EXPECT_EQ(plantedLinksFileBytes(outside + QStringLiteral("/kept.txt")), QByteArray("kept"));
 
     // Committed, it is the document, a folder of its own; refused where something stands already unless replacing.
     const auto built = SiblingTemporary::create(target, AtomicFile::Purpose::save, SiblingTemporary::Kind::folder);
