@@ -4,19 +4,29 @@
 #include "platform/TerminationCleanup.h"
 #include "services/Logging.h"
 
-QString ExportTemporaryFile::pathFor(const QString& target)
+std::unique_ptr<SiblingTemporary> ExportTemporaryFile::create(const QString& target, QString* error)
 {
-    const QString path = AtomicFile::temporaryPathFor(target, AtomicFile::Purpose::exportFile);
+    auto made = SiblingTemporary::create(target, AtomicFile::Purpose::exportFile, SiblingTemporary::Kind::file, error);
     // An export stopped by a signal (a logout, `kill`) leaves no part behind.
-    TerminationCleanup::add(path);
-    return path;
+    if (made)
+        TerminationCleanup::add(made->path());
+    return made;
 }
 
-std::optional<QString> ExportTemporaryFile::commit(const QString& temporary, const QString& target)
+std::optional<QString> ExportTemporaryFile::commit(SiblingTemporary& temporary, const QString& target, bool flushFolder)
 {
-    TerminationCleanup::remove(temporary);
+    TerminationCleanup::remove(temporary.path());
     // rename(2) replaces an existing target atomically: a reader sees the old file or the new one, never a part.
-    return AtomicFile::commit(temporary, target);
+    auto failed = temporary.commit(target, true, flushFolder);
+    if (failed)
+        temporary.remove();
+    return failed;
+}
+
+void ExportTemporaryFile::discard(SiblingTemporary& temporary)
+{
+    TerminationCleanup::remove(temporary.path());
+    temporary.remove();
 }
 
 bool ExportTemporaryFile::isTemporaryName(const QString& fileName)

@@ -4,6 +4,7 @@
 #include "export/DockProgress.h"
 #include "export/ExportSerialGroups.h"
 #include "export/ExportTemporaryFile.h"
+#include "media/DescriptorOutput.h"
 #include "export/VideoCompositionFrameTiming.h"
 #include "export/VideoExportFormat.h"
 #include "export/VideoExporterError.h"
@@ -180,10 +181,17 @@ bool VideoExporter::canReplaceTarget()
     return false;
 }
 
-void VideoExporter::takeTemporaryPath()
+bool VideoExporter::takeTemporaryFile()
 {
     ExportTemporaryFile::removeStale(QFileInfo(m_url).absolutePath());
-    m_temporaryPath = ExportTemporaryFile::pathFor(m_url);
+    QString reason;
+    m_temporary = ExportTemporaryFile::create(m_url, &reason);
+    if (!m_temporary) {
+        finish(std::make_shared<MediaError>(MediaErrorCode::WritingFailed, m_url, reason), Status::Failed, 0);
+        return false;
+    }
+    m_temporaryPath = m_temporary->path();
+    return true;
 }
 
 void VideoExporter::commitFile()
@@ -195,7 +203,7 @@ void VideoExporter::commitFile()
         finish(documentError(DocumentError::VideoFileNotValid), Status::Failed, 0);
         return;
     }
-    if (auto reason = ExportTemporaryFile::commit(m_temporaryPath, m_url)) {
+    if (auto reason = ExportTemporaryFile::commit(*m_temporary, m_url)) {
         finish(std::make_shared<MediaError>(MediaErrorCode::WritingFailed, m_url, *reason), Status::Failed, 0);
         return;
     }
@@ -217,8 +225,8 @@ QString VideoExporter::withTargetName(QString text) const
 
 void VideoExporter::removeTemporaryFile()
 {
-    if (!m_temporaryPath.isEmpty())
-        QFile::remove(m_temporaryPath);
+    if (m_temporary)
+        ExportTemporaryFile::discard(*m_temporary);
 }
 
 void VideoExporter::exportTo(const QString& path, bool overwrite, const std::optional<QString>& preset,
@@ -271,7 +279,8 @@ void VideoExporter::startOnMain()
 {
     if (m_url.isEmpty() || m_finished)
         return;
-    takeTemporaryPath();
+    if (!takeTemporaryFile())
+        return;
     const QString presetName = m_givenPreset.value_or(
         Preferences::getString(PreferenceIdentifier::Export::exportQuality, QStringLiteral("HD 720")));
     logInternal(className(), QStringLiteral("Start export with ") + presetName);
@@ -303,6 +312,7 @@ void VideoExporter::startPresetPath()
     m_exportSession->setVideoComposition(makeVideoComposition(std::nullopt));
     m_exportSession->setPauseGate(m_pauseGate);
     m_exportSession->setOutputPath(m_temporaryPath);
+    m_exportSession->setOutputDescriptor(DescriptorOutput::duplicate(m_temporary->descriptor()));
     m_exportSession->setOutputFileType(QFileInfo(m_url).suffix().compare(QLatin1String("mp4"), Qt::CaseInsensitive) == 0
             ? ExportSession::FileType::Mpeg4
             : ExportSession::FileType::QuickTimeMovie);

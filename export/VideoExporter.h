@@ -3,6 +3,7 @@
 #include "media/ExportSession.h"
 #include "media/MediaTime.h"
 #include "platform/Error.h"
+#include "platform/SiblingTemporary.h"
 #include "services/SerialGroupElement.h"
 #include "subvideo/SubVideoHighlight.h"
 
@@ -161,8 +162,9 @@ private:
     bool prepare(const QString& path);
     // False when what lies at the target is no file a movie may replace (the job ended).
     bool canReplaceTarget();
-    // The hidden name the file is written under until it is complete; stale ones of killed runs go first.
-    void takeTemporaryPath();
+    // The hidden file written until it is complete, made by this job alone; stale ones of killed runs go first.
+    // False when it could not be made (the job ended).
+    bool takeTemporaryFile();
     // Moves the complete file onto the target and ends the job, completed or failed.
     void commitFile();
     void removeTemporaryFile();
@@ -188,6 +190,7 @@ private:
     SubVideoHighlight::List m_highlights;
     QString m_url;
     QString m_temporaryPath;
+    std::unique_ptr<SiblingTemporary> m_temporary;
     QString m_preset = QString::fromLatin1(ExportSession::presetPassthrough);
     std::optional<QString> m_givenPreset;
     std::optional<QString> m_basedOn;

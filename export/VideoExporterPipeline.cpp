@@ -6,6 +6,7 @@
 #include "media/AssetReader.h"
 #include "media/AssetWriter.h"
 #include "media/Composition.h"
+#include "media/DescriptorOutput.h"
 #include "media/MediaAsset.h"
 #include "media/PauseGate.h"
 #include "media/VideoComposition.h"
@@ -146,6 +147,8 @@ void VideoExporter::compressFile(
     if (timescale > 0)
         run->writer->setMovieTimescale(timescale);
     run->writer->setShouldOptimizeForNetworkUse(true);
+    if (m_temporary && outputPath == m_temporary->path())
+        run->writer->setOutputDescriptor(DescriptorOutput::duplicate(m_temporary->descriptor()));
     if (!title)
         title = QFileInfo(m_url).completeBaseName();
     run->writer->setMetadata(softwareMetadataItems(title));

@@ -436,6 +436,8 @@ bool AssetWriter::startWriting()
         options.emplace_back("movie_timescale", QByteArray::number(m_movieTimescale));
     // The track keeps the time scale it was given, so pictures on a grid stay exactly on it.
     options.emplace_back("video_track_timescale", QByteArray::number(m_video->mediaTimescale));
+    if (!m_segments)
+        m_output->descriptor = m_outputDescriptor;
     if (auto error
         = writeExportHeader(*m_output, m_path, m_optimizeForNetworkUse && !m_segments, m_metadata, options)) {
         fail(*error);
@@ -744,5 +746,7 @@ void AssetWriter::cancelWriting()
     stopRealTimeQueue(true);
     std::lock_guard lock(m_muxMutex);
     m_output.reset();
-    QFile::remove(m_path);
+    // A file the caller opened is the caller's to take away.
+    if (!m_outputDescriptor)
+        QFile::remove(m_path);
 }

@@ -44,6 +44,8 @@ public:
     AssetWriter& operator=(const AssetWriter&) = delete;
 
     const QString& outputPath() const { return m_path; }
+    // The file at the output path, opened by the caller: the movie goes into it, the name is never opened.
+    void setOutputDescriptor(std::shared_ptr<DescriptorOutput> output) { m_outputDescriptor = std::move(output); }
     // The movie's own time scale; 0 leaves it to the muxer.
     void setMovieTimescale(int timescale) { m_movieTimescale = timescale; }
     void setShouldOptimizeForNetworkUse(bool optimize) { m_optimizeForNetworkUse = optimize; }
@@ -180,6 +182,7 @@ private:
     bool segmentStartsAt(int64_t pts);
 
     QString m_path;
+    std::shared_ptr<DescriptorOutput> m_outputDescriptor;
     FileType m_fileType;
     int m_movieTimescale = 0;
     bool m_optimizeForNetworkUse = false;

@@ -1,5 +1,6 @@
 #include "media/ExportOutput.h"
 
+#include "media/DescriptorOutput.h"
 #include "media/FormatContext.h"
 
 extern "C" {
@@ -14,7 +15,9 @@ ExportOutput::~ExportOutput()
 {
     if (!format)
         return;
-    if (fileOpened)
+    if (fileOpened && descriptor)
+        DescriptorOutput::close(format->pb);
+    else if (fileOpened)
         avio_closep(&format->pb);
     avformat_free_context(format);
 }
@@ -72,7 +75,8 @@ std::optional<MediaError> writeExportHeader(ExportOutput& output, const QString&
     AVFormatContext* format = output.format;
     // A caller may have given the context an output of its own.
     if (!(format->oformat->flags & AVFMT_NOFILE) && !format->pb) {
-        const int opened = avio_open(&format->pb, path.toUtf8().constData(), AVIO_FLAG_WRITE);
+        const int opened = output.descriptor ? output.descriptor->attach(format)
+                                             : avio_open(&format->pb, path.toUtf8().constData(), AVIO_FLAG_WRITE);
         if (opened < 0)
             return exportFailure(MediaErrorCode::WritingFailed, path, opened);
         output.fileOpened = true;

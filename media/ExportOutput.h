@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -15,6 +16,7 @@ struct AVFormatContext;
 struct AVFrame;
 struct AVPacket;
 struct AVStream;
+class DescriptorOutput;
 
 // The movie file an export writes: its container context, opened file and header. Shared by the export session
 // and the asset writer.
@@ -22,6 +24,8 @@ struct ExportOutput {
     AVFormatContext* format = nullptr;
     bool headerWritten = false;
     bool fileOpened = false;
+    // Set before the header: the file is written into this descriptor, never opened by its name.
+    std::shared_ptr<DescriptorOutput> descriptor;
 
     ExportOutput() = default;
     ExportOutput(const ExportOutput&) = delete;

@@ -434,7 +434,9 @@ void ExportSession::run()
     else if (!isCancelled())
         failure = m_preset == QLatin1String(presetPassthrough) ? remux() : transcode();
     if (isCancelled() || failure) {
-        QFile::remove(m_outputPath);
+        // A file the caller opened is the caller's to take away (or to write again).
+        if (!m_outputDescriptor)
+            QFile::remove(m_outputPath);
         if (failure && !isCancelled())
             fail(*failure);
         m_status = isCancelled() ? Status::Cancelled : Status::Failed;
@@ -508,6 +510,7 @@ std::optional<MediaError> ExportSession::remux()
                 av_dict_set(&output.format->streams[i]->metadata, "timecode", "00:00:00:00", 0);
                 break;
             }
+    output.descriptor = m_outputDescriptor;
     if (auto error = writeExportHeader(output, m_outputPath, m_optimizeForNetworkUse, m_metadata))
         return error;
     // The stream time bases may have been changed by the muxer; the sources read them from their streams.
@@ -674,6 +677,7 @@ std::optional<MediaError> ExportSession::transcode()
     }
     if (!video.stream && !audio.stream)
         return MediaError(MediaErrorCode::NoMediaTracks);
+    output.descriptor = m_outputDescriptor;
     if (auto error = writeExportHeader(output, m_outputPath, m_optimizeForNetworkUse, m_metadata))
         return error;
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 class Composition;
+class DescriptorOutput;
 class PauseGate;
 struct VideoComposition;
 
@@ -63,6 +64,8 @@ public:
     const QString& preset() const { return m_preset; }
     void setOutputPath(const QString& path) { m_outputPath = path; }
     const QString& outputPath() const { return m_outputPath; }
+    // The file at the output path, opened by the caller: the movie goes into it, the name is never opened.
+    void setOutputDescriptor(std::shared_ptr<DescriptorOutput> output) { m_outputDescriptor = std::move(output); }
     void setOutputFileType(FileType type) { m_fileType = type; }
     FileType outputFileType() const { return m_fileType; }
     // Without one, the first video track is scaled to the render size.
@@ -115,6 +118,7 @@ private:
     MediaTime m_duration = MediaTime::zero();
     QSize m_naturalSize;
     QString m_outputPath;
+    std::shared_ptr<DescriptorOutput> m_outputDescriptor;
     FileType m_fileType = FileType::QuickTimeMovie;
     std::shared_ptr<const VideoComposition> m_videoComposition;
     AudioMix m_audioMix;

@@ -9,10 +9,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSysInfo>
 
-#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -51,10 +51,11 @@ const QString& hostPart()
     return host;
 }
 
-// ".<name><tail>", the tail ".<host>-<pid>-<n>.<suffix>": captures the name, the tail, the host and the pid.
+// ".<name><tail>", the tail ".<host>-<pid>-<random>.<suffix>" (the random part was a counter once): captures the
+// name, the tail, the host and the pid.
 QRegularExpression currentPattern(AtomicFile::Purpose purpose)
 {
-    return QRegularExpression(QStringLiteral("^\\.(.+)(\\.([A-Za-z0-9_]+)-(\\d+)-\\d+\\.")
+    return QRegularExpression(QStringLiteral("^\\.(.+)(\\.([A-Za-z0-9_]+)-(\\d+)-[A-Za-z0-9]+\\.")
         + QRegularExpression::escape(suffix(purpose)) + QStringLiteral(")$"));
 }
 
@@ -158,12 +159,17 @@ bool sweepIsDue(const QString& folder)
 
 QString AtomicFile::temporaryPathFor(const QString& target, Purpose purpose)
 {
-    static std::atomic<int> counter { 0 };
+    // The random part keeps the name from being guessed and planted first (as a link) by whoever else may write
+    // into the folder; the host and process stay in it for the sweep of a killed process's leftovers.
+    static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QString random;
+    for (int i = 0; i < 16; ++i)
+        random += QLatin1Char(letters[QRandomGenerator::system()->bounded(int(sizeof(letters) - 1))]);
     const QFileInfo info(target);
     const QString tail = QStringLiteral(".%1-%2-%3.%4")
                              .arg(hostPart())
                              .arg(QCoreApplication::applicationPid())
-                             .arg(++counter)
+                             .arg(random)
                              .arg(suffix(purpose));
     return info.dir().filePath(QLatin1Char('.') + namePart(info.fileName(), tail) + tail);
 }
@@ -359,6 +365,13 @@ std::optional<QString> AtomicFile::write(const QString& path, const QByteArray& 
         (void)::fchmod(file.value, existing.st_mode & 07777);
     if (!writeAll(file.value, bytes) || ::fsync(file.value) != 0)
         return fail();
+    // Only the file written takes the target's name, never what another put in its temporary's place.
+    struct stat written {};
+    struct stat named {};
+    if (::fstat(file.value, &written) != 0
+        || ::fstatat(folder.value, temporary.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0
+        || named.st_dev != written.st_dev || named.st_ino != written.st_ino)
+        return QStringLiteral("its temporary was replaced by another");
     ::close(file.value);
     file.value = -1;
     if (::renameat(folder.value, temporary.constData(), folder.value, encodedName.constData()) != 0)

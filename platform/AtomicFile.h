@@ -10,7 +10,7 @@
 // is then flushed. A link at the target is replaced as a link, its target never written; nothing is written
 // outside the folder. A crash leaves the old file or the new one, never a part.
 //
-// Temporaries are named ".<name>.<host>-<pid>-<n>.<suffix>": a later save or export into the same folder removes
+// Temporaries are named ".<name>.<host>-<pid>-<random>.<suffix>", made exclusively (SiblingTemporary): a later save or export into the same folder removes
 // those of this host whose process is gone (a folder saved into often is looked through once a minute at most). Names
 // of earlier versions, which carry no host, go only once they are a day old; names of another host, another pattern or
 // a running process are never touched.

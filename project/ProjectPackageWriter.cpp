@@ -5,6 +5,7 @@
 #include "platform/Localized.h"
 #include "platform/PackageLock.h"
 #include "platform/PropertyList.h"
+#include "platform/SiblingTemporary.h"
 #include "playlist/Playlist.h"
 #include "services/Logging.h"
 #include "services/PackageFiles.h"
@@ -19,8 +20,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -154,6 +157,17 @@ std::optional<Error> writeContents(const QString& packagePath, const ProjectPack
 }
 
 
+// The process's file-creation mask, read without setting it (umask(2) would change it for every thread a moment).
+mode_t currentUmask()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("Umask:"))
+                return mode_t(line.mid(6).trimmed().toUInt(nullptr, 8));
+    return 022;
+}
+
 QString hiddenSibling(const QString& path, const QString& purpose)
 {
     const QFileInfo info(path);
@@ -208,36 +222,48 @@ std::optional<Error> ProjectPackageWriter::writeCopy(
     // A package another Quorlane (or another window here) has open is not put away under it.
     if (std::optional<Error> refusal = PackageLock::refusalToReplace(target))
         return refusal;
-    // Built under a save's temporary name, so that the part a killed save left is taken away by the next save here.
+    // Built in a folder this save made itself, under a save's temporary name nobody can guess, so that the part a
+    // killed save left is taken away by the next save here, and a link planted beside the target is never built
+    // through. Private while it is built: nobody else can put anything into it.
+    // A folder the target names that is not there yet is made, as the package's own folders are.
+    if (auto error = makeFolder(QFileInfo(target).absolutePath()))
+        return error;
     AtomicFile::removeStale(QFileInfo(target).absolutePath(), AtomicFile::Purpose::save);
-    const QString building = AtomicFile::temporaryPathFor(target, AtomicFile::Purpose::save);
+    QString reason;
+    const auto building = SiblingTemporary::create(target, AtomicFile::Purpose::save, SiblingTemporary::Kind::folder, &reason);
+    if (!building)
+        return writeFailure(target, reason);
+    // What goes is only what this save made.
     const auto abandon = [&](Error error) {
-        QDir(building).removeRecursively();
+        building->remove();
         return std::optional<Error>(std::move(error));
     };
     if (!sourcePackage.isEmpty() && QFileInfo(sourcePackage).isDir()) {
-        if (auto error = copyTree(sourcePackage, building, sourcePackage))
+        if (auto error = copyTree(sourcePackage, building->path(), sourcePackage))
             return abandon(*error);
     }
-    if (auto error = makePackageFolders(building))
+    if (auto error = makePackageFolders(building->path()))
         return abandon(*error);
-    if (auto error = writeContents(building, contents))
+    if (auto error = writeContents(building->path(), contents))
         return abandon(*error);
+    building->setPermissions(0777 & ~currentUmask());
 
-    // The new package is complete: only now does it take the target's place.
+    // The new package is complete: only now does it take the target's place, a place nothing took meanwhile.
     const QByteArray targetName = QFile::encodeName(target);
-    const QByteArray buildingName = QFile::encodeName(building);
     const QFileInfo existing(target);
     QString replaced;
     if (existing.exists() || existing.isSymLink()) {
         replaced = hiddenSibling(target, QStringLiteral("replaced"));
-        if (::rename(targetName.constData(), QFile::encodeName(replaced).constData()) != 0)
+        if (::renameat2(AT_FDCWD, targetName.constData(), AT_FDCWD, QFile::encodeName(replaced).constData(),
+                RENAME_NOREPLACE)
+            != 0)
             return abandon(writeFailure(target, systemReason()));
     }
-    if (::rename(buildingName.constData(), targetName.constData()) != 0) {
-        const Error error = writeFailure(target, systemReason());
+    if (auto failed = building->commit(target, false, false)) {
+        const Error error = writeFailure(target, *failed);
         if (!replaced.isEmpty())
-            ::rename(QFile::encodeName(replaced).constData(), targetName.constData());
+            ::renameat2(AT_FDCWD, QFile::encodeName(replaced).constData(), AT_FDCWD, targetName.constData(),
+                RENAME_NOREPLACE);
         return abandon(error);
     }
     syncFolder(QFileInfo(target).absolutePath());

@@ -18,6 +18,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <sys/stat.h>
 
 namespace {
 
@@ -33,15 +34,26 @@ std::optional<QString> StandaloneVideoCopies::copyFile(const QString& source, co
     const QString target = Functions::uniqueFileURL(folder, QFileInfo(source).fileName(), 99);
     if (target.isEmpty())
         return std::nullopt;
-    const QString temporary = ExportTemporaryFile::pathFor(target);
-    if (!QFile::copy(source, temporary)) {
-        QFile::remove(temporary);
+    // Copied into a file this process made, never into a name that could be a link put there.
+    const auto temporary = ExportTemporaryFile::create(target);
+    if (!temporary)
         return std::nullopt;
+    QFile from(source);
+    QFile into;
+    bool copied = from.open(QIODevice::ReadOnly)
+        && into.open(temporary->descriptor(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle);
+    while (copied && !from.atEnd()) {
+        const QByteArray bytes = from.read(1024 * 1024);
+        copied = !bytes.isEmpty() && into.write(bytes) == bytes.size();
     }
-    const auto failed = flush == FolderFlush::now ? ExportTemporaryFile::commit(temporary, target)
-                                                  : AtomicFile::commitUnflushed(temporary, target);
-    if (failed) {
-        QFile::remove(temporary);
+    copied = copied && into.flush();
+    into.close();
+    // The copy keeps the permissions of its source, as a copied file does.
+    struct stat status {};
+    if (copied && ::fstat(from.handle(), &status) == 0)
+        temporary->setPermissions(status.st_mode & 0777);
+    if (!copied || ExportTemporaryFile::commit(*temporary, target, flush == FolderFlush::now)) {
+        ExportTemporaryFile::discard(*temporary);
         return std::nullopt;
     }
     return target;

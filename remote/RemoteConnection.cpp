@@ -139,6 +139,11 @@ qint64 RemoteConnection::bufferedBytes() const
     return m_reader.bufferedBytes() + (m_link ? m_link->unhandledBytes() : 0);
 }
 
+qint64 RemoteConnection::queuedBytes() const
+{
+    return m_link ? m_link->queuedBytes() : 0;
+}
+
 bool RemoteConnection::hasSentAnything() const
 {
     return m_receivedBytes > 0 || (m_link && m_link->unhandledBytes() > 0);
@@ -202,6 +207,7 @@ void RemoteConnection::closeStreams()
         });
     m_link.reset();
     m_reader.clear();
+    countUnfinishedFrame();
 }
 
 void RemoteConnection::send(RemoteConnectionAction action, const QVariantMap& payload)
@@ -254,6 +260,35 @@ void RemoteConnection::outputOpened()
     startPingTimer();
 }
 
+namespace {
+qint64 unfinishedFrameTotal = 0;
+}
+
+qint64 RemoteConnection::unfinishedFrameBytes()
+{
+    return unfinishedFrameTotal;
+}
+
+bool RemoteConnection::countUnfinishedFrame()
+{
+    const bool counted = m_link && m_type == RemoteConnectionType::server
+        && m_reader.maximumArchiveLength() == RemoteFrame::maximumArchiveLength;
+    const qint64 held = counted ? qint64(m_reader.bufferedBytes()) : 0;
+    unfinishedFrameTotal += held - m_countedUnfinishedBytes;
+    m_countedUnfinishedBytes = held;
+    return held == 0 || unfinishedFrameTotal <= maximumUnfinishedFrameBytes;
+}
+
+void RemoteConnection::sendQueueOverflowed()
+{
+    const QString reason = QStringLiteral("it read nothing while more than %1 MiB waited for it")
+                               .arg(RemoteSocketLink::maximumQueuedBytes / (1024 * 1024));
+    logInternal(QStringLiteral("RemoteConnection"),
+        QStringLiteral("Closed the link to %1 at %2: %3")
+            .arg(escapedForLog(displayName.value_or(QStringLiteral("Unknown"))), m_peerAddress, reason));
+    socketFailed(false, reason);
+}
+
 void RemoteConnection::receive(const QByteArray& bytes)
 {
     // Dealt with once this returns, also when a message closes the link on the way.
@@ -264,8 +299,22 @@ void RemoteConnection::receive(const QByteArray& bytes)
         if (!m_link)
             break;
     }
-    if (m_link && m_reader.refused())
+    if (m_link && m_reader.refused()) {
+        logInternal(QStringLiteral("RemoteConnection"),
+            QStringLiteral("Closed the connection from %1: it announced a message of %2 bytes, over the %3 bytes it may send")
+                .arg(m_peerAddress.isEmpty() ? m_host.value_or(QString()) : m_peerAddress)
+                .arg(m_reader.refusedLength())
+                .arg(m_reader.maximumArchiveLength()));
         close();
+    }
+    if (m_link && !countUnfinishedFrame()) {
+        logInternal(QStringLiteral("RemoteConnection"),
+            QStringLiteral("Closed the link of %1 at %2: its unfinished message would pass the %3 MiB all devices' "
+                           "unfinished messages may hold")
+                .arg(escapedForLog(displayName.value_or(QStringLiteral("Unknown"))), m_peerAddress)
+                .arg(maximumUnfinishedFrameBytes / (1024 * 1024)));
+        close();
+    }
     link->handled(bytes.size());
 }
 

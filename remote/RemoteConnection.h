@@ -50,6 +50,11 @@ public:
     // Until the server accepts a peer, its frames, its socket's buffer and what waits for the main thread are each
     // at most this large: an authenticate request is a few hundred bytes.
     static constexpr quint32 unacceptedFrameBytes = 64 * 1024;
+    // The parts of frames not yet complete that all accepted devices together may make us hold; the link whose
+    // part would pass it is closed. Each frame is bounded on its own, but forty devices could hold forty.
+    static constexpr qint64 maximumUnfinishedFrameBytes = 64 * 1024 * 1024;
+    // What accepted devices' unfinished frames hold now; main thread.
+    static qint64 unfinishedFrameBytes();
 
     static std::shared_ptr<RemoteConnection> initWithHost(const QString& host, quint16 port, Clock clock = {});
     static std::shared_ptr<RemoteConnection> initWithService(const RemoteService& service, Clock clock = {});
@@ -109,6 +114,8 @@ public:
     const QString& peerAddress() const { return m_peerAddress; }
     // Server side: the peer was accepted, so its frames may be as large as the link allows.
     void allowFullFrames();
+    // Bytes queued for the peer and not yet handed to the socket.
+    qint64 queuedBytes() const;
     // Server side: bytes the peer sent that this side holds (read and not yet dealt with, or part of a frame).
     qint64 bufferedBytes() const;
     // Server side: the peer sent anything at all, and whether what it sent before authenticating was something
@@ -150,6 +157,10 @@ private:
     void outputOpened();
     void receive(const QByteArray& bytes);
     void socketFailed(bool ended, const QString& description);
+    // The link closed itself: the peer read nothing while its queue passed the link's bound.
+    void sendQueueOverflowed();
+    // Counts this link's unfinished frame in the accepted devices' total; false when that total is passed.
+    bool countUnfinishedFrame();
     void wroteToSocket();
     void handleResult(RemoteFrameReader::Result result);
     void handleMessage(RemoteMessage message);
@@ -183,6 +194,8 @@ private:
     bool m_authenticateReceived = false;
     bool m_offProtocol = false;
     qint64 m_receivedBytes = 0;
+    // This link's part of the unfinished frames' total.
+    qint64 m_countedUnfinishedBytes = 0;
     QString m_peerAddress;
     int m_reconnectTries = 0;
     bool m_didConnect = false;

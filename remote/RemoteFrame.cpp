@@ -61,6 +61,7 @@ std::vector<RemoteFrameReader::Result> RemoteFrameReader::append(const QByteArra
             results.push_back({ std::nullopt, RemoteConnectionErrorCode::UnknownData });
             m_buffer.clear();
             m_refused = true;
+            m_refusedLength = length;
             return results;
         }
         const qsizetype frameLength = qsizetype(length) + RemoteFrame::overheadLength;

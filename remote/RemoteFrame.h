@@ -56,6 +56,8 @@ public:
     quint32 maximumArchiveLength() const { return m_limit; }
     // The peer announced a frame over the limit: the link is to be closed.
     bool refused() const { return m_refused; }
+    // The length the refused announcement named.
+    quint32 refusedLength() const { return m_refusedLength; }
     qsizetype bufferedBytes() const { return m_buffer.size(); }
     void clear() { m_buffer.clear(); }
 
@@ -63,4 +65,5 @@ private:
     QByteArray m_buffer;
     quint32 m_limit = RemoteFrame::maximumArchiveLength;
     bool m_refused = false;
+    quint32 m_refusedLength = 0;
 };

@@ -96,6 +96,7 @@ void RemoteSocketLink::shutdown()
     }
     m_socket = nullptr;
     m_dataToSend.clear();
+    m_queuedBytes = 0;
 }
 
 void RemoteSocketLink::deliver(RemoteConnectionAction action, const Handed& handed)
@@ -122,9 +123,23 @@ void RemoteSocketLink::flush()
 
 void RemoteSocketLink::append(const std::vector<QByteArray>& chunks)
 {
-    if (!m_socket)
+    if (!m_socket || m_overflowed)
         return;
+    qint64 bytes = 0;
+    for (const QByteArray& chunk : chunks)
+        bytes += chunk.size();
+    // One frame goes onto an empty queue whatever its size (a frame is bounded on its own): a large project's
+    // highlights must reach a device that reads.
+    if (m_queuedBytes.load() > 0 && m_queuedBytes.load() + bytes > maximumQueuedBytes) {
+        // The peer stopped reading: what waits for it goes, and the link with it, as a link lost.
+        m_overflowed = true;
+        m_dataToSend.clear();
+        m_queuedBytes = 0;
+        toConnection([](RemoteConnection& connection) { connection.sendQueueOverflowed(); });
+        return;
+    }
     m_dataToSend.insert(m_dataToSend.end(), chunks.begin(), chunks.end());
+    m_queuedBytes += bytes;
     writeChunks();
 }
 
@@ -142,12 +157,14 @@ void RemoteSocketLink::writeChunks()
         if (written < 0) {
             logInternal(
                 QStringLiteral("RemoteConnection"), QStringLiteral("Error sending stream. ") + m_socket->errorString());
+            m_queuedBytes -= chunk.size();
             m_dataToSend.pop_front();
             m_writing = false;
             toConnection([](RemoteConnection& connection) { connection.close(); });
             return;
         }
         // A short write keeps the rest at the head, so the frame reaches the peer whole.
+        m_queuedBytes -= written;
         if (written < chunk.size())
             chunk.remove(0, written);
         else

@@ -28,6 +28,10 @@ class RemoteSocketLink : public std::enable_shared_from_this<RemoteSocketLink> {
 public:
     // Bytes handed to the socket and not yet sent, beyond which writing waits for the socket.
     static constexpr qint64 maximumPendingWriteBytes = 64 * 1024;
+    // Frames queued for a peer that reads them slower than they come are held up to this (one frame, itself bounded,
+    // always goes onto an empty queue); past it the link is closed as a lost connection, so that a frozen device
+    // cannot make us hold memory without limit.
+    static constexpr qint64 maximumQueuedBytes = 4 * 1024 * 1024;
     // Reading takes this much off the socket at a time.
     static constexpr qint64 readStepBytes = 64 * 1024;
     // Writes are reported to the connection (its keep-alive counts them) at most this often.
@@ -52,6 +56,8 @@ public:
     void handled(qint64 bytes);
     // Bytes handed to the main thread and not yet dealt with; any thread.
     qint64 unhandledBytes() const { return m_unhandledBytes.load(); }
+    // Bytes queued for the socket and not yet handed to it; any thread.
+    qint64 queuedBytes() const { return m_queuedBytes.load(); }
     // A new bound for the socket's buffer and for what waits for the main thread.
     void setReadBufferBytes(qint64 bytes);
 
@@ -70,6 +76,8 @@ private:
     std::atomic<qint64> m_readBufferBytes;
     QPointer<QTcpSocket> m_socket;
     std::deque<QByteArray> m_dataToSend;
+    std::atomic<qint64> m_queuedBytes = 0;
+    bool m_overflowed = false;
     // Bytes handed to the main thread and not yet dealt with there; reading stops at m_readBufferBytes.
     std::atomic<qint64> m_unhandledBytes = 0;
     std::atomic<bool> m_readPaused = false;

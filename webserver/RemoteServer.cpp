@@ -358,8 +358,8 @@ void RemoteServer::acceptStreams(QTcpSocket* socket)
     }
     // A burst of real devices must all get in, and strangers must not keep them out. Connections not yet admitted
     // or asked about are capped as a whole; within that, those that stayed silent past a short grace or spoke
-    // something else are capped much lower. At either limit the oldest of its kind makes room (a device names itself
-    // at once, so it is never the oldest for long); each is closed after 30 seconds anyway.
+    // something else are capped much lower. At either limit the oldest of its kind makes room, never one whose request
+    // is in; each is closed after 30 seconds anyway.
     const qint64 now = waitingNow();
     const auto [suspect, pending] = m_connectionsLock.read([&] {
         std::pair<std::vector<std::shared_ptr<RemoteConnection>>, std::vector<std::shared_ptr<RemoteConnection>>> found;
@@ -380,8 +380,22 @@ void RemoteServer::acceptStreams(QTcpSocket* socket)
         log(QStringLiteral("Too many connections that did not authenticate, closed the oldest"));
         suspect.front()->close();
     } else if (int(pending.size()) >= maximumPendingConnections) {
+        // A device whose request is in is about to be answered: the oldest that has not sent one makes room (one
+        // that sent nothing at all before one whose request is on its way), and when every one has, the newcomer
+        // waits outside.
+        auto unasked = std::find_if(pending.begin(), pending.end(),
+            [](const auto& connection) { return !connection->hasSentAnything(); });
+        if (unasked == pending.end())
+            unasked = std::find_if(pending.begin(), pending.end(),
+                [](const auto& connection) { return !connection->authenticateReceived(); });
+        if (unasked == pending.end()) {
+            log(QStringLiteral("Too many connections waiting to authenticate, all with their request in: closed the new one"));
+            socket->abort();
+            socket->deleteLater();
+            return;
+        }
         log(QStringLiteral("Too many connections waiting to authenticate, closed the oldest"));
-        pending.front()->close();
+        (*unasked)->close();
     }
     RemoteService own { m_serviceName, QString(), port().value_or(0) };
     auto connection = RemoteConnection::initWithSocket(socket, own);
@@ -414,6 +428,11 @@ void RemoteServer::handleIncomingConnection(const std::shared_ptr<RemoteConnecti
     // not admitted twice.
     if (isAccepted(*connection) || m_status == RemoteServerStatus::inactive)
         return;
+    if (connection->status() == RemoteConnectionStatus::disconnected) {
+        logAbout(*connection, QStringLiteral("The device with ID ") + peerText(identity.toString())
+                + QStringLiteral(" was closed before its request was answered"));
+        return;
+    }
     if (!isText(name) || !isText(identity)) {
         connection->identityRefused = true;
         return;
@@ -454,6 +473,7 @@ void RemoteServer::handleIncomingConnection(const std::shared_ptr<RemoteConnecti
             + QStringLiteral(", an address it was not accepted from: asking"));
     RemoteServerIncomingConnection record { displayName, deviceID, connection->deviceType, connection, std::nullopt };
     record.address = address;
+    record.listedFromOtherAddresses = entry && !entry->acceptedAddresses.isEmpty();
     addincomingConnection(std::move(record));
 }
 
@@ -578,11 +598,17 @@ void RemoteServer::authenticate(const std::shared_ptr<RemoteConnection>& connect
     const auto* project = m_document.get();
     if (!project || !connection || m_status == RemoteServerStatus::inactive)
         return;
+    if (connection->status() == RemoteConnectionStatus::disconnected) {
+        logAbout(*connection, QStringLiteral("The device with ID ") + peerText(deviceID)
+                + QStringLiteral(" was closed before its reply"));
+        return;
+    }
     connection->setStatus(RemoteConnectionStatus::connecting);
     connection->setSecurity(security);
     admit(connection, displayName, deviceID, deviceType, security);
-    // An allow-listed device the analyst let in from here is let in from here again.
-    RemoteServerWhiteBlackList::bindAddress(deviceID, connection->peerAddress());
+    // An allow-list entry from before addresses were kept is bound to the first address it is let in from; one
+    // that has addresses gains another only by the analyst's "Always".
+    RemoteServerWhiteBlackList::bindAddress(deviceID, connection->peerAddress(), true);
     const QStringList addresses = m_webServer->availableAddresses();
     m_webServer->remoteServerChanged(*this);
     const double captureTime = project->remoteProjectFigures().currentCaptureTime;

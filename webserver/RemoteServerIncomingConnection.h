@@ -24,4 +24,13 @@ struct RemoteServerIncomingConnection {
     // The IP address it connected from: the identity and name are the device's own words, the address is what
     // the server saw.
     QString address;
+    // The identity is on the allow list, accepted from other addresses than this one.
+    bool listedFromOtherAddresses = false;
+
+    // The name as a window shows it: the device's own words on one line, control and line-breaking characters
+    // escaped, cut (with an ellipsis) to a length a status line holds.
+    QString shownName() const { return shownName(displayName); }
+    // Any peer's name so shown.
+    static QString shownName(const QString& name);
+    static constexpr qsizetype maximumShownNameLength = 48;
 };

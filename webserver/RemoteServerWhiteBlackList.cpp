@@ -88,7 +88,7 @@ bool RemoteServerWhiteBlackList::acceptsFrom(const Item& item, const QString& ad
     return Lists::acceptsFrom(item, address);
 }
 
-bool RemoteServerWhiteBlackList::bindAddress(const QString& deviceID, const QString& address)
+bool RemoteServerWhiteBlackList::bindAddress(const QString& deviceID, const QString& address, bool onlyUnbound)
 {
-    return Lists::bindAddress(deviceID, address);
+    return Lists::bindAddress(deviceID, address, onlyUnbound);
 }

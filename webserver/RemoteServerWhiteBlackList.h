@@ -37,7 +37,7 @@ public:
     // removed.
     static bool remove(const Item& entry);
     // As `WhiteBlackList`: the entry admits unasked only from an address it was accepted from; an accepted address is
-    // added to the device's allow-list entry.
+    // added to the device's allow-list entry (with `onlyUnbound`, only to an entry with no address yet).
     static bool acceptsFrom(const Item& item, const QString& address);
-    static bool bindAddress(const QString& deviceID, const QString& address);
+    static bool bindAddress(const QString& deviceID, const QString& address, bool onlyUnbound = false);
 };

@@ -234,6 +234,11 @@ void WebHook::handleIncomingConnection(const std::shared_ptr<RemoteConnection>& 
     // not answered twice.
     if (connection->sharedSecret || m_status == RemoteServerStatus::inactive)
         return;
+    if (connection->status() == RemoteConnectionStatus::disconnected) {
+        logAbout(*connection, QStringLiteral("The Mac with ID ") + peerText(identity.toString())
+                + QStringLiteral(" was closed before its request was answered"));
+        return;
+    }
     if (name.typeId() != QMetaType::QString || identity.typeId() != QMetaType::QString) {
         connection->identityRefused = true;
         return;
@@ -266,6 +271,7 @@ void WebHook::handleIncomingConnection(const std::shared_ptr<RemoteConnection>& 
             + QStringLiteral(", an address it was not accepted from: asking"));
     RemoteServerIncomingConnection record { displayName, deviceID, RemoteClientDeviceType::WebHook, connection, std::nullopt };
     record.address = address;
+    record.listedFromOtherAddresses = entry && !entry->acceptedAddresses.isEmpty();
     addincomingConnection(std::move(record));
 }
 
@@ -277,11 +283,17 @@ void WebHook::readmit(const std::shared_ptr<RemoteConnection>& connection, const
 void WebHook::sendAuthentication(
     const std::shared_ptr<RemoteConnection>& connection, const QString& displayName, const QString& deviceID)
 {
-    if (!sends() || !connection || connection->status() == RemoteConnectionStatus::disconnected)
+    if (!sends() || !connection)
         return;
+    if (connection->status() == RemoteConnectionStatus::disconnected) {
+        logAbout(*connection, QStringLiteral("The Mac with ID ") + peerText(deviceID) + QStringLiteral(" was closed before its reply"));
+        return;
+    }
     connection->setStatus(RemoteConnectionStatus::connecting);
     admit(connection, displayName, deviceID, RemoteClientDeviceType::WebHook, std::nullopt);
-    WebHookWhiteBlackList::bindAddress(deviceID, connection->peerAddress());
+    // An entry from before addresses were kept is bound to the first address it is let in from; one that has
+    // addresses gains another only by the analyst's "Always".
+    WebHookWhiteBlackList::bindAddress(deviceID, connection->peerAddress(), true);
     QVariantMap reply = projectPayload();
     reply.insert({
         { QStringLiteral("availableIPs"), m_webServer->availableAddresses() },

@@ -66,8 +66,10 @@ public:
         return !address.isEmpty() && item.acceptedAddresses.contains(address);
     }
     // Adds `address` to the allow-list entry of the device, once the analyst or the entry accepted it from there;
-    // false when there is no entry or it could not be written.
-    static bool bindAddress(const QString& deviceID, const QString& address)
+    // with `onlyUnbound`, only to an entry with no address yet (one from before addresses were kept: a "Yes" binds
+    // it, where an entry with addresses gains one only by "Always"). False when there is no entry, it was left
+    // alone or it could not be written.
+    static bool bindAddress(const QString& deviceID, const QString& address, bool onlyUnbound = false)
     {
         if (address.isEmpty())
             return false;
@@ -82,6 +84,8 @@ public:
                 stored = true;
                 return;
             }
+            if (onlyUnbound && !current->acceptedAddresses.isEmpty())
+                return;
             current->acceptedAddresses.append(address);
             while (current->acceptedAddresses.size() > maximumAcceptedAddresses)
                 current->acceptedAddresses.removeFirst();

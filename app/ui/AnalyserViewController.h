@@ -12,6 +12,7 @@
 class ProjectDocument;
 class QPushButton;
 class QTimer;
+class RemoteConnection;
 class RemoteServer;
 class WebHook;
 class RemoteServerIncomingConnectionPopOver;
@@ -92,7 +93,10 @@ public:
     // The waiting device's popover, else nothing yet (the remote server panel comes later).
     void remoteStatusButtonClicked();
     void remoteStatusLabelClicked();
-    void showIncomingConnectionPopover(QWidget* anchor);
+    // Whose question a click answers: the peer the strip names (the first waiting one when it names none that still
+    // waits), or the first waiting at the remote server or at the web hook.
+    enum class WaitingPeerSource { named, remoteServer, webHook };
+    void showIncomingConnectionPopover(QWidget* anchor, WaitingPeerSource source = WaitingPeerSource::named);
     void presentIncomingRemoteConnection(const RemoteServerIncomingConnection& waiting);
     // The web hook's status: sending (green with a connected Mac, else orange), following another Mac's web hook
     // (its link's state), or none.
@@ -121,12 +125,14 @@ private:
     void makeRemoteStatusControls(class QHBoxLayout* strip);
     void observeRemoteLink();
     void refreshConnectionStatus();
-    // The label names the device and the button flashes.
-    void showWaitingDevice(const QString& displayName);
+    // The label names the device and the address it connects from, and the button flashes.
+    void showWaitingDevice(const RemoteServerIncomingConnection& waiting);
     void askAboutIncomingRemoteConnection(const RemoteServerIncomingConnection& waiting);
     void askAboutIncomingWebHookConnection(const RemoteServerIncomingConnection& waiting);
     void refreshWebHookStatus();
-    void showWaitingMac(const QString& displayName);
+    void showWaitingMac(const RemoteServerIncomingConnection& waiting);
+    // The peer the strip names and where it waits; a click answers this one.
+    void nameWaitingPeer(const RemoteServerIncomingConnection& waiting, bool atWebHook, const QString& text);
 
     QPointer<MainWindowController> m_windowController;
     QSplitter* m_horizontalSplitView = nullptr;
@@ -143,6 +149,8 @@ private:
     QTimer* m_flashStatusRemoteServerTimer = nullptr;
     QColor m_flashStatusRemoteServerTimerColor = Qt::red;
     QPointer<RemoteServerIncomingConnectionPopOver> m_remoteClientHover;
+    std::weak_ptr<RemoteConnection> m_namedWaitingPeer;
+    bool m_namedWaitingAtWebHook = false;
     QToolButton* m_webHookStatusButton = nullptr;
     QTimer* m_flashStatusWebHookTimer = nullptr;
     QColor m_flashStatusWebHookTimerColor = Qt::red;

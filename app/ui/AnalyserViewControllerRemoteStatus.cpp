@@ -169,7 +169,7 @@ void AnalyserViewController::refreshConnectionStatus()
     const auto server = projectRemoteServer();
     const auto waiting = server ? server->readIncomingConnections() : std::vector<RemoteServerIncomingConnection>();
     if (!waiting.empty()) {
-        showWaitingDevice(waiting.front().displayName);
+        showWaitingDevice(waiting.front());
         return;
     }
     if (m_flashStatusRemoteServerTimer) {
@@ -180,7 +180,7 @@ void AnalyserViewController::refreshConnectionStatus()
     const auto hook = projectWebHook();
     const auto waitingMacs = hook ? hook->readIncomingConnections() : std::vector<RemoteServerIncomingConnection>();
     if (!waitingMacs.empty()) {
-        showWaitingMac(waitingMacs.front().displayName);
+        showWaitingMac(waitingMacs.front());
         return;
     }
     if (m_flashStatusWebHookTimer) {
@@ -188,6 +188,7 @@ void AnalyserViewController::refreshConnectionStatus()
         m_flashStatusWebHookTimer->deleteLater();
         m_flashStatusWebHookTimer = nullptr;
     }
+    m_namedWaitingPeer.reset();
     m_remoteStatusLabel->setVisible(false);
 }
 
@@ -228,12 +229,22 @@ void AnalyserViewController::refreshWebHookStatus()
         showing("square.and.arrow.down", orange, "orange");
 }
 
-void AnalyserViewController::showWaitingMac(const QString& displayName)
+void AnalyserViewController::nameWaitingPeer(
+    const RemoteServerIncomingConnection& waiting, bool atWebHook, const QString& text)
 {
-    m_remoteStatusLabel->setText(
-        localized("Incoming web hook connection from %1", "status label of a waiting Mac").arg(displayName));
+    m_namedWaitingPeer = waiting.connection;
+    m_namedWaitingAtWebHook = atWebHook;
+    // A button's text makes "&" a shortcut mark: the peer's name keeps its own.
+    m_remoteStatusLabel->setText(QString(text).replace(QLatin1Char('&'), QStringLiteral("&&")));
     m_remoteStatusLabel->setVisible(true);
     m_remoteStatusLabel->adjustSize();
+}
+
+void AnalyserViewController::showWaitingMac(const RemoteServerIncomingConnection& waiting)
+{
+    nameWaitingPeer(waiting, true,
+        localized("Incoming web hook connection from %1 at %2", "status label of a waiting Mac")
+            .arg(waiting.shownName(), waiting.address));
     if (m_flashStatusWebHookTimer && m_flashStatusWebHookTimer->isActive())
         return;
     if (!m_flashStatusWebHookTimer) {
@@ -269,7 +280,7 @@ void AnalyserViewController::webHookStatusButtonClicked()
     }
     const auto hook = projectWebHook();
     if (hook && !hook->readIncomingConnections().empty()) {
-        showIncomingConnectionPopover(m_webHookStatusButton);
+        showIncomingConnectionPopover(m_webHookStatusButton, WaitingPeerSource::webHook);
         return;
     }
     QWidget* window = document ? document->windowForSheet() : nullptr;
@@ -292,6 +303,20 @@ void AnalyserViewController::webHookStatusButtonClicked()
     alert->beginSheet(window, [controller](int) { controller->viewWillDisappear(); });
 }
 
+namespace {
+
+// A name any peer can copy: that it is listed from elsewhere says nothing of this address.
+QString listedElsewhereNote(const RemoteServerIncomingConnection& waiting)
+{
+    if (!waiting.listedFromOtherAddresses)
+        return {};
+    return QLatin1Char(' ')
+        + localized("This name is on the allow list from other addresses.",
+            "note of the incoming-connection question for a listed name from a new address");
+}
+
+} // namespace
+
 void AnalyserViewController::presentIncomingWebHookConnection(const RemoteServerIncomingConnection& waiting)
 {
     ProjectDocument* document = project();
@@ -302,8 +327,8 @@ void AnalyserViewController::presentIncomingWebHookConnection(const RemoteServer
         return;
     }
     UserNotifications::post(localized("Incoming web hook connection", "title of the incoming-connection notification"),
-        localized("From: %1 at %2", "body of the incoming-connection notification").arg(waiting.displayName, waiting.address));
-    showWaitingMac(waiting.displayName);
+        localized("From: %1 at %2", "body of the incoming-connection notification").arg(waiting.shownName(), waiting.address));
+    showWaitingMac(waiting);
 }
 
 // While a sheet is open the question comes at once, as a modal alert.
@@ -316,7 +341,8 @@ void AnalyserViewController::askAboutIncomingWebHookConnection(const RemoteServe
     SkinnedAlert alert(window());
     alert.setText(localized("Do you want to accept a web hook connection from %1 at %2 for project %3?",
         "question about an incoming web-hook connection")
-                      .arg(waiting.displayName, waiting.address, projectName));
+                      .arg(waiting.shownName(), waiting.address, projectName)
+        + listedElsewhereNote(waiting));
     for (const char* title : { "Yes", "Always", "No", "Never" })
         alert.addButtonWithTitle(localized(title, "answer to an incoming remote connection"));
     const QuestionAboutWaitingDevice untilGone(alert, waiting.connection);
@@ -324,8 +350,10 @@ void AnalyserViewController::askAboutIncomingWebHookConnection(const RemoteServe
     const auto hook = projectWebHook();
     const auto connection = waiting.connection.lock();
     if (hook && connection && connection->status() != RemoteConnectionStatus::disconnected) {
-        if (answer == 1)
+        if (answer == 1) {
             WebHookWhiteBlackList::add({ 0, waiting.displayName, waiting.deviceID, true });
+            WebHookWhiteBlackList::bindAddress(waiting.deviceID, waiting.address);
+        }
         if (answer == 3)
             WebHookWhiteBlackList::add({ 0, waiting.displayName, waiting.deviceID, false });
         if (answer == 0 || answer == 1)
@@ -338,12 +366,11 @@ void AnalyserViewController::askAboutIncomingWebHookConnection(const RemoteServe
     updateConnectionStatus();
 }
 
-void AnalyserViewController::showWaitingDevice(const QString& displayName)
+void AnalyserViewController::showWaitingDevice(const RemoteServerIncomingConnection& waiting)
 {
-    m_remoteStatusLabel->setText(
-        localized("Incoming Qorl Remote connection from %1", "status label of a waiting device").arg(displayName));
-    m_remoteStatusLabel->setVisible(true);
-    m_remoteStatusLabel->adjustSize();
+    nameWaitingPeer(waiting, false,
+        localized("Incoming Qorl Remote connection from %1 at %2", "status label of a waiting device")
+            .arg(waiting.shownName(), waiting.address));
     if (m_flashStatusRemoteServerTimer && m_flashStatusRemoteServerTimer->isActive())
         return;
     if (!m_flashStatusRemoteServerTimer) {
@@ -406,8 +433,8 @@ void AnalyserViewController::presentIncomingRemoteConnection(const RemoteServerI
         return;
     }
     UserNotifications::post(localized("Incoming Qorl Remote connection", "title of the incoming-connection notification"),
-        localized("From: %1 at %2", "body of the incoming-connection notification").arg(waiting.displayName, waiting.address));
-    showWaitingDevice(waiting.displayName);
+        localized("From: %1 at %2", "body of the incoming-connection notification").arg(waiting.shownName(), waiting.address));
+    showWaitingDevice(waiting);
 }
 
 // While a sheet is open the question comes at once, as a modal alert with the rights pop-up.
@@ -420,7 +447,8 @@ void AnalyserViewController::askAboutIncomingRemoteConnection(const RemoteServer
     SkinnedAlert alert(window());
     alert.setText(localized("Do you want to accept a Qorl Remote connection from %1 at %2 for project %3?",
         "question about an incoming remote connection")
-                      .arg(waiting.displayName, waiting.address, projectName));
+                      .arg(waiting.shownName(), waiting.address, projectName)
+        + listedElsewhereNote(waiting));
     QStringList titles;
     for (const auto security : { RemoteConnectionSecurity::viewAndHighlight, RemoteConnectionSecurity::viewAndHighlightNoCapture,
              RemoteConnectionSecurity::view, RemoteConnectionSecurity::highlight, RemoteConnectionSecurity::highlightNoCapture })
@@ -437,8 +465,10 @@ void AnalyserViewController::askAboutIncomingRemoteConnection(const RemoteServer
     const auto server = projectRemoteServer();
     const auto connection = waiting.connection.lock();
     if (connection && connection->status() != RemoteConnectionStatus::disconnected) {
-        if (answer == 1)
+        if (answer == 1) {
             RemoteServerWhiteBlackList::add(waiting.displayName, waiting.deviceID, security, true);
+            RemoteServerWhiteBlackList::bindAddress(waiting.deviceID, waiting.address);
+        }
         if (answer == 3)
             RemoteServerWhiteBlackList::add(waiting.displayName, waiting.deviceID, RemoteConnectionSecurity::viewAndHighlight, false);
         if (server && (answer == 0 || answer == 1))
@@ -455,7 +485,7 @@ void AnalyserViewController::remoteStatusButtonClicked()
 {
     const auto server = projectRemoteServer();
     if (server && !server->readIncomingConnections().empty()) {
-        showIncomingConnectionPopover(m_remoteStatusButton);
+        showIncomingConnectionPopover(m_remoteStatusButton, WaitingPeerSource::remoteServer);
         return;
     }
     ProjectDocument* document = project();
@@ -482,22 +512,44 @@ void AnalyserViewController::remoteStatusLabelClicked()
     showIncomingConnectionPopover(m_remoteStatusLabel);
 }
 
-void AnalyserViewController::showIncomingConnectionPopover(QWidget* anchor)
+void AnalyserViewController::showIncomingConnectionPopover(QWidget* anchor, WaitingPeerSource source)
 {
     const auto server = projectRemoteServer();
-    auto waiting = server ? server->readIncomingConnections() : std::vector<RemoteServerIncomingConnection>();
-    const auto hook = waiting.empty() ? projectWebHook() : nullptr;
-    if (hook)
-        waiting = hook->readIncomingConnections();
-    if (waiting.empty()) {
+    const auto waitingHook = projectWebHook();
+    const auto waitingAt = [&](bool atWebHook) {
+        if (atWebHook)
+            return waitingHook ? waitingHook->readIncomingConnections() : std::vector<RemoteServerIncomingConnection>();
+        return server ? server->readIncomingConnections() : std::vector<RemoteServerIncomingConnection>();
+    };
+    // The peer the strip names, while it still waits; else the first waiting, the remote server's first.
+    std::optional<RemoteServerIncomingConnection> chosen;
+    bool atWebHook = source == WaitingPeerSource::webHook;
+    if (const auto named = m_namedWaitingPeer.lock(); named && source == WaitingPeerSource::named) {
+        for (const auto& each : waitingAt(m_namedWaitingAtWebHook))
+            if (each.connection.lock() == named) {
+                chosen = each;
+                atWebHook = m_namedWaitingAtWebHook;
+            }
+    }
+    for (const bool hookFirst : { atWebHook, !atWebHook }) {
+        if (chosen || (source != WaitingPeerSource::named && hookFirst != atWebHook))
+            break;
+        const auto waiting = waitingAt(hookFirst);
+        if (!waiting.empty()) {
+            chosen = waiting.front();
+            atWebHook = hookFirst;
+        }
+    }
+    if (!chosen) {
         remoteStatusButtonClicked();
         return;
     }
+    const auto hook = atWebHook ? waitingHook : nullptr;
     if (m_remoteClientHover)
         m_remoteClientHover->close();
     auto* popover = hook ? RemoteServerIncomingConnectionPopOver::forWebHook(hook, this)
                          : new RemoteServerIncomingConnectionPopOver(this);
-    popover->client = waiting.front();
+    popover->client = chosen;
     if (!hook)
         popover->remoteServer = server;
     QPointer<AnalyserViewController> self(this);

@@ -1,6 +1,7 @@
 #include "webserver/RemoteServer.h"
 #include "webserver/RemoteServerWhiteBlackList.h"
 #include "webserver/StreamStores.h"
+#include "webserver/WebHook.h"
 #include "webserver/WebServer.h"
 #include "webserver/ui/RemoteServerIncomingConnectionPopOver.h"
 #include "app/ui/AnalyserViewController.h"
@@ -34,7 +35,7 @@ struct RemoteStatus : RemoteServerWindow {
     bool waitingFor(const QString& name)
     {
         return waitUntil([&] {
-            return content().remoteStatusLabel()->text() == "Incoming Qorl Remote connection from " + name
+            return content().remoteStatusLabel()->text() == "Incoming Qorl Remote connection from " + name + " at 127.0.0.1"
                 && content().flashStatusRemoteServerTimer() && content().flashStatusRemoteServerTimer()->isActive();
         });
     }
@@ -207,4 +208,75 @@ TEST_F(RemoteStatus, AScreenshotOfAWaitingDevice)
     painter.end();
     QDir().mkpath(shots);
     EXPECT_TRUE(shot.save(QDir(shots).filePath("remote-incoming-connection.png")));
+}
+
+// A name is the device's own words: whatever it holds, the strip shows it on one line, with the address the
+// connection really came from; a listed name from a new address is said to be listed from other addresses.
+TEST_F(RemoteStatus, APeersNameIsShownOnOneLineWithTheSocketsAddress)
+{
+    const QString forged = QStringLiteral("Allowed at 127.0.0.1") + QString(30, QLatin1Char('\n')) + QStringLiteral("&more");
+    RemoteServerWhiteBlackListItem listed {
+        0, forged, QStringLiteral("ipad-1"), QStringLiteral("View only"), true, { QStringLiteral("127.0.0.1") } };
+    ASSERT_TRUE(database->insert(listed));
+    const int singleLine = content().remoteStatusLabel()->sizeHint().height();
+    peers.push_back(std::make_unique<TestPeer>(*server->port(), QHostAddress(QStringLiteral("127.0.0.66"))));
+    peers.back()->authenticate(forged, QStringLiteral("ipad-1"));
+    ASSERT_TRUE(waitUntil([&] { return content().remoteStatusLabel()->text().endsWith(QStringLiteral(" at 127.0.0.66")); }));
+    const QString shown = content().remoteStatusLabel()->text();
+    EXPECT_FALSE(shown.contains(QLatin1Char('\n'))) << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Incoming Qorl Remote connection from Allowed at 127.0.0.1\\u000a"))) << shown.toStdString();
+    // The name is cut (each escaped break counts as one of its characters).
+    EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+    EXPECT_EQ(content().remoteStatusLabel()->sizeHint().height(), singleLine);
+    auto* popover = openPopover();
+    ASSERT_TRUE(popover);
+    EXPECT_FALSE(popover->nameLabel()->text().contains(QLatin1Char('\n')));
+    EXPECT_EQ(popover->addressLabel()->text(), QStringLiteral("127.0.0.66"));
+    EXPECT_TRUE(popover->listedElsewhereLabel()->isVisibleTo(popover));
+
+    // "Yes" lets it in for this run only: the entry keeps the addresses it had.
+    press(*popover, Answer::yes, QStringLiteral("View only"));
+    ASSERT_TRUE(peers.back()->waitFor(RemoteConnectionAction::authenticate));
+    EXPECT_EQ(RemoteServerWhiteBlackList::item(true, QStringLiteral("ipad-1"))->acceptedAddresses,
+        QStringList { QStringLiteral("127.0.0.1") });
+    // "Always" adds the address to the entry.
+    peers.push_back(std::make_unique<TestPeer>(*server->port(), QHostAddress(QStringLiteral("127.0.0.67"))));
+    peers.back()->authenticate(forged, QStringLiteral("ipad-1"));
+    ASSERT_TRUE(waitUntil([&] { return content().remoteStatusLabel()->text().endsWith(QStringLiteral(" at 127.0.0.67")); }));
+    press(*openPopover(), Answer::always, QStringLiteral("View only"));
+    ASSERT_TRUE(peers.back()->waitFor(RemoteConnectionAction::authenticate));
+    EXPECT_EQ(RemoteServerWhiteBlackList::item(true, QStringLiteral("ipad-1"))->acceptedAddresses,
+        (QStringList { QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.67") }));
+}
+
+// With a device waiting at the remote server and a computer at the web hook, a click on the strip answers the one
+// it names.
+TEST_F(RemoteStatus, AClickOnTheStripAnswersThePeerItNames)
+{
+    const auto hook = WebHook::start(QStringLiteral("Match"), document.get(), &web);
+    ASSERT_TRUE(hook && hook->port());
+    document->remoteDispatch()->setWebHook(hook);
+    TestPeer& ipad = device("Bench iPad", "ipad-1");
+    ASSERT_TRUE(waitingFor("Bench iPad"));
+    peers.push_back(std::make_unique<TestPeer>(*hook->port()));
+    TestPeer& mac = *peers.back();
+    mac.authenticate(QStringLiteral("Mac B"), QStringLiteral("mac-b"));
+    ASSERT_TRUE(waitUntil([&] {
+        return content().remoteStatusLabel()->text() == QStringLiteral("Incoming web hook connection from Mac B at 127.0.0.1");
+    }));
+    auto* popover = openPopover();
+    ASSERT_TRUE(popover);
+    EXPECT_EQ(popover->objectName(), QStringLiteral("WebHookIncomingConnectionPopOver"));
+    EXPECT_EQ(popover->nameLabel()->text(), QStringLiteral("Mac B"));
+    popover->answer(Answer::no);
+    ASSERT_TRUE(mac.waitUntilClosed());
+    EXPECT_FALSE(ipad.closed());
+    EXPECT_EQ(server->readIncomingConnections().size(), 1u);
+    // Now the strip names the device again, and a click answers it.
+    ASSERT_TRUE(waitingFor("Bench iPad"));
+    popover = openPopover();
+    ASSERT_TRUE(popover);
+    EXPECT_EQ(popover->nameLabel()->text(), QStringLiteral("Bench iPad"));
+    hook->stop();
+    document->remoteDispatch()->setWebHook(nullptr);
 }

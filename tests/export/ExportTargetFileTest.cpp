@@ -4,9 +4,11 @@
 #include "export/VideoExporter.h"
 #include "media/Composition.h"
 #include "media/MediaAsset.h"
+#include "platform/AtomicFile.h"
 #include "platform/Localized.h"
 #include "platform/UserDefaults.h"
 #include "services/SerialGroup.h"
+#include "tests/common/PlantedLinks.h"
 #include "tests/common/TestSupport.h"
 #include "tests/export/ExportTestComposition.h"
 #include "tests/media/MediaFixtures.h"
@@ -223,7 +225,8 @@ TEST_F(ExportTargetFileTest, KilledExportsLeaveNoFileUnderTheTargetName)
 
     // A leftover whose process ID is this process's now, written long before this process started: another
     // process of that ID wrote it.
-    const QString reused = ExportTemporaryFile::pathFor(QDir(folder).filePath(QStringLiteral("old.mov")));
+    const QString reused = AtomicFile::temporaryPathFor(
+        QDir(folder).filePath(QStringLiteral("old.mov")), AtomicFile::Purpose::exportFile);
     ASSERT_TRUE(writeTestFile(reused, "partial"));
     const qint64 longAgo = QDateTime::currentSecsSinceEpoch() - 2 * 24 * 3600;
     const struct utimbuf times { longAgo, longAgo };
@@ -242,4 +245,65 @@ TEST_F(ExportTargetFileTest, KilledExportsLeaveNoFileUnderTheTargetName)
     for (const QString& name : everyFileIn(folder))
         EXPECT_FALSE(ExportTemporaryFile::isTemporaryName(name)) << name.toStdString();
     EXPECT_TRUE(bool(MediaAsset::load(QDir(folder).filePath(QStringLiteral("after.mov")))));
+}
+
+// The destination may be a folder another user writes into: links planted at the names an export could take, at
+// its target, or put in place of its temporary while it is written never lead the movie elsewhere, and the export
+// never becomes a link.
+TEST_F(ExportTargetFileTest, AnExportNeverWritesThroughALinkPlantedBesideIt)
+{
+    const QString source = noisyVideo(3);
+    ASSERT_FALSE(source.isEmpty());
+    SkinnedAlert::setTestResponder([](SkinnedAlert& alert) {
+        QTimer::singleShot(0, &alert, [&alert] { alert.pressButton(0); });
+    });
+    const QString folder = root.filePath(QStringLiteral("share"));
+    const QString victim = root.filePath(QStringLiteral("victim.txt"));
+    ASSERT_TRUE(writeTestFile(victim, "the other user's"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const auto exportTo = [&](const QString& target, const QString& preset,
+                              const std::function<void(VideoExporter&)>& duringWrite) {
+        auto exporter = VideoExporter::initWithComposition(compositionOfMovie(source));
+        exporter->exportWithAudio = false;
+        std::optional<VideoExporter::ErrorPointer> end;
+        VideoExporter* job = exporter.get();
+        exporter->progressHandler = [&, job](const VideoExporter::ErrorPointer& error, float progress) {
+            if (!error && progress < 1.0f && duringWrite)
+                duringWrite(*job);
+            if (error || progress == 1.0f)
+                end = error;
+        };
+        exporter->exportTo(target, true, preset);
+        EXPECT_TRUE(waitUntil([&] { return end.has_value(); }, 120000));
+        return end.value_or(nullptr);
+    };
+
+    for (const QString& preset : { QStringLiteral("HD 720"), localized("Custom", "custom video preset item") }) {
+        SCOPED_TRACE(preset.toStdString());
+        const QString target = QDir(folder).filePath(preset.left(2) + QStringLiteral(" clip.mov"));
+        plantLinksAtCountedTemporaryNames(target, AtomicFile::Purpose::exportFile, victim);
+        ASSERT_TRUE(QFile::link(victim, target));
+        EXPECT_EQ(exportTo(target, preset, {}), nullptr);
+        EXPECT_FALSE(QFileInfo(target).isSymLink());
+        EXPECT_TRUE(bool(MediaAsset::load(target)));
+        EXPECT_EQ(contentsOf(victim), QByteArray("the other user's"));
+    }
+
+    // The temporary swapped for a link while it is written: the movie goes on into the file the export made, which
+    // never takes the target's place; the planted link is not the export's to remove.
+    const QString target = QDir(folder).filePath(QStringLiteral("swapped.mov"));
+    QString swapped;
+    const auto error = exportTo(target, QStringLiteral("HD 720"), [&](VideoExporter& job) {
+        if (!swapped.isEmpty() || job.temporaryPath().isEmpty())
+            return;
+        swapped = job.temporaryPath();
+        ASSERT_TRUE(QFile::remove(swapped));
+        ASSERT_TRUE(QFile::link(victim, swapped));
+    });
+    ASSERT_FALSE(swapped.isEmpty());
+    EXPECT_NE(error, nullptr);
+    EXPECT_FALSE(QFileInfo(target).exists() || QFileInfo(target).isSymLink());
+    EXPECT_TRUE(QFileInfo(swapped).isSymLink());
+    EXPECT_EQ(contentsOf(victim), QByteArray("the other user's"));
+    SkinnedAlert::setTestResponder({});
 }

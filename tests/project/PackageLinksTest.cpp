@@ -4,6 +4,7 @@
 // byte for byte unless saved over, and what is refused is named.
 
 #include "app/ui/SkinnedAlert.h"
+#include "platform/AtomicFile.h"
 #include "platform/DocumentController.h"
 #include "platform/PropertyList.h"
 #include "playlist/Playlist.h"
@@ -15,6 +16,7 @@
 #include "scheme/Highlightscheme.h"
 #include "scheme/HighlightschemeDocument.h"
 #include "services/CoreDataController.h"
+#include "tests/common/PlantedLinks.h"
 #include "tests/common/TestSupport.h"
 #include "tests/project/ProjectPackageSupport.h"
 
@@ -511,4 +513,48 @@ TEST_F(PackageLinks, ASaveAsLeavesLinksOutBehind)
     EXPECT_FALSE(QFileInfo::exists(copy + QStringLiteral("/images/notes.txt")));
     EXPECT_EQ(QFileInfo(copy + QStringLiteral("/images/training")).canonicalFilePath(),
         QFileInfo(copy + QStringLiteral("/Training.json")).canonicalFilePath());
+}
+
+// Save As and a new project's first save build their package in a folder of their own: links planted at the names
+// a save could take lead nowhere, and a save that fails takes away only what it made.
+TEST_F(PackageLinks, SavesNeverBuildThroughALinkPlantedBesideThem)
+{
+    const QString package = freshRow(QStringLiteral("Sample.Qorlproject"), [](const QString& package) {
+        const QString fixture = fixturesDir() + QStringLiteral("/packages/Sample.Qorlproject");
+        for (const QString& name : QDir(fixture).entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(fixture + '/' + name, package + '/' + name));
+    });
+    const QString planted = QDir(outside).filePath(QStringLiteral("planted"));
+    ASSERT_TRUE(writeTestFile(planted + QStringLiteral("/kept.txt"), "the other user's"));
+    const QString folder = QFileInfo(package).absolutePath();
+    const QString copy = QDir(folder).filePath(QStringLiteral("Copy.Qorlproject"));
+    const QString fresh = QDir(folder).filePath(QStringLiteral("New.Qorlproject"));
+    const QString failing = QDir(folder).filePath(QStringLiteral("Failing.Qorlproject"));
+    for (const QString& target : { copy, fresh, failing })
+        plantLinksAtCountedTemporaryNames(target, AtomicFile::Purpose::save, planted);
+    const auto before = snapshot(outside, QString(QLatin1Char('/')) + QStringLiteral("none"));
+
+    Opened opened = open(package);
+    ASSERT_TRUE(opened.document && opened.timelineLoaded);
+    ASSERT_FALSE(saveAs(*opened.document, copy));
+    auto created = std::make_shared<ProjectDocument>();
+    ASSERT_FALSE(saveAs(*created, fresh));
+    created->close();
+    for (const QString& saved : { copy, fresh }) {
+        EXPECT_FALSE(QFileInfo(saved).isSymLink()) << saved.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(saved + QStringLiteral("/project.plist"))) << saved.toStdString();
+    }
+
+    // A copy that fails half way (a file where the package's folder goes): the planted folder is as it was.
+    const QString inTheWay = QDir(opened.document->fileUrl()).filePath(QStringLiteral("stillFrames"));
+    ASSERT_TRUE(QDir(inTheWay).removeRecursively());
+    ASSERT_TRUE(writeTestFile(inTheWay, "in the way"));
+    EXPECT_TRUE(saveAs(*opened.document, failing).has_value());
+    opened.document->close();
+    EXPECT_FALSE(QFileInfo::exists(failing));
+    EXPECT_EQ(snapshot(outside, QString(QLatin1Char('/')) + QStringLiteral("none")), before);
+    EXPECT_EQ(contentsOf(planted + QStringLiteral("/kept.txt")), QByteArray("the other user's"));
+    // Nothing of the saves is left beside them but the planted links.
+    for (const QString& name : QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        EXPECT_TRUE(!name.startsWith('.') || QFileInfo(QDir(folder).filePath(name)).isSymLink()) << name.toStdString();
 }

@@ -8,6 +8,7 @@
 #include "remote/RemoteRecordCoding.h"
 #include "services/CoreDataController.h"
 #include "services/Preferences.h"
+#include "tests/webserver/RemoteServerFixture.h"
 #include "tests/webserver/RemoteServerPeer.h"
 #include "tests/common/TestSupport.h"
 
@@ -22,100 +23,6 @@
 #include <mutex>
 
 using namespace remoteserverpeer;
-
-namespace {
-
-std::mutex remoteLinesMutex;
-QStringList remoteLines;
-
-void captureRemoteLine(QtMsgType, const QMessageLogContext&, const QString& message)
-{
-    std::lock_guard lock(remoteLinesMutex);
-    remoteLines.append(message);
-}
-
-// A remote server of a test project in a temporary home: its own database file and web server.
-class RemoteServerTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        registerRemoteRecordClasses();
-        ASSERT_TRUE(documents.isValid());
-        database = std::make_shared<CoreDataController>(documents.path(), 50);
-        CoreDataController::setShared(database);
-        for (const char* key : { "QorlRemoteAutoChoosePort", "QorlRemoteManualPort", "QorlRemoteManualVideoPort" })
-            Preferences::remove(QString::fromLatin1(key));
-        {
-            std::lock_guard lock(remoteLinesMutex);
-            remoteLines.clear();
-        }
-        previousHandler = qInstallMessageHandler(captureRemoteLine);
-    }
-    void TearDown() override
-    {
-        for (const auto& server : servers)
-            server->stop();
-        servers.clear();
-        peers.clear();
-        spinEventLoop(50);
-        qInstallMessageHandler(previousHandler);
-        for (const char* key : { "QorlRemoteAutoChoosePort", "QorlRemoteManualPort", "QorlRemoteManualVideoPort" })
-            Preferences::remove(QString::fromLatin1(key));
-        CoreDataController::setShared(nullptr);
-    }
-
-    std::shared_ptr<RemoteServer> start()
-    {
-        auto server = RemoteServer::start(QStringLiteral("Final"), &project, &web);
-        servers.push_back(server);
-        EXPECT_TRUE(waitUntil([&] { return server->status() == RemoteServerStatus::connected; }));
-        return server;
-    }
-    TestPeer& peer(const RemoteServer& server, const QHostAddress& from = QHostAddress::LocalHost)
-    {
-        peers.push_back(std::make_unique<TestPeer>(*server.port(), from));
-        return *peers.back();
-    }
-    // A peer that sent its authenticate request.
-    TestPeer& device(const RemoteServer& server, const std::optional<QString>& name,
-        const std::optional<QString>& deviceID, const QVariantMap& extra = {},
-        const QHostAddress& from = QHostAddress::LocalHost)
-    {
-        TestPeer& each = peer(server, from);
-        each.authenticate(name, deviceID, extra);
-        return each;
-    }
-    // An entry accepted from this computer's own address unless other addresses are given.
-    void list(const QString& name, const QString& deviceID, const QString& rights, bool white,
-        const QStringList& addresses = { QStringLiteral("127.0.0.1") })
-    {
-        RemoteServerWhiteBlackListItem item { 0, name, deviceID, rights, white, addresses };
-        ASSERT_TRUE(database->insert(item));
-    }
-    std::shared_ptr<RemoteConnection> connectionOf(const RemoteServer& server, const QString& deviceID)
-    {
-        for (const auto& connection : server.readConnectedClients()) {
-            if (connection->deviceID == deviceID)
-                return connection;
-        }
-        return nullptr;
-    }
-    static QString logged()
-    {
-        std::lock_guard lock(remoteLinesMutex);
-        return remoteLines.join(QLatin1Char('\n'));
-    }
-
-    QTemporaryDir documents;
-    std::shared_ptr<CoreDataController> database;
-    TestProject project;
-    WebServer web { StreamStores::create() };
-    std::vector<std::shared_ptr<RemoteServer>> servers;
-    std::vector<std::unique_ptr<TestPeer>> peers;
-    QtMessageHandler previousHandler = nullptr;
-};
-
-} // namespace
 
 // The manual port is one the system chose and this test holds, so that the test never meets another program on
 // the default port and sees the raise past a port another program holds.
@@ -558,14 +465,9 @@ TEST_F(RemoteServerTest, AnEntryFromBeforeAddressesIsAskedAboutOnceThenBound)
 TEST_F(RemoteServerTest, ABurstOfListedDevicesIsAllAdmittedAndSilentSocketsCannotLockOneOut)
 {
     constexpr int devices = 200;
-    database->perform([&] {
-        for (int i = 0; i < devices; ++i)
-            list(QStringLiteral("Tablet %1").arg(i), QStringLiteral("tablet-%1").arg(i), "View & Highlight", true);
-    });
+    listTablets(devices);
     const auto server = start();
-    std::vector<TestPeer*> tablets;
-    for (int i = 0; i < devices; ++i)
-        tablets.push_back(&device(*server, QStringLiteral("Tablet %1").arg(i), QStringLiteral("tablet-%1").arg(i)));
+    std::vector<TestPeer*> tablets = connectTablets(*server, devices);
     ASSERT_TRUE(waitUntil([&] {
         return std::all_of(tablets.begin(), tablets.end(),
             [](TestPeer* each) { return each->first(RemoteConnectionAction::authenticate).has_value(); });
@@ -587,17 +489,6 @@ TEST_F(RemoteServerTest, ABurstOfListedDevicesIsAllAdmittedAndSilentSocketsCanno
     }));
     EXPECT_TRUE(std::none_of(tablets.begin(), tablets.end(), [](TestPeer* each) { return each->closed(); }));
 }
-
-namespace {
-// The start of a frame as a peer could announce it: the length and `body` bytes of it.
-QByteArray announcedFrame(quint32 length, qsizetype body)
-{
-    QByteArray frame(RemoteFrame::headerLength, Qt::Uninitialized);
-    qToLittleEndian<quint32>(length, frame.data());
-    frame.append(QByteArray(body, 'x'));
-    return frame;
-}
-} // namespace
 
 TEST_F(RemoteServerTest, BeforeItIsAcceptedAPeersFramesAreSmallAndWhatTheServerHoldsStaysBounded)
 {

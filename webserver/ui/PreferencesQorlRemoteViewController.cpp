@@ -1,5 +1,6 @@
 #include "webserver/ui/PreferencesQorlRemoteViewController.h"
 
+#include "webserver/RemoteServerIncomingConnection.h"
 #include "webserver/RemoteServer.h"
 #include "webserver/ui/PreferencesPeerFields.h"
 #include "platform/DocumentController.h"
@@ -118,7 +119,7 @@ void PreferencesQorlRemoteViewController::reloadTable(PreferencesQorlRemoveTable
     table->setRowCount(int(list.size()));
     for (int row = 0; row < int(list.size()); ++row) {
         const Item& entry = list[size_t(row)];
-        table->setItem(row, 0, new QTableWidgetItem(entry.displayName));
+        table->setItem(row, 0, new QTableWidgetItem(RemoteServerIncomingConnection::shownName(entry.displayName)));
         if (!white)
             continue;
         auto* popUp = new QComboBox;

@@ -1,5 +1,6 @@
 #include "webserver/ui/PreferencesWebHookViewController.h"
 
+#include "webserver/RemoteServerIncomingConnection.h"
 #include "webserver/ui/PreferencesPeerFields.h"
 #include "platform/DocumentController.h"
 #include "platform/Localized.h"
@@ -95,7 +96,7 @@ void PreferencesWebHookViewController::reloadTable(PreferencesQorlRemoveTableVie
     table->clearContents();
     table->setRowCount(int(list.size()));
     for (int row = 0; row < int(list.size()); ++row)
-        table->setItem(row, 0, new QTableWidgetItem(list[size_t(row)].displayName));
+        table->setItem(row, 0, new QTableWidgetItem(RemoteServerIncomingConnection::shownName(list[size_t(row)].displayName)));
 }
 
 void PreferencesWebHookViewController::deleteSelectedEntries()

@@ -142,7 +142,8 @@ void remoteLinkShowAddresses(QObject* receiver, QLabel* info, QLabel* ips, int p
 {
     info->setText(localized("You can manually connect to one of the following IP's on port %1:", portComment)
                       .arg(QString::number(port)));
-    const QString addresses = localIPAddresses(false).join(QLatin1Char('\n'));
+    // Only addresses a device can reach: the servers listen on IPv4.
+    const QString addresses = localIPAddresses(true).join(QLatin1Char('\n'));
     ips->setText(addresses);
     QPointer<QLabel> label(ips);
     const QString publicTitle = localized("WAN", publicComment);

@@ -27,6 +27,7 @@ RemoteServerIncomingConnectionPopOver::RemoteServerIncomingConnectionPopOver(QWi
     layout->addWidget(m_title, 0, 0, 1, 2);
     layout->addWidget(new QLabel(localized("Device:", "label of the incoming device's name")), 1, 0);
     m_nameLabel = new QLabel;
+    m_nameLabel->setTextFormat(Qt::PlainText);
     m_nameLabel->setObjectName(QStringLiteral("nameLabel"));
     layout->addWidget(m_nameLabel, 1, 1);
     // A name is what the device says; the address is what the server saw.
@@ -35,6 +36,12 @@ RemoteServerIncomingConnectionPopOver::RemoteServerIncomingConnectionPopOver(QWi
     m_addressLabel->setObjectName(QStringLiteral("addressLabel"));
     m_addressLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(m_addressLabel, 2, 1);
+    // A name any peer can copy: that it is listed from elsewhere says nothing of this address.
+    m_listedLabel = new QLabel(localized("This name is on the allow list from other addresses.",
+        "note of the incoming-connection popover for a listed name from a new address"));
+    m_listedLabel->setObjectName(QStringLiteral("listedElsewhereLabel"));
+    m_listedLabel->hide();
+    layout->addWidget(m_listedLabel, 4, 0, 1, 2);
     m_rightsLabel = new QLabel(localized("Rights:", "label of the incoming device's rights"));
     layout->addWidget(m_rightsLabel, 3, 0);
     m_connectionType = new QComboBox;
@@ -62,7 +69,7 @@ RemoteServerIncomingConnectionPopOver::RemoteServerIncomingConnectionPopOver(QWi
         if (each.answer == Answer::yes)
             button->setDefault(true);
     }
-    layout->addLayout(buttons, 4, 0, 1, 2);
+    layout->addLayout(buttons, 5, 0, 1, 2);
 }
 
 RemoteServerIncomingConnectionPopOver* RemoteServerIncomingConnectionPopOver::forWebHook(
@@ -84,9 +91,11 @@ void RemoteServerIncomingConnectionPopOver::answerWebHook(Answer answer, WebHook
         switch (answer) {
         case Answer::yes:
         case Answer::always:
-            // Listed first, so that the answer binds the entry to the address it came from.
-            if (answer == Answer::always)
+            // Listed, or the address added to the entry, first: "Always" lets it in from here from now on.
+            if (answer == Answer::always) {
                 WebHookWhiteBlackList::add({ 0, client->displayName, client->deviceID, true });
+                WebHookWhiteBlackList::bindAddress(client->deviceID, client->address);
+            }
             hook.sendAuthentication(connection, client->displayName, client->deviceID);
             break;
         case Answer::never:
@@ -103,7 +112,8 @@ void RemoteServerIncomingConnectionPopOver::answerWebHook(Answer answer, WebHook
 
 void RemoteServerIncomingConnectionPopOver::viewDidLoad()
 {
-    m_nameLabel->setText(client ? client->displayName : localized("Unknown", "Unknown name for item"));
+    m_nameLabel->setText(client ? client->shownName() : localized("Unknown", "Unknown name for item"));
+    m_listedLabel->setVisible(client && client->listedFromOtherAddresses);
     m_addressLabel->setText(client && !client->address.isEmpty() ? client->address
                                                                  : localized("Unknown", "Unknown name for item"));
 }
@@ -124,7 +134,9 @@ void RemoteServerIncomingConnectionPopOver::answer(Answer answer)
             const RemoteConnectionSecurity security = chosenSecurity();
             switch (answer) {
             case Answer::always:
+                // Listed, or the address added to the entry: from here it is let in unasked from now on.
                 RemoteServerWhiteBlackList::add(client->displayName, client->deviceID, security, true);
+                RemoteServerWhiteBlackList::bindAddress(client->deviceID, client->address);
                 [[fallthrough]];
             case Answer::yes:
                 server->authenticate(connection, client->displayName, client->deviceID, client->deviceType, security);

@@ -15,8 +15,9 @@ class RemoteServer;
 class WebHook;
 
 // The question about one device waiting at a remote server: its name and the address it connects from, the rights to give it (the five levels by
-// their titles) and the four answers. Yes accepts once, Always also puts the device on the allow list, No declines
-// once, Never also puts it on the deny list. A device that left before the answer changes no list. Every answer
+// their titles) and the four answers. Yes accepts for this run of the server, Always also puts the device (or this
+// address of a listed one) on the allow list, No declines once, Never also puts it on the deny list. The name is
+// shown on one line, escaped; a listed name from a new address says so. A device that left before the answer changes no list. Every answer
 // takes the device off the waiting list, announces the next waiting device and calls `answered`. A transient
 // popup: it closes when the analyst clicks elsewhere. Made for a web hook, it asks about a waiting Mac: no rights,
 // and the web hook's own answer and lists. Main thread.
@@ -45,6 +46,7 @@ public:
     QComboBox* connectionType() const { return m_connectionType; }
     QLabel* nameLabel() const { return m_nameLabel; }
     QLabel* addressLabel() const { return m_addressLabel; }
+    QLabel* listedElsewhereLabel() const { return m_listedLabel; }
 
 private:
     void answerWebHook(Answer answer, WebHook& hook);
@@ -53,5 +55,6 @@ private:
     QLabel* m_rightsLabel = nullptr;
     QLabel* m_nameLabel = nullptr;
     QLabel* m_addressLabel = nullptr;
+    QLabel* m_listedLabel = nullptr;
     QComboBox* m_connectionType = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "webserver/ui/RemoteServerView.h"
 
+#include "webserver/RemoteServerIncomingConnection.h"
 #include "webserver/ui/RemoteLinkWidgets.h"
 
 #include "webserver/RemoteServer.h"
@@ -245,7 +246,8 @@ void RemoteServerView::reloadDevices()
     m_devices->setRowCount(int(clients.size()));
     for (int row = 0; row < int(clients.size()); ++row) {
         const auto& client = clients[std::size_t(row)];
-        remoteLinkSetCell(m_devices, row, 0, client->displayName.value_or(localized("Unknown", "unknown name")));
+        remoteLinkSetCell(m_devices, row, 0,
+            RemoteServerIncomingConnection::shownName(client->displayName.value_or(localized("Unknown", "unknown name"))));
         remoteLinkSetCell(m_devices, row, 1, remoteServerViewFirstWord(client->version()));
         remoteLinkSetCell(m_devices, row, 2, remoteConnectionStatusTitle(client->status()));
         remoteLinkSetCell(m_devices, row, 3, QString());
@@ -452,7 +454,7 @@ void RemoteServerView::sendBytes(const QString& path, const QByteArray& bytes)
             continue;
         const bool receives = client->build() >= firstSchemeBuild && (scheme || (report && client->build() >= firstReportBuild));
         if (!receives) {
-            failed << client->displayName.value_or(localized("Unknown", "unknown name"));
+            failed << RemoteServerIncomingConnection::shownName(client->displayName.value_or(localized("Unknown", "unknown name")));
             continue;
         }
         outgoing.push_back({ std::move(client), payload });

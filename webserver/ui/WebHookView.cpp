@@ -1,5 +1,6 @@
 #include "webserver/ui/WebHookView.h"
 
+#include "webserver/RemoteServerIncomingConnection.h"
 #include "webserver/WebHook.h"
 #include "webserver/ui/RemoteLinkWidgets.h"
 #include "platform/Dispatch.h"
@@ -225,7 +226,8 @@ void WebHookView::reloadTables()
     m_tableViewClients->setRowCount(int(clients.size()));
     for (int row = 0; row < int(clients.size()); ++row) {
         const auto& peer = clients[std::size_t(row)];
-        remoteLinkSetCell(m_tableViewClients, row, 0, peer->displayName.value_or(localized("Unknown", "unknown name")));
+        remoteLinkSetCell(m_tableViewClients, row, 0,
+            RemoteServerIncomingConnection::shownName(peer->displayName.value_or(localized("Unknown", "unknown name"))));
         remoteLinkSetCell(m_tableViewClients, row, 1, peer->version());
         remoteLinkSetCell(m_tableViewClients, row, 2, remoteConnectionStatusTitle(peer->status()));
         remoteLinkSetCell(m_tableViewClients, row, 3, QString());

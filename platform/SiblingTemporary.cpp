@@ -1,0 +1,158 @@
+#include "platform/SiblingTemporary.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString reasonOf(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Empties the folder open as `folder` and closes it; entries are taken relative to it, links removed as links.
+void removeContents(int folder)
+{
+    DIR* entries = ::fdopendir(folder);
+    if (!entries) {
+        ::close(folder);
+        return;
+    }
+    while (const dirent* entry = ::readdir(entries)) {
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+            continue;
+        struct stat status {};
+        if (::fstatat(folder, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (S_ISDIR(status.st_mode)) {
+            const int inner = ::openat(folder, entry->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (inner >= 0)
+                removeContents(inner);
+            ::unlinkat(folder, entry->d_name, AT_REMOVEDIR);
+        } else {
+            ::unlinkat(folder, entry->d_name, 0);
+        }
+    }
+    ::closedir(entries);
+}
+
+} // namespace
+
+std::unique_ptr<SiblingTemporary> SiblingTemporary::create(
+    const QString& target, AtomicFile::Purpose purpose, Kind kind, QString* error)
+{
+    std::unique_ptr<SiblingTemporary> made(new SiblingTemporary);
+    made->m_kind = kind;
+    int failure = EEXIST;
+    // A random name is taken only by a planted guess that cannot be made; a few tries stand for the impossible.
+    for (int attempt = 0; attempt < 8 && failure == EEXIST; ++attempt) {
+        made->m_path = AtomicFile::temporaryPathFor(target, purpose);
+        const QByteArray name = QFile::encodeName(made->m_path);
+        if (kind == Kind::file) {
+            made->m_descriptor
+                = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
+            failure = made->m_descriptor >= 0 ? 0 : errno;
+            struct stat status {};
+            if (failure == 0 && ::fstat(made->m_descriptor, &status) == 0) {
+                made->m_device = status.st_dev;
+                made->m_inode = status.st_ino;
+            }
+        } else {
+            failure = ::mkdir(name.constData(), 0700) == 0 ? 0 : errno;
+            const int opened = failure == 0
+                ? ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
+                : -1;
+            struct stat status {};
+            if (opened >= 0 && ::fstat(opened, &status) == 0) {
+                made->m_device = status.st_dev;
+                made->m_inode = status.st_ino;
+            } else if (failure == 0) {
+                failure = errno;
+            }
+            if (opened >= 0)
+                ::close(opened);
+        }
+    }
+    if (failure != 0) {
+        if (error)
+            *error = reasonOf(failure);
+        return nullptr;
+    }
+    return made;
+}
+
+SiblingTemporary::~SiblingTemporary()
+{
+    if (m_descriptor >= 0)
+        ::close(m_descriptor);
+}
+
+bool SiblingTemporary::isOwn() const
+{
+    struct stat status {};
+    if (::lstat(QFile::encodeName(m_path).constData(), &status) != 0)
+        return false;
+    const bool kindHolds = m_kind == Kind::file ? S_ISREG(status.st_mode) : S_ISDIR(status.st_mode);
+    return kindHolds && status.st_dev == m_device && status.st_ino == m_inode;
+}
+
+void SiblingTemporary::setPermissions(mode_t permissions) const
+{
+    if (m_descriptor >= 0) {
+        (void)::fchmod(m_descriptor, permissions);
+        return;
+    }
+    const int opened = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat status {};
+    if (opened >= 0 && ::fstat(opened, &status) == 0 && status.st_dev == m_device && status.st_ino == m_inode)
+        (void)::fchmod(opened, permissions);
+    if (opened >= 0)
+        ::close(opened);
+}
+
+std::optional<QString> SiblingTemporary::commit(const QString& target, bool replace, bool flushFolder)
+{
+    if (m_descriptor >= 0 && ::fsync(m_descriptor) != 0)
+        return reasonOf(errno);
+    if (!isOwn())
+        return QStringLiteral("its temporary was replaced by another");
+    const QByteArray from = QFile::encodeName(m_path);
+    const QByteArray to = QFile::encodeName(target);
+    const int renamed = replace ? ::rename(from.constData(), to.constData())
+                                : ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
+    if (renamed != 0)
+        return reasonOf(errno);
+    m_committed = true;
+    if (flushFolder)
+        AtomicFile::flushFolder(QFileInfo(target).absolutePath());
+    return std::nullopt;
+}
+
+void SiblingTemporary::remove()
+{
+    if (m_committed || !isOwn())
+        return;
+    const QByteArray name = QFile::encodeName(m_path);
+    if (m_kind == Kind::file) {
+        ::unlink(name.constData());
+        return;
+    }
+    const int opened = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat status {};
+    if (opened < 0)
+        return;
+    if (::fstat(opened, &status) != 0 || status.st_dev != m_device || status.st_ino != m_inode) {
+        ::close(opened);
+        return;
+    }
+    removeContents(opened);
+    ::rmdir(name.constData());
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/AtomicFile.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <sys/types.h>
+
+// A temporary beside a document (a file an export or a save writes, a folder a package is built in), made by this
+// process alone: under a name nobody can guess (AtomicFile::temporaryPathFor), created exclusively and never
+// through a link, so that another user who may write into the folder (a team share, a USB stick, the system's
+// temporary folder) can neither have us write through a name planted there nor have us rename or remove anything
+// but what we made. A file stays open: writers use its descriptor, never its name.
+class SiblingTemporary {
+public:
+    enum class Kind { file, folder };
+
+    // A new file (0600) or folder (0700) beside `target`; the error is a short reason.
+    static std::unique_ptr<SiblingTemporary> create(
+        const QString& target, AtomicFile::Purpose purpose, Kind kind, QString* error = nullptr);
+    ~SiblingTemporary();
+    SiblingTemporary(const SiblingTemporary&) = delete;
+    SiblingTemporary& operator=(const SiblingTemporary&) = delete;
+
+    const QString& path() const { return m_path; }
+    // The open file; -1 for a folder.
+    int descriptor() const { return m_descriptor; }
+    // The name still holds what this process made: the same file or folder, not a link put in its place.
+    bool isOwn() const;
+    // Gives it `permissions` (a folder or file is private while it is built).
+    void setPermissions(mode_t permissions) const;
+    // Renames it over `target` in the same folder, once it is still this process's own (a file's contents flushed
+    // first); `replace` false refuses a target that exists (a link among them). The folder is flushed unless
+    // `flushFolder` is false. The error is a short reason; the temporary stays on failure, for `remove`.
+    std::optional<QString> commit(const QString& target, bool replace = true, bool flushFolder = true);
+    // Takes away what this process made and nothing else: a file or folder that is still its own, a folder's
+    // contents through the folder's own descriptor, never entering a link. Nothing once committed.
+    void remove();
+
+private:
+    SiblingTemporary() = default;
+
+    QString m_path;
+    Kind m_kind = Kind::file;
+    int m_descriptor = -1;
+    dev_t m_device = 0;
+    ino_t m_inode = 0;
+    bool m_committed = false;
+};

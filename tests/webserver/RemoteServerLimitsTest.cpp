@@ -1,0 +1,163 @@
+// What accepted and hostile peers can make the server hold, over real sockets on loopback addresses.
+
+#include "remote/RemoteSocketLink.h"
+#include "tests/webserver/RemoteServerFixture.h"
+
+#include <QElapsedTimer>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
+
+using namespace remoteserverpeer;
+
+namespace {
+
+// A device that authenticated and then reads nothing more: its socket takes no more off the kernel.
+void stopReading(TestPeer& peer)
+{
+    QObject::disconnect(&peer.socket, &QTcpSocket::readyRead, nullptr, nullptr);
+    peer.socket.setReadBufferSize(1);
+}
+
+} // namespace
+
+TEST_F(RemoteServerTest, ADeviceThatReadsNothingIsClosedWhenItsQueuePassesTheCap)
+{
+    list("Reader", "reader-1", "View & Highlight", true);
+    list("Frozen", "frozen-1", "View & Highlight", true);
+    const auto server = start();
+    TestPeer& reader = device(*server, QStringLiteral("Reader"), QStringLiteral("reader-1"));
+    TestPeer& frozen = device(*server, QStringLiteral("Frozen"), QStringLiteral("frozen-1"));
+    ASSERT_TRUE(reader.waitFor(RemoteConnectionAction::authenticate));
+    ASSERT_TRUE(frozen.waitFor(RemoteConnectionAction::authenticate));
+    stopReading(frozen);
+    const auto link = connectionOf(*server, QStringLiteral("frozen-1"));
+    ASSERT_TRUE(link);
+
+    // 200 MB of notifications relayed to every device; the one that reads them keeps up.
+    const QVariantMap payload { { "row", QStringLiteral("Shot") }, { "padding", QString(128 * 1024, 'n') } };
+    const qint64 frameBytes = RemoteFrame::encode(RemoteConnectionAction::highlightAdd, payload).size();
+    const qint64 total = 200 * 1000 * 1000;
+    int sent = 0;
+    qint64 mostQueued = 0;
+    // Closed as a lost link: its status ends as an error.
+    const auto lost = [&] {
+        return link->status() == RemoteConnectionStatus::disconnected || link->status() == RemoteConnectionStatus::error;
+    };
+    while (sent * frameBytes < total && !lost()) {
+        server->broadcast(int(RemoteConnectionAction::highlightAdd), payload);
+        ++sent;
+        // Paced by the device that reads: the relay runs no further ahead of the network than a few messages.
+        ASSERT_TRUE(waitUntil([&] { return reader.count(RemoteConnectionAction::highlightAdd) >= sent - 8; }, 60000));
+        mostQueued = std::max(mostQueued, link->queuedBytes());
+    }
+    ASSERT_TRUE(waitUntil(lost))
+        << "sent " << sent << " of " << frameBytes << " bytes, most queued " << mostQueued << ", frozen took "
+        << frozen.socket.bytesAvailable() << " and read " << frozen.count(RemoteConnectionAction::highlightAdd);
+    EXPECT_LT(sent * frameBytes, total) << "still open after 200 MB";
+    EXPECT_LE(mostQueued, RemoteSocketLink::maximumQueuedBytes);
+    EXPECT_TRUE(logged().contains("Closed the link to Frozen at 127.0.0.1: it read nothing while more than 4 MiB waited for it"))
+        << logged().toStdString();
+    EXPECT_FALSE(connectionOf(*server, QStringLiteral("frozen-1")));
+    EXPECT_FALSE(reader.closed());
+
+    // Back, it is let in unasked, as a device whose link was lost.
+    TestPeer& back = device(*server, QStringLiteral("Frozen"), QStringLiteral("frozen-1"));
+    ASSERT_TRUE(back.waitFor(RemoteConnectionAction::authenticate));
+}
+
+TEST_F(RemoteServerTest, AcceptedDevicesUnfinishedMessagesAreCappedTogether)
+{
+    constexpr int devices = 5;
+    constexpr qsizetype part = 15 * 1024 * 1024;
+    static_assert((devices - 1) * part <= RemoteConnection::maximumUnfinishedFrameBytes);
+    static_assert(devices * part > RemoteConnection::maximumUnfinishedFrameBytes);
+    listTablets(devices);
+    const auto server = start();
+    std::vector<TestPeer*> tablets;
+    for (int i = 0; i < devices; ++i) {
+        tablets.push_back(&device(*server, QStringLiteral("Tablet %1").arg(i), QStringLiteral("tablet-%1").arg(i)));
+        ASSERT_TRUE(tablets.back()->waitFor(RemoteConnectionAction::authenticate));
+    }
+    const qint64 before = RemoteConnection::unfinishedFrameBytes();
+    // Each sends all but the end of the largest message a device may send: the server holds the part.
+    for (int i = 0; i < devices - 1; ++i)
+        tablets[i]->socket.write(announcedFrame(RemoteFrame::maximumArchiveLength, part));
+    ASSERT_TRUE(waitUntil([&] { return RemoteConnection::unfinishedFrameBytes() - before >= (devices - 1) * part; }, 60000));
+    tablets.back()->socket.write(announcedFrame(RemoteFrame::maximumArchiveLength, part));
+    const auto last = connectionOf(*server, QStringLiteral("tablet-%1").arg(devices - 1));
+    ASSERT_TRUE(last);
+    ASSERT_TRUE(waitUntil([&] { return last->status() == RemoteConnectionStatus::disconnected; }, 60000));
+    EXPECT_LE(RemoteConnection::unfinishedFrameBytes(), RemoteConnection::maximumUnfinishedFrameBytes);
+    EXPECT_TRUE(logged().contains(QStringLiteral("Closed the link of Tablet %1 at 127.0.0.1: its unfinished message would pass the 64 MiB").arg(devices - 1)))
+        << logged().toStdString();
+    for (int i = 0; i < devices - 1; ++i)
+        EXPECT_TRUE(connectionOf(*server, QStringLiteral("tablet-%1").arg(i))) << i;
+    // Closed, they hold nothing.
+    server->stop();
+    EXPECT_EQ(RemoteConnection::unfinishedFrameBytes(), before);
+}
+
+// A stranger that keeps every pending place taken, from a thread of its own as from another machine: listed devices
+// connecting together all get in, since only those whose request is not in make room.
+TEST_F(RemoteServerTest, ListedDevicesConnectingTogetherAreAllAdmittedWhileStrangersKeepThePendingPlacesFull)
+{
+    constexpr int devices = 200;
+    listTablets(devices);
+    const auto server = start();
+    // The clock stands still, so that only the cap of all pending connections closes any.
+    server->setWaitingClock([] { return qint64(1'000'000); });
+    const quint16 port = *server->port();
+    std::atomic<bool> flooding = true;
+    std::atomic<int> opened = 0;
+    std::vector<int> sockets;
+    std::thread stranger([&] {
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        while (flooding) {
+            const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            if (socket < 0)
+                break;
+            if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+                ::close(socket);
+                continue;
+            }
+            sockets.push_back(socket);
+            ++opened;
+            // The server closes the oldest: the stranger lets go of those, as a flood would not need them.
+            if (sockets.size() > 2 * RemoteServer::maximumPendingConnections) {
+                ::close(sockets.front());
+                sockets.erase(sockets.begin());
+            }
+        }
+    });
+    const auto pending = [&] { return int(server->readConnectedClients().size()); };
+    ASSERT_TRUE(waitUntil([&] { return pending() >= RemoteServer::maximumPendingConnections; }, 60000));
+    const int openedBefore = opened;
+
+    std::vector<TestPeer*> tablets = connectTablets(*server, devices);
+    // The flood goes on until every tablet is in and a thousand strangers came during the burst.
+    const bool allIn = waitUntil([&] {
+        return opened - openedBefore >= 1000 && std::all_of(tablets.begin(), tablets.end(), [](TestPeer* each) {
+            return each->first(RemoteConnectionAction::authenticate).has_value() || each->closed();
+        });
+    }, 120000);
+    flooding = false;
+    stranger.join();
+    for (const int socket : sockets)
+        ::close(socket);
+    ASSERT_TRUE(allIn);
+    EXPECT_GE(opened - openedBefore, 1000);
+    EXPECT_TRUE(logged().contains("Too many connections waiting to authenticate, closed the oldest"));
+    const auto admitted = std::count_if(tablets.begin(), tablets.end(),
+        [](TestPeer* each) { return each->first(RemoteConnectionAction::authenticate).has_value(); });
+    EXPECT_EQ(admitted, devices);
+    EXPECT_TRUE(std::none_of(tablets.begin(), tablets.end(), [](TestPeer* each) { return each->closed(); }));
+}
