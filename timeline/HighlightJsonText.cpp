@@ -4,7 +4,10 @@
 #include <QJsonDocument>
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <utility>
 
 namespace {
 
@@ -35,34 +38,19 @@ void appendString(QByteArray& text, const QString& value)
             text.append(char(unit));
             continue;
         }
+        // The characters with a short escape, the rest of the control characters as \u00XX.
+        static constexpr std::pair<char16_t, char> shortEscapes[]
+            = { { u'"', '"' }, { u'\\', '\\' }, { u'\b', 'b' }, { u'\f', 'f' }, { u'\n', 'n' }, { u'\r', 'r' },
+                  { u'\t', 't' } };
         text.append('\\');
-        switch (unit) {
-        case u'"':
-            text.append('"');
-            break;
-        case u'\\':
-            text.append('\\');
-            break;
-        case u'\b':
-            text.append('b');
-            break;
-        case u'\f':
-            text.append('f');
-            break;
-        case u'\n':
-            text.append('n');
-            break;
-        case u'\r':
-            text.append('r');
-            break;
-        case u'\t':
-            text.append('t');
-            break;
-        default:
+        const auto* escape = std::find_if(std::begin(shortEscapes), std::end(shortEscapes),
+            [unit](const auto& entry) { return entry.first == unit; });
+        if (escape != std::end(shortEscapes)) {
+            text.append(escape->second);
+        } else {
             text.append("u00");
             text.append(hex[unit >> 4]);
             text.append(hex[unit & 0xf]);
-            break;
         }
     }
     text.append('"');
