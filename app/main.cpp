@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 #include "app/DocumentReception.h"
+#include "app/FontConfigWarmUp.h"
 #include "app/QorlDocumentController.h"
 #include "app/ui/WindowGrabHook.h"
 #include "platform/SingleInstance.h"
@@ -16,6 +17,7 @@
 
 int main(int argc, char* argv[])
 {
+    FontConfigWarmUp::start();
     QApplication::setOrganizationName(QStringLiteral("Quorlane"));
     QApplication::setApplicationName(QStringLiteral("Quorlane"));
     QApplication::setApplicationVersion(QStringLiteral(QUORLANE_VERSION));

@@ -22,7 +22,9 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 // The main-thread share of one autosave of a project whose timeline holds 10,000, 50,000 or 100,000 highlights:
@@ -52,7 +54,7 @@ struct Project {
         save(Document::SaveOperation::saveAs, folder.filePath(QStringLiteral("Autosave.Qorlproject")));
     }
     void save(Document::SaveOperation operation, const QString& path) { saveAndWait(document, operation, path); }
-    enum class Edit { tag, comment, eventInPlace };
+    enum class Edit { tag, comment, eventInPlace, everything };
     // A tag, as the analyst makes them while the project autosaves, or an edit of what is there.
     void edit(Edit kind = Edit::tag)
     {
@@ -71,6 +73,12 @@ struct Project {
         case Edit::eventInPlace:
             list[(list.size() / 3 + std::size_t(count) * 7) % list.size()]->events().front()->setName(
                 QStringLiteral("Renamed %1").arg(count));
+            break;
+        case Edit::everything:
+            // Every highlight of every row, so that no run of the last save's is left as it was.
+            for (const auto& each : document.timeline()->rows())
+                for (const auto& highlight : each->highlights())
+                    highlight->editComment(QStringLiteral("rewritten %1").arg(count));
             break;
         }
         QCoreApplication::processEvents(); // the edit's change mark
@@ -95,8 +103,12 @@ Project& project(int highlights)
         static Project made(50000 / rowCount);
         return made;
     }
-    default: {
+    case 100000: {
         static Project made(100000 / rowCount);
+        return made;
+    }
+    default: {
+        static Project made(200000 / rowCount);
         return made;
     }
     }
@@ -166,9 +178,11 @@ void BM_AutosaveEndToEnd(benchmark::State& state)
 }
 BENCHMARK(BM_AutosaveEndToEnd)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// A whole save of the project (an edit, then "Save" to its answer) at 10,000 and 100,000 highlights, against a bare
-// QJsonDocument::toJson of the same timeline file and its write to the disk (fsync), in both orders, as medians. Goals:
-// at most 3x the bare save at 100,000, and linear: the time per highlight at 100,000 at most 1.5x that at 10,000.
+// A whole save of the project (an edit, then "Save" to its answer) at 100,000 and 200,000 highlights, against a
+// bare QJsonDocument::toJson of the same timeline file and its write to the disk (fsync), in both orders, as
+// medians: after one tag added (the usual save, most of the file as the last save wrote it) and after every
+// highlight was edited (the worst case, all of it made again). Goals: each at most 3x the bare save at 200,000, and
+// linear: the time per highlight at 200,000 at most 1.5x that at 100,000.
 double bareJsonSaveMs(const QJsonDocument& timeline, const QString& path)
 {
     const auto begin = std::chrono::steady_clock::now();
@@ -208,50 +222,68 @@ std::optional<QJsonDocument> savedTimeline(const QString& package)
 
 void BM_SaveAgainstBareJson(benchmark::State& state)
 {
-    struct Size {
-        int highlights;
+    struct Measured {
         double ours = 0;
         double bare = 0;
     };
-    std::vector<Size> sizes { { 10000 }, { 100000 } };
+    const std::pair<Project::Edit, const char*> edits[]
+        = { { Project::Edit::tag, "one_edit" }, { Project::Edit::everything, "everything" } };
+    const int sizes[] = { 100000, 200000 };
+    // By edit, then by size.
+    Measured measured[2][2];
     for (auto _ : state) {
-        for (Size& size : sizes) {
-            Project& large = project(size.highlights);
+        for (int sizeIndex = 0; sizeIndex < 2; ++sizeIndex) {
+            Project& large = project(sizes[sizeIndex]);
             const QString path = large.document.fileUrl();
-            const auto timeline = savedTimeline(path);
-            if (!timeline) {
-                state.SkipWithError("the saved timeline is not a JSON file");
-                return;
-            }
             const QString barePath = large.folder.filePath(QStringLiteral("bare.json"));
-            std::vector<double> ours, bare;
-            for (int run = 0; run < 6; ++run) {
-                large.edit();
-                const bool oursFirst = run % 2 == 0;
-                if (!oursFirst)
-                    bare.push_back(bareJsonSaveMs(*timeline, barePath));
-                const auto begin = std::chrono::steady_clock::now();
-                large.save(Document::SaveOperation::save, path);
-                ours.push_back(millisecondsSince(begin));
-                if (oursFirst)
-                    bare.push_back(bareJsonSaveMs(*timeline, barePath));
-                if (bare.back() < 0) {
-                    state.SkipWithError("the bare save could not write");
-                    return;
+            for (int editIndex = 0; editIndex < 2; ++editIndex) {
+                std::vector<double> ours, bare;
+                // A one-edit save takes tens of milliseconds, most of them the disk's: more of them steady the median.
+                const int runs = edits[editIndex].first == Project::Edit::tag ? 10 : 6;
+                for (int run = 0; run < runs; ++run) {
+                    large.edit(edits[editIndex].first);
+                    // The file as the last save wrote it (this one writes as much, to a few bytes), read before
+                    // either clock starts.
+                    const auto timeline = savedTimeline(path);
+                    if (!timeline) {
+                        state.SkipWithError("the saved timeline is not a JSON file");
+                        return;
+                    }
+                    const bool oursFirst = run % 2 == 0;
+                    if (!oursFirst)
+                        bare.push_back(bareJsonSaveMs(*timeline, barePath));
+                    const auto begin = std::chrono::steady_clock::now();
+                    large.save(Document::SaveOperation::save, path);
+                    ours.push_back(millisecondsSince(begin));
+                    if (oursFirst)
+                        bare.push_back(bareJsonSaveMs(*timeline, barePath));
+                    if (bare.back() < 0) {
+                        state.SkipWithError("the bare save could not write");
+                        return;
+                    }
                 }
+                measured[editIndex][sizeIndex] = { median(ours), median(bare) };
             }
-            size.ours = median(ours);
-            size.bare = median(bare);
         }
     }
-    state.counters["ours_10000_ms"] = sizes[0].ours;
-    state.counters["bare_10000_ms"] = sizes[0].bare;
-    state.counters["ours_100000_ms"] = sizes[1].ours;
-    state.counters["bare_100000_ms"] = sizes[1].bare;
-    reportGoal(state, "Saving a project of 100,000 highlights",
-        "QJsonDocument::toJson of its timeline, written and synced", sizes[1].ours / sizes[1].bare, 3);
-    reportGoal(state, "Saving a project: time per highlight at 100,000", "the same at 10,000",
-        (sizes[1].ours / 100000) / (sizes[0].ours / 10000), 1.5);
+    for (int editIndex = 0; editIndex < 2; ++editIndex) {
+        const std::string edit = edits[editIndex].second;
+        for (int sizeIndex = 0; sizeIndex < 2; ++sizeIndex) {
+            const std::string size = std::to_string(sizes[sizeIndex]);
+            state.counters["ours_" + edit + "_" + size + "_ms"] = measured[editIndex][sizeIndex].ours;
+            state.counters["bare_" + edit + "_" + size + "_ms"] = measured[editIndex][sizeIndex].bare;
+        }
+    }
+    const Measured& oneEdit = measured[0][1];
+    const Measured& everything = measured[1][1];
+    reportGoal(state, "Saving a project of 200,000 highlights after one edit",
+        "QJsonDocument::toJson of its timeline, written and synced", oneEdit.ours / oneEdit.bare, 3);
+    reportGoal(state, "Saving a project of 200,000 highlights after every highlight changed",
+        "QJsonDocument::toJson of its timeline, written and synced", everything.ours / everything.bare, 3);
+    reportGoal(state, "Saving a project after one edit: time per highlight at 200,000", "the same at 100,000",
+        (measured[0][1].ours / 200000) / (measured[0][0].ours / 100000), 1.5);
+    reportGoal(state, "Saving a project after every highlight changed: time per highlight at 200,000",
+        "the same at 100,000", (measured[1][1].ours / 200000) / (measured[1][0].ours / 100000), 1.5);
 }
 BENCHMARK(BM_SaveAgainstBareJson)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -1,5 +1,6 @@
 // From exec to the first window: the shipped application (conditions accepted before, the update check at its
-// default, on, its feed a local HTTPS server run here) against a bare QLabel window, both ended at their first
+// default, on, its feed a local HTTPS server run here) against a bare QLabel window of the first window's size
+// (which, unlike a label at its natural size, lays out no text before it shows), both ended at their first
 // exposed window by the same preloaded module, in the order A B B A, as the median of each. Measured under Xvfb
 // with a window manager (openbox, as a desktop has), the goal, and offscreen beside it. Goal: at most 1.5×.
 #include "bench/common/BenchmarkGoal.h"
@@ -167,9 +168,9 @@ void BM_StartUpAgainstBareWindow(benchmark::State& state)
     state.counters["application_offscreen_ms"] = bareOffscreen.application;
     state.counters["bare_window_offscreen_ms"] = bareOffscreen.bare;
     state.counters["feed_connections"] = double(feed.requests().size() + feed.failedHandshakes());
-    reportGoal(state, "Start-up: exec to the first window, Xvfb with openbox", "a bare QLabel window",
+    reportGoal(state, "Start-up: exec to the first window, Xvfb with openbox", "a bare QLabel window of its size",
         xcb.application / xcb.bare, 1.5);
-    reportGoal(state, "Start-up: exec to the first window, offscreen", "a bare QLabel window",
+    reportGoal(state, "Start-up: exec to the first window, offscreen", "a bare QLabel window of its size",
         bareOffscreen.application / bareOffscreen.bare, 1.5);
 }
 

@@ -1,5 +1,7 @@
 #include "timeline/TimelineRunTexts.h"
 
+#include "timeline/HighlightJsonText.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -15,10 +17,16 @@ QByteArray elementsText(const QJsonArray& elements)
 
 QByteArray runText(const TimelineJsonSnapshot::HighlightRun& run)
 {
-    QJsonArray highlights;
-    for (const auto& highlight : run)
-        highlights.append(TimelineJsonFile::highlightRecord(highlight));
-    return elementsText(highlights);
+    QByteArray text;
+    // About what a plain highlight takes; one with a long comment or many events grows it.
+    text.reserve(qsizetype(run.size()) * 96);
+    for (const auto& highlight : run) {
+        if (!text.isEmpty())
+            text.append(',');
+        if (!HighlightJsonText::append(text, highlight))
+            text.append(elementsText(QJsonArray { TimelineJsonFile::highlightRecord(highlight) }));
+    }
+    return text;
 }
 
 } // namespace
