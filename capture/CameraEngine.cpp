@@ -342,6 +342,11 @@ std::optional<double> CameraEngine::finishedDuration(const QString& path) const
     return m_recorder.finishedDuration(path);
 }
 
+std::optional<double> CameraEngine::recordingClockStart(const QString& path) const
+{
+    return m_recorder.recordingClockStart(path);
+}
+
 void CameraEngine::receivedFrameRate(std::int32_t rate)
 {
     m_recorder.receivedFrameRate(rate);

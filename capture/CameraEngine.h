@@ -171,6 +171,9 @@ public:
     std::optional<double> fileDuration() const;
     // The length of the last recording finished into `path`, as its writer wrote it; none for another file.
     std::optional<double> finishedDuration(const QString& path) const;
+    // Seconds of the media clock where the recording into `path` has its time 0 (its first picture); none for
+    // another file or before its first picture.
+    std::optional<double> recordingClockStart(const QString& path) const;
     // The rate the source now delivers, as the writer's frame check measured it.
     void receivedFrameRate(std::int32_t rate);
     // Seconds of the host clock for the capture clock and the writers; the steady clock unless a test sets one.

@@ -80,4 +80,7 @@ public:
     virtual bool didComplete() const { return false; }
     // Seconds of pictures the finished file holds, its last picture's end; none before the file is finished.
     virtual std::optional<double> writtenDuration() const { return std::nullopt; }
+    // Seconds of the engine's media clock where the file's time 0 lies (its first picture, as the recording clock
+    // placed it); none before the first picture. Any thread.
+    virtual std::optional<double> clockStart() const { return std::nullopt; }
 };

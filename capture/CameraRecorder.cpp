@@ -125,6 +125,24 @@ std::optional<double> CameraRecorder::finishedDuration(const QString& path) cons
     return m_finishedDuration->second;
 }
 
+std::optional<double> CameraRecorder::recordingClockStart(const QString& path) const
+{
+    const auto life = this->life();
+    if (life->writer && life->file == path)
+        return life->writer->clockStart();
+    std::lock_guard lock(m_mutex);
+    if (!m_finishedClockStart || m_finishedClockStart->first != path)
+        return std::nullopt;
+    return m_finishedClockStart->second;
+}
+
+MediaTime CameraRecorder::captureClockReading() const
+{
+    const auto writer = life()->writer;
+    const double origin = writer ? writer->clockStart().value_or(m_captureStartTime) : m_captureStartTime;
+    return MediaTime::fromSeconds(mediaTime() - origin, CameraEngine::captureDurationTimescale);
+}
+
 void CameraRecorder::setCaptureDuration(const MediaTime& duration)
 {
     std::optional<double> file;
@@ -405,8 +423,7 @@ void CameraRecorder::startCaptureTimer(std::optional<double> from)
     const auto tick = [weak = m_engine.weak_from_this(), this] {
         if (!weak.lock())
             return;
-        const auto duration
-            = MediaTime::fromSeconds(mediaTime() - m_captureStartTime, CameraEngine::captureDurationTimescale);
+        const auto duration = captureClockReading();
         setCaptureDuration(duration);
         if (const auto target = m_engine.delegate())
             target->cameraEngineDidUpdateCaptureDuration(m_engine, duration);
@@ -460,8 +477,7 @@ void CameraRecorder::stopRecording(std::function<void()> completion)
         return;
     // The clock's last reading is the stop itself, not its last tick.
     if (m_captureTimer) {
-        const auto duration
-            = MediaTime::fromSeconds(mediaTime() - m_captureStartTime, CameraEngine::captureDurationTimescale);
+        const auto duration = captureClockReading();
         if (const auto target = m_engine.delegate())
             target->cameraEngineDidUpdateCaptureDuration(m_engine, duration);
     }
@@ -516,6 +532,10 @@ void CameraRecorder::recordingFinished(int generation, const std::optional<QStri
     if (const auto written = writer ? writer->writtenDuration() : std::nullopt; path && written) {
         std::lock_guard lock(m_mutex);
         m_finishedDuration = std::pair(*path, *written);
+    }
+    if (const auto start = writer ? writer->clockStart() : std::nullopt; path && start) {
+        std::lock_guard lock(m_mutex);
+        m_finishedClockStart = std::pair(*path, *start);
     }
     if (path)
         SystemVitals::shared().removeCaptureFile(*path);

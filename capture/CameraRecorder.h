@@ -69,6 +69,9 @@ public:
     MediaTime captureDuration() const;
     std::optional<double> fileDuration() const;
     std::optional<double> finishedDuration(const QString& path) const;
+    // Seconds of the media clock where the recording into `path` has its time 0: the running writer's, or the one
+    // it had when it finished; none for another file or before its first picture.
+    std::optional<double> recordingClockStart(const QString& path) const;
     void receivedFrameRate(std::int32_t rate);
     void setMediaClock(std::function<double()> clock);
     double mediaTime() const;
@@ -103,6 +106,9 @@ private:
     void writeDeviceLines(CameraEngineRecordingWriter& writer);
     void audioWaitExpired(int generation);
     void startCaptureTimer(std::optional<double> from = std::nullopt);
+    // The capture clock's reading now: from the file's time 0 once the writer placed it (it moves earlier while
+    // the first pictures tell that the first came late), so that the clock and the file agree.
+    MediaTime captureClockReading() const;
     void setCaptureDuration(const MediaTime& duration);
     void startFileDurationCheck();
     void checkFileDuration();
@@ -128,6 +134,7 @@ private:
     MediaTime m_captureDuration = MediaTime::zero();
     std::optional<double> m_fileDuration;
     std::optional<std::pair<QString, double>> m_finishedDuration;
+    std::optional<std::pair<QString, double>> m_finishedClockStart;
     // Whether the live feed is on: a writer made now starts it.
     std::atomic<bool> m_liveFeed { false };
     // Held while the feed is turned on or off and while a new writer is taken, so that a writer being made, which

@@ -91,11 +91,29 @@ void IPCaptureSourceClock::settleNow()
         move = std::max(*least - *m_reference[kind], 0.0); // never before the connection was asked for
     if (move > 0)
         m_move = MediaTime::fromSeconds(move, 1000000);
+    m_judgedKind = kind;
     for (int each = 0; each < 2; ++each) {
         if (const auto& found = m_settle->least[each])
             m_lead[each] = *found - move;
     }
     m_settle.reset();
+}
+
+double IPCaptureSourceClock::moveBack(int kind, double lead)
+{
+    // Only the kind the move was judged by, against the lead it was judged to keep.
+    if (!m_move || kind != m_judgedKind || !m_lead[kind] || lead >= *m_lead[kind] - moveBackTolerance)
+        return 0;
+    const double back = std::min(*m_lead[kind] - lead, m_move->seconds());
+    if (back <= 0)
+        return 0;
+    m_move = MediaTime::fromSeconds(m_move->seconds() - back, 1000000);
+    // The leads seen so far were measured against the times before this move back.
+    for (auto& each : m_lead) {
+        if (each)
+            *each += back;
+    }
+    return back;
 }
 
 MediaTime IPCaptureSourceClock::place(const MediaTime& streamTime, double host, Kind kind)
@@ -121,7 +139,7 @@ MediaTime IPCaptureSourceClock::place(const MediaTime& streamTime, double host, 
             = m_last ? *m_last + MediaTime::fromSeconds(std::max(away, 0.0), 1000000) : MediaTime::zero();
         m_offset = start - given;
     }
-    const double lead = host - (given + offset()).seconds();
+    double lead = host - (given + offset()).seconds();
     if (m_settle) {
         auto& least = m_settle->least[kindIndex];
         least = std::min(least.value_or(lead), lead);
@@ -132,6 +150,8 @@ MediaTime IPCaptureSourceClock::place(const MediaTime& streamTime, double host, 
         if ((host >= m_settle->until && host >= m_settle->lastFall + settleQuiet) || host >= m_settle->longest)
             settleNow();
     } else {
+        if (const double back = moveBack(kindIndex, lead); back > 0)
+            lead += back;
         m_lead[kindIndex] = std::min(m_lead[kindIndex].value_or(lead), lead);
     }
     const MediaTime placed = (given + offset()).convertScale(given.timescale());

@@ -77,6 +77,11 @@ public:
     static constexpr double settleLongest = 5.0;
     // A step back this large starts the stream's clock anew.
     static constexpr double maximumStepBack = 1.0;
+    // A moved run is judged on: the least lead of a second's pictures only bounds the camera's from above (a few
+    // more pictures, a network's better moments, a machine that kept up only later), and one that arrives sooner
+    // after its time than the run was judged to keep shows that it was moved too far: it moves back by that much,
+    // never before where it was first placed. Closer than this is the same lead.
+    static constexpr double moveBackTolerance = 0.002;
 
     // The next time starts a new run (a new connection, a stream that started its clock again). `connectedAt`, the
     // host seconds when a new connection was asked for, is where its first time goes: nothing it sends was taken
@@ -127,6 +132,8 @@ public:
 private:
     // The run's offset, with the move once its lateness was judged.
     MediaTime offset() const;
+    // A judged run's sample of `kind` arriving `lead` after its time: how far the run moves back (zero: not).
+    double moveBack(int kind, double lead);
 
     std::optional<MediaTime> m_offset;
     std::optional<MediaTime> m_last;
@@ -149,4 +156,5 @@ private:
     // the reader's hold), so that a moment's sound and its picture keep one offset though one kind arrives ahead
     // of the other.
     std::optional<MediaTime> m_move;
+    int m_judgedKind = 0;
 };

@@ -198,6 +198,14 @@ std::optional<double> VideoWriter::writtenDuration() const
     return m_videoSourceTime->seconds();
 }
 
+std::optional<double> VideoWriter::clockStart() const
+{
+    const double start = m_publishedClockStart.load();
+    if (std::isnan(start))
+        return std::nullopt;
+    return start;
+}
+
 std::optional<std::int32_t> VideoWriter::timeScale() const
 {
     std::lock_guard lock(m_timingMutex);
@@ -227,23 +235,32 @@ bool VideoWriter::appendVideoSample(const CaptureVideoSample& sample)
     }
     if (!m_fileWriter)
         return false;
+    // The start is told once the clock knows where the file begins: its owner places the file by it.
+    bool announce = false;
     if (m_fileWriter->status() == AssetWriter::Status::Unknown) {
         log(QStringLiteral("Starting file writer"));
         m_fileWriter->startWriting();
         m_didReceiveVideo = true;
-        postStarted();
+        announce = true;
     }
     startSegmentWriterIfNeeded();
     if (m_fileWriter->status() == AssetWriter::Status::Failed) {
+        if (announce)
+            postStarted();
         const auto error = m_fileWriter->error();
         postFailed(error ? error->localizedDescription() : QString());
         return false;
     }
-    if (m_fileWriter->status() != AssetWriter::Status::Writing)
+    if (m_fileWriter->status() != AssetWriter::Status::Writing) {
+        if (announce)
+            postStarted();
         return false;
+    }
 
     m_lastPictureArrival = now();
     const double seconds = clockTime(RecordingClock::Kind::video, source, sample.arrival.value_or(now()));
+    if (announce)
+        postStarted();
     const MediaTime frame = m_timeline->frameDuration();
     const MediaTime reach = MediaTime::fromSeconds(seconds, frame.timescale()) + frame;
     if (reach > m_receivedVideoSpan)
@@ -350,11 +367,14 @@ double VideoWriter::clockTime(RecordingClock::Kind kind, const MediaTime& source
     // much earlier on the host clock. Its start moves with the offset, so that the first pictures keep their
     // places against the ones after them, rather than those be dropped into the first one's slot.
     if (m_clockStart && offsetBefore) {
-        if (const double moved = m_clock.pictureOffset().value_or(*offsetBefore) - *offsetBefore; moved < 0)
+        if (const double moved = m_clock.pictureOffset().value_or(*offsetBefore) - *offsetBefore; moved < 0) {
             *m_clockStart += moved;
+            m_publishedClockStart = *m_clockStart;
+        }
     }
     if (!m_clockStart) {
         m_clockStart = placed;
+        m_publishedClockStart = placed;
         bool startTimer = false;
         {
             std::lock_guard lock(m_timingMutex);

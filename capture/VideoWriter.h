@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -83,6 +84,7 @@ public:
     void endAt(double clockTime) override;
     bool didComplete() const override;
     std::optional<double> writtenDuration() const override;
+    std::optional<double> clockStart() const override;
 
     // Counts the pictures handed over per second since the last check (the first check only starts the count).
     void checkFrameRate();
@@ -175,8 +177,10 @@ private:
     std::optional<MediaTime> m_lastVideoTime;
     RecordingClock m_clock;
     std::unique_ptr<RecordingTimeline> m_timeline;
-    // Seconds of the host clock where the recording clock starts: the first picture's.
+    // Seconds of the host clock where the recording clock starts: the first picture's. Published for other
+    // threads (NaN: none yet).
     std::optional<double> m_clockStart;
+    std::atomic<double> m_publishedClockStart { std::numeric_limits<double>::quiet_NaN() };
     // How far the last picture's slot lies from its own time: the sound moves with it, so that a picture and the
     // sound taken with it stay together however the pictures fall on the frame rate's slots.
     double m_slotShift = 0;

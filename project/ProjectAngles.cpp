@@ -234,7 +234,7 @@ void ProjectAngles::showError(const QString& message)
 }
 
 void ProjectAngles::appendAngleAsync(const QString& fileName, const std::optional<QString>& cameraName,
-    int engineIndex, double captureOffset, std::function<void(const QString&)> failed)
+    int engineIndex, double captureOffset, std::optional<double> start, std::function<void(const QString&)> failed)
 {
     if (m_document.fileUrl().isEmpty())
         return;
@@ -245,6 +245,7 @@ void ProjectAngles::appendAngleAsync(const QString& fileName, const std::optiona
     const bool waitWithCheck = joinsAngle ? m_document.captureMode() : false;
     auto pending = std::make_shared<PendingAppend>();
     pending->path = cleanFilePath(path);
+    pending->start = start;
     m_pendingAppends.push_back(pending);
     std::weak_ptr<ProjectAngles> weak = weak_from_this();
     m_appendAngleQueue.async([weak, pending, path, cameraName, engineIndex, captureOffset, joinsAngle, waitWithCheck,
@@ -275,9 +276,17 @@ void ProjectAngles::appendOpenedVideo(const PendingAppend& pending, std::shared_
             fail(localized("Error adding the video to the existing angle!", comment));
             return;
         }
-        video->start = m_angles->duration();
-        m_angles->items[size_t(engineIndex)]->addVideo(video);
-        attachPendingStore(m_angles->items[size_t(engineIndex)], *video);
+        const auto& angle = m_angles->items[size_t(engineIndex)];
+        video->start = pending.start.value_or(m_angles->duration());
+        angle->addVideo(video);
+        // An angle's first video goes to its start: a recording's keeps its place on the clock, a camera that
+        // came late after the others.
+        if (pending.start && video->start != *pending.start) {
+            video->start = *pending.start;
+            angle->sortVideos();
+            angle->dropComposition();
+        }
+        attachPendingStore(angle, *video);
     } else {
         const QString title = cameraName && !cameraName->isEmpty()
             ? *cameraName
@@ -297,6 +306,27 @@ void ProjectAngles::appendOpenedVideo(const PendingAppend& pending, std::shared_
     settleLayouts();
     storeAngles();
     ProjectSportDetection::detectAutomatically(m_document);
+}
+
+void ProjectAngles::placeRecording(const QString& path, int engineIndex, double start)
+{
+    assertMainThread("ProjectAngles::placeRecording");
+    const QString wanted = cleanFilePath(QDir(videosFolder()).filePath(QFileInfo(path).fileName()));
+    for (const auto& pending : m_pendingAppends) {
+        if (pending->path == wanted)
+            pending->start = start;
+    }
+    if (engineIndex < 0 || engineIndex >= int(m_angles->items.size()))
+        return;
+    const auto& angle = m_angles->items[size_t(engineIndex)];
+    for (const auto& video : angle->videos()) {
+        if (cleanFilePath(video->url) != wanted || video->start == start)
+            continue;
+        video->start = start;
+        angle->sortVideos();
+        m_angles->dropCompositions();
+        return;
+    }
 }
 
 void ProjectAngles::attachPendingStore(const std::shared_ptr<Angle>& angle, AngleVideo& video)

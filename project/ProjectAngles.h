@@ -54,10 +54,16 @@ public:
     void updateVideoStateIcon(std::optional<bool> hasIssue = std::nullopt);
 
     // A recording has started writing `fileName` into the videos folder: it joins the angle of its engine, or
-    // a new angle named after the camera ("Angle <index + 1>" without a name). Returns at once. `failed` gets the
-    // message when the file is gone by then (the alert when none is given).
+    // a new angle named after the camera ("Angle <index + 1>" without a name). Returns at once. In the angle of its
+    // engine it lies at `start` on the project's time line (where its first picture belongs on the recording's
+    // clock), at the angles' end when none is given. `failed` gets the message when the file is gone by then (the
+    // alert when none is given).
     void appendAngleAsync(const QString& fileName, const std::optional<QString>& cameraName, int engineIndex,
-        double captureOffset, std::function<void(const QString&)> failed = {});
+        double captureOffset, std::optional<double> start = std::nullopt,
+        std::function<void(const QString&)> failed = {});
+    // The recording's file `path` in the angle of `engineIndex` lies at `start` on the time line; a file not
+    // there (yet) is placed by its append. Main thread.
+    void placeRecording(const QString& path, int engineIndex, double start);
     // A capture that writes no file: a placeholder after the longest angle, in the first angle (or a new
     // "Fake Angle"). `completion` gets the angle, or null on failure, on the main thread.
     void appendVideoAsync(std::function<void(std::shared_ptr<Angle>)> completion = {});
@@ -91,6 +97,8 @@ private:
     struct PendingAppend {
         QString path; // clean
         std::atomic<bool> cancelled { false };
+        // Main thread: where the file goes, as the recording last placed it.
+        std::optional<double> start;
     };
     void appendOpenedVideo(const PendingAppend& pending, std::shared_ptr<AngleVideo> video,
         const std::optional<QString>& cameraName, int engineIndex, const std::function<void(const QString&)>& failed);

@@ -338,6 +338,10 @@ void RecordingSession::startRecording()
             { localized("Ok", "capture") }, AlertStyle::informational);
         return;
     }
+    m_roundFiles.clear();
+    m_roundFailures.clear();
+    m_recordedDuration = MediaTime::zero();
+    m_roundRunning = true;
     QPointer<RecordingSession> self(this);
     for (std::size_t index = 0; index < m_engines.size(); ++index) {
         m_engines[index]->prepareRecording(paths[qsizetype(index)], [self] {
@@ -352,6 +356,8 @@ void RecordingSession::recordingDidStart()
     MainVideo* video = m_document.mainVideo();
     if (!video || video->recording())
         return;
+    // The clock's base: the devices place their tags from there, and the round's files from it.
+    m_roundStart = video->durationAtStartRecording();
     m_recordingClock = std::make_unique<QTimer>();
     m_recordingClock->setInterval(100);
     connect(m_recordingClock.get(), &QTimer::timeout, this, &RecordingSession::recordingClockTick);
@@ -440,6 +446,8 @@ void RecordingSession::captureDidFinish(int engineIndex)
     if (ProjectWindows* windows = ProjectWindows::shared())
         if (ToolPane* tools = windows->toolPane(m_document))
             tools->endActiveHighlights();
+    if (m_enginesStopping == 0)
+        placeRoundFiles();
     if (m_captureMode) {
         const auto& angles = m_document.projectAngles().angles();
         if (angles && engineIndex >= 0 && engineIndex < int(angles->items.size())
@@ -454,9 +462,10 @@ void RecordingSession::captureDidFinish(int engineIndex)
             }
             angle->dropComposition();
         }
-        // The angles were stored as the stop began: stored again with the lengths of the finished files. The
-        // layouts were measured while the files could not be read yet: measured again from the finished files, an
-        // export at the pause takes their rate and size, as after reopening.
+        // The angles were stored as the stop began: stored again with the lengths of the finished files, each
+        // where its first picture belongs. The layouts were measured while the files could not be read yet:
+        // measured again from the finished files, an export at the pause takes their rate and size, as after
+        // reopening.
         if (m_enginesStopping == 0) {
             m_document.projectAngles().settleLayouts();
             m_document.projectAngles().storeAngles();
@@ -468,12 +477,63 @@ void RecordingSession::captureDidFinish(int engineIndex)
     }
     m_recordingClock.reset();
     m_recordedDuration = MediaTime::zero();
+    // A closing project tells nothing more.
+    const bool roundEnded = m_enginesStopping == 0 && std::exchange(m_roundRunning, false) && m_captureMode;
     announce(RecordingSessionChange::Kind::recordingStopped);
     // A modal alert runs the main loop, in which the session may go.
     QPointer<RecordingSession> self(this);
     for (const QString& message : unadded)
         if (self)
             Functions::showMessage(message, AlertStyle::informational, m_document.windowForSheet());
+    if (self && roundEnded)
+        tellCamerasWithoutPictures();
+}
+
+double RecordingSession::roundPosition(double clockStart) const
+{
+    double earliest = clockStart;
+    for (const RoundFile& file : m_roundFiles) {
+        if (file.engine < 0 || file.engine >= int(m_engines.size()))
+            continue;
+        if (const auto start = m_engines[size_t(file.engine)]->recordingClockStart(file.path))
+            earliest = std::min(earliest, *start);
+    }
+    return m_roundStart + (clockStart - earliest);
+}
+
+void RecordingSession::placeRoundFiles()
+{
+    for (const RoundFile& file : m_roundFiles) {
+        if (file.engine < 0 || file.engine >= int(m_engines.size()))
+            continue;
+        if (const auto start = m_engines[size_t(file.engine)]->recordingClockStart(file.path))
+            m_document.projectAngles().placeRecording(file.path, file.engine, roundPosition(*start));
+    }
+}
+
+void RecordingSession::tellCamerasWithoutPictures()
+{
+    QStringList names;
+    for (std::size_t index = 0; index < m_engines.size(); ++index) {
+        const auto& engine = m_engines[index];
+        const int at = int(index);
+        if (engine->isFakeCapture()
+            || std::any_of(m_roundFiles.begin(), m_roundFiles.end(), [&](const RoundFile& file) { return file.engine == at; })
+            || std::find(m_roundFailures.begin(), m_roundFailures.end(), at) != m_roundFailures.end())
+            continue;
+        const auto device = engine->videoDevice();
+        names << (!engine->angleName.isEmpty() || !device ? engine->angleName : device->localizedName());
+    }
+    QPointer<RecordingSession> self(this);
+    for (const QString& name : names) {
+        if (!self)
+            return;
+        Functions::showMessage(localized("No pictures came from the camera \"%@\" while it recorded: the recording "
+                                         "has no video of it.",
+                                   "capture: a camera that sent nothing during a whole recording. arg = camera name",
+                                   name),
+            AlertStyle::informational, m_document.windowForSheet());
+    }
 }
 
 void RecordingSession::showUnloadedTime()
@@ -540,7 +600,8 @@ void RecordingSession::stopLiveSegmentWriters()
 
 void RecordingSession::engineDidUpdateCaptureDuration(CameraEngine&, MediaTime duration)
 {
-    m_recordedDuration = duration;
+    // One clock for the round, from its earliest file: a camera that came late counts from its own first picture.
+    m_recordedDuration = m_roundRunning ? std::max(m_recordedDuration, duration) : duration;
     const double seconds = duration.seconds();
     if (MainVideo* video = m_document.mainVideo())
         video->setCaptureTime(seconds);
@@ -585,6 +646,8 @@ void RecordingSession::engineDidFail(
     const QString description = localizedDescription(error);
     const QString message = description + (underlying ? QStringLiteral("\n\n") + *underlying : QString());
     if (isError) {
+        if (const int index = engineIndex(engine); index >= 0)
+            m_roundFailures.push_back(index);
         const QString text = QStringLiteral("Error while capturing!\n\n") + message;
         logInternal(sessionLogName, text);
         const bool deviceFailed
@@ -660,12 +723,17 @@ void RecordingSession::engineDidStartRecording(CameraEngine& engine, const std::
     const auto device = engine.videoDevice();
     const std::optional<QString> cameraName
         = device ? std::optional<QString>(device->localizedName()) : std::optional<QString>(engine.angleName);
+    m_roundFiles.push_back({ index, *path });
+    const auto clockStart = engine.recordingClockStart(*path);
     QPointer<RecordingSession> self(this);
-    m_document.projectAngles().appendAngleAsync(
-        *path, cameraName, index, storedOffset(index), [self, index, file = *path](const QString& message) {
+    m_document.projectAngles().appendAngleAsync(*path, cameraName, index, storedOffset(index),
+        clockStart ? std::optional(roundPosition(*clockStart)) : std::nullopt,
+        [self, index, file = *path](const QString& message) {
             if (self)
                 self->recordingNotAdded(index, file, message);
         });
+    // A file that began before the others moves them on.
+    placeRoundFiles();
 }
 
 void RecordingSession::recordingNotAdded(int engineIndex, const QString& path, const QString& message)

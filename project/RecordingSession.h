@@ -146,6 +146,12 @@ private:
     // The recording's file could not be added to its angle.
     void recordingNotAdded(int engineIndex, const QString& path, const QString& message);
     void showUnloadedTime();
+    // Where the round's file of `engine`, whose time 0 lies at `clockStart` on the media clock, goes on the time
+    // line: the round's start plus how long after the round's earliest file it began.
+    double roundPosition(double clockStart) const;
+    // At the round's end: every file where its first picture belongs, and the cameras that sent no picture told.
+    void placeRoundFiles();
+    void tellCamerasWithoutPictures();
     void stopEngines();
     // A capture error in the project window, once for its kind in a recording round.
     void showError(CameraEngineError error, const QString& text);
@@ -168,6 +174,17 @@ private:
     };
     std::vector<UnaddedRecording> m_unaddedRecordings;
     std::vector<CameraEngineError> m_shownErrors; // the kinds of capture error told in this round
+    // The round's files as their writers started, by engine, and where the round starts on the time line. A
+    // camera away at the round's start begins its file later: it lies that much later, on the clock.
+    struct RoundFile {
+        int engine = -1;
+        QString path;
+    };
+    std::vector<RoundFile> m_roundFiles;
+    double m_roundStart = 0;
+    bool m_roundRunning = false;
+    // Engines whose recording failed this round: they told their own error.
+    std::vector<int> m_roundFailures;
     std::weak_ptr<Angle> m_currentFakeAngle;
     std::vector<std::optional<double>> m_unloadedTime;
     bool m_shouldStartSegmentWriter = false;

@@ -271,7 +271,11 @@ TEST(IPCaptureTimingTest, aSlowlyDecodedBurstIsJudgedOnceItIsOver)
 // A live camera stopped for 5 s and started again, three times, on each protocol's start-up: its stream begins
 // some time after the connection is asked for (a listener's handshake, an RTSP session's set-up), and the
 // pictures read while the connection opens arrive in one burst. However long that takes, every run's pictures
-// sit where the first run's did against the camera's own clock, within one picture.
+// sit where the first run's did against the camera's own clock, within one picture, and end there within a few
+// milliseconds. An HTTP camera's pictures mostly arrive 20 to 40 ms after the best its network allows, at the
+// best only now and then: the second a run is judged by may hold none of those, which moves the run too far, and
+// judged each time against the run before it would creep a little later at every drop-out; the run's first
+// arrival at the best moves it back.
 TEST(IPCaptureTimingTest, everyRunAfterAReconnectionKeepsTheFirstRunsOffset)
 {
     const struct {
@@ -279,12 +283,13 @@ TEST(IPCaptureTimingTest, everyRunAfterAReconnectionKeepsTheFirstRunsOffset)
         double startUp; // seconds from the connection asked for to the camera's first picture
         double burst; // seconds of pictures read while the connection opens
         double latency; // transport and decoding, at best
+        bool rarelyAtBest; // 20 to 40 ms later but once in 97 pictures, past each run's first two seconds
     } protocols[] = {
-        { "SRT", 0.3, 0.2, 0.03 },
-        { "RTMP", 0.25, 0.5, 0.05 },
-        { "RTSP", 0.8, 1.0, 0.02 },
-        { "HTTP", 0.2, 0.4, 0.04 },
-        { "a slow server", 1.5, 2.0, 0.06 },
+        { "SRT", 0.3, 0.2, 0.03, false },
+        { "RTMP", 0.25, 0.5, 0.05, false },
+        { "RTSP", 0.8, 1.0, 0.02, false },
+        { "HTTP", 0.2, 0.4, 0.04, true },
+        { "a slow server", 1.5, 2.0, 0.06, false },
     };
     constexpr double rate = 30;
     for (const auto& row : protocols) {
@@ -302,7 +307,9 @@ TEST(IPCaptureTimingTest, everyRunAfterAReconnectionKeepsTheFirstRunsOffset)
             for (int picture = 0; picture < int(10 * rate); ++picture) {
                 const double camera = cameraStart + picture / rate;
                 // A burst's pictures all arrive as it ends; then each a few ms after the best, as a network goes.
-                const double jitter = 0.004 * ((picture * 7) % 5);
+                double jitter = 0.004 * ((picture * 7) % 5);
+                if (row.rarelyAtBest)
+                    jitter = (picture + 31 * run) % 97 == 70 ? 0 : 0.02 + 0.005 * ((picture * 7) % 5);
                 const double arrival = std::max(camera, cameraStart + row.burst) + row.latency + jitter;
                 const double placed = clock.place(MediaTime::fromSeconds(2 + picture / rate, 90000), arrival).seconds();
                 if (clock.settling()) {
@@ -322,6 +329,56 @@ TEST(IPCaptureTimingTest, everyRunAfterAReconnectionKeepsTheFirstRunsOffset)
         for (std::size_t run = 0; run < runs.size(); ++run) {
             for (const double offset : runs[run])
                 ASSERT_NEAR(offset, first, 1 / rate) << "run " << run;
+            EXPECT_NEAR(runs[run].back(), first, 0.003) << "run " << run;
         }
     }
+}
+
+// A camera back while the machine is too busy to decode its pictures as fast as they come (20 of its 30 a second):
+// the burst read while the connection opened and the pictures after it arrive ever later, and the run is judged
+// by them, too late. Once the machine keeps up again its pictures arrive as soon after their times as the first
+// run's did, and the run moves back: within one picture of the first run's offset within 2 s of the machine keeping
+// up, to its end.
+TEST(IPCaptureTimingTest, aRunJudgedWhileTheMachineWasBusyMovesBackOnceItKeepsUp)
+{
+    constexpr double rate = 30;
+    IPCaptureSourceClock clock;
+    struct Placed {
+        double arrival;
+        double offset;
+    };
+    std::vector<Placed> placed;
+    std::vector<Placed> held;
+    const auto place = [&](double stream, double camera, double arrival) {
+        const double time = clock.place(MediaTime::fromSeconds(stream, 90000), arrival).seconds();
+        if (clock.settling()) {
+            held.push_back({ arrival, time - camera });
+            return;
+        }
+        for (Placed& waiting : std::exchange(held, {}))
+            placed.push_back({ waiting.arrival, waiting.offset + clock.settledMove().seconds() });
+        placed.push_back({ arrival, time - camera });
+    };
+    for (int picture = 0; picture < int(10 * rate); ++picture)
+        place(picture / rate, 1000 + picture / rate, 1000 + picture / rate + 0.03);
+    const double first = placed.front().offset;
+    // Away for 5 s; asked for again at 1015, the camera's stream begins 0.3 s later, a second of it read at once.
+    clock.startAnew(1015);
+    const double cameraStart = 1015.3;
+    const double keepsUp = 1025;
+    double decoded = cameraStart + 1.0;
+    for (int picture = 0; picture < int(20 * rate); ++picture) {
+        const double camera = cameraStart + picture / rate;
+        decoded = std::max(decoded + (decoded < keepsUp ? 0.05 : 0.002), camera + 0.03);
+        place(7 + picture / rate, camera, decoded);
+    }
+    ASSERT_TRUE(held.empty());
+    int judged = 0;
+    for (const Placed& each : placed) {
+        if (each.arrival < keepsUp + 2)
+            continue;
+        ++judged;
+        ASSERT_NEAR(each.offset, first, 1 / rate) << "arrived at " << each.arrival;
+    }
+    EXPECT_GT(judged, int(5 * rate));
 }

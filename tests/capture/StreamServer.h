@@ -87,22 +87,24 @@ public:
     }
 
     // A camera whose pictures carry the wall clock, as `matchCamera`'s carry their frame number: block k of the top
-    // row holds bit k of the moment the picture was drawn, in pictures of `rate` since `epoch` (seconds since 1970).
-    // A camera started again goes on with the clock, whatever its start-up took. The row below (rows 20 to 39)
+    // row holds bit k of the moment the picture was drawn, in pictures of `rate` since `epoch` (seconds since 1970),
+    // or in `ticks` a second where given (finer than a picture: two cameras draw their pictures at moments of their
+    // own). A camera started again goes on with the clock, whatever its start-up took. The row below (rows 20 to 39)
     // counts the pictures of this start of the camera from 0, as its stream times do: a sender on a busy machine
     // draws the clock late now and then, never the count. Without sound, on a plain background: cheap to encode.
-    static Stream clockCamera(double epoch, int rate = 30)
+    static Stream clockCamera(double epoch, int rate = 30, int ticks = 0)
     {
         Stream stream;
         stream.video = QStringLiteral("color=c=gray:size=640x360:rate=%2[picture];color=black:size=640x20:rate=%2,"
                                       "format=gray,setpts=RTCTIME/(1000000*TB),"
-                                      "geq=lum='255*mod(floor(floor((T-%1)*%2+0.5)/pow(2\\,floor(X/40)))\\,2)"
+                                      "geq=lum='255*mod(floor(floor((T-%1)*%3+0.5)/pow(2\\,floor(X/40)))\\,2)"
                                       "*lt(mod(X\\,40)\\,36)',setpts=N/(%2*TB)[code];"
                                       "color=black:size=640x20:rate=%2,format=gray,"
                                       "geq=lum='255*mod(floor(N/pow(2\\,floor(X/40)))\\,2)*lt(mod(X\\,40)\\,36)'"
                                       "[count];[picture][code]overlay=0:0[clock];[clock][count]overlay=0:20")
                            .arg(QString::number(epoch, 'f', 3))
-                           .arg(rate);
+                           .arg(rate)
+                           .arg(ticks > 0 ? ticks : rate);
         stream.encoding = { QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
             QStringLiteral("ultrafast"), QStringLiteral("-tune"), QStringLiteral("zerolatency"), QStringLiteral("-g"),
             QString::number(rate) };

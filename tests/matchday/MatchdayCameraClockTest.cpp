@@ -41,6 +41,7 @@ namespace {
 
 constexpr int rate = 30;
 constexpr double picture = 1.0 / rate;
+constexpr int dropOuts = 3;
 
 // One camera recorded through its drop-out: the camera, its engine and what is known of it.
 struct RecordedCamera {
@@ -163,21 +164,9 @@ std::vector<int> secondsWithTwoKeyFrames(const QString& file)
 std::shared_ptr<CameraEngine> recordingEngine(
     const StreamServer& camera, const QString& name, std::shared_ptr<CameraEngineDelegate> delegate, const QString& file)
 {
-    auto connection = std::make_shared<NetworkCameraConnection>(name, camera.url(), std::optional<double>(rate));
-    std::shared_ptr<IPCaptureReader> reader;
-    waitUntil([&] {
-        if (auto made = IPCaptureReader::initWithConnection(connection))
-            reader = made.value();
-        else
-            spinEventLoop(200);
-        return bool(reader);
-    });
-    if (!reader)
-        return nullptr;
-    const auto settings = OutputFormats::find(QStringLiteral("SD 360"))->videoSettings(*OutputCodecs::all()[0]);
-    auto engine = CameraEngine::create(name, CaptureDevice::initWithIPCapture(reader), nullptr, settings,
-        std::nullopt, std::move(delegate), nullptr, false);
-    engine->prepareRecording(file);
+    auto engine = networkEngine(camera, name, rate, std::move(delegate), false);
+    if (engine)
+        engine->prepareRecording(file);
     return engine;
 }
 
@@ -199,11 +188,13 @@ void waitFor(const QElapsedTimer& since, qint64 milliseconds)
 
 } // namespace
 
-// SRT, RTMP, RTSP and HTTP cameras, one after the other, each pulled for 5 s after 6 s of recording and plugged
-// back: once back, each records another 6 s, and the run after the drop-out keeps the first run's offset to within a
-// picture. One at a time: a camera's sender draws the wall clock into its pictures as it makes them, and four live
-// senders beside four recorders on two busy cores fall behind their own clocks, which no recorder can make up for.
-TEST(MatchdayReconnection, everyProtocolsCameraKeepsItsOffsetThroughADropOut)
+// SRT, RTMP, RTSP and HTTP cameras, one after the other, each pulled for 5 s after 5 s of recording and plugged
+// back, three times: once back, each records another 4 s, and every run after a drop-out keeps the first run's
+// offset to within a picture, however often the camera went (a run judged a little too late, each time against
+// the run before, would creep away). One at a time: a camera's sender draws the wall clock into its pictures as it
+// makes them, and four live senders beside four recorders on two busy cores fall behind their own clocks, which no
+// recorder can make up for.
+TEST(MatchdayReconnection, everyProtocolsCameraKeepsItsOffsetThroughThreeDropOuts)
 {
     SKIP_WITHOUT_FFMPEG();
     QTemporaryDir folder;
@@ -229,12 +220,14 @@ TEST(MatchdayReconnection, everyProtocolsCameraKeepsItsOffsetThroughADropOut)
         ASSERT_TRUE(angle.engine);
         QElapsedTimer since;
         since.start();
-        waitFor(since, 6000);
-        angle.camera->unplug();
-        waitFor(since, 11000);
-        angle.camera->start();
-        ASSERT_TRUE(waitUntil([&] { return angle.reconnections.load() > 0; }, 60000));
-        waitFor(since, since.elapsed() + 6000);
+        waitFor(since, 5000);
+        for (int dropOut = 1; dropOut <= dropOuts; ++dropOut) {
+            angle.camera->unplug();
+            waitFor(since, since.elapsed() + 5000);
+            angle.camera->start();
+            ASSERT_TRUE(waitUntil([&] { return angle.reconnections.load() >= dropOut; }, 60000));
+            waitFor(since, since.elapsed() + 4000);
+        }
         stopAndRelease(*angle.engine);
         angle.camera.reset();
     }
@@ -246,16 +239,18 @@ TEST(MatchdayReconnection, everyProtocolsCameraKeepsItsOffsetThroughADropOut)
         SCOPED_TRACE(logText.toStdString());
         const auto runs = runsOf(angle.file);
         SCOPED_TRACE(described(runs));
-        ASSERT_EQ(runs.size(), 2u);
-        // Each run spans two seconds or more of its six, every picture of them kept or counted as lost (below): how
-        // many a loaded machine keeps is the reader's to decide.
+        ASSERT_EQ(runs.size(), std::size_t(dropOuts + 1));
+        // Each run spans two seconds or more of its four or more, every picture of them kept or counted as lost
+        // (below): how many a loaded machine keeps is the reader's to decide.
         for (const CameraRun& run : runs)
             EXPECT_GT(std::int64_t(run.pictures) + run.missing, std::int64_t(2 * rate));
         expectEveryPictureKeptOrCounted(runs, *angle.engine, logText);
-        // One key frame a second: the clock's, through the drop-out too.
+        // One key frame a second: the clock's, through the drop-outs too.
         EXPECT_EQ(secondsWithTwoKeyFrames(angle.file), std::vector<int> {});
-        EXPECT_NEAR(runs[1].offset, runs[0].offset, picture * 1.01) << "the camera's clock moved by "
-                                                              << runs[1].offset - runs[0].offset << " s";
+        for (std::size_t run = 1; run < runs.size(); ++run)
+            EXPECT_NEAR(runs[run].offset, runs[0].offset, picture * 1.01)
+                << "after drop-out " << run << " the camera's clock moved by " << runs[run].offset - runs[0].offset
+                << " s";
     }
 }
 
@@ -438,5 +433,65 @@ TEST_F(MatchdayOverload, aCameraAwayAtTheStopHoldsItsLastPictureToTheStop)
         EXPECT_TRUE(std::any_of(keys.begin(), keys.end(),
             [&](double key) { return key >= second - 1e-3 && key < second + picture; }))
             << "no key frame at " << second << " s";
+    EXPECT_EQ(secondsWithTwoKeyFrames(file), std::vector<int> {});
+}
+
+// A camera recorded for 4 s, then pulled while the machine is too busy to decode more than 20 of its 30 pictures a
+// second (each video packet takes 50 ms more) and plugged back 5 s later, the machine still as busy for 6 s after
+// its return: the return is judged by pictures the busy reader decodes late. Within 2 s of the machine keeping up
+// again, every picture of the return lies within one picture of the first run's offset to the camera's clock, to
+// the stop.
+TEST_F(MatchdayOverload, aCameraBackWhileTheMachineIsBusyIsOnTheClockOnceItKeepsUp)
+{
+    auto reconnections = std::make_shared<std::atomic<int>>(0);
+    struct Returns final : CameraEngineDelegate {
+        std::shared_ptr<std::atomic<int>> count;
+        void cameraEngineDidFail(CameraEngine&, CameraEngineError error, const std::optional<QString>&, bool) override
+        {
+            if (error == CameraEngineError::connectionReconnectedIP)
+                ++*count;
+        }
+    };
+    auto returns = std::make_shared<Returns>();
+    returns->count = reconnections;
+    engine->setDelegate(returns);
+    waitFor(since, 4000);
+    NetworkStreamReader::setVideoDecodingTimeForTesting(std::chrono::milliseconds(50));
+    camera->unplug();
+    waitFor(since, 9000);
+    camera->start();
+    ASSERT_TRUE(waitUntil([&] { return reconnections->load() > 0; }, 60000));
+    waitFor(since, since.elapsed() + 6000);
+    NetworkStreamReader::setVideoDecodingTimeForTesting(std::chrono::milliseconds(0));
+    const double keptUpAt = double(QDateTime::currentMSecsSinceEpoch()) / 1000 - epoch;
+    waitFor(since, since.elapsed() + 6000);
+    const QString logText = stop();
+    SCOPED_TRACE(logText.toStdString());
+
+    const auto runs = runsOf(file);
+    SCOPED_TRACE(described(runs));
+    ASSERT_EQ(runs.size(), 2u);
+    // The return's pictures the camera drew from 2 s after the machine kept up on, each where the first run's
+    // offset puts it. A sender on a busy machine draws its clock late now and then: the count places them.
+    std::vector<Picture> judged;
+    for (const Picture& shown : filePictures()) {
+        if (double(shown.number) / rate >= keptUpAt + 2)
+            judged.push_back(shown);
+    }
+    ASSERT_GT(judged.size(), std::size_t(2 * rate));
+    std::vector<double> offsets;
+    for (const Picture& shown : judged)
+        offsets.push_back(shown.time - double(shown.number) / rate);
+    EXPECT_NEAR(medianOf(offsets), runs[0].offset, picture * 1.01)
+        << "the return sits " << medianOf(offsets) - runs[0].offset << " s off the first run";
+    const double countOffset = [&] {
+        std::vector<double> placed;
+        for (const Picture& shown : judged)
+            placed.push_back(shown.time - double(shown.count) / rate);
+        return medianOf(placed);
+    }();
+    for (const Picture& shown : judged)
+        EXPECT_NEAR(shown.time - double(shown.count) / rate, countOffset, picture * 1.01)
+            << "picture " << shown.number << " at " << shown.time << " s";
     EXPECT_EQ(secondsWithTwoKeyFrames(file), std::vector<int> {});
 }

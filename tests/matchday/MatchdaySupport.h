@@ -3,6 +3,13 @@
 // What the match-day test reads back: the live stream as an HLS client takes it, and the recorded files as ffmpeg
 // decodes them (key frames, the frame numbers in the pictures, the clicks in the sound).
 
+#include "capture/CameraEngine.h"
+#include "capture/CaptureDevice.h"
+#include "capture/IPCaptureReader.h"
+#include "capture/NetworkCameraConnection.h"
+#include "capture/OutputCodec.h"
+#include "capture/OutputFormat.h"
+#include "tests/capture/StreamServer.h"
 #include "tests/webserver/WebServerSupport.h"
 #include "tests/common/TestSupport.h"
 
@@ -29,6 +36,30 @@
 #include <vector>
 
 namespace matchday {
+
+// The camera's engine over one reader of its stream, recording at "SD 360", as the capture setup hands it over:
+// the reader is opened once, so a camera that takes one caller (an SRT listener) is asked once. Null when the
+// camera could not be opened within a minute.
+inline std::shared_ptr<CameraEngine> networkEngine(const StreamServer& camera, const QString& name, double rate,
+    std::shared_ptr<CameraEngineDelegate> delegate = nullptr, bool logging = true)
+{
+    auto connection = std::make_shared<NetworkCameraConnection>(name, camera.url(), std::optional<double>(rate));
+    std::shared_ptr<IPCaptureReader> reader;
+    waitUntil(
+        [&] {
+            if (auto made = IPCaptureReader::initWithConnection(connection))
+                reader = made.value();
+            else
+                spinEventLoop(200);
+            return bool(reader);
+        },
+        60000);
+    if (!reader)
+        return nullptr;
+    const auto settings = OutputFormats::find(QStringLiteral("SD 360"))->videoSettings(*OutputCodecs::all()[0]);
+    return CameraEngine::create(name, CaptureDevice::initWithIPCapture(reader), nullptr, settings, std::nullopt,
+        std::move(delegate), nullptr, logging);
+}
 
 // Runs a program to its end (bounded) and gives its standard output.
 inline QByteArray run(const QString& program, const QStringList& arguments, int timeoutMs = 120000)

@@ -46,27 +46,6 @@ using remoteserverpeer::TestPeer;
 // Named: the match-day files share unity batches, where anonymous namespaces meet.
 namespace windowless {
 
-// The camera's engine over a reader of its stream, as the capture setup hands it over.
-std::shared_ptr<CameraEngine> networkEngine(const StreamServer& camera, const QString& name)
-{
-    auto connection = std::make_shared<NetworkCameraConnection>(name, camera.url(), std::optional<double>(30));
-    std::shared_ptr<IPCaptureReader> reader;
-    waitUntil(
-        [&] {
-            if (auto made = IPCaptureReader::initWithConnection(connection))
-                reader = made.value();
-            else
-                spinEventLoop(200);
-            return bool(reader);
-        },
-        60000);
-    if (!reader)
-        return nullptr;
-    const auto settings = OutputFormats::find(QStringLiteral("SD 360"))->videoSettings(*OutputCodecs::all()[0]);
-    return CameraEngine::create(
-        name, CaptureDevice::initWithIPCapture(reader), nullptr, settings, std::nullopt, nullptr, nullptr, true);
-}
-
 QByteArray livePath(const ProjectDocument& project, const Angle& angle)
 {
     return '/' + project.uuid().toString(QUuid::WithoutBraces).toUpper().toUtf8() + '/'
@@ -95,8 +74,8 @@ TEST(MatchDayWithoutWindow, aProjectDocumentRecordsTwoNetworkCamerasWithTheirLiv
     stream.seconds = 600;
     StreamServer tribuneCamera(StreamServer::Transport::rtsp, stream);
     StreamServer goalCamera(StreamServer::Transport::rtsp, stream);
-    const auto tribune = windowless::networkEngine(tribuneCamera, QStringLiteral("Tribune"));
-    const auto goal = windowless::networkEngine(goalCamera, QStringLiteral("Goal"));
+    const auto tribune = networkEngine(tribuneCamera, QStringLiteral("Tribune"), 30);
+    const auto goal = networkEngine(goalCamera, QStringLiteral("Goal"), 30);
     ASSERT_TRUE(tribune && goal);
 
     const QString package = home.filePath(QStringLiteral("Windowless.Qorlproject"));
