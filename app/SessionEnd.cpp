@@ -45,7 +45,8 @@ SessionEnd::SessionEnd(AppDelegate& delegate)
     : m_delegate(delegate)
 {
     // Direct: the session manager waits for the handler's return before the session goes on.
-    connect(qApp, &QGuiApplication::commitDataRequest, this,
+    connect(
+        qApp, &QGuiApplication::commitDataRequest, this,
         [this](QSessionManager& manager) {
             ManagerRequest request(manager);
             commitData(request);

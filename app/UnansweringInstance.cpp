@@ -8,7 +8,8 @@
 
 bool UnansweringInstance::askToStartAnyway(const QString& failure)
 {
-    logInternal(QStringLiteral("UnansweringInstance"), QStringLiteral("The running Quorlane does not answer: ") + failure);
+    logInternal(
+        QStringLiteral("UnansweringInstance"), QStringLiteral("The running Quorlane does not answer: ") + failure);
     const int answer = Functions::runModalAlert(
         localized("Quorlane is already running but does not answer: it may be busy or stopped. You can quit and try "
                   "again later, or start anyway: a project the other Quorlane has open then opens read-only here.",

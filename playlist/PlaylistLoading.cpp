@@ -420,19 +420,22 @@ void Playlist::tellEntriesLeftOut()
     }
     if (count == 0)
         return;
-    const QString items = count == 1 ? localized("1 item", "what a damaged playlist file lost")
-                                     : localized("%@ items", "what a damaged playlist file lost", QString::number(count));
+    const QString items = count == 1
+        ? localized("1 item", "what a damaged playlist file lost")
+        : localized("%@ items", "what a damaged playlist file lost", QString::number(count));
     QString named;
     if (!names.isEmpty()) {
         if (names.size() > maximumNamesTold) {
             names = names.mid(0, maximumNamesTold);
             names << QStringLiteral("…");
         }
-        named = localized(" (%@)", "the names of the items a damaged playlist file lost", names.join(QStringLiteral(", ")));
+        named = localized(
+            " (%@)", "the names of the items a damaged playlist file lost", names.join(QStringLiteral(", ")));
     }
     const QString package = playlistDocument() ? QFileInfo(playlistDocument()->fileUrl()).fileName() : QString();
-    Functions::runModalAlert(localized("The playlist “%@” is damaged: %@%@ in “%@” could not be read and were left "
-                                       "out. Their start, end, name or kind is missing or no value of its kind.",
-                                 "message when a damaged playlist file was read in part", m_name, items, named, package),
+    Functions::runModalAlert(
+        localized("The playlist “%@” is damaged: %@%@ in “%@” could not be read and were left "
+                  "out. Their start, end, name or kind is missing or no value of its kind.",
+            "message when a damaged playlist file was read in part", m_name, items, named, package),
         { localized("Ok", "default ok button") }, AlertStyle::warning);
 }

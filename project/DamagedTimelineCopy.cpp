@@ -39,6 +39,6 @@ Expected<QString> DamagedTimelineCopy::keep(const QString& package, const QStrin
             return Error(*failure);
         return fileName;
     }
-    return Error(localized("%@ copies are kept already", "why a damaged timeline file was not copied",
-        QString::number(maximumCopies)));
+    return Error(localized(
+        "%@ copies are kept already", "why a damaged timeline file was not copied", QString::number(maximumCopies)));
 }

@@ -329,9 +329,10 @@ void TimelineFiles::readTimelineFile(ProjectDocument& project, const QString& na
             if (!*document) {
                 logInternal(QStringLiteral("TimelineFiles"), document->error().localizedDescription());
                 // In the words the project's opening uses for its timeline.
-                guarded->setTimelineReadFailure(localized("its timeline file “%@” could not be read. %@",
-                    "why a timeline file could not be read", QFileInfo(timelineFilePath(guarded->fileUrl(), name)).fileName(),
-                    document->error().localizedDescription()));
+                guarded->setTimelineReadFailure(
+                    localized("its timeline file “%@” could not be read. %@", "why a timeline file could not be read",
+                        QFileInfo(timelineFilePath(guarded->fileUrl(), name)).fileName(),
+                        document->error().localizedDescription()));
                 guarded->timelineLoadingState().timelineLoadingFinished();
                 if (restoreSaving)
                     guarded->setShouldSave(true);
@@ -362,8 +363,8 @@ void TimelineFiles::importTimelineDocument(ProjectDocument& project, const QStri
         const QString file = QFileInfo(TimelineFiles::timelineFilePath(guarded->fileUrl(), name)).fileName();
         QString message = localized("The timeline “%@” of the project “%@” is damaged: %@ in its file “%@” could "
                                     "not be read and were left out.",
-            "message when a damaged timeline file was read in part", name, guarded->displayName(),
-            losses.description(), file);
+            "message when a damaged timeline file was read in part", name, guarded->displayName(), losses.description(),
+            file);
         // The next save writes the timeline without what was left out: the file as it is goes beside it first. The
         // saves are held while the timeline loads, so none comes before.
         if (!guarded->isReadOnly()) {
@@ -374,7 +375,8 @@ void TimelineFiles::importTimelineDocument(ProjectDocument& project, const QStri
                         "where the copy of a damaged timeline file is kept", *copy);
             } else {
                 logInternal(QStringLiteral("TimelineFiles"),
-                    QStringLiteral("No copy of the damaged %1 was kept: %2").arg(file, copy.error().localizedDescription()));
+                    QStringLiteral("No copy of the damaged %1 was kept: %2")
+                        .arg(file, copy.error().localizedDescription()));
                 message += QLatin1Char(' ')
                     + localized("No copy of the file as it was could be kept: %@.",
                         "a damaged timeline file could not be copied", copy.error().localizedDescription());

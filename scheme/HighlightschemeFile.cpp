@@ -677,8 +677,8 @@ Expected<HighlightschemeFile::Contents> checkedContents(HighlightschemeFile::Con
             contents.skippedEntries.append(it.key());
     }
     if (!table.isEmpty() && contents.skippedEntries.size() == table.size())
-        return Error(notASchemeError(localized("holds no button among its %@ entries", "why a highlight scheme is refused",
-                                         QString::number(table.size())),
+        return Error(notASchemeError(localized("holds no button among its %@ entries",
+                                         "why a highlight scheme is refused", QString::number(table.size())),
             file));
     return contents;
 }
@@ -695,8 +695,8 @@ Expected<HighlightschemeFile::Contents> parseNamed(const QByteArray& data, const
     const QJsonDocument document = QJsonDocument::fromJson(data, &error);
     if (error.error == QJsonParseError::NoError) {
         if (!document.isObject())
-            return Error(notASchemeError(
-                localized("holds a list, not a board", "why a highlight scheme is refused"), file));
+            return Error(
+                notASchemeError(localized("holds a list, not a board", "why a highlight scheme is refused"), file));
         return checkedContents(Contents { document.object(), false, {} }, file);
     }
     const QString notJson = localized("is no valid JSON (%@ at byte %@) and no enciphered board",
@@ -729,9 +729,8 @@ Expected<HighlightschemeFile::Contents> HighlightschemeFile::readFile(const QStr
     if (!bytes) {
         if (bytes.error().kind == RegularFile::Failure::Kind::missing)
             return Error(DocumentFailure(DocumentError::FileDoesNotExists));
-        return Error(notASchemeError(
-            localized("could not be read: %@", "why a highlight scheme is refused",
-                RegularFile::describe(bytes.error(), maximumFileSize)),
+        return Error(notASchemeError(localized("could not be read: %@", "why a highlight scheme is refused",
+                                         RegularFile::describe(bytes.error(), maximumFileSize)),
             file));
     }
     return parseNamed(*bytes, file);

@@ -2,15 +2,15 @@
 // wrong in words, in one sentence, and nothing is written into it; one read in part says what it left out, and keeps
 // the file as it was.
 
-#include "tests/app/OpenedDocumentsFixture.h"
 #include "platform/SerialQueue.h"
+#include "platform/UserDefaults.h"
 #include "project/ProjectDocument.h"
 #include "project/TimelineFiles.h"
-#include "platform/UserDefaults.h"
 #include "services/Preferences.h"
+#include "tests/app/OpenedDocumentsFixture.h"
 #include "tests/common/AlertAnswerer.h"
-#include "tests/common/TestSupport.h"
 #include "tests/common/SportDetectionFixtures.h"
+#include "tests/common/TestSupport.h"
 #include "timeline/Timeline.h"
 #include "video/FieldColorDetection.h"
 
@@ -192,8 +192,8 @@ TEST_F(DamagedFiles, aTimelineReadInPartIsKeptBeforeTheNextSave)
     QByteArray damaged = file.readAll();
     file.close();
     // A highlight whose end is lost, and one beyond what a ruler shows.
-    damaged.insert(damaged.indexOf('[', damaged.indexOf("\"highlights\"")) + 1,
-        R"({"start": 3}, {"start": 1, "end": 1e300}, )");
+    damaged.insert(
+        damaged.indexOf('[', damaged.indexOf("\"highlights\"")) + 1, R"({"start": 3}, {"start": 1, "end": 1e300}, )");
     ASSERT_TRUE(writeTestFile(timeline, damaged));
     AlertAnswerer answerer([](const QString&, const QStringList&) { return 0; });
     controller->openDocumentsAndShow({ project });
@@ -208,10 +208,12 @@ TEST_F(DamagedFiles, aTimelineReadInPartIsKeptBeforeTheNextSave)
 
     // An edit, and the change check's save.
     document->timeline()->addRow(QStringLiteral("Corner"), QColor(20, 160, 20), true);
-    ASSERT_TRUE(waitUntil([&] {
-        QFile saved(timeline);
-        return saved.open(QIODevice::ReadOnly) && saved.readAll().contains("Corner");
-    }, 60000));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            QFile saved(timeline);
+            return saved.open(QIODevice::ReadOnly) && saved.readAll().contains("Corner");
+        },
+        60000));
     QFile kept(QDir(project).filePath("Match.damaged-copy"));
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), damaged);
@@ -264,7 +266,8 @@ TEST_F(DamagedFiles, aPlaylistReadInPartSaysWhatItLeftOut)
     int number = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString path = QDir(temporary.path()).filePath(QStringLiteral("Clips%1.Qorlstandaloneplaylist").arg(++number));
+        const QString path
+            = QDir(temporary.path()).filePath(QStringLiteral("Clips%1.Qorlstandaloneplaylist").arg(++number));
         ASSERT_TRUE(QDir().mkpath(path));
         ASSERT_TRUE(writeTestFile(QDir(path).filePath("playlist.json"),
             R"({"name": "Clips", "highlights": [{"name": "Whole", "type": 0, "start": 1, "end": 4}, )" + c.item

@@ -65,7 +65,8 @@ TEST_F(FailedAutosave, theSameFailureIsToldOnceUntilAnAutosaveSucceeds)
         AlertAnswerer answerer([](const QString&, const QStringList&) { return 0; });
         const Saved saved = c.make();
         ASSERT_TRUE(saved.document);
-        ASSERT_TRUE(QFileInfo(saved.written).isFile());
+        // A new playlist's package is written on a worker.
+        ASSERT_TRUE(waitUntil([&] { return QFileInfo(saved.written).isFile(); }));
         Document& document = *saved.document;
         document.setAutosaveDelayMs(20);
         const auto editAndAutosave = [&] {
@@ -80,17 +81,18 @@ TEST_F(FailedAutosave, theSameFailureIsToldOnceUntilAnAutosaveSucceeds)
         ASSERT_TRUE(QDir().mkpath(saved.written + "/kept"));
         for (int attempt = 0; attempt < 3; ++attempt)
             editAndAutosave();
+        EXPECT_TRUE(waitUntil([&] { return answerer.shown > 0; }));
         EXPECT_EQ(answerer.shown, 1) << answerer.texts.join("\n").toStdString();
         EXPECT_TRUE(document.hasUnautosavedChanges());
 
         ASSERT_TRUE(QDir(saved.written).removeRecursively());
         editAndAutosave();
-        EXPECT_TRUE(QFileInfo(saved.written).isFile());
+        EXPECT_TRUE(waitUntil([&] { return QFileInfo(saved.written).isFile(); }));
         EXPECT_EQ(answerer.shown, 1);
         ASSERT_TRUE(QFile::remove(saved.written));
         ASSERT_TRUE(QDir().mkpath(saved.written));
         editAndAutosave();
-        EXPECT_EQ(answerer.shown, 2) << answerer.texts.join("\n").toStdString();
+        EXPECT_TRUE(waitUntil([&] { return answerer.shown == 2; })) << answerer.texts.join("\n").toStdString();
         document.close();
     }
 }

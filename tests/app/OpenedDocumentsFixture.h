@@ -72,9 +72,9 @@ inline QStringList filesBesideTheLock(const QString& package)
 inline QByteArray lockHeldElsewhere(const QString& package)
 {
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    return QJsonDocument(QJsonObject { { "pid", 4711 }, { "host", "studio-2" }, { "user", "anna" },
-                             { "path", package }, { "since", now.addSecs(-3600).toString(Qt::ISODate) },
-                             { "renewed", now.toString(Qt::ISODate) } })
+    return QJsonDocument(
+        QJsonObject { { "pid", 4711 }, { "host", "studio-2" }, { "user", "anna" }, { "path", package },
+            { "since", now.addSecs(-3600).toString(Qt::ISODate) }, { "renewed", now.toString(Qt::ISODate) } })
         .toJson();
 }
 

@@ -1,8 +1,8 @@
 // The desktop session ends: the session manager asks the application to commit its data. There is no session
 // manager here, so the test asks the application's handler as the manager would, with what it allows.
 
-#include "app/AppDelegate.h"
 #include "app/SessionEnd.h"
+#include "app/AppDelegate.h"
 #include "project/ProjectDocument.h"
 #include "services/PreferenceIdentifier.h"
 #include "tests/app/OpenedDocumentsFixture.h"
@@ -97,7 +97,8 @@ TEST_F(SessionEndCommit, asksAboutARecordingOnlyWhereItMayAsk)
 {
     const QString match = sampleProject("Match.Qorlproject");
     int answer = 1;
-    AlertAnswerer answerer([&](const QString& text, const QStringList&) { return text.contains("newer version") ? 0 : answer; });
+    AlertAnswerer answerer(
+        [&](const QString& text, const QStringList&) { return text.contains("newer version") ? 0 : answer; });
     AppDelegate delegate;
     ASSERT_TRUE(delegate.applicationWillFinishLaunching());
     ProjectDocument* project = openProject(match);

@@ -2,18 +2,18 @@
 // and through the local socket where there is none: one process runs, and a project opens once.
 
 #include "platform/AtomicFile.h"
-#include "tests/app/OpenedDocumentsFixture.h"
 #include "platform/PackageLock.h"
 #include "platform/UserDefaults.h"
 #include "services/PreferenceIdentifier.h"
+#include "tests/app/OpenedDocumentsFixture.h"
 #include "tests/common/TestSupport.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusReply>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -129,6 +129,19 @@ struct SingleInstanceEndToEnd : ::testing::TestWithParam<bool> {
         start(application, arguments);
         return application.waitForStarted(scaledMs(10000))
             && waitUntil([&] { return windowsTitled(title) == 1; }, 60000);
+    }
+
+    // The application answering on `grab` is asked whether to open the project another holds: "Open Read-Only"
+    // shows its window, titled so.
+    ::testing::AssertionResult opensReadOnly(const QString& grab, const QString& title) const
+    {
+        if (!waitUntil([&] { return ask(grab, "click Open Read-Only").startsWith("ok"); }, 60000))
+            return ::testing::AssertionFailure() << "no question to open it read-only";
+        const auto readOnly
+            = [&] { return windowTitles(grab).filter(QRegularExpression("^" + title + " .*Read-Only")); };
+        if (!waitUntil([&] { return readOnly().size() == 1; }, 60000))
+            return ::testing::AssertionFailure() << windowTitles(grab).join(", ").toStdString();
+        return ::testing::AssertionSuccess();
     }
 
     // The answer of an application to one command on its grab socket; empty while it does not listen.
@@ -321,7 +334,6 @@ namespace {
 // instance key).
 struct SecondWriter : SingleInstanceEndToEnd { };
 
-
 } // namespace
 
 // The second finds the first's lock on the project and asks; opened read-only, its window says so, its save is
@@ -341,10 +353,7 @@ TEST_P(SecondWriter, findsTheLockAndOpensTheProjectReadOnly)
     environment.insert("QUORLANE_GRAB_SOCKET", other);
     start(second, { match });
     ASSERT_TRUE(second.waitForStarted(scaledMs(10000)));
-    // The question offers to open it read-only.
-    ASSERT_TRUE(waitUntil([&] { return ask(other, "click Open Read-Only").startsWith("ok"); }, 60000));
-    const auto readOnly = [&] { return windowTitles(other).filter(QRegularExpression("^Match .*Read-Only")); };
-    ASSERT_TRUE(waitUntil([&] { return readOnly().size() == 1; }, 60000)) << windowTitles(other).join(", ").toStdString();
+    ASSERT_TRUE(opensReadOnly(other, "Match"));
     ASSERT_TRUE(ask(other, "trigger saveDocument Read-Only").startsWith("ok"));
     EXPECT_TRUE(waitUntil([&] { return ask(other, "click Ok").startsWith("ok"); })) << "no refusal was said";
     spinEventLoop(200);
@@ -382,9 +391,7 @@ TEST_P(StoppedInstance, aNewStartOffersToStartAnywayAndOpensTheHeldProjectReadOn
     ASSERT_TRUE(second.waitForStarted(scaledMs(10000)));
     // The hand-over waits 20 s for an answer before the window comes.
     ASSERT_TRUE(waitUntil([&] { return ask(other, "click Start Anyway").startsWith("ok"); }, 120000));
-    ASSERT_TRUE(waitUntil([&] { return ask(other, "click Open Read-Only").startsWith("ok"); }, 60000));
-    const auto readOnly = [&] { return windowTitles(other).filter(QRegularExpression("^Match .*Read-Only")); };
-    ASSERT_TRUE(waitUntil([&] { return readOnly().size() == 1; }, 60000)) << windowTitles(other).join(", ").toStdString();
+    ASSERT_TRUE(opensReadOnly(other, "Match"));
     EXPECT_EQ(second.state(), QProcess::Running);
     EXPECT_EQ(PackageLock::read(match)->pid, first.processId());
 }
@@ -414,12 +421,14 @@ struct TerminatedApplication : SingleInstanceEndToEnd {
         QFile timeline(QDir(package).filePath("Match.json"));
         ASSERT_TRUE(timeline.open(QIODevice::ReadOnly));
         QJsonParseError error {};
-        EXPECT_TRUE(QJsonDocument::fromJson(timeline.readAll(), &error).isObject()) << error.errorString().toStdString();
+        EXPECT_TRUE(QJsonDocument::fromJson(timeline.readAll(), &error).isObject())
+            << error.errorString().toStdString();
         EXPECT_GT(QFileInfo(QDir(package).filePath("project.plist")).size(), 0);
         QDirIterator it(package, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             it.next();
-            EXPECT_FALSE(AtomicFile::isTemporaryName(it.fileName(), AtomicFile::Purpose::save)) << it.filePath().toStdString();
+            EXPECT_FALSE(AtomicFile::isTemporaryName(it.fileName(), AtomicFile::Purpose::save))
+                << it.filePath().toStdString();
         }
     }
     static QByteArray timelineOf(const QString& package)
