@@ -7,6 +7,7 @@
 #include "platform/TerminationCleanup.h"
 #include "services/Logging.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QPointer>
@@ -106,6 +107,8 @@ bool SessionEnd::saveDocuments(int deadlineMs)
     auto waiting = std::make_shared<Waiting>();
     const bool wasEnding = ApplicationTermination::isSessionEnding();
     ApplicationTermination::setSessionEnding(true);
+    // What edits queued for the main thread (a playlist's save, a change's mark) lands first.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     // A copy: a document that closes meanwhile leaves the controller's list.
     const auto documents = DocumentController::shared().documents();
     for (const auto& document : documents) {
