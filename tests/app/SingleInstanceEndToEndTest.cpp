@@ -440,8 +440,8 @@ struct TerminatedApplication : SingleInstanceEndToEnd {
 
 } // namespace
 
-// An edit made two seconds before SIGTERM, long before the change check or the autosave would write it, is in the
-// package once the process has ended, and the package is whole.
+// An edit made two seconds before SIGTERM, before the change check or the autosave would write it, is in the package
+// once the process has ended, and the package is whole.
 TEST_P(TerminatedApplication, savesTheEditBeforeItEnds)
 {
     const QString match = projectWithEmptyRow("Match.Qorlproject");
@@ -450,15 +450,19 @@ TEST_P(TerminatedApplication, savesTheEditBeforeItEnds)
     QProcess application;
     const Ended ended(&application);
     ASSERT_TRUE(startShowing(application, { match }, "Match"));
+    // A first edit, saved by the change check: its next round is ten seconds away, the autosave further.
     ASSERT_TRUE(ask(grabSocket, "trigger removeEmptyRows Match").startsWith("ok"));
+    ASSERT_TRUE(waitUntil([&] { return !timelineOf(match).contains("Spare"); }, 60000));
+    // The edit the signal must not lose: undone, the row is back.
+    ASSERT_TRUE(ask(grabSocket, "trigger undo Match").startsWith("ok"));
     spinEventLoop(2000);
-    ASSERT_TRUE(timelineOf(match).contains("Spare")) << "saved before the signal: the test shows nothing";
+    ASSERT_FALSE(timelineOf(match).contains("Spare")) << "saved before the signal: the test shows nothing";
     ASSERT_EQ(::kill(pid_t(application.processId()), SIGTERM), 0);
     ASSERT_TRUE(application.waitForFinished(scaledMs(30000)));
     // Ended as the signal ends a process.
     EXPECT_EQ(application.exitStatus(), QProcess::CrashExit);
     const QByteArray saved = timelineOf(match);
-    EXPECT_FALSE(saved.contains("Spare"));
+    EXPECT_TRUE(saved.contains("Spare"));
     EXPECT_TRUE(saved.contains("Attack"));
     expectIntact(match);
 }
