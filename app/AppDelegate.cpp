@@ -4,6 +4,7 @@
 
 #include "webserver/WebHookWhiteBlackListItemDecode.h"
 #include "app/QorlDocumentController.h"
+#include "app/SessionEnd.h"
 #include "app/ui/MultiProjectReportsWindowController.h"
 #include "app/ui/AboutWindowController.h"
 #include "app/ui/AutoUpdateViewController.h"
@@ -145,6 +146,7 @@ AppDelegate::AppDelegate()
     // The splash window hides while documents are open: closing the last window is not quitting.
     QApplication::setQuitOnLastWindowClosed(false);
     qApp->installEventFilter(this);
+    m_sessionEnd = std::make_unique<SessionEnd>(*this);
 }
 
 AppDelegate::~AppDelegate()
@@ -430,23 +432,58 @@ void AppDelegate::applicationShouldTerminate()
         QTimer::singleShot(0, this, [this] { askToStopCapturing(); });
         return;
     }
-    const TransferQueue checkOrder[] = { TransferQueue::normalExport, TransferQueue::cloudDownload,
-        TransferQueue::cloudUpload, TransferQueue::standaloneExport };
-    for (TransferQueue queue : checkOrder) {
-        SerialGroup* group = m_transferQueues[std::size_t(queue)];
-        if (group && group->count() > 0) {
-            logInternal(QStringLiteral("Still exporting, asking user to respond"), terminateContext);
-            QTimer::singleShot(0, this, [this] { askToCancelTransfers(); });
-            return;
-        }
+    if (hasQueuedTransfers()) {
+        logInternal(QStringLiteral("Still exporting, asking user to respond"), terminateContext);
+        QTimer::singleShot(0, this, [this] { askToCancelTransfers(); });
+        return;
     }
+    m_quitAgreed = false;
     QTimer::singleShot(0, this, [this] { finishTermination(true); });
     logInternal(QStringLiteral("Terminate Later"), terminateContext);
 }
 
+bool AppDelegate::hasQueuedTransfers() const
+{
+    const TransferQueue checkOrder[] = { TransferQueue::normalExport, TransferQueue::cloudDownload,
+        TransferQueue::cloudUpload, TransferQueue::standaloneExport };
+    for (TransferQueue queue : checkOrder) {
+        SerialGroup* group = m_transferQueues[std::size_t(queue)];
+        if (group && group->count() > 0)
+            return true;
+    }
+    return false;
+}
+
+bool AppDelegate::hasWorkThatAsksBeforeQuitting() const
+{
+    return !recordingProjects().empty() || hasQueuedTransfers();
+}
+
+bool AppDelegate::askWhetherToQuitDuringWork()
+{
+    const bool recording = !recordingProjects().empty();
+    m_quitAgreed = false;
+    m_quitAgreed = recording ? confirmStopCapturing() : confirmCancelTransfers();
+    return m_quitAgreed;
+}
+
+bool AppDelegate::confirmStopCapturing()
+{
+    return std::exchange(m_quitAgreed, false)
+        || Functions::confirm(localized("Are you sure you want to stop capturing?", "stop capture warning"));
+}
+
+bool AppDelegate::confirmCancelTransfers()
+{
+    return std::exchange(m_quitAgreed, false)
+        || Functions::confirm(localized(
+            "There are still videos being exported, downloaded or uploaded. Do you really want to quit Quorlane?",
+            "on quit Qorl"));
+}
+
 void AppDelegate::askToStopCapturing()
 {
-    if (!Functions::confirm(localized("Are you sure you want to stop capturing?", "stop capture warning"))) {
+    if (!confirmStopCapturing()) {
         reply(false);
         return;
     }
@@ -470,9 +507,7 @@ void AppDelegate::askToStopCapturing()
 
 void AppDelegate::askToCancelTransfers()
 {
-    if (!Functions::confirm(localized(
-            "There are still videos being exported, downloaded or uploaded. Do you really want to quit Quorlane?",
-            "on quit Qorl"))) {
+    if (!confirmCancelTransfers()) {
         logInternal(QStringLiteral("Terminate Cancel"), terminateContext);
         reply(false);
         return;

@@ -23,6 +23,7 @@ class QMenu;
 class QSystemTrayIcon;
 class ProjectDocument;
 class SerialGroup;
+class SessionEnd;
 class SplashWindowController;
 
 // The life of the process. The constructor prepares the application-wide services in this order: the key
@@ -61,6 +62,14 @@ public:
     void applicationShouldTerminate();
     void setTerminationReply(std::function<void(bool terminate)> reply) { m_reply = std::move(reply); }
     void applicationWillTerminate();
+
+    // The end of the desktop session (SessionEnd): the commit-data handler and the termination signals.
+    SessionEnd& sessionEnd() { return *m_sessionEnd; }
+    // A project records, or a transfer queue holds a job: quitting asks first.
+    bool hasWorkThatAsksBeforeQuitting() const;
+    // Asks the quit's question about that work (the capture's first), changing nothing; a "Yes" also answers the
+    // quit that follows.
+    bool askWhetherToQuitDuringWork();
 
     // True from a request to terminate until it is declined; documents skip deferred clean-up meanwhile.
     bool isTerminating() const { return ApplicationTermination::isTerminating(); }
@@ -133,6 +142,10 @@ protected:
 private:
     void askToStopCapturing();
     void askToCancelTransfers();
+    bool hasQueuedTransfers() const;
+    // The quit's two questions; an agreement given at the session's end answers "Yes" once.
+    bool confirmStopCapturing();
+    bool confirmCancelTransfers();
     void finishTermination(bool cleanUp);
     void reply(bool terminate);
     void applySkin();
@@ -154,6 +167,8 @@ private:
     std::array<SerialGroup*, 4> m_transferQueues {};
     UserDefaults::ObservationToken m_skinObservation;
     std::function<void(bool)> m_reply;
+    std::unique_ptr<SessionEnd> m_sessionEnd;
+    bool m_quitAgreed = false;
     bool m_themeChangeQueued = false;
     bool m_afterFirstWindowQueued = false;
     bool m_updateOfferAfterFirstWindow = false;

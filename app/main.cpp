@@ -2,6 +2,8 @@
 #include "app/DocumentReception.h"
 #include "app/FontConfigWarmUp.h"
 #include "app/QorlDocumentController.h"
+#include "app/SessionEnd.h"
+#include "app/UnansweringInstance.h"
 #include "app/ui/WindowGrabHook.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationCleanup.h"
@@ -37,20 +39,23 @@ int main(int argc, char* argv[])
     for (const QString& argument : QApplication::arguments().mid(1))
         documents.append(QFileInfo(argument).absoluteFilePath());
     SingleInstance instance(QString::fromLatin1(applicationDesktopId), SingleInstance::keyFromEnvironment());
-    switch (instance.start(documents)) {
-    case SingleInstance::Start::handedOver:
+    const SingleInstance::Start start = instance.start(documents);
+    if (start == SingleInstance::Start::handedOver)
         return 0;
-    case SingleInstance::Start::failed:
+    if (start == SingleInstance::Start::failed)
         std::fprintf(stderr, "Quorlane is already running but does not answer: %s\n", qPrintable(instance.failure()));
-        return 1;
-    case SingleInstance::Start::first:
-        break;
-    }
     DocumentReception reception(instance);
 
     AppDelegate delegate;
+    // A logout or `kill` saves the documents before the process ends.
+    delegate.sessionEnd().handleTerminationSignals();
     // Before the first question, which the guide's pictures script answers through it.
     WindowGrabHook::installFromEnvironment();
+    if (start == SingleInstance::Start::failed) {
+        if (!UnansweringInstance::askToStartAnyway(instance.failure()))
+            return 1;
+        instance.startAnyway();
+    }
     if (!delegate.applicationWillFinishLaunching())
         return 0;
     delegate.applicationDidFinishLaunching();

@@ -5,6 +5,7 @@
 #include "platform/Localized.h"
 #include "services/Functions.h"
 
+#include <QFileInfo>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 
@@ -206,6 +207,7 @@ QString escapingBareAmpersands(const QString& text)
 } // namespace
 
 TimelineXMLParser::TimelineXMLParser(const QString& path)
+    : m_fileName(QFileInfo(path).fileName())
 {
     m_outcome.result
         = { std::vector<XMLRow> {}, std::vector<XMLInstance> {}, std::vector<XMLGlobalMarker> {} };
@@ -219,7 +221,7 @@ TimelineXMLParser::TimelineXMLParser(const QString& path)
 XMLTimelineResult TimelineXMLParser::parse()
 {
     if (m_outcome.error)
-        XMLReading::showParseFailure();
+        XMLReading::showParseFailure(m_fileName, *m_outcome.error);
     return m_outcome.result;
 }
 

@@ -50,5 +50,6 @@ public:
     static std::optional<QString> encodingName(QStringConverter::Encoding encoding);
 
 private:
+    QString m_fileName;
     Outcome m_outcome;
 };

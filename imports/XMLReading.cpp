@@ -90,11 +90,16 @@ XMLReading::FileBytes XMLReading::readFile(const QString& path, std::int64_t max
     return file;
 }
 
-void XMLReading::showParseFailure()
+void XMLReading::showParseFailure(const QString& fileName, const QString& reason)
 {
+    QString why = reason;
+    while (why.endsWith(QLatin1Char('.')))
+        why.chop(1);
     Functions::runModalAlert(localized("XML parsing failed. The timeline was not completely imported. Please check "
                                        "and fix your XML!",
-                                 "XML timeline import error"),
+                                 "XML timeline import error")
+            + QLatin1Char(' ')
+            + localized("“%@”: %@.", "the file of a failed XML timeline import and why", fileName, why),
         { localized("Ok", "default ok button") }, AlertStyle::informational);
 }
 

@@ -38,7 +38,7 @@ public:
     };
     static FileBytes readFile(const QString& path, std::int64_t maximumBytes);
 
-    // "XML parsing failed. …" with "Ok", modal.
-    static void showParseFailure();
+    // "XML parsing failed. …" with the file's name and the reader's reason, with "Ok", modal.
+    static void showParseFailure(const QString& fileName, const QString& reason);
     static QString tooLargeMessage(std::int64_t maximumBytes);
 };

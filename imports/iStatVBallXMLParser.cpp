@@ -3,6 +3,7 @@
 #include "imports/XMLReading.h"
 #include "services/StringExtensions.h"
 
+#include <QFileInfo>
 #include <QXmlStreamReader>
 
 #include <cmath>
@@ -190,6 +191,7 @@ XMLTimelineResult iStatVBallResult(const iStatVBallRecordReader& records)
 } // namespace
 
 iStatVBallXMLParser::iStatVBallXMLParser(const QString& path)
+    : m_fileName(QFileInfo(path).fileName())
 {
     const auto file = XMLReading::readFile(path, maximumFileSize);
     if (file.error)
@@ -201,7 +203,7 @@ iStatVBallXMLParser::iStatVBallXMLParser(const QString& path)
 XMLTimelineResult iStatVBallXMLParser::parse()
 {
     if (m_outcome.error)
-        XMLReading::showParseFailure();
+        XMLReading::showParseFailure(m_fileName, *m_outcome.error);
     return m_outcome.result;
 }
 

@@ -37,5 +37,6 @@ public:
     static Outcome read(const QByteArray& bytes);
 
 private:
+    QString m_fileName;
     Outcome m_outcome;
 };

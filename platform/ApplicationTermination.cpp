@@ -2,6 +2,7 @@
 
 namespace {
 bool terminating = false;
+bool sessionEnding = false;
 } // namespace
 
 bool ApplicationTermination::isTerminating()
@@ -12,4 +13,14 @@ bool ApplicationTermination::isTerminating()
 void ApplicationTermination::setTerminating(bool value)
 {
     terminating = value;
+}
+
+bool ApplicationTermination::isSessionEnding()
+{
+    return sessionEnding;
+}
+
+void ApplicationTermination::setSessionEnding(bool ending)
+{
+    sessionEnding = ending;
 }

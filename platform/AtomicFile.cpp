@@ -1,6 +1,7 @@
 #include "platform/AtomicFile.h"
 
 #include "platform/CanonicalPath.h"
+#include "platform/TerminationCleanup.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -350,7 +351,10 @@ std::optional<QString> AtomicFile::write(const QString& path, const QByteArray& 
 
     if (sweepIsDue(folderPath))
         removeStale(folderPath, Purpose::save, name);
-    const QByteArray temporary = QFile::encodeName(QFileInfo(temporaryPathFor(path, Purpose::save)).fileName());
+    const QString temporaryPath = temporaryPathFor(path, Purpose::save);
+    const QByteArray temporary = QFile::encodeName(QFileInfo(temporaryPath).fileName());
+    // A process ended by a signal meanwhile leaves no part of a file behind.
+    const TerminationCleanup::Registration registered(QDir(folderPath).filePath(QFileInfo(temporaryPath).fileName()));
     Descriptor file { ::openat(
         folder.value, temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666) };
     if (file.value < 0)

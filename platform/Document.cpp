@@ -1,11 +1,14 @@
 #include "platform/Document.h"
 
+#include "platform/Alerts.h"
+#include "platform/ApplicationTermination.h"
 #include "platform/AtomicFile.h"
 #include "platform/CanonicalPath.h"
 #include "platform/DocumentController.h"
 #include "platform/Localized.h"
 #include "platform/PackageLock.h"
 #include "platform/PackageWrites.h"
+#include "platform/TerminationCleanup.h"
 #include "platform/UndoManager.h"
 
 #include <QDir>
@@ -324,6 +327,8 @@ std::optional<Error> Document::writeFile(const QString& path, const QString& typ
     AtomicFile::removeStale(target.absolutePath(), AtomicFile::Purpose::save, target.fileName());
     const QString temporaryPath = AtomicFile::temporaryPathFor(path, AtomicFile::Purpose::save);
     const QByteArray temporaryName = QFile::encodeName(temporaryPath);
+    // A process ended by a signal meanwhile leaves no part of a file behind.
+    const TerminationCleanup::Registration registered(temporaryPath);
     const int created = ::open(temporaryName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (created < 0)
         return failure(systemReason());
@@ -380,9 +385,18 @@ void Document::scheduleAutosaving()
         m_autosaveTimer = new QTimer(this);
         m_autosaveTimer->setSingleShot(true);
         connect(m_autosaveTimer, &QTimer::timeout, this, [this] {
-            autosave([this](const std::optional<Error>& error) {
-                if (error)
-                    qWarning().noquote() << "Autosave of" << m_fileUrl << "failed:" << error->localizedDescription();
+            autosave([self = QPointer<Document>(this)](const std::optional<Error>& error) {
+                if (!self)
+                    return;
+                if (!error) {
+                    self->m_toldAutosaveFailure.clear();
+                    return;
+                }
+                qWarning().noquote() << "Autosave of" << self->m_fileUrl << "failed:" << error->localizedDescription();
+                if (!error->wasShown() && error->localizedDescription() != self->m_toldAutosaveFailure) {
+                    self->m_toldAutosaveFailure = error->localizedDescription();
+                    self->tellAutosaveFailure(*error);
+                }
             });
         });
     }
@@ -399,6 +413,31 @@ bool Document::isAutosaveScheduled() const
 void Document::autosave(SaveCompletion completion)
 {
     if (!m_hasUnautosavedChanges || m_fileUrl.isEmpty() || isReadOnly()) {
+        if (completion)
+            completion(std::nullopt);
+        return;
+    }
+    saveTo(m_fileUrl, m_fileType, SaveOperation::autosaveInPlace, std::move(completion));
+}
+
+void Document::tellAutosaveFailure(const Error& error)
+{
+    Alerts* alerts = Alerts::shared();
+    if (!alerts || ApplicationTermination::isSessionEnding())
+        return;
+    alerts->runModalAlert(
+        error.localizedDescription(), { localized("Ok", "default ok button") }, AlertStyle::warning, std::nullopt);
+}
+
+bool Document::hasChangesForSessionEnd() const
+{
+    // A document saved only when asked (a board) is not written behind the analyst's back.
+    return autosavesInPlace() && m_hasUnautosavedChanges && !m_closed && !m_fileUrl.isEmpty() && !isReadOnly();
+}
+
+void Document::saveForSessionEnd(SaveCompletion completion)
+{
+    if (!hasChangesForSessionEnd()) {
         if (completion)
             completion(std::nullopt);
         return;

@@ -26,7 +26,7 @@ class UndoManager;
 // and redo (it was undone and then replaced by a new change).
 //
 // Reading, writing, autosaving and closing are hooks for subclasses; the base shows nothing to the
-// user and hands every error to its caller. Main thread only.
+// user but a failed autosave (once), and hands every error to its caller. Main thread only.
 class Document : public QObject {
     Q_OBJECT
 public:
@@ -100,6 +100,12 @@ public:
     void setAutosaveDelayMs(int delayMs) { m_autosaveDelayMs = delayMs; }
     // Writes in place when there are unautosaved changes and a file; otherwise completes at once.
     void autosave(SaveCompletion completion = {});
+    // The session ends (a logout, a shutdown, SIGTERM): changes not on disk yet are written in place now, as the
+    // autosave writes them, where the document may write (not read-only, with a place). Completes at once when
+    // there is nothing to write; the error is passed on, never shown.
+    virtual void saveForSessionEnd(SaveCompletion completion);
+    // Whether saveForSessionEnd has something to write.
+    virtual bool hasChangesForSessionEnd() const;
 
     // Windows are the subclasses': the controller calls these when it opens a document to display it.
     virtual void makeWindowControllers() { }
@@ -149,6 +155,9 @@ signals:
     void closed();
 
 private:
+    // An autosave failed with an error not told since the last autosave that succeeded: the analyst hears of a
+    // full disk once, not at every change.
+    void tellAutosaveFailure(const Error& error);
     bool isPackageType(const QString& typeName) const;
     std::optional<Error> writeFile(const QString& path, const QString& typeName);
     std::optional<Error> writePackage(const QString& path, const QString& typeName);
@@ -178,6 +187,7 @@ private:
     QString m_lockedPackage; // the package the lock was taken or refused for; empty while the document locks none
     QString m_readOnlyReason;
     mutable bool m_readOnlyRefusalShown = false;
+    QString m_toldAutosaveFailure;
     int m_autosaveDelayMs = 30000;
     QTimer* m_autosaveTimer = nullptr; // made on first use, a child of the document
 };

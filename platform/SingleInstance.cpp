@@ -81,3 +81,10 @@ SingleInstance::Start SingleInstance::start(const QStringList& paths)
         qWarning().noquote() << "The instance socket does not listen:" << failure;
     return Start::first;
 }
+
+void SingleInstance::startAnyway()
+{
+    QString failure;
+    if (!m_socket->listen(&failure))
+        qWarning().noquote() << "The instance socket does not listen:" << failure;
+}

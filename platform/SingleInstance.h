@@ -26,6 +26,9 @@ public:
         failed, // a running instance did not answer: `failure` says why
     };
     Start start(const QStringList& paths);
+    // After a failed start the analyst chose to run beside the instance that does not answer: this process listens
+    // for later starts in its place (the bus name stays the other's).
+    void startAnyway();
     QString failure() const { return m_failure; }
 
     // The instance key of the environment (QUORLANE_INSTANCE_KEY), empty for the user's own application.

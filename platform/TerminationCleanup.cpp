@@ -7,6 +7,7 @@
 #include <cstring>
 #include <mutex>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -23,14 +24,47 @@ Slot registered[TerminationCleanup::capacity];
 std::mutex writers;
 int nextSlot = 0;
 
-void removeAndEnd(int signal)
+// Set once by deferEnding, read by the handler.
+std::atomic<int> wakeWriter { -1 };
+std::atomic<int> deadline { 0 };
+std::atomic<int> pending { 0 };
+
+void removeRegistered()
 {
     for (Slot& slot : registered) {
         if (slot.used.load(std::memory_order_acquire))
             ::unlink(slot.path);
     }
+}
+
+[[noreturn]] void removeAndEnd(int signal)
+{
+    removeRegistered();
     std::signal(signal, SIG_DFL);
+    sigset_t unblocked;
+    sigemptyset(&unblocked);
+    sigaddset(&unblocked, signal);
+    ::sigprocmask(SIG_UNBLOCK, &unblocked, nullptr);
     ::raise(signal);
+    ::_exit(128 + signal);
+}
+
+void handle(int signal)
+{
+    const int writer = wakeWriter.load();
+    int expected = 0;
+    // A second signal, or one while nobody waits for it: the end comes now.
+    if (writer < 0 || !pending.compare_exchange_strong(expected, signal))
+        removeAndEnd(pending.load() != 0 ? pending.load() : signal);
+    ::alarm(unsigned(deadline.load()));
+    const char byte = 1;
+    (void)!::write(writer, &byte, 1);
+}
+
+// The main thread did not end the process in time.
+void deadlinePassed(int)
+{
+    removeAndEnd(pending.load() != 0 ? pending.load() : SIGTERM);
 }
 
 } // namespace
@@ -41,12 +75,40 @@ void TerminationCleanup::install()
     std::call_once(installed, [] {
         for (int signal : { SIGTERM, SIGINT, SIGHUP }) {
             struct sigaction action { };
-            action.sa_handler = removeAndEnd;
+            action.sa_handler = handle;
             sigemptyset(&action.sa_mask);
-            action.sa_flags = SA_RESETHAND;
             ::sigaction(signal, &action, nullptr);
         }
+        struct sigaction alarmAction { };
+        alarmAction.sa_handler = deadlinePassed;
+        sigemptyset(&alarmAction.sa_mask);
+        ::sigaction(SIGALRM, &alarmAction, nullptr);
     });
+}
+
+int TerminationCleanup::deferEnding(int deadlineSeconds)
+{
+    static int reader = -1;
+    static std::once_flag made;
+    std::call_once(made, [] {
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0)
+            return;
+        reader = ends[0];
+        wakeWriter.store(ends[1]);
+    });
+    deadline.store(deadlineSeconds > 0 ? deadlineSeconds : 1);
+    return reader;
+}
+
+int TerminationCleanup::pendingSignal()
+{
+    return pending.load();
+}
+
+void TerminationCleanup::endNow()
+{
+    removeAndEnd(pending.load() != 0 ? pending.load() : SIGTERM);
 }
 
 void TerminationCleanup::add(const QString& path)

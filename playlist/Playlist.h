@@ -8,12 +8,14 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <atomic>
 #include <functional>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -157,8 +159,14 @@ public:
     // before any item is built: far above any real playlist, below what would exhaust memory or the stack.
     static constexpr qsizetype maximumItemCount = 100'000;
     static constexpr int maximumGroupDepth = 64;
+    // The message about a damaged record names at most this many of the items it left out.
+    static constexpr int maximumNamesTold = 10;
     // Why the record is beyond those limits; none when it is within them.
     static std::optional<QString> countsBeyondLimits(const QJsonObject& record);
+
+    // An entry of the record being loaded could not be read and is left out; `name` is its name where it has one.
+    // Any thread (the load's builder).
+    void noteEntryLeftOut(const QString& name);
 
     // Waits until the items' builder of a running load has stopped (a close, after the clean-up stopped it).
     void waitForLoad() const;
@@ -225,6 +233,12 @@ private:
     int m_queuedSaves = 0;
     bool m_loading = false;
     std::vector<std::function<void()>> m_afterLoading;
+    // The entries the running load left out, and their names; the builder notes them, the main thread takes them
+    // once the items are in.
+    std::mutex m_leftOutLock;
+    int m_entriesLeftOut = 0;
+    QStringList m_leftOutNames;
+    void tellEntriesLeftOut();
     // The stand-alone document's observation of name and items (saving on each change).
     int m_ownDocumentObserver = 0;
 };

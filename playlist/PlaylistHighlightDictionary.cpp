@@ -8,6 +8,7 @@
 #include "services/PackageFiles.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
+#include "timeline/TimelineJsonFile.h"
 #include "video/Angle.h"
 #include "video/AngleLayout.h"
 #include "video/AngleLayouts.h"
@@ -337,11 +338,14 @@ std::shared_ptr<PlaylistHighlight> PlaylistHighlight::importJSON(const QJsonObje
     const auto kind = raw ? playlistHighlightItemTypeFromRaw(*raw) : std::nullopt;
     const auto refused = [&] {
         // A stopped import is no fault of the entry.
-        if (!importStopped(playlist))
+        if (!importStopped(playlist)) {
             logInternalParts({ QStringLiteral("PlaylistHighlight"),
                                  QStringLiteral("Playlist entry not read: ")
                                      + dictionary.value(u"name").toString() },
                 importPlace);
+            if (playlist)
+                playlist->noteEntryLeftOut(dictionary.value(u"name").toString());
+        }
         return nullptr;
     };
     std::shared_ptr<PlaylistHighlight> item;
@@ -387,8 +391,11 @@ std::shared_ptr<PlaylistHighlight> PlaylistHighlight::importHeader(const QJsonOb
         for (const QJsonValue& child : list) {
             if (importStopped(playlist))
                 return nullptr;
-            if (!child.isObject())
+            if (!child.isObject()) {
+                if (playlist)
+                    playlist->noteEntryLeftOut({});
                 continue;
+            }
             auto item = importJSON(child.toObject(), playlistDocument, document, playlist, updateCount, trustImagePath);
             if (!item)
                 continue;
@@ -478,7 +485,12 @@ std::shared_ptr<PlaylistHighlight> PlaylistHighlight::importClip(const QJsonObje
     const QJsonValue name = dictionary.value(u"name");
     const QJsonValue start = dictionary.value(u"start");
     const QJsonValue end = dictionary.value(u"end");
-    if (!name.isString() || !start.isDouble() || !end.isDouble())
+    // A time beyond what the ruler shows is no time: the item is left out as damaged.
+    const auto isTime = [](const QJsonValue& value) {
+        return value.isDouble() && std::isfinite(value.toDouble())
+            && std::abs(value.toDouble()) <= TimelineJsonFile::maximumTime;
+    };
+    if (!name.isString() || !isTime(start) || !isTime(end))
         return nullptr;
     const QJsonValue commentValue = dictionary.value(u"comment");
     const std::optional<QString> comment

@@ -110,8 +110,10 @@ Playlist::ItemList buildEntries(const QJsonArray& list, double total, const std:
             interrupted = true;
             break;
         }
-        if (!entry.isObject())
+        if (!entry.isObject()) {
+            playlist->noteEntryLeftOut({});
             continue;
+        }
         auto item = PlaylistHighlight::importJSON(entry.toObject(), standalone, project, playlist, progress);
         if (!item)
             continue;
@@ -293,6 +295,11 @@ void Playlist::startBuilding(const std::shared_ptr<Playlist>& playlist, bool che
     // The worker reads and builds a tree nobody else sees yet; the main thread takes it over whole, runs the checks
     // and completes. A close in between (the clean-up, or a closing owner) stops the builder and drops the
     // completion.
+    {
+        const std::lock_guard lock(playlist->m_leftOutLock);
+        playlist->m_entriesLeftOut = 0;
+        playlist->m_leftOutNames.clear();
+    }
     auto finished = std::make_shared<std::promise<void>>();
     playlist->m_load = finished->get_future().share();
     playlist->m_loading = true;
@@ -368,6 +375,8 @@ void Playlist::finishLoading(
             shouldCleanup = true;
         }
     }
+    if (standalone)
+        tellEntriesLeftOut();
     if (standalone) {
         int missing = 0;
         const QString list = missingStandaloneVideos(m_highlights, 10, missing);
@@ -390,4 +399,43 @@ void Playlist::finishLoading(
         completion(true);
     for (const auto& work : waiting)
         work();
+}
+
+void Playlist::noteEntryLeftOut(const QString& name)
+{
+    const std::lock_guard lock(m_leftOutLock);
+    ++m_entriesLeftOut;
+    if (!name.isEmpty() && m_leftOutNames.size() <= maximumNamesTold)
+        m_leftOutNames.append(name);
+}
+
+void Playlist::tellEntriesLeftOut()
+{
+    int count = 0;
+    QStringList names;
+    {
+        const std::lock_guard lock(m_leftOutLock);
+        count = std::exchange(m_entriesLeftOut, 0);
+        names = std::exchange(m_leftOutNames, {});
+    }
+    if (count == 0)
+        return;
+    const QString items = count == 1
+        ? localized("1 item", "what a damaged playlist file lost")
+        : localized("%@ items", "what a damaged playlist file lost", QString::number(count));
+    QString named;
+    if (!names.isEmpty()) {
+        if (names.size() > maximumNamesTold) {
+            names = names.mid(0, maximumNamesTold);
+            names << QStringLiteral("…");
+        }
+        named = localized(
+            " (%@)", "the names of the items a damaged playlist file lost", names.join(QStringLiteral(", ")));
+    }
+    const QString package = playlistDocument() ? QFileInfo(playlistDocument()->fileUrl()).fileName() : QString();
+    Functions::runModalAlert(
+        localized("The playlist “%@” is damaged: %@%@ in “%@” could not be read and were left "
+                  "out. Their start, end, name or kind is missing or no value of its kind.",
+            "message when a damaged playlist file was read in part", m_name, items, named, package),
+        { localized("Ok", "default ok button") }, AlertStyle::warning);
 }

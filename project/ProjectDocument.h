@@ -259,6 +259,10 @@ public:
     void setTimelineFiles(QStringList names) { m_timelineFiles = std::move(names); }
     const std::optional<QString>& currentTimeline() const { return m_currentTimeline; }
     void setCurrentTimeline(std::optional<QString> name) { m_currentTimeline = std::move(name); }
+    // Why the last timeline file read for a switch could not be read ("its timeline file “B.json” could not be
+    // read. …"); empty when it was read or failed otherwise.
+    const QString& timelineReadFailure() const { return m_timelineReadFailure; }
+    void setTimelineReadFailure(const QString& failure) { m_timelineReadFailure = failure; }
     bool timelineIsLoading() const;
     TimelineLoadingState& timelineLoadingState() const override { return *m_timelineLoadingState; }
     // Refused attempts to remove the last timeline.
@@ -581,6 +585,9 @@ public:
     void waitForPendingWrites();
 
     bool autosavesInPlace() const override { return true; }
+    // The session's end writes the project as its change check does, the settings waiting for their save too.
+    bool hasChangesForSessionEnd() const override;
+    void saveForSessionEnd(SaveCompletion completion) override;
     static constexpr bool preservesVersions = true;
     // Ignored once closing has begun.
     void scheduleAutosaving() override;
@@ -705,6 +712,7 @@ private:
 
     QStringList m_timelineFiles;
     std::optional<QString> m_currentTimeline;
+    QString m_timelineReadFailure;
     std::unique_ptr<TimelineLoadingState> m_timelineLoadingState;
     int m_insane = 0;
 

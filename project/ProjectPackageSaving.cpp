@@ -2,6 +2,7 @@
 #include "project/ProjectDocument.h"
 
 #include "platform/AlertStyle.h"
+#include "platform/ApplicationTermination.h"
 #include "platform/Dispatch.h"
 #include "platform/DocumentController.h"
 #include "platform/Localized.h"
@@ -223,9 +224,31 @@ void ProjectDocument::takeSnapshotAndWrite(
     });
 }
 
+bool ProjectDocument::hasChangesForSessionEnd() const
+{
+    return shouldSave() && !m_isClosing && !fileUrl().isEmpty() && !isReadOnly()
+        && (isDocumentEdited() || hasUnautosavedChanges() || m_settingsSaveTimer->isActive());
+}
+
+void ProjectDocument::saveForSessionEnd(SaveCompletion completion)
+{
+    if (!hasChangesForSessionEnd()) {
+        if (completion)
+            completion(std::nullopt);
+        return;
+    }
+    // Not the autosave: that one waits while the analyst is asked whether to keep the edits.
+    saveTo(fileUrl(), fileType(), SaveOperation::save, std::move(completion));
+}
+
 void ProjectDocument::reportFailedWrite(const Error& error)
 {
     const QString text = error.localizedDescription();
+    // Nobody answers an alert while the session ends: the log keeps it.
+    if (ApplicationTermination::isSessionEnding()) {
+        logInternal(QStringLiteral("ProjectDocument"), QStringLiteral("A save failed as the session ends: ") + text);
+        return;
+    }
     if (text == m_toldWriteFailure)
         return;
     m_toldWriteFailure = text;

@@ -6,6 +6,7 @@
 #include "platform/ModalResponse.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ThreadPoolWork.h"
+#include "project/DamagedTimelineCopy.h"
 #include "project/ProjectDocument.h"
 #include "services/EasterEgg.h"
 #include "services/Functions.h"
@@ -298,6 +299,7 @@ void TimelineFiles::readTimelineFile(ProjectDocument& project, const QString& na
 {
     const QString package = project.fileUrl();
     const QString path = timelineFilePath(package, name);
+    project.setTimelineReadFailure({});
     if (path.isEmpty()) {
         if (restoreSaving)
             project.setShouldSave(true);
@@ -326,6 +328,11 @@ void TimelineFiles::readTimelineFile(ProjectDocument& project, const QString& na
             }
             if (!*document) {
                 logInternal(QStringLiteral("TimelineFiles"), document->error().localizedDescription());
+                // In the words the project's opening uses for its timeline.
+                guarded->setTimelineReadFailure(
+                    localized("its timeline file “%@” could not be read. %@", "why a timeline file could not be read",
+                        QFileInfo(timelineFilePath(guarded->fileUrl(), name)).fileName(),
+                        document->error().localizedDescription()));
                 guarded->timelineLoadingState().timelineLoadingFinished();
                 if (restoreSaving)
                     guarded->setShouldSave(true);
@@ -354,11 +361,28 @@ void TimelineFiles::importTimelineDocument(ProjectDocument& project, const QStri
         if (!guarded)
             return;
         const QString file = QFileInfo(TimelineFiles::timelineFilePath(guarded->fileUrl(), name)).fileName();
-        showMessage(*guarded,
-            localized("The timeline “%@” of the project “%@” is damaged: %@ in its file “%@” could not be read and "
-                      "were left out.",
-                "message when a damaged timeline file was read in part", name, guarded->displayName(),
-                losses.description(), file));
+        QString message = localized("The timeline “%@” of the project “%@” is damaged: %@ in its file “%@” could "
+                                    "not be read and were left out.",
+            "message when a damaged timeline file was read in part", name, guarded->displayName(), losses.description(),
+            file);
+        // The next save writes the timeline without what was left out: the file as it is goes beside it first. The
+        // saves are held while the timeline loads, so none comes before.
+        if (!guarded->isReadOnly()) {
+            const Expected<QString> copy = DamagedTimelineCopy::keep(guarded->fileUrl(), name);
+            if (copy) {
+                message += QLatin1Char(' ')
+                    + localized("The file as it was is kept in the project as “%@”.",
+                        "where the copy of a damaged timeline file is kept", *copy);
+            } else {
+                logInternal(QStringLiteral("TimelineFiles"),
+                    QStringLiteral("No copy of the damaged %1 was kept: %2")
+                        .arg(file, copy.error().localizedDescription()));
+                message += QLatin1Char(' ')
+                    + localized("No copy of the file as it was could be kept: %@.",
+                        "a damaged timeline file could not be copied", copy.error().localizedDescription());
+            }
+        }
+        showMessage(*guarded, message);
     };
     TimelineJsonFile::importData(
         project.timeline(), std::move(contents), options, [guarded, name, completion, restoreSaving](bool finished) {

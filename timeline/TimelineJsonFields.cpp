@@ -2,6 +2,7 @@
 
 #include "services/ColorExtensions.h"
 #include "services/StringExtensions.h"
+#include "timeline/TimelineJsonFile.h"
 
 #include <QHash>
 #include <QSet>
@@ -32,7 +33,7 @@ std::optional<double> timeValue(const QJsonValue& value, double offset)
     if (!value.isDouble())
         return std::nullopt;
     const double time = value.toDouble() + offset;
-    if (!std::isfinite(time))
+    if (!std::isfinite(time) || std::abs(time) > TimelineJsonFile::maximumTime)
         return std::nullopt;
     return time;
 }
@@ -43,7 +44,7 @@ std::optional<double> timeMember(const QJsonObject& object, QLatin1String key, d
     if (found == object.constEnd() || !(*found).isDouble())
         return std::nullopt;
     const double time = (*found).toDouble() + offset;
-    if (!std::isfinite(time))
+    if (!std::isfinite(time) || std::abs(time) > TimelineJsonFile::maximumTime)
         return std::nullopt;
     return time;
 }

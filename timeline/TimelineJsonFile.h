@@ -26,7 +26,7 @@ struct TimelineJsonText;
 // What a reading left out of a document that parsed: rows and highlights of the wrong form, which the reader skips.
 // Of the highlights read: their events and drawing objects of the wrong form.
 struct TimelineJsonLosses {
-    bool rowsUnreadable = false; // "rows" is there but is no list of rows (null, a number, a list of other things)
+    bool rowsUnreadable = false; // "rows" is missing or no list of rows (null, a number, a list of other things)
     std::size_t rows = 0;
     std::size_t highlights = 0;
     std::size_t events = 0;
@@ -110,6 +110,9 @@ class TimelineJsonFile {
 public:
     // Files larger than this are refused unread.
     static constexpr std::int64_t maximumFileSize = 512LL * 1024 * 1024;
+    // Seconds either side of zero beyond which a stored time is no time: past 2^53 a double no longer holds every
+    // whole second, and no ruler shows it. A highlight with such a time is left out as damaged.
+    static constexpr double maximumTime = 9007199254740992.0;
     // Counts far above any real match: a file within the size limit could still ask for memory without bound (a
     // highlight of a million drawing objects), so a document beyond one of them is refused whole by `parse`,
     // before anything of it is built. The per-file totals bound what the per-entry limits let multiply.

@@ -306,8 +306,7 @@ TimelineJsonLosses countLosses(
 {
     TimelineJsonLosses losses;
     const QJsonValue rowsValue = document.value(QLatin1String("rows"));
-    if (rowsValue.isUndefined())
-        return losses;
+    // The writer always writes the list: a file without it lost it.
     if (!rowsValue.isArray()) {
         losses.rowsUnreadable = true;
         return losses;

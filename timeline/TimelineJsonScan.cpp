@@ -212,8 +212,9 @@ bool TimelineScanner::number(std::optional<double>* value)
     const auto [end, error] = std::from_chars(start, m_at, read);
     if (error != std::errc() || end != m_at || std::fpclassify(read) == FP_SUBNORMAL)
         return false;
-    // The parser keeps an integral number as an integer, so there is no negative zero.
-    if (value)
+    // The parser keeps an integral number as an integer, so there is no negative zero. A time beyond what the
+    // ruler shows is no time, as in the parsed document's reading.
+    if (value && std::abs(read) <= TimelineJsonFile::maximumTime)
         *value = read == 0 ? 0.0 : read;
     return true;
 }
@@ -338,6 +339,9 @@ std::optional<TimelineJsonScan> TimelineScanner::document()
     space();
     if (m_at != m_end)
         return std::nullopt;
+    // The writer always writes the list: a file without it lost it.
+    if (!rowsSeen && m_model)
+        m_model->rowsUnreadable = true;
     return scan;
 }
 

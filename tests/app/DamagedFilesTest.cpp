@@ -1,52 +1,30 @@
 // A damaged document that cannot be opened says so in one alert naming it, the file of it that is damaged and what is
-// wrong in words, in one sentence, and nothing is written into it.
+// wrong in words, in one sentence, and nothing is written into it; one read in part says what it left out, and keeps
+// the file as it was.
 
-#include "app/QorlDocumentController.h"
 #include "platform/SerialQueue.h"
 #include "platform/UserDefaults.h"
+#include "project/ProjectDocument.h"
+#include "project/TimelineFiles.h"
 #include "services/Preferences.h"
+#include "tests/app/OpenedDocumentsFixture.h"
 #include "tests/common/AlertAnswerer.h"
-#include "tests/common/TestSupport.h"
 #include "tests/common/SportDetectionFixtures.h"
+#include "tests/common/TestSupport.h"
+#include "timeline/Timeline.h"
 #include "video/FieldColorDetection.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-struct DamagedFiles : ::testing::Test {
-    QTemporaryDir temporary;
-    std::shared_ptr<UserDefaults> defaults = std::make_shared<UserDefaults>(temporary.filePath("defaults.plist"));
-    std::unique_ptr<QorlDocumentController> controller;
-
-    void SetUp() override
-    {
-        UserDefaults::setStandardForTesting(defaults);
-        Preferences::registerDefaults();
-        endSharedDocumentController();
-        controller = std::make_unique<QorlDocumentController>();
-    }
-    void TearDown() override
-    {
-        controller.reset();
-        UserDefaults::setStandardForTesting(nullptr);
-    }
-
-    QString sampleProject(const QString& name)
-    {
-        const QString target = QDir(temporary.path()).filePath(name);
-        QDir().mkpath(target);
-        const QString source = fixturesDir() + "/packages/Sample.Qorlproject";
-        for (const QString& entry : QDir(source).entryList(QDir::Files))
-            QFile::copy(source + "/" + entry, target + "/" + entry);
-        return target;
-    }
-
+struct DamagedFiles : OpenedDocumentsFixture {
     // Every entry under `path`, hidden ones too, with its size and time.
     static QStringList contents(const QString& path)
     {
@@ -200,5 +178,110 @@ TEST_F(DamagedFiles, aRefusedProjectWithAVideoGetsNoFieldColours)
         spinEventLoop(200);
         EXPECT_TRUE(controller->documents().empty());
         EXPECT_EQ(contents(project).join("\n").toStdString(), before.join("\n").toStdString());
+    }
+}
+
+// A timeline read in part is rewritten by the next save without what was left out: before that, the file as it was
+// is kept beside it under a name that lists no timeline, and the alert says where.
+TEST_F(DamagedFiles, aTimelineReadInPartIsKeptBeforeTheNextSave)
+{
+    const QString project = sampleProject("Kept.Qorlproject");
+    const QString timeline = QDir(project).filePath("Match.json");
+    QFile file(timeline);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray damaged = file.readAll();
+    file.close();
+    // A highlight whose end is lost, and one beyond what a ruler shows.
+    damaged.insert(
+        damaged.indexOf('[', damaged.indexOf("\"highlights\"")) + 1, R"({"start": 3}, {"start": 1, "end": 1e300}, )");
+    ASSERT_TRUE(writeTestFile(timeline, damaged));
+    AlertAnswerer answerer([](const QString&, const QStringList&) { return 0; });
+    controller->openDocumentsAndShow({ project });
+    ASSERT_TRUE(waitUntil([&] { return !answerer.texts.filter("left out").isEmpty(); }))
+        << answerer.texts.join("\n").toStdString();
+    const QString alert = answerer.texts.filter("left out").first();
+    for (const char* part : { "2 highlights", "Match.json", "“Match.damaged-copy”" })
+        EXPECT_TRUE(alert.contains(part)) << part << " not in: " << alert.toStdString();
+    ASSERT_EQ(controller->documents().size(), 1u);
+    auto* document = qobject_cast<ProjectDocument*>(controller->documents().front().get());
+    ASSERT_TRUE(document);
+
+    // An edit, and the change check's save.
+    document->timeline()->addRow(QStringLiteral("Corner"), QColor(20, 160, 20), true);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            QFile saved(timeline);
+            return saved.open(QIODevice::ReadOnly) && saved.readAll().contains("Corner");
+        },
+        60000));
+    QFile kept(QDir(project).filePath("Match.damaged-copy"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), damaged);
+    EXPECT_EQ(TimelineFiles::listTimelineFiles(project), QStringList({ "Match", "Training" }));
+    EXPECT_EQ(document->timelineFiles(), QStringList({ "Match", "Training" }));
+    document->close();
+
+    // Opened again, the file reads whole: nothing more is kept.
+    answerer.texts.clear();
+    controller->openDocumentsAndShow({ project });
+    ASSERT_TRUE(waitUntil([&] { return controller->documents().size() == 1; }));
+    spinEventLoop(500);
+    EXPECT_TRUE(answerer.texts.filter("left out").isEmpty()) << answerer.texts.join("\n").toStdString();
+    EXPECT_EQ(QDir(project).entryList({ "*damaged-copy*" }), QStringList({ "Match.damaged-copy" }));
+    controller->documents().front()->close();
+}
+
+// A timeline file without its list of rows opens empty, and says so.
+TEST_F(DamagedFiles, aTimelineWithoutRowsSaysSo)
+{
+    const QString project = sampleProject("Rowless.Qorlproject");
+    ASSERT_TRUE(writeTestFile(QDir(project).filePath("Match.json"), R"({"globalMarkers": []})"));
+    AlertAnswerer answerer([](const QString&, const QStringList&) { return 0; });
+    controller->openDocumentsAndShow({ project });
+    ASSERT_TRUE(waitUntil([&] { return !answerer.texts.filter("left out").isEmpty(); }))
+        << answerer.texts.join("\n").toStdString();
+    EXPECT_TRUE(answerer.texts.filter("left out").first().contains("the list of rows"));
+    for (const auto& document : std::vector(controller->documents()))
+        document->close();
+}
+
+// A stand-alone playlist whose items are damaged opens with the rest and says what it left out.
+TEST_F(DamagedFiles, aPlaylistReadInPartSaysWhatItLeftOut)
+{
+    struct Case {
+        const char* name;
+        QByteArray item; // beside one whole clip
+        const char* said;
+    };
+    const Case cases[] = {
+        { "an end missing", R"({"name": "Corner", "type": 0, "start": 1})", "1 item (Corner)" },
+        { "an end of null", R"({"name": "Corner", "type": 0, "start": 1, "end": null})", "1 item (Corner)" },
+        { "a name that is a number", R"({"name": 0, "type": 0, "start": 1, "end": 2})", "1 item in" },
+        { "a start beyond what a ruler shows", R"({"name": "Far", "start": -1e300, "end": 2})", "1 item (Far)" },
+        { "a number among the items", "7", "1 item in" },
+        { "a group with two damaged clips",
+            R"({"name": "Group", "type": 1, "children": [{"name": "Inner", "start": 1}, {"name": "Late", "end": 2}]})",
+            "2 items (Inner, Late)" },
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path
+            = QDir(temporary.path()).filePath(QStringLiteral("Clips%1.Qorlstandaloneplaylist").arg(++number));
+        ASSERT_TRUE(QDir().mkpath(path));
+        ASSERT_TRUE(writeTestFile(QDir(path).filePath("playlist.json"),
+            R"({"name": "Clips", "highlights": [{"name": "Whole", "type": 0, "start": 1, "end": 4}, )" + c.item
+                + "]}"));
+        AlertAnswerer answerer([](const QString&, const QStringList&) { return 0; });
+        controller->openDocumentsAndShow({ path });
+        ASSERT_TRUE(waitUntil([&] { return !answerer.texts.filter("left out").isEmpty(); }))
+            << answerer.texts.join("\n").toStdString();
+        const QString alert = answerer.texts.filter("left out").first();
+        for (const QString& part : { QString::fromLatin1(c.said), QFileInfo(path).fileName(), QStringLiteral("Clips") })
+            EXPECT_TRUE(alert.contains(part)) << part.toStdString() << " not in: " << alert.toStdString();
+        EXPECT_EQ(answerer.texts.filter("left out").size(), 1);
+        for (const auto& document : std::vector(controller->documents()))
+            document->close();
+        spinEventLoop(50);
     }
 }

@@ -1,21 +1,25 @@
 // A second start of the application hands its documents to the first, through the session bus where there is one
 // and through the local socket where there is none: one process runs, and a project opens once.
 
+#include "platform/AtomicFile.h"
 #include "platform/PackageLock.h"
 #include "platform/UserDefaults.h"
 #include "services/PreferenceIdentifier.h"
+#include "tests/app/OpenedDocumentsFixture.h"
 #include "tests/common/TestSupport.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusReply>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QRegularExpression>
@@ -105,6 +109,39 @@ struct SingleInstanceEndToEnd : ::testing::TestWithParam<bool> {
         application.setProcessChannelMode(QProcess::ForwardedChannels);
         application.setWorkingDirectory(temporary.path());
         application.start(QCoreApplication::applicationDirPath() + "/../Quorlane", arguments);
+    }
+
+    // Ends a started application whatever the test's outcome (let go on first, when stopped): killed, as the
+    // sanitizers' leak check has nothing to say about a process that did not exit.
+    struct End {
+        void operator()(QProcess* process) const
+        {
+            if (process->processId() > 0)
+                ::kill(pid_t(process->processId()), SIGCONT);
+            process->kill();
+            process->waitForFinished(scaledMs(20000));
+        }
+    };
+    using Ended = std::unique_ptr<QProcess, End>;
+    // Starts the application on `arguments` and waits for the window titled `title`.
+    bool startShowing(QProcess& application, const QStringList& arguments, const QString& title)
+    {
+        start(application, arguments);
+        return application.waitForStarted(scaledMs(10000))
+            && waitUntil([&] { return windowsTitled(title) == 1; }, 60000);
+    }
+
+    // The application answering on `grab` is asked whether to open the project another holds: "Open Read-Only"
+    // shows its window, titled so.
+    ::testing::AssertionResult opensReadOnly(const QString& grab, const QString& title) const
+    {
+        if (!waitUntil([&] { return ask(grab, "click Open Read-Only").startsWith("ok"); }, 60000))
+            return ::testing::AssertionFailure() << "no question to open it read-only";
+        const auto readOnly
+            = [&] { return windowTitles(grab).filter(QRegularExpression("^" + title + " .*Read-Only")); };
+        if (!waitUntil([&] { return readOnly().size() == 1; }, 60000))
+            return ::testing::AssertionFailure() << windowTitles(grab).join(", ").toStdString();
+        return ::testing::AssertionSuccess();
     }
 
     // The answer of an application to one command on its grab socket; empty while it does not listen.
@@ -297,21 +334,6 @@ namespace {
 // instance key).
 struct SecondWriter : SingleInstanceEndToEnd { };
 
-// Every file of `package` but its lock (which its holder renews), with its size and time.
-QStringList filesBesideTheLock(const QString& package)
-{
-    QStringList entries;
-    QDirIterator it(package, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        if (it.fileName() != QLatin1String(PackageLock::fileName))
-            entries.append(it.filePath() + " " + QString::number(it.fileInfo().size()) + " "
-                + QString::number(it.fileInfo().lastModified().toMSecsSinceEpoch()));
-    }
-    entries.sort();
-    return entries;
-}
-
 } // namespace
 
 // The second finds the first's lock on the project and asks; opened read-only, its window says so, its save is
@@ -321,35 +343,149 @@ TEST_P(SecondWriter, findsTheLockAndOpensTheProjectReadOnly)
     const QString match = project("Match.Qorlproject");
     QProcess first;
     QProcess second;
-    // Killed whatever the outcome: the sanitizers' leak check has nothing to say about a process that did not exit.
-    const auto end = [](QProcess* process) {
-        process->kill();
-        process->waitForFinished(scaledMs(20000));
-    };
-    const std::unique_ptr<QProcess, decltype(end)> endFirst(&first, end);
-    const std::unique_ptr<QProcess, decltype(end)> endSecond(&second, end);
-    start(first, { match });
-    ASSERT_TRUE(first.waitForStarted(scaledMs(10000)));
-    ASSERT_TRUE(waitUntil([&] { return windowsTitled("Match") == 1; }, 60000));
-    const QStringList before = filesBesideTheLock(match);
+    const Ended endFirst(&first);
+    const Ended endSecond(&second);
+    ASSERT_TRUE(startShowing(first, { match }, "Match"));
+    const QStringList before = openeddocuments::filesBesideTheLock(match);
 
     const QString other = QDir(runtime).filePath("grab-other.sock");
     environment.insert("QUORLANE_INSTANCE_KEY", environment.value("QUORLANE_INSTANCE_KEY") + "-other");
     environment.insert("QUORLANE_GRAB_SOCKET", other);
     start(second, { match });
     ASSERT_TRUE(second.waitForStarted(scaledMs(10000)));
-    // The question offers to open it read-only.
-    ASSERT_TRUE(waitUntil([&] { return ask(other, "click Open Read-Only").startsWith("ok"); }, 60000));
-    const auto readOnly = [&] { return windowTitles(other).filter(QRegularExpression("^Match .*Read-Only")); };
-    ASSERT_TRUE(waitUntil([&] { return readOnly().size() == 1; }, 60000)) << windowTitles(other).join(", ").toStdString();
+    ASSERT_TRUE(opensReadOnly(other, "Match"));
     ASSERT_TRUE(ask(other, "trigger saveDocument Read-Only").startsWith("ok"));
     EXPECT_TRUE(waitUntil([&] { return ask(other, "click Ok").startsWith("ok"); })) << "no refusal was said";
     spinEventLoop(200);
     EXPECT_EQ(second.state(), QProcess::Running);
     EXPECT_EQ(first.state(), QProcess::Running);
-    EXPECT_EQ(filesBesideTheLock(match).join("\n").toStdString(), before.join("\n").toStdString());
+    EXPECT_EQ(openeddocuments::filesBesideTheLock(match).join("\n").toStdString(), before.join("\n").toStdString());
     EXPECT_EQ(PackageLock::read(match)->pid, first.processId());
 }
 
 INSTANTIATE_TEST_SUITE_P(OtherInstance, SecondWriter, ::testing::Values(false),
+    [](const ::testing::TestParamInfo<bool>&) { return "withoutSessionBus"; });
+
+namespace {
+
+// A Quorlane that holds the instance but does not answer (stopped here): a new start says so in a window.
+struct StoppedInstance : SingleInstanceEndToEnd { };
+
+} // namespace
+
+// The new start waits for the stopped one, then offers to start anyway; started, it opens the project the stopped
+// one holds read-only, as its lock still guards it.
+TEST_P(StoppedInstance, aNewStartOffersToStartAnywayAndOpensTheHeldProjectReadOnly)
+{
+    const QString match = project("Match.Qorlproject");
+    QProcess first;
+    QProcess second;
+    const Ended endFirst(&first);
+    const Ended endSecond(&second);
+    ASSERT_TRUE(startShowing(first, { match }, "Match"));
+    ASSERT_EQ(::kill(pid_t(first.processId()), SIGSTOP), 0);
+
+    const QString other = QDir(runtime).filePath("grab-second.sock");
+    environment.insert("QUORLANE_GRAB_SOCKET", other);
+    start(second, { match });
+    ASSERT_TRUE(second.waitForStarted(scaledMs(10000)));
+    // The hand-over waits 20 s for an answer before the window comes.
+    ASSERT_TRUE(waitUntil([&] { return ask(other, "click Start Anyway").startsWith("ok"); }, 120000));
+    ASSERT_TRUE(opensReadOnly(other, "Match"));
+    EXPECT_EQ(second.state(), QProcess::Running);
+    EXPECT_EQ(PackageLock::read(match)->pid, first.processId());
+}
+
+INSTANTIATE_TEST_SUITE_P(NoAnswer, StoppedInstance, ::testing::Values(false),
+    [](const ::testing::TestParamInfo<bool>&) { return "withoutSessionBus"; });
+
+namespace {
+
+// The session ends under a running Quorlane: SIGTERM, as a logout or `kill` sends it.
+struct TerminatedApplication : SingleInstanceEndToEnd {
+    // The sample project with an empty row beside the others: "Remove empty rows" edits it without a question.
+    QString projectWithEmptyRow(const QString& name)
+    {
+        const QString package = project(name);
+        QFile file(QDir(package).filePath("Match.json"));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        QByteArray bytes = file.readAll();
+        file.close();
+        bytes.replace("\"rows\": [", R"("rows": [{"name": "Spare", "color": "336699", "highlights": []}, )");
+        return writeTestFile(file.fileName(), bytes) ? package : QString();
+    }
+    // The package's timeline and settings read back whole, and no save left a temporary behind.
+    static void expectIntact(const QString& package)
+    {
+        QFile timeline(QDir(package).filePath("Match.json"));
+        ASSERT_TRUE(timeline.open(QIODevice::ReadOnly));
+        QJsonParseError error {};
+        EXPECT_TRUE(QJsonDocument::fromJson(timeline.readAll(), &error).isObject())
+            << error.errorString().toStdString();
+        EXPECT_GT(QFileInfo(QDir(package).filePath("project.plist")).size(), 0);
+        QDirIterator it(package, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            it.next();
+            EXPECT_FALSE(AtomicFile::isTemporaryName(it.fileName(), AtomicFile::Purpose::save))
+                << it.filePath().toStdString();
+        }
+    }
+    static QByteArray timelineOf(const QString& package)
+    {
+        QFile file(QDir(package).filePath("Match.json"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+};
+
+} // namespace
+
+// An edit made two seconds before SIGTERM, before the change check or the autosave would write it, is in the package
+// once the process has ended, and the package is whole.
+TEST_P(TerminatedApplication, savesTheEditBeforeItEnds)
+{
+    const QString match = projectWithEmptyRow("Match.Qorlproject");
+    ASSERT_FALSE(match.isEmpty());
+    ASSERT_TRUE(timelineOf(match).contains("Spare"));
+    QProcess application;
+    const Ended ended(&application);
+    ASSERT_TRUE(startShowing(application, { match }, "Match"));
+    // A first edit, saved by the change check: its next round is ten seconds away, the autosave further.
+    ASSERT_TRUE(ask(grabSocket, "trigger removeEmptyRows Match").startsWith("ok"));
+    ASSERT_TRUE(waitUntil([&] { return !timelineOf(match).contains("Spare"); }, 60000));
+    // The edit the signal must not lose: undone, the row is back.
+    ASSERT_TRUE(ask(grabSocket, "trigger undo Match").startsWith("ok"));
+    spinEventLoop(2000);
+    ASSERT_FALSE(timelineOf(match).contains("Spare")) << "saved before the signal: the test shows nothing";
+    ASSERT_EQ(::kill(pid_t(application.processId()), SIGTERM), 0);
+    ASSERT_TRUE(application.waitForFinished(scaledMs(30000)));
+    // Ended as the signal ends a process.
+    EXPECT_EQ(application.exitStatus(), QProcess::CrashExit);
+    const QByteArray saved = timelineOf(match);
+    EXPECT_TRUE(saved.contains("Spare"));
+    EXPECT_TRUE(saved.contains("Attack"));
+    expectIntact(match);
+}
+
+// A project open read-only (another Quorlane holds it) is not written at the session's end, edited or not.
+TEST_P(TerminatedApplication, leavesAReadOnlyProjectAlone)
+{
+    const QString match = projectWithEmptyRow("Match.Qorlproject");
+    ASSERT_FALSE(match.isEmpty());
+    ASSERT_TRUE(writeTestFile(QDir(match).filePath(PackageLock::fileName), openeddocuments::lockHeldElsewhere(match)));
+    const QStringList before = openeddocuments::filesBesideTheLock(match);
+    QProcess application;
+    const Ended ended(&application);
+    start(application, { match });
+    ASSERT_TRUE(application.waitForStarted(scaledMs(10000)));
+    ASSERT_TRUE(waitUntil([&] { return ask(grabSocket, "click Open Read-Only").startsWith("ok"); }, 60000));
+    ASSERT_TRUE(waitUntil([&] { return windowsTitled("Match") == 1; }, 60000));
+    ASSERT_TRUE(ask(grabSocket, "trigger removeEmptyRows Match").startsWith("ok"));
+    spinEventLoop(500);
+    ASSERT_EQ(::kill(pid_t(application.processId()), SIGTERM), 0);
+    ASSERT_TRUE(application.waitForFinished(scaledMs(30000)));
+    EXPECT_EQ(openeddocuments::filesBesideTheLock(match).join("\n").toStdString(), before.join("\n").toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(SessionEnd, TerminatedApplication, ::testing::Values(false),
     [](const ::testing::TestParamInfo<bool>&) { return "withoutSessionBus"; });

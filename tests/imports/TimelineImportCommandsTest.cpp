@@ -1,5 +1,6 @@
 #include "tests/imports/ImportCommandsFixture.h"
 
+#include "imports/TimelineXMLParser.h"
 #include "project/TimelineImports.h"
 #include "timeline/TimelineChange.h"
 #include "timeline/XMLTimelineRecords.h"
@@ -115,8 +116,13 @@ TEST_F(TimelineImportCommandsTest, theStartTimeQuestionOnlyWhenThePlayHeadIsPast
 TEST_F(TimelineImportCommandsTest, anImportThatReadsNothingNeverOffersReplace)
 {
     const QString noRows = QStringLiteral("There are no rows and/or highlights found in the XML file.");
-    const QString parseFailed
-        = QStringLiteral("XML parsing failed. The timeline was not completely imported. Please check and fix your XML!");
+    // The failure names the file and says where the reader stopped.
+    const QByteArray broken = "<file><ALL_INSTANCES><instance><code>A</code><sta";
+    QString stopped = TimelineXMLParser::read(broken).error.value_or(QString());
+    stopped.chop(stopped.endsWith('.') ? 1 : 0);
+    const QString parseFailed = QStringLiteral("XML parsing failed. The timeline was not completely imported. Please "
+                                               "check and fix your XML! “import.file”: ")
+        + stopped + ".";
     XMLTimelineResult empty;
     empty.rows = std::vector<XMLRow> {};
     TimelineImports::importXMLTimeline(*project, empty);
@@ -139,8 +145,7 @@ TEST_F(TimelineImportCommandsTest, anImportThatReadsNothingNeverOffersReplace)
             "<file><ALL_INSTANCES><instance><start>1</start><end>2</end></instance></ALL_INSTANCES><ROWS><row><code>A"
             "</code></row></ROWS></file>",
             { noRows } },
-        { "broken before its first instance", Reader::xml, "<file><ALL_INSTANCES><instance><code>A</code><sta",
-            { parseFailed, noRows } },
+        { "broken before its first instance", Reader::xml, broken, { parseFailed, noRows } },
         { "instances with times no timeline without video holds", Reader::xml,
             "<file><ALL_INSTANCES><instance><code>A</code><start>1e7</start><end>1e7</end></instance>"
             "<instance><code>A</code><start>-200000</start><end>5</end></instance></ALL_INSTANCES><ROWS/></file>",

@@ -206,8 +206,12 @@ TEST(TimelineXMLParser, aPartialFileAlertsAndKeepsTheRecordsBeforeTheError)
     });
     const XMLTimelineResult result = TimelineXMLParser(path).parse();
     SkinnedAlert::setTestResponder({});
-    EXPECT_EQ(alerts,
-        QStringList { "XML parsing failed. The timeline was not completely imported. Please check and fix your XML!" });
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_TRUE(alerts[0].startsWith(
+        "XML parsing failed. The timeline was not completely imported. Please check and fix your XML! “"
+        + QFileInfo(path).fileName() + "”: line 1, column "))
+        << alerts[0].toStdString();
+    EXPECT_TRUE(alerts[0].endsWith("Premature end of document.")) << alerts[0].toStdString();
     ASSERT_EQ(result.highlights->size(), 1u);
     EXPECT_EQ(result.highlights->front().code, QStringLiteral("A"));
 

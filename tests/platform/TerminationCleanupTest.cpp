@@ -40,3 +40,39 @@ TEST(TerminationCleanup, aTerminatedProcessLeavesNoHalfWrittenFile)
     EXPECT_FALSE(QFileInfo::exists(unfinished));
     EXPECT_TRUE(QFileInfo::exists(committed));
 }
+
+// While the application saves first, a signal only wakes it; should it not end within the deadline (hung), the
+// handler ends it by the signal all the same, its half-written files removed.
+TEST(TerminationCleanup, aProcessThatDoesNotEndInTimeIsEndedWithoutItsHalfWrittenFiles)
+{
+    QTemporaryDir folder;
+    const QString unfinished = QDir(folder.path()).filePath(".timeline.json.host-1-1.quorlane-save");
+    ASSERT_TRUE(writeTestFile(unfinished, "part"));
+    TerminationCleanup::add(unfinished);
+    int woken[2];
+    ASSERT_EQ(::pipe(woken), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        TerminationCleanup::install();
+        const int descriptor = TerminationCleanup::deferEnding(1);
+        ::raise(SIGTERM);
+        // The signal woke the main thread, which tells the test, and hangs.
+        char byte = 0;
+        if (descriptor < 0 || ::read(descriptor, &byte, 1) != 1 || TerminationCleanup::pendingSignal() != SIGTERM)
+            ::_exit(2);
+        (void)!::write(woken[1], &byte, 1);
+        for (;;)
+            ::pause();
+    }
+    TerminationCleanup::remove(unfinished);
+    ::close(woken[1]);
+    char byte = 0;
+    EXPECT_EQ(::read(woken[0], &byte, 1), 1) << "the signal did not wake the process";
+    ::close(woken[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status)) << "exit code " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    EXPECT_FALSE(QFileInfo::exists(unfinished));
+}

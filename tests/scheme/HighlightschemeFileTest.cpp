@@ -263,8 +263,10 @@ TEST(HighlightschemeFile, EntriesThatAreNoButtonsAreSkippedAndAFileWithoutAnyIsR
         const auto contents = HighlightschemeFile::parse(QByteArray(c.text));
         if (c.buttons.empty()) {
             ASSERT_FALSE(contents);
-            EXPECT_EQ(contents.error().localizedDescription(),
-                QStringLiteral("The file is not a highlight scheme or it is damaged."));
+            // The refusal says what is wrong with the data.
+            EXPECT_TRUE(contents.error().localizedDescription().startsWith(
+                QStringLiteral("The file is not a highlight scheme or it is damaged. The data holds no button")))
+                << contents.error().localizedDescription().toStdString();
             continue;
         }
         ASSERT_TRUE(contents) << contents.error().what();

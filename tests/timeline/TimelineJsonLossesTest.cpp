@@ -36,13 +36,16 @@ TEST(TimelineJsonLosses, whatTheReaderSkipsIsCounted)
         { "a highlight without times, its events with it",
             row + good + R"(, {"start": "x", "end": 3, "events": [{"time": 1}]}]}])", false, 0, 1, 1, 0, 0 },
         { "a row without a name, its highlights with it",
-            row + good + "]}, {\"color\": \"FF0000\", \"highlights\": [" + good + "," + good + "]}]", false, 1, 2, 1,
-            0, 0 },
+            row + good + "]}, {\"color\": \"FF0000\", \"highlights\": [" + good + "," + good + "]}]", false, 1, 2, 1, 0,
+            0 },
         { "a number among the highlights", row + good + ", 7]}]", false, 0, 2, 0, 0, 0 },
+        { "times beyond what a ruler shows",
+            row + good + R"(, {"start": 1, "end": 1e300}, {"start": -9007199254740994, "end": 2}]}])", false, 0, 2, 1,
+            0, 0 },
         { "a number among the rows", row + good + "]}, 3]", false, 2, 1, 0, 0, 0 },
         { "rows of the same name are one",
-            row + good + "]}, {\"name\": \"A\", \"color\": \"00FF00\", \"highlights\": [" + good + "]}]", false, 0,
-            0, 2, 0, 0 },
+            row + good + "]}, {\"name\": \"A\", \"color\": \"00FF00\", \"highlights\": [" + good + "]}]", false, 0, 0,
+            2, 0, 0 },
         { "a repeated event name is one event, not a loss",
             row + with(R"("events": [{"name": "Pass"}, {"name": "Pass"}])") + "]}]", false, 0, 0, 1, 0, 0 },
         { "events without a name, among other things, or no list",
@@ -50,12 +53,12 @@ TEST(TimelineJsonLosses, whatTheReaderSkipsIsCounted)
                 + with(R"("events": [{"name": "Shot"}, 5])") + "," + with(R"("events": "Goal")") + "]}]",
             false, 0, 0, 3, 4, 0 },
         { "drawings of an angle that is no UUID, or not objects",
-            row + with("\"animatedDrawingInAngle\": {" + angle + ": [" + line + ", 5, [{\"type\": \"x\"}]], \"left\": ["
-                + line + "]}")
+            row
+                + with("\"animatedDrawingInAngle\": {" + angle + ": [" + line + ", 5, [{\"type\": \"x\"}]], \"left\": ["
+                    + line + "]}")
                 + "]}]",
             false, 0, 0, 1, 0, 3 },
-        { "drawings that are no map", row + with(R"("animatedDrawingInAngle": [1, 2])") + "]}]", false, 0, 0, 1, 0,
-            2 },
+        { "drawings that are no map", row + with(R"("animatedDrawingInAngle": [1, 2])") + "]}]", false, 0, 0, 1, 0, 2 },
         { "a readable drawing", row + with("\"animatedDrawingInAngle\": {" + angle + ": [" + line + "]}") + "]}]",
             false, 0, 0, 1, 0, 0 },
     };
@@ -92,6 +95,24 @@ TEST(TimelineJsonLosses, whatTheReaderSkipsIsCounted)
             EXPECT_EQ(reported->events, c.events);
             EXPECT_EQ(reported->drawings, c.drawings);
             EXPECT_FALSE(reported->description().isEmpty());
+        }
+    }
+    // The writer always writes the list of rows: a file without one lost it.
+    for (const QByteArray& text : { QByteArray(R"({"globalMarkers": []})"), QByteArray("{}") }) {
+        const auto contents = TimelineJsonFile::contents(text);
+        ASSERT_TRUE(contents);
+        for (const TimelineJsonContents& form :
+            { TimelineJsonContents { QJsonDocument::fromJson(text).object(), nullptr }, *contents }) {
+            SCOPED_TRACE(text.toStdString() + (form.text ? " (text)" : " (document)"));
+            std::optional<TimelineJsonLosses> reported;
+            std::optional<bool> finished;
+            TimelineJsonReadOptions options;
+            options.reportLosses = [&](const TimelineJsonLosses& losses) { reported = losses; };
+            TimelineJsonFile::importData(Timeline::create(nullptr), form, options, [&](bool done) { finished = done; });
+            ASSERT_TRUE(waitUntil([&] { return finished.has_value(); }));
+            ASSERT_TRUE(reported);
+            EXPECT_TRUE(reported->rowsUnreadable);
+            EXPECT_EQ(reported->description(), "the list of rows");
         }
     }
     EXPECT_EQ((TimelineJsonLosses { false, 2, 1, 3, 1 }).description(), "2 rows, 1 highlight, 3 events and 1 drawing");

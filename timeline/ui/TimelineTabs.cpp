@@ -88,8 +88,12 @@ void TimelineTabControl::chooseTab(int index)
             if (const auto found = self->m_selections.find(name); found != self->m_selections.end())
                 self->restoreSelection(found->second);
         } else if (self->m_document) {
-            Functions::showMessage(localized("Error switching to timeline. Please make sure the timeline file exists!",
-                                       "Switch timeline went wrong"),
+            // A file that is there but damaged says so, and why.
+            const QString failure = self->m_document->timelineReadFailure();
+            Functions::showMessage(failure.isEmpty()
+                    ? localized("Error switching to timeline. Please make sure the timeline file exists!",
+                        "Switch timeline went wrong")
+                    : localized("Error switching to timeline: %@", "Switch timeline went wrong: why", failure),
                 AlertStyle::warning, self->m_document->windowForSheet());
         }
         // The tab of the timeline that is current now, whichever it is.

@@ -129,8 +129,12 @@ TEST_F(TimelineTabs, ADamagedTimelineFileIsRefusedAndTheCurrentOneStays)
     AlertAnswerer answers([](const QString&, const QStringList&) { return 0; });
     EXPECT_FALSE(switchTo(QStringLiteral("Training")));
     ASSERT_TRUE(waitUntil([&] { return answers.shown > 0; }));
-    EXPECT_EQ(answers.texts.last(),
-        QStringLiteral("Error switching to timeline. Please make sure the timeline file exists!"));
+    // The file is there: the message says it is damaged and why, as opening the project would.
+    EXPECT_TRUE(answers.texts.last().startsWith(
+        QStringLiteral("Error switching to timeline: its timeline file “Training.json” could not be read. The timeline "
+                       "file is no valid JSON: ")))
+        << answers.texts.last().toStdString();
+    EXPECT_TRUE(answers.texts.last().contains(QStringLiteral("at byte")));
     EXPECT_EQ(project->currentTimeline(), QStringLiteral("Match"));
     EXPECT_EQ(rowNames(), before);
     EXPECT_EQ(labels(), QStringList({ "Match", "Training", "+" }));

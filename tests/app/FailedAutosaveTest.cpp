@@ -1,0 +1,98 @@
+// The autosave of a stand-alone playlist, a report or a multi-project report that cannot write (a full disk, a
+// folder in the way) tells the analyst once, not at every change; after an autosave that succeeds, a new failure is
+// told again. Projects tell it the same way (FailedSaveEndToEndTest).
+
+#include "project/MultiProjectReportDocument.h"
+#include "project/PlaylistDocument.h"
+#include "reports/ReportDocument.h"
+#include "tests/app/OpenedDocumentsFixture.h"
+#include "tests/common/AlertAnswerer.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using FailedAutosave = OpenedDocumentsFixture;
+
+// A saved document of each kind and the file its autosave writes.
+struct Saved {
+    std::shared_ptr<Document> document;
+    QString written;
+};
+
+} // namespace
+
+TEST_F(FailedAutosave, theSameFailureIsToldOnceUntilAnAutosaveSucceeds)
+{
+    const QDir folder(temporary.path());
+    const auto saveAs = [](const std::shared_ptr<Document>& document, const QString& path, const QString& type) {
+        document->setFileType(type);
+        std::optional<std::optional<Error>> saved;
+        document->saveAs(path, [&](const std::optional<Error>& error) { saved = error; });
+        waitUntil([&] { return saved.has_value(); });
+        return saved && !*saved;
+    };
+    struct Case {
+        const char* name;
+        std::function<Saved()> make;
+    };
+    const Case cases[] = {
+        { "a stand-alone playlist",
+            [&] {
+                auto made = controller->createStandalonePlaylist(folder.filePath("Clips.Qorlstandaloneplaylist"));
+                return made ? Saved { *made, folder.filePath("Clips.Qorlstandaloneplaylist/playlist.json") } : Saved {};
+            } },
+        { "a report",
+            [&] {
+                auto report = std::make_shared<ReportDocument>();
+                const QString path = folder.filePath("Week.Qorlreport");
+                return saveAs(report, path, ReportDocument::typeName) ? Saved { report, path } : Saved {};
+            } },
+        { "a multi-project report",
+            [&] {
+                auto report = std::make_shared<MultiProjectReportDocument>();
+                const QString path = folder.filePath("Season.QorlmultiProjectReport");
+                return saveAs(report, path, MultiProjectReportDocument::typeName) ? Saved { report, path } : Saved {};
+            } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AlertAnswerer answerer([](const QString&, const QStringList&) { return 0; });
+        const Saved saved = c.make();
+        ASSERT_TRUE(saved.document);
+        // A new playlist's package is written on a worker.
+        ASSERT_TRUE(waitUntil([&] { return QFileInfo(saved.written).isFile(); }));
+        Document& document = *saved.document;
+        document.setAutosaveDelayMs(20);
+        const auto editAndAutosave = [&] {
+            document.updateChangeCount(Document::ChangeType::changeDone);
+            EXPECT_TRUE(document.isAutosaveScheduled());
+            waitUntil([&] { return !document.isAutosaveScheduled(); });
+            spinEventLoop(200);
+        };
+
+        // Folder in the way: not even root can write the file there.
+        ASSERT_TRUE(QFile::remove(saved.written));
+        ASSERT_TRUE(QDir().mkpath(saved.written + "/kept"));
+        for (int attempt = 0; attempt < 3; ++attempt)
+            editAndAutosave();
+        EXPECT_TRUE(waitUntil([&] { return answerer.shown > 0; }));
+        EXPECT_EQ(answerer.shown, 1) << answerer.texts.join("\n").toStdString();
+        EXPECT_TRUE(document.hasUnautosavedChanges());
+
+        ASSERT_TRUE(QDir(saved.written).removeRecursively());
+        editAndAutosave();
+        EXPECT_TRUE(waitUntil([&] { return QFileInfo(saved.written).isFile(); }));
+        EXPECT_EQ(answerer.shown, 1);
+        ASSERT_TRUE(QFile::remove(saved.written));
+        ASSERT_TRUE(QDir().mkpath(saved.written));
+        editAndAutosave();
+        EXPECT_TRUE(waitUntil([&] { return answerer.shown == 2; })) << answerer.texts.join("\n").toStdString();
+        document.close();
+    }
+}
