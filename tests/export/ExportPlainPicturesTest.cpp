@@ -250,9 +250,10 @@ TEST_F(ExportPlainPictures, aOneAngleLayoutMadeInTheEditorTakesThePlainPathToo)
         const qsizetype frame = plain.size() / 25;
         ASSERT_GE(plain.size(), frame * 20);
         EXPECT_NE(plain.first(frame * 20), through.first(frame * 20)) << "the pictures before the arrow";
-        if (scale == "as added")
+        if (scale == "as added") {
             EXPECT_TRUE(plain == builtIn) << "Y against the built-in layout's: " << planePsnr(plain, builtIn, 25)[0]
                                           << " dB";
+        }
     }
     SkinnedAlert::setTestResponder({});
     editor.closeWindow();
