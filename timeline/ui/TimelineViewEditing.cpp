@@ -278,6 +278,9 @@ void TimelineView::mouseMoveEvent(QMouseEvent* event)
         QWidget::mouseMoveEvent(event);
         return;
     }
+    // The press opens the menu: it drags nothing, as the menu would take the pointer at once.
+    if (m_pendingMenu)
+        return;
     const auto modifiers = m_lastModifierFlags;
     if (m_editHighlight && m_mouseDownPos) {
         // A Control-press or a plain press on a bar's edge.
