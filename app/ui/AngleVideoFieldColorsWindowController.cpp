@@ -18,6 +18,7 @@
 #include "video/MainVideo.h"
 #include "video/ui/AngleVideoFieldColorsViewController.h"
 #include "video/ui/FieldColorWizardViewController.h"
+#include "widgets/HelpButton.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -69,6 +70,7 @@ AngleVideoFieldColorsWindowController::AngleVideoFieldColorsWindowController(Doc
     QAction* sidebarItem = toolbar->addAction(localized("Sidebar", "field color toolbar item"));
     sidebarItem->setObjectName(QStringLiteral("toggleSidebar"));
     connect(sidebarItem, &QAction::triggered, this, [this] { toggleSidebar(); });
+    HelpButton::addToToolbar(toolbar, QStringLiteral("Field colours"));
 
     m_sidebar->setObjectName(QStringLiteral("fieldColorVideos"));
     m_split->addWidget(m_sidebar);
@@ -79,6 +81,7 @@ AngleVideoFieldColorsWindowController::AngleVideoFieldColorsWindowController(Doc
     connect(m_sidebar, &QListWidget::currentRowChanged, this, [this](int row) { m_editor->setAngleVideo(videoAtRow(row)); });
     setSubtitle(localized("Field color selector", "angle video color detection"));
     setWindow(m_window);
+    setClosesOnEscape(true);
     reloadSidebar();
 }
 

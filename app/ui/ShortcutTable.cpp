@@ -15,6 +15,13 @@ QString title(const QAction& action)
     return text.replace(QStringLiteral("&&"), QStringLiteral("&")).replace(QLatin1Char('|'), QStringLiteral("\\|"));
 }
 
+void addRow(const QString& item, const QAction& action, QString& table)
+{
+    const QString keys = action.shortcut().toString(QKeySequence::NativeText);
+    if (!keys.isEmpty())
+        table += QStringLiteral("| ") + item + QStringLiteral(" | ") + keys + QStringLiteral(" |\n");
+}
+
 void addRows(const QMenu& menu, const QString& path, QString& table)
 {
     // Menus fill some items as they open (the window list): the items there now are what the user sees.
@@ -26,9 +33,7 @@ void addRows(const QMenu& menu, const QString& path, QString& table)
             addRows(*action->menu(), itemPath, table);
             continue;
         }
-        const QString keys = action->shortcut().toString(QKeySequence::NativeText);
-        if (!keys.isEmpty())
-            table += QStringLiteral("| ") + itemPath + QStringLiteral(" | ") + keys + QStringLiteral(" |\n");
+        addRow(itemPath, *action, table);
     }
 }
 
@@ -36,12 +41,17 @@ void addRows(const QMenu& menu, const QString& path, QString& table)
 
 QString ShortcutTable::markdown(const QWidget& window)
 {
-    QString table = QStringLiteral("| Menu item | Keys |\n|---|---|\n");
     const QMenuBar* bar = window.findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
     if (!bar)
         bar = window.findChild<QMenuBar*>();
-    if (!bar)
+    QString table = bar ? QStringLiteral("| Menu item | Keys |\n|---|---|\n") : QStringLiteral("| Command | Keys |\n|---|---|\n");
+    if (!bar) {
+        for (const QAction* action : window.actions()) {
+            if (!action->isSeparator())
+                addRow(title(*action), *action, table);
+        }
         return table;
+    }
     for (QAction* top : bar->actions()) {
         if (top->menu())
             addRows(*top->menu(), title(*top), table);

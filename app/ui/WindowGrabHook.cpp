@@ -199,7 +199,7 @@ QString WindowGrabHook::run(const QString& line)
         return list + QStringLiteral("ok");
     }
     if (command == QLatin1String("shortcuts")) {
-        QWidget* window = activeWindow();
+        QWidget* window = argument.isEmpty() ? activeWindow() : windowTitled(argument);
         if (!window)
             return QStringLiteral("error no window");
         return ShortcutTable::markdown(*window) + QStringLiteral("ok");

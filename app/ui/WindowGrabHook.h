@@ -16,7 +16,8 @@ class QLocalSocket;
 //   click TEXT              clicks the visible button labelled TEXT (ampersands ignored) in the active window
 //   close TITLE, activate TITLE   closes, or brings to the front, the window whose title holds TITLE
 //   windows                 the visible windows, one a line: title | object name | class, then "ok"
-//   shortcuts               the keyboard shortcut table of the active window's menus (Markdown), then "ok"
+//   shortcuts [TITLE]       the keyboard shortcut table (Markdown) of the window's menus, or of its own keys when
+//                           it has no menu bar (the window as grab finds it, else the active one), then "ok"
 // Without the variable nothing listens. Main thread only.
 class WindowGrabHook : public QObject {
     Q_OBJECT

@@ -6,6 +6,7 @@
 #include "video/MainVideo.h"
 
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
@@ -103,13 +104,51 @@ const QStaticText& captionLayout(std::optional<QString>& cachedText,
     return cache->layout;
 }
 
-// One line of text at `point` with its `anchor`, cut off at the box's edges.
-void paintCaption(QPainter& painter, const QStaticText& layout, const QFont& font, const QColor& color,
-    const QRectF& box, const QPointF& point, const QPointF& anchor)
+// Where a line of text laid out as `layout` starts when its `anchor` sits on `point`.
+QPointF captionTopLeft(const QStaticText& layout, const QPointF& point, const QPointF& anchor)
 {
     const QSizeF size = layout.size();
-    const QPointF topLeft(point.x() - anchor.x() * size.width(), point.y() - anchor.y() * size.height());
-    const bool overflows = !box.contains(QRectF(topLeft, size));
+    return { point.x() - anchor.x() * size.width(), point.y() - anchor.y() * size.height() };
+}
+
+// The ink of a line of text drawn from `topLeft`, as opposed to its line box with the font's spacing.
+QRectF captionInk(const QString& text, const QFont& font, const QPointF& topLeft)
+{
+    const QFontMetricsF metrics(font);
+    return metrics.tightBoundingRect(text).translated(topLeft + QPointF(0, metrics.ascent()));
+}
+
+// The name and the hot key line, each placed by its own offset from the alignment point, stand in each other's
+// or the box's way in a low button (two lines of the default fonts take some 28 points with their spacing, a
+// button 24): then their ink goes in a block of the two lines 2 points apart, at the top, in the middle or at the
+// bottom of the box as the alignment's row says.
+void fitCaptions(QPointF& nameTopLeft, const QStaticText& nameLayout, const QString& name, const QFont& nameFont,
+    QPointF& keyTopLeft, const QStaticText& keyLayout, const QString& key, const QFont& keyFont, const QRectF& box,
+    int row)
+{
+    const double nameBottom = nameTopLeft.y() + nameLayout.size().height();
+    const double keyBottom = keyTopLeft.y() + keyLayout.size().height();
+    if (nameTopLeft.y() >= box.top() && keyBottom <= box.bottom() && nameBottom <= keyTopLeft.y())
+        return;
+    const QRectF nameInk = captionInk(name, nameFont, nameTopLeft);
+    const QRectF keyInk = captionInk(key, keyFont, keyTopLeft);
+    if (nameInk.top() >= box.top() && keyInk.bottom() <= box.bottom() && nameInk.bottom() < keyInk.top())
+        return;
+    constexpr double gap = 2;
+    constexpr double margin = 1;
+    const double height = nameInk.height() + gap + keyInk.height();
+    double top = row == 0 ? box.top() + margin : row == 2 ? box.bottom() - margin - height : box.center().y() - height / 2;
+    if (height > box.height() - 2 * margin)
+        top = box.center().y() - height / 2;
+    nameTopLeft.ry() += top - nameInk.top();
+    keyTopLeft.ry() += top + nameInk.height() + gap - keyInk.top();
+}
+
+// One line of text from `topLeft`, cut off at the box's edges.
+void paintCaption(QPainter& painter, const QStaticText& layout, const QFont& font, const QColor& color,
+    const QRectF& box, const QPointF& topLeft)
+{
+    const bool overflows = !box.contains(QRectF(topLeft, layout.size()));
     if (overflows) {
         painter.save();
         painter.setClipRect(box, Qt::IntersectClip);
@@ -191,12 +230,15 @@ void HighlightButtonDraw::draw(QPainter& painter, HighlightButton& button, bool 
     const QPointF anchor = anchorPoint(alignment);
 
     const QString name = button.name();
-    if (!name.isEmpty() && button.displayName()) {
+    const bool showsName = !name.isEmpty() && button.displayName();
+    QFont font;
+    const QStaticText* nameLayout = nullptr;
+    QPointF nameTopLeft;
+    if (showsName) {
         if (button.nameSize() <= 0) {
             painter.restore();
             return;
         }
-        QFont font;
         if (!inEditor && button.cacheTextAttributes && button.cacheTextFont) {
             font = *button.cacheTextFont;
         } else {
@@ -209,20 +251,28 @@ void HighlightButtonDraw::draw(QPainter& painter, HighlightButton& button, bool 
         QPointF point = alignmentPoint(alignment, box);
         if (showsHotKey)
             point.ry() -= row == 1 ? hotKeyHalfLineShift : row == 2 ? hotKeyLineShift : 0;
-        const QStaticText& layout = captionLayout(button.cacheText, button.cacheTextLayout, name, font);
-        paintCaption(painter, layout, font, button.nameColor(), box, point, anchor);
+        nameLayout = &captionLayout(button.cacheText, button.cacheTextLayout, name, font);
+        nameTopLeft = captionTopLeft(*nameLayout, point, anchor);
     }
 
+    QFont keyFont = QGuiApplication::font();
+    const QStaticText* keyLayout = nullptr;
+    QPointF keyTopLeft;
     if (showsHotKey) {
-        const QColor color = contrastingTextColor(fillColor);
-        QFont font = QGuiApplication::font();
-        font.setPixelSize(hotKeyPixelSize);
+        keyFont.setPixelSize(hotKeyPixelSize);
         QPointF point = alignmentPoint(alignment, box);
         point.ry() += row == 0 ? hotKeyLineShift : row == 1 ? hotKeyHalfLineShift : 0;
-        const QStaticText& layout
-            = captionLayout(button.cacheTextHotkey, button.cacheTextHotkeyLayout, *hotKey->stringValue(), font);
-        paintCaption(painter, layout, font, color, box, point, anchor);
+        keyLayout = &captionLayout(button.cacheTextHotkey, button.cacheTextHotkeyLayout, *hotKey->stringValue(), keyFont);
+        keyTopLeft = captionTopLeft(*keyLayout, point, anchor);
     }
+
+    if (nameLayout && keyLayout)
+        fitCaptions(nameTopLeft, *nameLayout, name, font, keyTopLeft, *keyLayout, *hotKey->stringValue(), keyFont, box,
+            row);
+    if (nameLayout)
+        paintCaption(painter, *nameLayout, font, button.nameColor(), box, nameTopLeft);
+    if (keyLayout)
+        paintCaption(painter, *keyLayout, keyFont, contrastingTextColor(fillColor), box, keyTopLeft);
 
     painter.restore();
 }

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -279,4 +280,23 @@ TEST_F(FieldColorWizardWindow, OneWizardPreselectingItsVideoAndNoneWhileRecordin
     next(wizard);
     next(wizard);
     EXPECT_EQ(wizard->currentAngleVideo(), videos().back());
+}
+
+// Escape closes the field-colour window, as it closes the other windows, from its list of videos too; a second
+// Video ▸ Field Colors… shows it again.
+TEST_F(FieldColorWizardWindow, EscapeClosesTheWindow)
+{
+    addAngle(pitchWithRedSquare(), QStringLiteral("pitch.mp4"));
+    AngleVideoFieldColorsWindowController* window = colours();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return window->window()->isVisible(); }));
+    auto* list = window->window()->findChild<QListWidget*>(QStringLiteral("fieldColorVideos"));
+    ASSERT_NE(list, nullptr);
+    list->setFocus();
+    const QPointer<QWidget> shown = window->window();
+    QTest::keyClick(list, Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([&] { return !shown || !shown->isVisible(); }));
+    AngleVideoFieldColorsWindowController* again = colours();
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(waitUntil([&] { return again->window()->isVisible(); }));
 }

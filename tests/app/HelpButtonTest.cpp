@@ -2,6 +2,7 @@
 
 #include "app/ui/AngleEditorWindowController.h"
 #include "app/ui/AngleLayoutEditorWindowController.h"
+#include "app/ui/AngleVideoFieldColorsWindowController.h"
 #include "app/ui/CaptureDeviceSelectionWindowController.h"
 #include "app/ui/CombineProjectsWindowController.h"
 #include "app/ui/ConvertPackageWindowController.h"
@@ -147,6 +148,11 @@ TEST_F(HelpButtons, EveryWindowWithAChapterOpensTheBuiltManualAtItsTopic)
             [&] {
                 auto document = project();
                 return controlled(std::make_shared<FieldColorWizardWindowController>(document.get()), document);
+            } },
+        { "field colour selector", "Field colours",
+            [&] {
+                auto document = project();
+                return controlled(std::make_shared<AngleVideoFieldColorsWindowController>(document.get()), document);
             } },
         { "combine projects", "Combine projects",
             [] { return controlled(std::make_shared<CombineProjectsWindowController>()); } },

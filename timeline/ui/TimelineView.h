@@ -241,9 +241,14 @@ private:
     void hover(const QPointF& point, Qt::KeyboardModifiers modifiers);
     void refreshPopover();
     void popUpMenu(QMenu* menu, const QPoint& globalPosition);
+    // Pops the menu of a Control-click up once no second click has made it a double click.
+    void popUpMenuUnlessDoubleClicked(QMenu* menu, const QPoint& globalPosition);
+    void dropPendingMenu();
 
     QPointer<TimelineViewController> m_viewController;
     TimelinePopover* m_popover = nullptr;
+    // The menu of a Control-click while a double click may still come.
+    QPointer<QMenu> m_pendingMenu;
     // Where and with which keys the popover shown was asked for.
     QPointF m_popoverPoint;
     Qt::KeyboardModifiers m_popoverModifiers;

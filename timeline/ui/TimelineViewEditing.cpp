@@ -21,11 +21,14 @@
 
 #include <QDataStream>
 #include <QDrag>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QStyleHints>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -126,8 +129,30 @@ void TimelineView::mouseDoubleClickEvent(QMouseEvent* event)
         QWidget::mouseDoubleClickEvent(event);
 }
 
+void TimelineView::popUpMenuUnlessDoubleClicked(QMenu* menu, const QPoint& globalPosition)
+{
+    // The second click of a double click comes to the menu once it is up, and the double click never here: the
+    // menu waits out the double-click time, and a further press drops it.
+    dropPendingMenu();
+    m_pendingMenu = menu;
+    QTimer::singleShot(QGuiApplication::styleHints()->mouseDoubleClickInterval(), menu, [this, menu, globalPosition] {
+        if (m_pendingMenu != menu)
+            return;
+        m_pendingMenu = nullptr;
+        popUpMenu(menu, globalPosition);
+    });
+}
+
+void TimelineView::dropPendingMenu()
+{
+    if (QMenu* menu = m_pendingMenu.data())
+        menu->deleteLater();
+    m_pendingMenu = nullptr;
+}
+
 void TimelineView::press(QMouseEvent* event, int clickCount)
 {
+    dropPendingMenu();
     if (!std::isfinite(m_currentVideoTime))
         return;
     const QPointF point = event->position();
@@ -167,7 +192,7 @@ void TimelineView::press(QMouseEvent* event, int clickCount)
             }
             // A Control-click inside a bar is the secondary click; near its edges it resizes.
             if (QMenu* menu = menuForEvent(point, modifiers, clickCount)) {
-                popUpMenu(menu, event->globalPosition().toPoint());
+                popUpMenuUnlessDoubleClicked(menu, event->globalPosition().toPoint());
                 return;
             }
             beginResize(pressed, point);
@@ -253,6 +278,9 @@ void TimelineView::mouseMoveEvent(QMouseEvent* event)
         QWidget::mouseMoveEvent(event);
         return;
     }
+    // The press opens the menu: it drags nothing, as the menu would take the pointer at once.
+    if (m_pendingMenu)
+        return;
     const auto modifiers = m_lastModifierFlags;
     if (m_editHighlight && m_mouseDownPos) {
         // A Control-press or a plain press on a bar's edge.

@@ -176,4 +176,43 @@ TEST(ButtonPainter, TheNameMakesRoomForTheHotKeyInTheBottomRow)
     EXPECT_LT(inkRows(both).first, alone.first - 10);
 }
 
+// A name over its hot key in a low button, the default 24 points among them: both lines whole inside the button,
+// the name above the key, in each row of the alignment.
+TEST(ButtonPainter, TheNameAndTheHotKeyBothFitALowButton)
+{
+    const QColor nameColor(255, 255, 0);
+    const auto inkRows = [](const QImage& image, const QColor& ink) {
+        std::vector<int> rows;
+        // Clear of the rounded corners, where the white page shows.
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 8; x < image.width() - 8; ++x)
+                if (std::abs(image.pixelColor(x, y).red() - ink.red()) < 60
+                    && std::abs(image.pixelColor(x, y).green() - ink.green()) < 60
+                    && std::abs(image.pixelColor(x, y).blue() - ink.blue()) < 60) {
+                    rows.push_back(y);
+                    break;
+                }
+        return rows;
+    };
+    for (const int height : { 24, 25, 30 }) {
+        for (const auto alignment :
+            { TextContextAlignment::minYCenter, TextContextAlignment::center, TextContextAlignment::maxYCenter }) {
+            SCOPED_TRACE(testing::Message() << height << " points, row " << int(alignment) / 3);
+            auto button = makeButton({ 0, 0, 150, double(height) }, QColor(0, 0, 140));
+            button->setName("Attack");
+            button->setNameColor(nameColor);
+            button->setAlignment(alignment);
+            button->storeHotKey(HotKey("A", KeyCodes::Key::A, 0));
+            const QImage image = paint(*button, { 150, height });
+            const auto name = inkRows(image, nameColor);
+            const auto key = inkRows(image, Qt::white);
+            ASSERT_GE(name.size(), 6u);
+            ASSERT_GE(key.size(), 5u);
+            EXPECT_GT(name.front(), 0) << "the name's top is cut off";
+            EXPECT_LT(key.back(), height - 1) << "the key's foot is cut off";
+            EXPECT_LT(name.back(), key.front()) << "the lines overlap";
+        }
+    }
+}
+
 } // namespace
