@@ -510,7 +510,7 @@ void RecordingSession::tellCamerasWithoutPictures()
     for (const QString& name : names) {
         if (!self)
             return;
-        Functions::showMessage(localized("No pictures came from the camera \"%@\" while it recorded: the recording "
+        Functions::showMessage(localized("No pictures came from the camera \"%@\" during the recording: the recording "
                                          "has no video of it.",
                                    "capture: a camera that sent nothing during a whole recording. arg = camera name",
                                    name),
