@@ -499,8 +499,9 @@ void RecordingSession::tellCamerasWithoutPictures()
     for (std::size_t index = 0; index < m_engines.size(); ++index) {
         const auto& engine = m_engines[index];
         const int at = int(index);
-        if (engine->isFakeCapture()
-            || std::any_of(m_roundFiles.begin(), m_roundFiles.end(), [&](const RoundFile& file) { return file.engine == at; })
+        const bool recorded = std::any_of(
+            m_roundFiles.begin(), m_roundFiles.end(), [&](const RoundFile& file) { return file.engine == at; });
+        if (engine->isFakeCapture() || recorded
             || std::find(m_roundFailures.begin(), m_roundFailures.end(), at) != m_roundFailures.end())
             continue;
         const auto device = engine->videoDevice();
