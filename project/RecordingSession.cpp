@@ -517,8 +517,9 @@ void RecordingSession::tellCamerasWithoutPictures()
     for (std::size_t index = 0; index < m_engines.size(); ++index) {
         const auto& engine = m_engines[index];
         const int at = int(index);
-        if (engine->isFakeCapture()
-            || std::any_of(m_roundFiles.begin(), m_roundFiles.end(), [&](const RoundFile& file) { return file.engine == at; })
+        const bool recorded = std::any_of(
+            m_roundFiles.begin(), m_roundFiles.end(), [&](const RoundFile& file) { return file.engine == at; });
+        if (engine->isFakeCapture() || recorded
             || std::find(m_roundFailures.begin(), m_roundFailures.end(), at) != m_roundFailures.end())
             continue;
         const auto device = engine->videoDevice();
@@ -528,7 +529,7 @@ void RecordingSession::tellCamerasWithoutPictures()
     for (const QString& name : names) {
         if (!self)
             return;
-        Functions::showMessage(localized("No pictures came from the camera \"%@\" while it recorded: the recording "
+        Functions::showMessage(localized("No pictures came from the camera \"%@\" during the recording: the recording "
                                          "has no video of it.",
                                    "capture: a camera that sent nothing during a whole recording. arg = camera name",
                                    name),

@@ -152,12 +152,18 @@ Recorded recordWithALateCamera(ProjectDocument& project, StreamServer& late, dou
     spinEventLoop(1000);
     MainVideo& clock = *project.mainVideo();
     std::vector<double> clockOffsets;
+    // The clock the tags are set by never goes back, also once the late camera records.
+    double lastReading = 0;
+    double largestStepBack = 0;
     const auto waitReading = [&](const std::function<bool()>& done, int timeoutMs) {
         return waitUntil(
             [&] {
-                if (clock.recording())
-                    clockOffsets.push_back(
-                        clock.currentTime() - (double(QDateTime::currentMSecsSinceEpoch()) / 1000 - epoch));
+                if (clock.recording()) {
+                    const double reading = clock.currentTime();
+                    largestStepBack = std::max(largestStepBack, lastReading - reading);
+                    lastReading = reading;
+                    clockOffsets.push_back(reading - (double(QDateTime::currentMSecsSinceEpoch()) / 1000 - epoch));
+                }
                 return done();
             },
             timeoutMs);
@@ -185,6 +191,7 @@ Recorded recordWithALateCamera(ProjectDocument& project, StreamServer& late, dou
         ADD_FAILURE() << "the recording did not stop";
         return result;
     }
+    EXPECT_LT(largestStepBack, 0.05) << "the recording clock went back";
     // The clock as it read at its best: its readings lag its ticks by a tenth of a second at most.
     if (clockOffsets.empty())
         return result;

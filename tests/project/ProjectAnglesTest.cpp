@@ -366,6 +366,27 @@ TEST_F(ProjectAnglesTest, RecordingsJoinTheirEngineAngleOrMakeANewOne)
     EXPECT_EQ(angles().allVideos().size(), 2u);
 }
 
+// A camera that came after the recording started: its file lies where its first picture belongs on the clock, also
+// as its angle's first video, and moves where the recording places it again, whether its append has landed or not.
+TEST_F(ProjectAnglesTest, ALateRecordingLiesWhereTheRecordingPlacesIt)
+{
+    addFile(MediaFixtures::indexedMp4(), "capture-1.mov");
+    addFile(MediaFixtures::indexedMp4(), "capture-2.mov");
+    angles().append(Angle::create(videos, QStringLiteral("Tribune"), QUuid::createUuid()), false);
+    projectAngles().appendAngleAsync("capture-1.mov", std::nullopt, 0, 0, 7.5);
+    ASSERT_TRUE(waitUntil([&] { return angles().items[0]->videos().size() == 1; }));
+    EXPECT_DOUBLE_EQ(angles().items[0]->videos()[0]->start, 7.5);
+    projectAngles().placeRecording(videos + "/capture-1.mov", 0, 8.0);
+    EXPECT_DOUBLE_EQ(angles().items[0]->videos()[0]->start, 8.0);
+    // Placed again while its append is on its way: it lands where it was placed last.
+    projectAngles().appendAngleAsync("capture-2.mov", std::nullopt, 0, 0, 20.0);
+    projectAngles().placeRecording(videos + "/capture-2.mov", 0, 21.0);
+    ASSERT_TRUE(waitUntil([&] { return angles().items[0]->videos().size() == 2; }));
+    EXPECT_DOUBLE_EQ(angles().items[0]->videos()[1]->start, 21.0);
+    const QVariantList stored = document->setting("angles").toList().value(0).toMap().value("videos").toList();
+    EXPECT_DOUBLE_EQ(stored.value(1).toMap().value("start").toDouble(), 21.0);
+}
+
 // A recording discarded right after it started, while its append still waits to probe the file, leaves no video
 // in any angle; a recording after it is added as before.
 TEST_F(ProjectAnglesTest, ARecordingDiscardedBeforeItsAppendLandsLeavesNoVideo)
