@@ -31,6 +31,9 @@ std::optional<QString> write(const QString& path, const QByteArray& bytes, const
 std::optional<QString> commit(const QString& temporary, const QString& target);
 // As commit, with the folder's flush left to the caller: many files committed into one folder flush it once.
 std::optional<QString> commitUnflushed(const QString& temporary, const QString& target);
+// Renames `from` to `to` only when nothing (not even a link) is at `to`; 0, or the errno. Where the file system cannot
+// refuse in the rename itself (a network share, some USB sticks), a check just before stands in.
+int renameWithoutReplacing(const QString& from, const QString& to);
 // Flushes the entries of `folder` (the renames made in it) to the disk.
 void flushFolder(const QString& folder);
 // Removes in `folder` the stale temporaries of `purpose` (see above), folders of the current names among them (a

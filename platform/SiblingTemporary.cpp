@@ -4,7 +4,6 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -126,10 +125,10 @@ std::optional<QString> SiblingTemporary::commit(const QString& target, bool repl
         return QStringLiteral("its temporary was replaced by another");
     const QByteArray from = QFile::encodeName(m_path);
     const QByteArray to = QFile::encodeName(target);
-    const int renamed = replace ? ::rename(from.constData(), to.constData())
-                                : ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
-    if (renamed != 0)
-        return reasonOf(errno);
+    const int failure = replace ? (::rename(from.constData(), to.constData()) == 0 ? 0 : errno)
+                                : AtomicFile::renameWithoutReplacing(m_path, target);
+    if (failure != 0)
+        return reasonOf(failure);
     m_committed = true;
     if (flushFolder)
         AtomicFile::flushFolder(QFileInfo(target).absolutePath());

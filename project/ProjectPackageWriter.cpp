@@ -20,7 +20,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -249,21 +248,17 @@ std::optional<Error> ProjectPackageWriter::writeCopy(
     building->setPermissions(0777 & ~currentUmask());
 
     // The new package is complete: only now does it take the target's place, a place nothing took meanwhile.
-    const QByteArray targetName = QFile::encodeName(target);
     const QFileInfo existing(target);
     QString replaced;
     if (existing.exists() || existing.isSymLink()) {
         replaced = hiddenSibling(target, QStringLiteral("replaced"));
-        if (::renameat2(AT_FDCWD, targetName.constData(), AT_FDCWD, QFile::encodeName(replaced).constData(),
-                RENAME_NOREPLACE)
-            != 0)
-            return abandon(writeFailure(target, systemReason()));
+        if (const int failure = AtomicFile::renameWithoutReplacing(target, replaced); failure != 0)
+            return abandon(writeFailure(target, QString::fromLocal8Bit(std::strerror(failure))));
     }
     if (auto failed = building->commit(target, false, false)) {
         const Error error = writeFailure(target, *failed);
         if (!replaced.isEmpty())
-            ::renameat2(AT_FDCWD, QFile::encodeName(replaced).constData(), AT_FDCWD, targetName.constData(),
-                RENAME_NOREPLACE);
+            AtomicFile::renameWithoutReplacing(replaced, target);
         return abandon(error);
     }
     syncFolder(QFileInfo(target).absolutePath());

@@ -523,22 +523,29 @@ void AnalyserViewController::showIncomingConnectionPopover(QWidget* anchor, Wait
     };
     // The peer the strip names, while it still waits; else the first waiting, the remote server's first.
     std::optional<RemoteServerIncomingConnection> chosen;
-    bool atWebHook = source == WaitingPeerSource::webHook;
-    if (const auto named = m_namedWaitingPeer.lock(); named && source == WaitingPeerSource::named) {
-        for (const auto& each : waitingAt(m_namedWaitingAtWebHook))
-            if (each.connection.lock() == named) {
+    bool atWebHook = false;
+    const auto take = [&](bool hookSide, const std::shared_ptr<RemoteConnection>& only) {
+        for (const auto& each : waitingAt(hookSide)) {
+            if (!only || each.connection.lock() == only) {
                 chosen = each;
-                atWebHook = m_namedWaitingAtWebHook;
+                atWebHook = hookSide;
+                return true;
             }
-    }
-    for (const bool hookFirst : { atWebHook, !atWebHook }) {
-        if (chosen || (source != WaitingPeerSource::named && hookFirst != atWebHook))
-            break;
-        const auto waiting = waitingAt(hookFirst);
-        if (!waiting.empty()) {
-            chosen = waiting.front();
-            atWebHook = hookFirst;
         }
+        return false;
+    };
+    switch (source) {
+    case WaitingPeerSource::named:
+        if (const auto named = m_namedWaitingPeer.lock(); (!named || !take(m_namedWaitingAtWebHook, named))
+            && !take(false, nullptr))
+            take(true, nullptr);
+        break;
+    case WaitingPeerSource::remoteServer:
+        take(false, nullptr);
+        break;
+    case WaitingPeerSource::webHook:
+        take(true, nullptr);
+        break;
     }
     if (!chosen) {
         remoteStatusButtonClicked();

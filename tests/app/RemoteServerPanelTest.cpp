@@ -117,6 +117,16 @@ TEST_F(RemoteServerPanel, TheStatusButtonOpensTheSheetThatListsDevicesAndEscapeC
     EXPECT_EQ(panel->startStopButton()->text(), QStringLiteral("Stop server"));
     EXPECT_EQ(panel->serverInfoLabel()->text(),
         QStringLiteral("You can manually connect to one of the following IP's on port %1:").arg(*server->port()));
+    // Only addresses a tablet can reach: each one the server answers on.
+    for (const QString& line : panel->serverInfoIPsLabel()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (line.startsWith(QStringLiteral("WAN: ")))
+            continue;
+        SCOPED_TRACE(line.toStdString());
+        EXPECT_EQ(QHostAddress(line).protocol(), QAbstractSocket::IPv4Protocol);
+        QTcpSocket probe;
+        probe.connectToHost(QHostAddress(line), *server->port());
+        EXPECT_TRUE(probe.waitForConnected(scaledMs(5000)));
+    }
 
     accepted(QStringLiteral("Bench iPad"), 4500);
     ASSERT_TRUE(waitUntil([&] { return panel->connectedDevicesTableView()->rowCount() == 1; }));

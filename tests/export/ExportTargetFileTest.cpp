@@ -261,19 +261,23 @@ TEST_F(ExportTargetFileTest, AnExportNeverWritesThroughALinkPlantedBesideIt)
     const QString victim = root.filePath(QStringLiteral("victim.txt"));
     ASSERT_TRUE(writeTestFile(victim, "the other user's"));
     ASSERT_TRUE(QDir().mkpath(folder));
+    // Held at its pause while `duringWrite` runs, when given: the temporary is open and being written.
     const auto exportTo = [&](const QString& target, const QString& preset,
                               const std::function<void(VideoExporter&)>& duringWrite) {
         auto exporter = VideoExporter::initWithComposition(compositionOfMovie(source));
         exporter->exportWithAudio = false;
         std::optional<VideoExporter::ErrorPointer> end;
-        VideoExporter* job = exporter.get();
-        exporter->progressHandler = [&, job](const VideoExporter::ErrorPointer& error, float progress) {
-            if (!error && progress < 1.0f && duringWrite)
-                duringWrite(*job);
+        exporter->progressHandler = [&](const VideoExporter::ErrorPointer& error, float progress) {
             if (error || progress == 1.0f)
                 end = error;
         };
         exporter->exportTo(target, true, preset);
+        if (duringWrite) {
+            exporter->setPaused(true);
+            EXPECT_TRUE(waitUntil([&] { return exporter->isHeldByPause() || end.has_value(); }, 60000));
+            duringWrite(*exporter);
+            exporter->setPaused(false);
+        }
         EXPECT_TRUE(waitUntil([&] { return end.has_value(); }, 120000));
         return end.value_or(nullptr);
     };
@@ -294,8 +298,7 @@ TEST_F(ExportTargetFileTest, AnExportNeverWritesThroughALinkPlantedBesideIt)
     const QString target = QDir(folder).filePath(QStringLiteral("swapped.mov"));
     QString swapped;
     const auto error = exportTo(target, QStringLiteral("HD 720"), [&](VideoExporter& job) {
-        if (!swapped.isEmpty() || job.temporaryPath().isEmpty())
-            return;
+        ASSERT_TRUE(job.isHeldByPause());
         swapped = job.temporaryPath();
         ASSERT_TRUE(QFile::remove(swapped));
         ASSERT_TRUE(QFile::link(victim, swapped));

@@ -498,6 +498,10 @@ TEST_F(RemoteServerTest, BeforeItIsAcceptedAPeersFramesAreSmallAndWhatTheServerH
     TestPeer& large = peer(*server);
     large.socket.write(announcedFrame(RemoteConnection::unacceptedFrameBytes + 1, 0));
     ASSERT_TRUE(large.waitUntilClosed());
+    // The log says why, beside the server's line of the closing.
+    EXPECT_TRUE(logged().contains(QStringLiteral("Closed the connection from 127.0.0.1: it announced a message of %1 bytes, over the %2 bytes it may send")
+                                      .arg(RemoteConnection::unacceptedFrameBytes + 1)
+                                      .arg(RemoteConnection::unacceptedFrameBytes)));
 
     // An accepted device may send as large a frame as the link allows.
     TestPeer& ipad = device(*server, QStringLiteral("Bench iPad"), QStringLiteral("ipad-1"));
