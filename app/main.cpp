@@ -24,6 +24,8 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Quorlane"));
     QApplication::setApplicationVersion(QStringLiteral(QUORLANE_VERSION));
     QApplication app(argc, argv);
+    // Its fonts are found on the thread pool while the start-up runs here.
+    FontConfigWarmUp::loadFontDatabase();
     QGuiApplication::setDesktopFileName(QString::fromLatin1(applicationDesktopId));
     // The window icon follows the first window (AppDelegate).
 
