@@ -42,6 +42,8 @@ int main(int argc, char* argv[])
     const SingleInstance::Start start = instance.start(documents);
     if (start == SingleInstance::Start::handedOver)
         return 0;
+    // The first window's fonts are found on the thread pool while the start-up runs here.
+    const FontConfigWarmUp::FontDatabaseLoad fonts;
     if (start == SingleInstance::Start::failed)
         std::fprintf(stderr, "Quorlane is already running but does not answer: %s\n", qPrintable(instance.failure()));
     DocumentReception reception(instance);

@@ -5,10 +5,16 @@
 
 #include <QCryptographicHash>
 #include <QDebug>
-#include <QFileInfo>
-#include <QLockFile>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
 
-#include <memory>
+#include <cerrno>
+#include <optional>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -19,6 +25,34 @@ QString keyPart(const QString& key)
                          : QStringLiteral("K")
             + QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
 }
+
+// Held while a start decides whether it is the instance. An advisory lock on a file that stays: the kernel releases
+// it when the holder ends, however it ends, so a start never waits for a stale holder, and taking it writes nothing
+// to the disk (a lock file's contents would be synced before the first window could show).
+class StartLock {
+public:
+    StartLock(const QString& path, int waitMs)
+    {
+        m_descriptor = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (m_descriptor < 0)
+            return;
+        // A holder that does not let go within the wait (stopped in a debugger) no longer keeps this start back.
+        QElapsedTimer waited;
+        waited.start();
+        while (::flock(m_descriptor, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK && waited.elapsed() < waitMs)
+            QThread::msleep(5);
+    }
+    ~StartLock()
+    {
+        if (m_descriptor >= 0)
+            ::close(m_descriptor);
+    }
+    StartLock(const StartLock&) = delete;
+    StartLock& operator=(const StartLock&) = delete;
+
+private:
+    int m_descriptor = -1;
+};
 
 } // namespace
 
@@ -46,12 +80,9 @@ QString SingleInstance::keyFromEnvironment()
 SingleInstance::Start SingleInstance::start(const QStringList& paths)
 {
     // Two starts at the same moment: one decides at a time, so that exactly one becomes the instance.
-    std::unique_ptr<QLockFile> startLock;
-    if (!m_socket->path().isEmpty()) {
-        startLock = std::make_unique<QLockFile>(m_socket->path() + QStringLiteral(".lock"));
-        startLock->setStaleLockTime(30000);
-        (void)startLock->tryLock(30000);
-    }
+    std::optional<StartLock> startLock;
+    if (!m_socket->path().isEmpty())
+        startLock.emplace(m_socket->path() + QStringLiteral(".lock"), 30000);
     const auto handedOver = [&](auto outcome, auto delivered, auto failed, const QString& failure) {
         if (outcome == delivered)
             return Start::handedOver;

@@ -6,7 +6,6 @@
 
 class InstanceBus;
 class InstanceSocket;
-class QLockFile;
 
 // One running application per user session and instance key. The first process to start becomes the instance:
 // it takes a name on the session bus where there is one, and listens on a local socket in the user's private

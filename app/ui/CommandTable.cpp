@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QMenu>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QToolBar>
 
 #include <algorithm>
@@ -19,6 +18,19 @@ namespace {
 
 using Place = Command::Place;
 using Action = AnalyticsManager::Action;
+
+// A title without its mnemonic marks: each "&" goes, but the first of "&&" (a literal ampersand) stays. A plain
+// scan: a regular expression here was compiled for every item of the start window's menu before that window showed.
+QString withoutMnemonicMarks(const QString& title)
+{
+    QString plain;
+    plain.reserve(title.size());
+    for (qsizetype at = 0; at < title.size(); ++at) {
+        if (title[at] != QLatin1Char('&') || (at + 1 < title.size() && title[at + 1] == QLatin1Char('&')))
+            plain.append(title[at]);
+    }
+    return plain;
+}
 
 std::function<void(MainWindowController*)> document(std::function<void(DocumentCommands&)> operation)
 {
@@ -156,7 +168,7 @@ QAction* CommandTable::addMenuItem(QMenu* menu, const QString& id, Command::Plac
     QString title = localized(command->title, command->titleComment);
     QAction* action = menu->addAction(QString());
     if (place == Place::startMenu) {
-        title.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+        title = withoutMnemonicMarks(title);
     } else {
         action->setShortcuts(command->shortcuts);
     }
