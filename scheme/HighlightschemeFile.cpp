@@ -1,9 +1,6 @@
 #include "scheme/HighlightschemeFile.h"
 
 #include "platform/Dispatch.h"
-#include "platform/DocumentError.h"
-#include "platform/Localized.h"
-#include "platform/RegularFile.h"
 #include "platform/ThreadPoolWork.h"
 #include "platform/UndoManager.h"
 #include "platform/WeakHost.h"
@@ -16,20 +13,17 @@
 #include "scheme/HighlightVariableCalculation.h"
 #include "scheme/HighlightVariableColor.h"
 #include "scheme/Highlightscheme.h"
+#include "scheme/HighlightschemeButtonTable.h"
 #include "scheme/HighlightschemeDocument.h"
 #include "scheme/HighlightschemeHost.h"
 #include "scheme/HighlightschemeSearchReplace.h"
-#include "services/AES.h"
 #include "services/ColorExtensions.h"
-#include "services/DocumentCipherKeys.h"
 #include "services/FileVersionHeader.h"
 #include "services/Functions.h"
 #include "services/ImageExtensions.h"
 #include "timeline/Timeline.h"
 
-#include <QFileInfo>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QPointer>
 #include <QtDebug>
 
@@ -91,39 +85,6 @@ std::optional<QColor> colorValue(const QJsonObject& record, const QString& color
     return color;
 }
 
-// The position a member name refers to: its decimal digits read as one number.
-std::optional<qint64> positionOfKey(const QString& key)
-{
-    QString digits;
-    for (QChar character : key) {
-        if (character >= u'0' && character <= u'9')
-            digits += character;
-    }
-    if (digits.isEmpty())
-        return std::nullopt;
-    bool ok = false;
-    const qint64 position = digits.toLongLong(&ok);
-    return ok ? std::optional(position) : std::nullopt;
-}
-
-// Whether a member of the button table, of `count` members, is a button record: a position below the count (a
-// placeholder of its own) and an object.
-bool isButtonEntry(const QString& key, const QJsonValue& value, qsizetype count)
-{
-    const auto position = positionOfKey(key);
-    return position && *position >= 0 && *position < count && value.isObject();
-}
-
-// The button table: "buttons" of the current layout, the whole object in the older one.
-QJsonObject buttonTable(const QJsonObject& dictionary, bool* legacy = nullptr)
-{
-    const QJsonValue buttons = dictionary.value(QStringLiteral("buttons"));
-    const bool older = dictionary.isEmpty() || !buttons.isObject();
-    if (legacy)
-        *legacy = older;
-    return older ? dictionary : buttons.toObject();
-}
-
 // --- records read on the worker thread, applied on the main thread
 
 struct ButtonRecord {
@@ -131,7 +92,7 @@ struct ButtonRecord {
     QString key;
     QJsonValue raw;
     std::optional<qint64> position;
-    // A button record (isButtonEntry); the others fill no placeholder.
+    // A button record (HighlightschemeButtonTable::isButtonEntry); the others fill no placeholder.
     bool isButton = false;
     bool isObject = false;
     bool hasMembers = false;
@@ -214,7 +175,7 @@ ButtonRecord readButtonRecord(const QString& key, const QJsonValue& value)
     ButtonRecord record;
     record.key = key;
     record.raw = value;
-    record.position = positionOfKey(key);
+    record.position = HighlightschemeButtonTable::positionOfKey(key);
     if (!value.isObject())
         return record;
     record.isObject = true;
@@ -290,7 +251,7 @@ ButtonRecord readButtonRecord(const QString& key, const QJsonValue& value)
 ParsedScheme parseScheme(const QJsonObject& dictionary)
 {
     ParsedScheme parsed;
-    const QJsonObject table = buttonTable(dictionary, &parsed.legacy);
+    const QJsonObject table = HighlightschemeButtonTable::table(dictionary, &parsed.legacy);
     if (table.size() > HighlightschemeFile::maximumButtonCount) {
         parsed.refused = true;
         return parsed;
@@ -306,7 +267,7 @@ ParsedScheme parseScheme(const QJsonObject& dictionary)
     parsed.buttons.reserve(static_cast<std::size_t>(table.size()));
     for (auto it = table.begin(); it != table.end(); ++it) {
         parsed.buttons.push_back(readButtonRecord(it.key(), it.value()));
-        parsed.buttons.back().isButton = isButtonEntry(it.key(), it.value(), table.size());
+        parsed.buttons.back().isButton = HighlightschemeButtonTable::isButtonEntry(it.key(), it.value(), table.size());
     }
     return parsed;
 }
@@ -584,16 +545,6 @@ void readVariables(Highlightscheme& scheme, const ParsedScheme& parsed)
     }
 }
 
-// The refusal, with the file where it is known and what is wrong with it (`reason`: "is no valid JSON …").
-DocumentFailure notASchemeError(const QString& reason, const QString& file)
-{
-    const QString refusal
-        = localized("The file is not a highlight scheme or it is damaged.", "highlight scheme file can not be read");
-    return DocumentFailure(DocumentError::UnknownFileType,
-        file.isEmpty() ? localized("%@ The data %@.", "a highlight scheme refused, and why", refusal, reason)
-                       : localized("%@ “%@” %@.", "a highlight scheme file refused, and why", refusal, file, reason));
-}
-
 // Ends a load that builds nothing: the board is left as it was.
 void endWithoutBoard(const std::shared_ptr<Highlightscheme>& scheme, const std::function<void(bool)>& completion)
 {
@@ -668,78 +619,12 @@ void buildBoard(const std::shared_ptr<Highlightscheme>& scheme, const ParsedSche
     });
 }
 
-// Names the entries that are no button records; a table that has entries and no button record is no scheme.
-Expected<HighlightschemeFile::Contents> checkedContents(HighlightschemeFile::Contents contents, const QString& file)
-{
-    const QJsonObject table = buttonTable(contents.dictionary);
-    for (auto it = table.begin(); it != table.end(); ++it) {
-        if (!isButtonEntry(it.key(), it.value(), table.size()))
-            contents.skippedEntries.append(it.key());
-    }
-    if (!table.isEmpty() && contents.skippedEntries.size() == table.size())
-        return Error(notASchemeError(localized("holds no button among its %@ entries",
-                                         "why a highlight scheme is refused", QString::number(table.size())),
-            file));
-    return contents;
-}
-
-// `file` names the data in the refusal; empty for data of no file (the pasteboard).
-Expected<HighlightschemeFile::Contents> parseNamed(const QByteArray& data, const QString& file)
-{
-    using Contents = HighlightschemeFile::Contents;
-    if (data.size() > HighlightschemeFile::maximumFileSize)
-        return Error(notASchemeError(localized("is larger than %@ bytes", "why a highlight scheme is refused",
-                                         QString::number(HighlightschemeFile::maximumFileSize)),
-            file));
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(data, &error);
-    if (error.error == QJsonParseError::NoError) {
-        if (!document.isObject())
-            return Error(
-                notASchemeError(localized("holds a list, not a board", "why a highlight scheme is refused"), file));
-        return checkedContents(Contents { document.object(), false, {} }, file);
-    }
-    const QString notJson = localized("is no valid JSON (%@ at byte %@) and no enciphered board",
-        "why a highlight scheme is refused", error.errorString(), QString::number(error.offset));
-    const auto cipher = AES::withKeyString(DocumentCipherKeys::highlightscheme());
-    if (!cipher)
-        return Error(notASchemeError(notJson, file));
-    const std::optional<QString> text = cipher->decrypt(data);
-    if (!text)
-        return Error(notASchemeError(notJson, file));
-    const QJsonDocument deciphered = QJsonDocument::fromJson(text->toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || !deciphered.isObject())
-        return Error(notASchemeError(
-            localized("is enciphered, but what it holds is no board", "why a highlight scheme is refused"), file));
-    return checkedContents(Contents { deciphered.object(), true, {} }, file);
-}
-
 } // namespace
-
-Expected<HighlightschemeFile::Contents> HighlightschemeFile::parse(const QByteArray& data)
-{
-    return parseNamed(data, {});
-}
-
-Expected<HighlightschemeFile::Contents> HighlightschemeFile::readFile(const QString& path)
-{
-    // A FIFO or a device would block the open or read for ever; a link is followed to what it names.
-    const auto bytes = RegularFile::read(path, maximumFileSize);
-    const QString file = QFileInfo(path).fileName();
-    if (!bytes) {
-        if (bytes.error().kind == RegularFile::Failure::Kind::missing)
-            return Error(DocumentFailure(DocumentError::FileDoesNotExists));
-        return Error(notASchemeError(localized("could not be read: %@", "why a highlight scheme is refused",
-                                         RegularFile::describe(bytes.error(), maximumFileSize)),
-            file));
-    }
-    return parseNamed(*bytes, file);
-}
 
 std::optional<QString> HighlightschemeFile::newerVersion(const QJsonObject& dictionary)
 {
     bool legacy = false;
-    buttonTable(dictionary, &legacy);
+    HighlightschemeButtonTable::table(dictionary, &legacy);
     const QJsonValue header = dictionary.value(QStringLiteral("version"));
     if (legacy || !header.isObject() || !isWrittenByNewerVersion(header.toObject()))
         return std::nullopt;

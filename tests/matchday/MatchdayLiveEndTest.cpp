@@ -2,7 +2,8 @@
 // with the remote server and the web hooks, a tablet's HLS player following each angle live, the Tribune camera
 // away for 5 s, the recording paused with the record button, a clip of the Goal angle exported at half time (the
 // project still in capture mode), the project's next recording started with it, and the project closed in capture
-// mode and opened again. Recorded once for the suite; each test reads one promise of it.
+// mode and opened again. Recorded once for the suite (MatchdayLiveStream.h); each test reads one promise of it,
+// those of the Tribune camera's drop-out in MatchdayDropOutTest.cpp.
 
 #include "webserver/RemoteServer.h"
 #include "webserver/WebHook.h"
@@ -45,6 +46,7 @@
 #include "tests/webserver/RemoteServerPeer.h"
 #include "tests/capture/StreamServer.h"
 #include "tests/common/TestSupport.h"
+#include "tests/matchday/MatchdayLiveStream.h"
 #include "tests/matchday/MatchdaySupport.h"
 #include "tests/media/MediaFixtures.h"
 #include "timeline/Highlight.h"
@@ -90,59 +92,6 @@ using namespace remoteserverpeer;
 // Named: the match-day files share unity batches, where anonymous namespaces meet.
 namespace liveend {
 
-constexpr double awayFrom = 4;
-constexpr double awayTo = 9;
-// Long enough for the Tribune camera's reader, asking again every 5 s, to have it back with seconds to spare.
-constexpr double firstSeconds = 24;
-constexpr double secondSeconds = 5;
-// The half-time clip: a stretch of the first recording's Goal angle, a steady camera.
-constexpr double clipFrom = 10;
-constexpr double clipTo = 14;
-
-// What a tablet's player took of one angle of one recording, and what the server still answered after it ended.
-struct AngleStream {
-    std::map<std::int64_t, LivePart> parts;
-    std::map<std::int64_t, double> listed;
-    std::map<std::int64_t, double> listedAt; // seconds since the recording started
-    QStringList problems;
-    bool endList = false;
-    QByteArray endedPlaylist;
-    QByteArray playlistCache;
-    QByteArray partCache;
-    // Parts answered whole after the end, then after the project's next recording started.
-    int servedAfterEnd = 0;
-    int servedAfterNextStart = 0;
-    bool partsFolderGone = false;
-    QString log; // the recording log of the angle's file
-    QString title;
-    // Seconds from the press until the recording's video joined the angle; none when it had not by the stop.
-    std::optional<double> joinedAfter;
-};
-
-struct Results {
-    QString failure;
-    std::vector<std::vector<AngleStream>> recordings;
-    // How long each recording ran, from its start to the press that paused it: a loaded machine starts it late
-    // after its press.
-    std::vector<double> recordedSeconds;
-    // Messages the following Mac got per stop, and the starts it got.
-    std::vector<int> pausesPerStop;
-    std::vector<int> projectsPerStop;
-    int starts = 0;
-    // The capture view's rate lines once the Tribune camera was back, before the first stop.
-    QStringList rateLines;
-    // Per stop: the Mac had its pause while the stopped recording's files were still being finished.
-    std::vector<bool> pauseBeforeFilesFinished;
-    // The half-time export of the Goal angle's clip, and the recording it was cut from.
-    QString halfTimeExport;
-    QString goalRecording;
-    // The layout the capture showed, and the one the project window shows once the project, closed in capture
-    // mode, is opened again (the document's and the angle selector's).
-    QString shownLayout;
-    QString reopenedLayout;
-    QString reopenedSelector;
-};
-
 // The capture view's line over each camera's picture: its name and rate.
 QStringList rateLines()
 {
@@ -154,12 +103,6 @@ QStringList rateLines()
     }
     lines.sort();
     return lines;
-}
-
-Results& results()
-{
-    static Results found;
-    return found;
 }
 
 QTemporaryDir& home()
@@ -636,71 +579,17 @@ private:
     quint16 m_webPort = 0;
 };
 
-// The angle of the camera named `title` in one recording (the angles are listed by name, not as they were added).
-const AngleStream* angleNamed(const std::vector<AngleStream>& recording, const QString& title)
+void MatchDayLiveStream::SetUpTestSuite()
 {
-    const auto found = std::find_if(
-        recording.begin(), recording.end(), [&](const AngleStream& angle) { return angle.title == title; });
-    return found == recording.end() ? nullptr : &*found;
+    if (!MediaFixtures::ffmpegAvailable())
+        return;
+    LiveDay day;
+    day.run();
 }
-
-struct MatchDayLiveStream : ::testing::Test {
-    static void SetUpTestSuite()
-    {
-        if (!MediaFixtures::ffmpegAvailable())
-            return;
-        LiveDay day;
-        day.run();
-    }
-    void SetUp() override
-    {
-        SKIP_WITHOUT_FFMPEG();
-        ASSERT_TRUE(results().failure.isEmpty()) << results().failure.toStdString();
-        ASSERT_EQ(results().recordings.size(), 2u);
-    }
-    static const std::vector<std::vector<AngleStream>>& recordings() { return results().recordings; }
-    static const Results& all() { return results(); }
-};
 
 } // namespace liveend
 
 using liveend::MatchDayLiveStream;
-
-// Through the Tribune camera's absence its live playlist announces a part each second as the seconds pass (the
-// picture before held), and from two parts after its return the parts come as soon after their second as
-// before it went.
-TEST_F(MatchDayLiveStream, thePlaylistAnnouncesAPartEachSecondThroughADropOut)
-{
-    const liveend::AngleStream* found = liveend::angleNamed(recordings().front(), QStringLiteral("Tribune"));
-    ASSERT_TRUE(found);
-    const liveend::AngleStream& tribune = *found;
-    // A part for each second the recording ran, as the seconds pass.
-    ASSERT_FALSE(all().recordedSeconds.empty());
-    ASSERT_GT(double(tribune.listedAt.size()), all().recordedSeconds.front() - 3);
-    // How long after its own second each part was listed.
-    std::vector<double> before;
-    std::vector<std::pair<std::int64_t, double>> lateness;
-    const std::int64_t first = tribune.listedAt.begin()->first;
-    for (const auto& [number, at] : tribune.listedAt) {
-        const double late = at - double(number - first + 1);
-        lateness.emplace_back(number, late);
-        if (at < liveend::awayFrom)
-            before.push_back(late);
-    }
-    ASSERT_FALSE(before.empty());
-    const double usual = *std::min_element(before.begin(), before.end());
-    double previous = tribune.listedAt.begin()->second;
-    for (const auto& [number, at] : tribune.listedAt) {
-        EXPECT_LT(at - previous, 2.0) << "no part for " << at - previous << " s before part " << number;
-        previous = at;
-    }
-    for (const auto& [number, late] : lateness) {
-        const double at = tribune.listedAt.at(number);
-        if (at > liveend::awayTo + 2 || (at > liveend::awayFrom && at < liveend::awayTo)) {
-            EXPECT_LT(late - usual, 1.0) << "part " << number << " listed at " << at << " s";
-        }
-    }
-}
 
 // The pause ends every angle's playlist with its last whole part and the end tag; every part it listed was
 // served, and is still served after the end, until the project's next recording starts.
@@ -752,16 +641,6 @@ TEST_F(MatchDayLiveStream, theWebHookTellsEachPauseOnce)
     EXPECT_EQ(all().starts, 2);
 }
 
-// One line per camera over the capture view, and the camera back after its drop-out reads its rate again, not the
-// 0 measured while it was away.
-TEST_F(MatchDayLiveStream, eachCameraHasOneRateLineReadingItsLiveRateAfterTheDropOut)
-{
-    const auto& angles = recordings().front();
-    EXPECT_EQ(all().rateLines.size(), qsizetype(angles.size())) << all().rateLines.join(QStringLiteral(" | ")).toStdString();
-    for (const QString& line : all().rateLines)
-        EXPECT_TRUE(QRegularExpression(QStringLiteral("^.+: 30\\.00 fps$")).match(line).hasMatch()) << line.toStdString();
-}
-
 // A clip exported at half time, the project still in capture mode, is made as it would be after reopening: at the
 // recording's own rate and size, with every picture the recording holds of its span (read by the frame numbers
 // the camera drew into them).
@@ -797,53 +676,4 @@ TEST_F(MatchDayLiveStream, aProjectClosedWhileCapturingOpensInTheLayoutItShowed)
     EXPECT_EQ(all().shownLayout, QStringLiteral("2 angles horizontal"));
     EXPECT_EQ(all().reopenedLayout, all().shownLayout);
     EXPECT_EQ(all().reopenedSelector, all().shownLayout);
-}
-
-namespace liveend {
-
-// Where the Tribune camera's pictures came back on the recording's clock: the end of the longest stretch its file
-// repeated the picture before ("Repeated pictures to keep the clock: 120 (4.000 s) from 4.100 s to 8.100 s").
-std::optional<double> returnedAt(const QString& log)
-{
-    const QRegularExpression episode(
-        QStringLiteral("Repeated pictures to keep the clock: \\d+ \\(([0-9.]+) s\\) from [0-9.]+ s to ([0-9.]+) s"));
-    std::optional<double> longest;
-    std::optional<double> end;
-    for (auto match = episode.globalMatch(log); match.hasNext();) {
-        const auto found = match.next();
-        if (!longest || found.captured(1).toDouble() > *longest) {
-            longest = found.captured(1).toDouble();
-            end = found.captured(2).toDouble();
-        }
-    }
-    return end;
-}
-
-} // namespace liveend
-
-// From the second part after the Tribune camera's return its live parts are listed as soon after their second as
-// before it went.
-TEST_F(MatchDayLiveStream, theLivePartsAreOnTimeAgainFromTheSecondPartAfterTheCamerasReturn)
-{
-    const liveend::AngleStream* found = liveend::angleNamed(recordings().front(), QStringLiteral("Tribune"));
-    ASSERT_TRUE(found);
-    const auto back = liveend::returnedAt(found->log);
-    ASSERT_TRUE(back) << found->log.toStdString();
-    const std::int64_t first = found->listedAt.begin()->first;
-    double usual = 1e9;
-    for (const auto& [number, at] : found->listedAt)
-        if (at < liveend::awayFrom)
-            usual = std::min(usual, at - double(number - first + 1));
-    // The part holding the return, then the first whole one after it: from the next one on, on time. Half a
-    // second covers a busy machine's jitter, not a backlog of pictures still to encode.
-    int judged = 0;
-    for (const auto& [number, at] : found->listedAt) {
-        const double from = double(number - first);
-        if (from < std::ceil(*back) + 1)
-            continue;
-        ++judged;
-        EXPECT_LT(at - (from + 1) - usual, 0.5) << "part " << number << " from " << from << " s, the camera back at "
-                                                << *back << " s";
-    }
-    EXPECT_GE(judged, 1) << "the camera came back at " << *back << " s, too late to judge its parts";
 }
