@@ -1,7 +1,6 @@
 #include "app/AppDelegate.h"
 
 #include "app/ui/IssueReportView.h"
-#include "app/ui/SkinnedAlert.h"
 #include "platform/Dispatch.h"
 #include "platform/Localized.h"
 #include "platform/ModalResponse.h"
@@ -14,6 +13,7 @@
 #include "services/Reachability.h"
 #include "services/SystemInformation.h"
 #include "services/vSlack.h"
+#include "widgets/SkinnedAlert.h"
 
 #include <QClipboard>
 #include <QDialog>

@@ -1,19 +1,19 @@
-#include "app/ui/SkinnedAlert.h"
-#include "app/ui/SkinnedAlerts.h"
+#include "app/ui/SkinnedProjectWindows.h"
 #include "bench/common/BenchmarkGoal.h"
 #include "bench/common/BenchmarkVideo.h"
 #include "export/AnglesExporter.h"
 #include "export/VideoCompilation.h"
+#include "platform/Alerts.h"
 #include "playlist/Playlist.h"
 #include "playlist/PlaylistHighlight.h"
 #include "project/AddVideoFiles.h"
 #include "project/ProjectDocument.h"
-#include "project/ui/SkinnedProjectWindows.h"
-#include "platform/Alerts.h"
 #include "services/CoreDataController.h"
 #include "timeline/Highlight.h"
 #include "timeline/Row.h"
 #include "timeline/Timeline.h"
+#include "widgets/SkinnedAlert.h"
+#include "widgets/SkinnedAlerts.h"
 
 #include <QCoreApplication>
 #include <QDir>

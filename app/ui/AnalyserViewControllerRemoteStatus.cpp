@@ -1,13 +1,6 @@
 #include "app/ui/AnalyserViewController.h"
 
-#include "webserver/RemoteServer.h"
-#include "webserver/RemoteServerWhiteBlackList.h"
-#include "webserver/WebHook.h"
-#include "webserver/ui/RemoteServerIncomingConnectionPopOver.h"
-#include "webserver/ui/RemoteServerViewController.h"
-#include "webserver/ui/WebHookViewController.h"
 #include "app/ui/MainWindowController.h"
-#include "app/ui/SkinnedAlert.h"
 #include "platform/Dispatch.h"
 #include "platform/Localized.h"
 #include "platform/ModalResponse.h"
@@ -20,6 +13,13 @@
 #include "services/Functions.h"
 #include "services/ImageExtensions.h"
 #include "services/UserNotifications.h"
+#include "webserver/RemoteServer.h"
+#include "webserver/RemoteServerWhiteBlackList.h"
+#include "webserver/WebHook.h"
+#include "webserver/ui/RemoteServerIncomingConnectionPopOver.h"
+#include "webserver/ui/RemoteServerViewController.h"
+#include "webserver/ui/WebHookViewController.h"
+#include "widgets/SkinnedAlert.h"
 
 #include <QDialog>
 #include <QHBoxLayout>

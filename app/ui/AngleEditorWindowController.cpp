@@ -1,6 +1,5 @@
 #include "app/ui/AngleEditorWindowController.h"
 
-#include "app/ui/InterfaceIdentifier.h"
 #include "platform/AlertStyle.h"
 #include "platform/Localized.h"
 #include "project/ProjectAngles.h"
@@ -9,6 +8,7 @@
 #include "video/AngleEditorSession.h"
 #include "video/ui/AngleEditorView.h"
 #include "widgets/HelpButton.h"
+#include "widgets/InterfaceIdentifier.h"
 
 AngleEditorWindowController::AngleEditorWindowController(ProjectDocument* document)
     : SkinnedWindowController(QStringLiteral("AngleEditor"), document)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/ui/SkinnedWindowController.h"
 #include "project/ProjectAngleEditor.h"
+#include "widgets/SkinnedWindowController.h"
 
 #include <QPointer>
 

@@ -1,8 +1,5 @@
 #include "app/ui/AngleLayoutEditorWindowController.h"
 
-#include "app/ui/InterfaceIdentifier.h"
-#include "app/ui/SkinnedAlert.h"
-#include "app/ui/SkinnedAlerts.h"
 #include "platform/AlertStyle.h"
 #include "platform/Dispatch.h"
 #include "platform/Localized.h"
@@ -18,7 +15,10 @@
 #include "video/ui/AngleLayoutEditorView.h"
 #include "widgets/HelpButton.h"
 #include "widgets/HotKeyField.h"
+#include "widgets/InterfaceIdentifier.h"
 #include "widgets/PanelFolder.h"
+#include "widgets/SkinnedAlert.h"
+#include "widgets/SkinnedAlerts.h"
 
 #include <QComboBox>
 #include <QFileDialog>

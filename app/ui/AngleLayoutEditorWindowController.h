@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/ui/SkinnedWindowController.h"
 #include "services/AngleLayoutPreset.h"
+#include "widgets/SkinnedWindowController.h"
 
 #include <QString>
 

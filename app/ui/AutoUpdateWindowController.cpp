@@ -1,7 +1,7 @@
 #include "app/ui/AutoUpdateWindowController.h"
 
-#include "app/ui/InterfaceIdentifier.h"
 #include "platform/Localized.h"
+#include "widgets/InterfaceIdentifier.h"
 
 #include <QVBoxLayout>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui/SkinnedWindowController.h"
+#include "widgets/SkinnedWindowController.h"
 
 // The controller of the application-update window. The window floats above the document windows; its content is
 // the update view of the shell, set by whoever opens the window. Main thread only.

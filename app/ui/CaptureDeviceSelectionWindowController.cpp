@@ -1,8 +1,5 @@
 #include "app/ui/CaptureDeviceSelectionWindowController.h"
 
-#include "app/ui/InterfaceIdentifier.h"
-#include "app/ui/SkinnedAlert.h"
-#include "app/ui/SkinnedAlerts.h"
 #include "capture/CapturePresetSources.h"
 #include "capture/NetworkCameraConnection.h"
 #include "capture/ui/CaptureDeviceSelectionMainViewController.h"
@@ -16,6 +13,9 @@
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 #include "widgets/HelpButton.h"
+#include "widgets/InterfaceIdentifier.h"
+#include "widgets/SkinnedAlert.h"
+#include "widgets/SkinnedAlerts.h"
 
 #include <QAction>
 #include <QEvent>

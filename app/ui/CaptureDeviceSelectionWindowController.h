@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/ui/SkinnedWindowController.h"
 #include "capture/ui/CaptureDeviceSelectionWindow.h"
+#include "widgets/SkinnedWindowController.h"
 
 class QAction;
 class QMenu;

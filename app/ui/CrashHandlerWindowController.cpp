@@ -1,8 +1,8 @@
 #include "app/ui/CrashHandlerWindowController.h"
 
 #include "app/ui/CrashHandlerViewController.h"
-#include "app/ui/InterfaceIdentifier.h"
 #include "platform/Localized.h"
+#include "widgets/InterfaceIdentifier.h"
 
 #include <QPointer>
 #include <QVBoxLayout>

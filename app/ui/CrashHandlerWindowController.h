@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/ui/SkinnedWindowController.h"
 #include "services/CrashHandler.h"
+#include "widgets/SkinnedWindowController.h"
 
 class CrashHandlerViewController;
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/ui/SkinnedWindowController.h"
 #include "platform/Document.h"
 #include "platform/Expected.h"
+#include "widgets/SkinnedWindowController.h"
 
 #include <QPointer>
 

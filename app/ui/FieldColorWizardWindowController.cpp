@@ -1,10 +1,10 @@
 #include "app/ui/FieldColorWizardWindowController.h"
 
-#include "app/ui/InterfaceIdentifier.h"
 #include "platform/Document.h"
 #include "platform/Localized.h"
 #include "video/ui/FieldColorWizardViewController.h"
 #include "widgets/HelpButton.h"
+#include "widgets/InterfaceIdentifier.h"
 
 #include <QVBoxLayout>
 

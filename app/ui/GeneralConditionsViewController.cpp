@@ -1,11 +1,11 @@
 #include "app/ui/GeneralConditionsViewController.h"
 
-#include "app/ui/SkinnedAlert.h"
 #include "platform/Localized.h"
 #include "platform/ModalResponse.h"
 #include "platform/UserDefaults.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
+#include "widgets/SkinnedAlert.h"
 
 #include <QCheckBox>
 #include <QDateTime>

@@ -2,9 +2,9 @@
 
 #include "app/ui/HelpMatchOverlay.h"
 #include "app/ui/HelpMenuViewController.h"
-#include "app/ui/InterfaceIdentifier.h"
 #include "platform/Localized.h"
 #include "services/Appearance.h"
+#include "widgets/InterfaceIdentifier.h"
 
 #include <QElapsedTimer>
 #include <QMouseEvent>

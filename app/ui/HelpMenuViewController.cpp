@@ -1,6 +1,6 @@
 #include "app/ui/HelpMenuViewController.h"
 
-#include "app/ui/InterfaceIdentifier.h"
+#include "widgets/InterfaceIdentifier.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>

@@ -2,13 +2,13 @@
 
 #include "app/ui/HelpMainViewController.h"
 #include "app/ui/HelpMenuViewController.h"
-#include "app/ui/InterfaceIdentifier.h"
 #include "platform/AlertStyle.h"
 #include "platform/Localized.h"
 #include "services/Bundle.h"
 #include "services/Functions.h"
 #include "services/Logging.h"
 #include "widgets/HelpButton.h"
+#include "widgets/InterfaceIdentifier.h"
 
 #include <QAction>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/ui/Command.h"
-#include "app/ui/SkinnedWindowController.h"
+#include "widgets/SkinnedWindowController.h"
 
 #include <QHash>
 #include <QKeySequence>

@@ -1,7 +1,6 @@
 #include "app/ui/MultiProjectReportsWindowController.h"
 
 #include "app/ui/ApplicationMenus.h"
-#include "app/ui/InterfaceIdentifier.h"
 #include "platform/AlertStyle.h"
 #include "platform/Localized.h"
 #include "platform/ModalResponse.h"
@@ -15,6 +14,7 @@
 #include "services/Functions.h"
 #include "services/PanelFolderKeys.h"
 #include "widgets/HelpButton.h"
+#include "widgets/InterfaceIdentifier.h"
 #include "widgets/PanelFolder.h"
 
 #include <QAction>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/ui/SkinnedWindowController.h"
 #include "platform/NotificationCenter.h"
 #include "project/MultiProjectReportWindow.h"
+#include "widgets/SkinnedWindowController.h"
 
 #include "project/MultiProjectReportDocument.h"
 

@@ -1,9 +1,9 @@
 #include "app/ui/PreferencesMenuViewController.h"
 
-#include "app/ui/InterfaceIdentifier.h"
 #include "platform/Localized.h"
 #include "services/Appearance.h"
 #include "services/ImageExtensions.h"
+#include "widgets/InterfaceIdentifier.h"
 
 #include <QApplication>
 #include <QHash>

@@ -1,13 +1,13 @@
 #include "app/ui/PreferencesOverlayViewController.h"
 
-#include "widgets/PreferenceBinding.h"
-#include "widgets/PreferencesPaneLayout.h"
-#include "app/ui/SkinnedAlerts.h"
 #include "platform/Localized.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 #include "services/ui/PopUpSelection.h"
 #include "widgets/ColorWell.h"
+#include "widgets/PreferenceBinding.h"
+#include "widgets/PreferencesPaneLayout.h"
+#include "widgets/SkinnedAlerts.h"
 
 #include <QCheckBox>
 #include <QComboBox>

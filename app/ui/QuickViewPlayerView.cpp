@@ -1,7 +1,7 @@
 #include "app/ui/QuickViewPlayerView.h"
 
-#include "app/ui/SkinnedWindowController.h"
 #include "widgets/KeyMonitor.h"
+#include "widgets/SkinnedWindowController.h"
 
 #include <QCoreApplication>
 #include <QEvent>

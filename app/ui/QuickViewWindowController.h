@@ -2,7 +2,7 @@
 
 #include "app/ui/QuickViewImageView.h"
 #include "app/ui/QuickViewPlayerView.h"
-#include "app/ui/SkinnedWindowController.h"
+#include "widgets/SkinnedWindowController.h"
 
 #include <QImage>
 #include <QLabel>

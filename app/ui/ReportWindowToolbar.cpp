@@ -2,7 +2,6 @@
 // tools are in ReportWindowItemTools.cpp).
 #include "app/ui/ReportWindowController.h"
 
-#include "app/ui/InterfaceIdentifier.h"
 #include "app/ui/NSToolbarItemToggle.h"
 #include "platform/DocumentController.h"
 #include "platform/Localized.h"
@@ -16,14 +15,15 @@
 #include "reports/ui/ReportInspectorVariableSelectorGeneral.h"
 #include "reports/ui/ReportSearchReplaceController.h"
 #include "reports/ui/ReportView.h"
+#include "reports/ui/ReportViewController.h"
 #include "scheme/HighlightVariable.h"
 #include "scheme/ui/VariableTextField.h"
-#include "reports/ui/ReportViewController.h"
 #include "services/Logging.h"
 #include "services/PanelFolderKeys.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 #include "timeline/ui/TimelineSearchReplaceController.h"
+#include "widgets/InterfaceIdentifier.h"
 #include "widgets/PanelFolder.h"
 
 #include <QComboBox>

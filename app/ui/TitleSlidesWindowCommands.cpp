@@ -1,7 +1,5 @@
 // The preset commands of the title-slide window: a new preset from the default style or a copy of another, and a
 // preset's style written to and read from a preset file.
-#include "app/ui/SkinnedAlert.h"
-#include "app/ui/SkinnedAlerts.h"
 #include "app/ui/TitleSlidesWindowController.h"
 #include "platform/AlertStyle.h"
 #include "platform/Localized.h"
@@ -11,6 +9,8 @@
 #include "services/Functions.h"
 #include "services/PanelFolderKeys.h"
 #include "widgets/PanelFolder.h"
+#include "widgets/SkinnedAlert.h"
+#include "widgets/SkinnedAlerts.h"
 
 #include <QFile>
 #include <QFileDialog>

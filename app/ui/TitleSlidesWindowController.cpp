@@ -1,12 +1,12 @@
 #include "app/ui/TitleSlidesWindowController.h"
 
-#include "app/ui/InterfaceIdentifier.h"
 #include "platform/Localized.h"
 #include "playlist/ui/PlaylistViewController.h"
 #include "playlist/ui/TitleSlidesInspectorViewController.h"
 #include "playlist/ui/TitleSlidesMainViewController.h"
 #include "playlist/ui/TitleSlidesMenuViewController.h"
 #include "widgets/HelpButton.h"
+#include "widgets/InterfaceIdentifier.h"
 
 #include <QAction>
 #include <QCoreApplication>

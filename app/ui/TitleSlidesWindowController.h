@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/ui/SkinnedWindowController.h"
 #include "playlist/PlaylistTitleSlidePreset.h"
 #include "playlist/PlaylistTitleSlideStyle.h"
+#include "widgets/SkinnedWindowController.h"
 
 #include <QString>
 

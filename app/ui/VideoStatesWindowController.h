@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui/SkinnedWindowController.h"
+#include "widgets/SkinnedWindowController.h"
 
 #include <QPointer>
 

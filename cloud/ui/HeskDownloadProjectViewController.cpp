@@ -1,6 +1,5 @@
 #include "cloud/ui/HeskDownloadProjectViewController.h"
 
-#include "app/ui/InterfaceIdentifier.h"
 #include "cloud/HeskApi.h"
 #include "cloud/HeskDownloadRow.h"
 #include "cloud/HeskObject.h"
@@ -13,6 +12,7 @@
 #include "services/PanelFolderKeys.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
+#include "widgets/InterfaceIdentifier.h"
 #include "widgets/PanelFolder.h"
 
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/ui/SkinnedWindowController.h"
 #include "cloud/ui/HeskDestinationPicker.h"
+#include "widgets/SkinnedWindowController.h"
 
 #include <functional>
 

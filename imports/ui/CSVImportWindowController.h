@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/ui/SkinnedWindowController.h"
 #include "imports/CSVTimelineImport.h"
+#include "widgets/SkinnedWindowController.h"
 
 #include <QPointer>
 #include <QWidget>

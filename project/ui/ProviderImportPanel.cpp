@@ -1,10 +1,10 @@
 #include "project/ui/ProviderImportPanel.h"
 
-#include "app/ui/ProgressWindowController.h"
 #include "platform/Localized.h"
 #include "services/PanelFolderKeys.h"
 #include "widgets/ColorWell.h"
 #include "widgets/PanelFolder.h"
+#include "widgets/ProgressWindowController.h"
 
 #include <QFileDialog>
 #include <QGridLayout>

@@ -1,5 +1,4 @@
 #include "app/ui/AngleLayoutEditorWindowController.h"
-#include "app/ui/SkinnedAlert.h"
 #include "platform/KeyCodes.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationName.h"
@@ -8,6 +7,7 @@
 #include "tests/common/TestSupport.h"
 #include "video/ui/AngleLayoutEditorView.h"
 #include "widgets/HotKeyField.h"
+#include "widgets/SkinnedAlert.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,6 +1,5 @@
 #include "app/AppDelegate.h"
 #include "app/QorlDocumentController.h"
-#include "reports/ReportDocument.h"
 #include "app/ui/AboutViewController.h"
 #include "app/ui/AboutWindowController.h"
 #include "app/ui/AngleLayoutEditorWindowController.h"
@@ -9,18 +8,19 @@
 #include "app/ui/AutoUpdateWindowController.h"
 #include "app/ui/GeneralConditionsViewController.h"
 #include "app/ui/HelpWindowController.h"
-#include "app/ui/SkinnedAlert.h"
 #include "app/ui/SplashViewController.h"
 #include "app/ui/SplashWindowController.h"
 #include "export/ui/ExportWindowController.h"
 #include "platform/UserDefaults.h"
 #include "project/PlaylistDocument.h"
+#include "reports/ReportDocument.h"
 #include "services/AvailableVersion.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 #include "services/VersionCheck.h"
 #include "tests/app/ApplicationDefaults.h"
 #include "tests/common/TestSupport.h"
+#include "widgets/SkinnedAlert.h"
 
 #include <QAction>
 #include <QCheckBox>

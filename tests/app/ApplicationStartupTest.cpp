@@ -1,11 +1,9 @@
 #include "app/AppDelegate.h"
 #include "app/QorlDocumentController.h"
-#include "services/SerialGroup.h"
 #include "app/ui/GeneralConditionsViewController.h"
 #include "app/ui/PreferencesGeneralViewController.h"
 #include "app/ui/PreferencesWindowController.h"
 #include "app/ui/RecentDocumentItem.h"
-#include "app/ui/SkinnedAlert.h"
 #include "app/ui/SplashViewController.h"
 #include "app/ui/SplashWindowController.h"
 #include "platform/Document.h"
@@ -16,11 +14,13 @@
 #include "services/Logging.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
+#include "services/SerialGroup.h"
 #include "tests/common/AlertWatchdog.h"
 #include "tests/common/TestSupport.h"
 #include "video/MainVideo.h"
 #include "widgets/ApplicationCommands.h"
 #include "widgets/KeyMonitor.h"
+#include "widgets/SkinnedAlert.h"
 
 #include <QApplication>
 #include <QCheckBox>

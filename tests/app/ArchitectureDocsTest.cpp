@@ -7,6 +7,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -30,7 +31,44 @@ bool existsInTree(const QString& path)
         [&](const QString& folder) { return exists(root.filePath(folder + QLatin1Char('/') + path)); });
 }
 
+// scripts/check-layers' verdict on one include: "allowed" or "refused", or why it did not run.
+QString layerVerdict(const char* file, const char* header)
+{
+    QProcess script;
+    script.setProcessEnvironment(childTestEnvironment());
+    script.start(QStringLiteral("python3"),
+        { sourceDir() + QStringLiteral("/scripts/check-layers"), QStringLiteral("--may-include"),
+            QString::fromLatin1(file), QString::fromLatin1(header) });
+    if (!script.waitForFinished(scaledMs(60000)))
+        return QStringLiteral("did not finish");
+    return QString::fromUtf8(script.readAllStandardOutput()).trimmed();
+}
+
 } // namespace
+
+// The layer rule as the page's table states it: the windows' folders one layer that may include each other and
+// everything below, the project window's folder above them all, start-up on top.
+TEST(ArchitectureDocs, theLayerCheckRefusesEveryIncludeOfTheApplicationFromBelow)
+{
+    const struct {
+        const char* file;
+        const char* header;
+        const char* verdict;
+    } cases[] {
+        { "project/ui/ProviderImportPanel.cpp", "app/ui/MainWindowController.h", "refused" },
+        { "cloud/ui/HeskLoginWindowController.h", "app/ui/SkinnedProjectWindows.h", "refused" },
+        { "widgets/HelpButton.cpp", "app/ui/ApplicationMenus.h", "refused" },
+        { "project/ProjectDocument.cpp", "app/AppDelegate.h", "refused" },
+        { "app/ui/MainWindowController.cpp", "app/AppDelegate.h", "refused" },
+        { "capture/ui/CaptureSetupWindowController.cpp", "webserver/ui/RemoteLinkWidgets.h", "allowed" },
+        { "app/ui/MainWindowController.cpp", "project/ui/ProviderImportPanel.h", "allowed" },
+        { "cloud/ui/HeskLoginWindowController.h", "widgets/SkinnedWindowController.h", "allowed" },
+        { "app/AppDelegate.cpp", "app/ui/SkinnedProjectWindows.h", "allowed" },
+        { "project/ProjectDocument.cpp", "widgets/SkinnedAlert.h", "refused" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(layerVerdict(c.file, c.header), QString::fromLatin1(c.verdict)) << c.file << " -> " << c.header;
+}
 
 TEST(ArchitectureDocs, everyFileFolderAndClassThePageNamesIsThere)
 {

@@ -4,13 +4,12 @@
 #include "app/AppDelegate.h"
 #include "app/ui/AutoUpdateViewController.h"
 #include "app/ui/AutoUpdateWindowController.h"
-#include "app/ui/SkinnedAlert.h"
 #include "platform/CurlLibrary.h"
 #include "services/AvailableVersion.h"
 #include "services/Functions.h"
 #include "services/PreferenceIdentifier.h"
-#include "services/SystemInformation.h"
 #include "services/Preferences.h"
+#include "services/SystemInformation.h"
 #include "services/UpdateDownload.h"
 #include "services/VersionCheck.h"
 #include "services/vSlack.h"
@@ -19,6 +18,7 @@
 #include "tests/cloud/TestCertificates.h"
 #include "tests/common/AlertAnswerer.h"
 #include "tests/common/TestSupport.h"
+#include "widgets/SkinnedAlert.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -4,7 +4,6 @@
 #include "app/ui/CombineProjectsWindowController.h"
 #include "app/ui/ConvertPackageWindowController.h"
 #include "app/ui/GeneralConditionsViewController.h"
-#include "app/ui/SkinnedAlert.h"
 #include "app/ui/SplashViewController.h"
 #include "app/ui/SplashWindowController.h"
 #include "platform/UserDefaults.h"
@@ -12,6 +11,7 @@
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 #include "video/MainVideo.h"
+#include "widgets/SkinnedAlert.h"
 
 #include "tests/project/CombineSupport.h"
 #include "widgets/QorlTableView.h"

@@ -1,13 +1,13 @@
-#include "widgets/ColorWell.h"
-#include "app/ui/InterfaceIdentifier.h"
-#include "app/ui/SkinnedAlert.h"
-#include "app/ui/SkinnedAlerts.h"
 #include "platform/Dispatch.h"
 #include "platform/ModalResponse.h"
 #include "platform/UserDefaults.h"
 #include "services/Functions.h"
 #include "tests/common/AlertWatchdog.h"
 #include "tests/common/TestSupport.h"
+#include "widgets/ColorWell.h"
+#include "widgets/InterfaceIdentifier.h"
+#include "widgets/SkinnedAlert.h"
+#include "widgets/SkinnedAlerts.h"
 
 #include <QApplication>
 #include <QCheckBox>

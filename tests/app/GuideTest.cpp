@@ -10,11 +10,10 @@
 #include "app/ui/HelpWindowController.h"
 #include "app/ui/MainWindowController.h"
 #include "app/ui/ShortcutTable.h"
-#include "app/ui/SkinnedAlert.h"
+#include "app/ui/SkinnedProjectWindows.h"
 #include "app/ui/SplashWindowController.h"
 #include "platform/UserDefaults.h"
 #include "project/ProjectDocument.h"
-#include "project/ui/SkinnedProjectWindows.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 #include "tests/app/ApplicationDefaults.h"
@@ -23,6 +22,7 @@
 #include "tests/project/ProjectPackageSupport.h"
 #include "timeline/ui/TimelineGestures.h"
 #include "widgets/HelpButton.h"
+#include "widgets/SkinnedAlert.h"
 
 #include <QAbstractButton>
 #include <QAction>

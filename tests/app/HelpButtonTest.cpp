@@ -16,9 +16,8 @@
 #include "app/ui/MultiProjectReportsWindowController.h"
 #include "app/ui/PreferencesWindowController.h"
 #include "app/ui/ReportWindowController.h"
-#include "app/ui/SkinnedAlert.h"
-#include "app/ui/SkinnedAlerts.h"
 #include "app/ui/SplashWindowController.h"
+#include "app/ui/StandalonePlaylistWindowController.h"
 #include "app/ui/TitleSlidesWindowController.h"
 #include "cloud/ui/HeskDownloadProjectWindowController.h"
 #include "cloud/ui/HeskUploadProjectWindowController.h"
@@ -26,7 +25,6 @@
 #include "imports/ui/CSVImportWindowController.h"
 #include "playlist/ui/StandalonePlaylistFilterWindowController.h"
 #include "project/ProjectDocument.h"
-#include "project/ui/StandalonePlaylistWindowController.h"
 #include "reports/ReportDocument.h"
 #include "scheme/HighlightschemeDocument.h"
 #include "services/CSV.h"
@@ -36,6 +34,8 @@
 #include "timeline/ui/EventViewerWindow.h"
 #include "timeline/ui/GlobalSearchWindow.h"
 #include "widgets/HelpButton.h"
+#include "widgets/SkinnedAlert.h"
+#include "widgets/SkinnedAlerts.h"
 
 #include <QPdfBookmarkModel>
 #include <QPdfDocument>

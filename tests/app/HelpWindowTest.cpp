@@ -4,7 +4,6 @@
 #include "app/ui/HelpMatchOverlay.h"
 #include "app/ui/HelpMenuViewController.h"
 #include "app/ui/HelpWindowController.h"
-#include "app/ui/SkinnedAlert.h"
 #include "platform/UserDefaults.h"
 #include "services/Appearance.h"
 #include "services/Bundle.h"
@@ -12,6 +11,7 @@
 #include "tests/app/GuideSupport.h"
 #include "tests/common/TestSupport.h"
 #include "widgets/HelpButton.h"
+#include "widgets/SkinnedAlert.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,7 +2,6 @@
 // endpoint with its four attachments and the confirmation; an older build is asked to update first.
 #include "app/AppDelegate.h"
 #include "app/ui/IssueReportView.h"
-#include "app/ui/SkinnedAlert.h"
 #include "app/ui/SplashViewController.h"
 #include "app/ui/SplashWindowController.h"
 #include "platform/UserDefaults.h"
@@ -14,6 +13,7 @@
 #include "tests/app/ApplicationDefaults.h"
 #include "tests/common/ReportServer.h"
 #include "tests/common/TestSupport.h"
+#include "widgets/SkinnedAlert.h"
 
 #include <QAction>
 #include <QApplication>

@@ -5,7 +5,6 @@
 
 #include "app/QorlDocumentController.h"
 #include "app/ui/MultiProjectReportsWindowController.h"
-#include "app/ui/SkinnedAlert.h"
 #include "platform/DocumentController.h"
 #include "platform/NotificationName.h"
 #include "platform/UserDefaults.h"
@@ -28,6 +27,7 @@
 #include "timeline/Highlight.h"
 #include "timeline/Row.h"
 #include "timeline/Timeline.h"
+#include "widgets/SkinnedAlert.h"
 
 #include <QApplication>
 #include <QDir>

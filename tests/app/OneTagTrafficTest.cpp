@@ -1,9 +1,8 @@
 #include "app/ui/AnalyserViewController.h"
 #include "app/ui/MainWindowController.h"
-#include "app/ui/SkinnedAlert.h"
+#include "app/ui/SkinnedProjectWindows.h"
 #include "platform/NotificationCenter.h"
 #include "project/ProjectDocument.h"
-#include "project/ui/SkinnedProjectWindows.h"
 #include "scheme/HighlightButton.h"
 #include "scheme/Highlightscheme.h"
 #include "scheme/ui/ToolViewHighlightschemeView.h"
@@ -15,6 +14,7 @@
 #include "timeline/ui/TimelineViewController.h"
 #include "video/MainVideo.h"
 #include "widgets/PaneContainer.h"
+#include "widgets/SkinnedAlert.h"
 
 #include <QApplication>
 #include <QMainWindow>

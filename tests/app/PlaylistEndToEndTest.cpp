@@ -1,6 +1,6 @@
 #include "app/ui/AnalyserViewController.h"
 #include "app/ui/MainWindowController.h"
-#include "app/ui/SkinnedAlert.h"
+#include "app/ui/SkinnedProjectWindows.h"
 #include "playlist/Playlist.h"
 #include "playlist/PlaylistHighlight.h"
 #include "playlist/ui/PlaylistOutlineModel.h"
@@ -8,7 +8,6 @@
 #include "playlist/ui/ToolViewPlaylistViewController.h"
 #include "project/AddVideoFiles.h"
 #include "project/ProjectDocument.h"
-#include "project/ui/SkinnedProjectWindows.h"
 #include "scheme/ui/ToolView.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
@@ -20,6 +19,7 @@
 #include "timeline/Timeline.h"
 #include "timeline/ui/TimelineView.h"
 #include "timeline/ui/TimelineViewController.h"
+#include "widgets/SkinnedAlert.h"
 #include "widgets/ToolViewController.h"
 
 #include <QApplication>

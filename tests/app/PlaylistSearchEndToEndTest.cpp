@@ -1,4 +1,5 @@
 #include "app/ui/AnalyserViewController.h"
+#include "app/ui/StandalonePlaylistWindowController.h"
 #include "playlist/Playlist.h"
 #include "playlist/PlaylistHighlight.h"
 #include "playlist/PlaylistSearchReplace.h"
@@ -7,7 +8,6 @@
 #include "playlist/ui/StandalonePlaylistViewController.h"
 #include "playlist/ui/ToolViewPlaylistViewController.h"
 #include "project/PlaylistDocument.h"
-#include "project/ui/StandalonePlaylistWindowController.h"
 #include "scheme/ui/ToolView.h"
 #include "tests/app/SavedProjectWindow.h"
 #include "tests/project/PlaylistDocumentSupport.h"

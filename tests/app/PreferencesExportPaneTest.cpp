@@ -1,6 +1,5 @@
 #include "app/ui/PreferencesExportViewController.h"
 #include "app/ui/PreferencesWindowController.h"
-#include "app/ui/SkinnedAlert.h"
 #include "export/ExportSerialGroups.h"
 #include "export/VideoExporter.h"
 #include "media/Composition.h"
@@ -12,6 +11,7 @@
 #include "tests/common/AlertWatchdog.h"
 #include "tests/common/TestSupport.h"
 #include "tests/media/MediaFixtures.h"
+#include "widgets/SkinnedAlert.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,11 +1,4 @@
-#include "webserver/RemoteServer.h"
-#include "webserver/RemoteServerWhiteBlackList.h"
-#include "webserver/StreamStores.h"
-#include "webserver/WebServer.h"
-#include "webserver/ui/PreferencesQorlRemoteViewController.h"
-#include "webserver/ui/RemoteServerPlaylists.h"
 #include "app/ui/PreferencesWindowController.h"
-#include "app/ui/SkinnedAlert.h"
 #include "platform/DocumentController.h"
 #include "platform/UserDefaults.h"
 #include "playlist/Playlist.h"
@@ -17,6 +10,13 @@
 #include "tests/common/AlertWatchdog.h"
 #include "tests/common/TestSupport.h"
 #include "tests/project/ProjectPackageSupport.h"
+#include "webserver/RemoteServer.h"
+#include "webserver/RemoteServerWhiteBlackList.h"
+#include "webserver/StreamStores.h"
+#include "webserver/WebServer.h"
+#include "webserver/ui/PreferencesQorlRemoteViewController.h"
+#include "webserver/ui/RemoteServerPlaylists.h"
+#include "widgets/SkinnedAlert.h"
 
 #include <QCheckBox>
 #include <QComboBox>

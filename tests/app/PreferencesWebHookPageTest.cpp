@@ -1,9 +1,4 @@
-#include "webserver/StreamStores.h"
-#include "webserver/WebHook.h"
-#include "webserver/WebServer.h"
-#include "webserver/ui/PreferencesWebHookViewController.h"
 #include "app/ui/PreferencesWindowController.h"
-#include "app/ui/SkinnedAlert.h"
 #include "platform/DocumentController.h"
 #include "platform/UserDefaults.h"
 #include "project/ProjectDocument.h"
@@ -12,9 +7,14 @@
 #include "services/CoreDataController.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
-#include "tests/webserver/RemoteServerPeer.h"
 #include "tests/common/TestSupport.h"
 #include "tests/project/ProjectPackageSupport.h"
+#include "tests/webserver/RemoteServerPeer.h"
+#include "webserver/StreamStores.h"
+#include "webserver/WebHook.h"
+#include "webserver/WebServer.h"
+#include "webserver/ui/PreferencesWebHookViewController.h"
+#include "widgets/SkinnedAlert.h"
 
 #include <QCheckBox>
 #include <QItemSelectionModel>

@@ -1,13 +1,12 @@
+#include "app/ui/PreferencesExportViewController.h"
 #include "app/ui/PreferencesGeneralViewController.h"
 #include "app/ui/PreferencesMenuViewController.h"
-#include "app/ui/PreferencesExportViewController.h"
 #include <QLabel>
 #include <QSpinBox>
 #include "app/ui/PreferencesOverlayViewController.h"
 #include "app/ui/PreferencesPlaybackViewController.h"
 #include "app/ui/PreferencesTimelineViewController.h"
 #include "app/ui/PreferencesWindowController.h"
-#include "app/ui/SkinnedAlert.h"
 #include "platform/DocumentController.h"
 #include "platform/KeyCodes.h"
 #include "platform/NotificationCenter.h"
@@ -22,6 +21,7 @@
 #include "timeline/ui/TimelineView.h"
 #include "widgets/ColorWell.h"
 #include "widgets/HotKeyField.h"
+#include "widgets/SkinnedAlert.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "app/ui/AnalyserViewController.h"
 #include "app/ui/MainWindowController.h"
-#include "app/ui/SkinnedAlert.h"
+#include "app/ui/SkinnedProjectWindows.h"
 #include "app/ui/VideoStatesWindowController.h"
 #include "export/ui/VideoStatesViewController.h"
 #include "media/Player.h"
@@ -10,7 +10,6 @@
 #include "project/AddVideoFiles.h"
 #include "project/ProjectAngles.h"
 #include "project/ProjectDocument.h"
-#include "project/ui/SkinnedProjectWindows.h"
 #include "scheme/HighlightButton.h"
 #include "scheme/Highlightscheme.h"
 #include "scheme/ui/ToolView.h"
@@ -40,6 +39,7 @@
 #include "video/ui/PlayerViewCustom.h"
 #include "video/ui/VideoViewController.h"
 #include "widgets/PaneContainer.h"
+#include "widgets/SkinnedAlert.h"
 #include "widgets/ToolViewController.h"
 
 #include <QAction>

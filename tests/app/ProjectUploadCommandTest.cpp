@@ -1,16 +1,16 @@
 #include "app/ui/ApplicationMenus.h"
 #include "app/ui/MainWindowController.h"
-#include "app/ui/SkinnedAlert.h"
+#include "app/ui/SkinnedProjectWindows.h"
 #include "cloud/HeskApi.h"
 #include "cloud/HeskWindows.h"
 #include "platform/PropertyList.h"
 #include "playlist/Playlist.h"
 #include "project/ProjectDocument.h"
-#include "project/ui/SkinnedProjectWindows.h"
 #include "tests/common/TestSupport.h"
 #include "tests/media/MediaFixtures.h"
 #include "tests/project/ProjectPackageSupport.h"
 #include "tests/video/VideoTestSupport.h"
+#include "widgets/SkinnedAlert.h"
 
 #include <QAction>
 #include <QMainWindow>

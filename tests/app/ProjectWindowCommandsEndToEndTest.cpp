@@ -2,18 +2,17 @@
 
 #include "app/ui/AnalyserViewController.h"
 #include "app/ui/MainWindowController.h"
-#include "app/ui/SkinnedAlert.h"
-#include "media/PlayerItem.h"
+#include "app/ui/SkinnedProjectWindows.h"
 #include "drawing/DrawingTool.h"
 #include "drawing/ui/DrawingToolMainToolbar.h"
 #include "drawing/ui/DrawingView.h"
 #include "imports/TimelineXMLParser.h"
 #include "media/Player.h"
+#include "media/PlayerItem.h"
 #include "playlist/Playlist.h"
 #include "playlist/PlaylistHighlight.h"
 #include "playlist/ui/PlaylistOutlineView.h"
 #include "playlist/ui/ToolViewPlaylistViewController.h"
-#include "project/ui/SkinnedProjectWindows.h"
 #include "scheme/ui/ToolView.h"
 #include "subvideo/ui/SubVideoVideoControlsViewController.h"
 #include "subvideo/ui/SubVideoViewController.h"
@@ -23,6 +22,7 @@
 #include "video/ui/VideoViewController.h"
 #include "video/ui/ZoomIndicatorButton.h"
 #include "widgets/PaneContainer.h"
+#include "widgets/SkinnedAlert.h"
 #include "widgets/ToolViewController.h"
 
 #include <QApplication>

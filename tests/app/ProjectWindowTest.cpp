@@ -1,13 +1,12 @@
 #include "app/ui/AnalyserViewController.h"
 #include "app/ui/MainWindowController.h"
-#include "app/ui/SkinnedAlert.h"
+#include "app/ui/SkinnedProjectWindows.h"
 #include "platform/ModalResponse.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationName.h"
 #include "project/ProjectAngles.h"
 #include "project/ProjectDocument.h"
 #include "project/TimelineSorting.h"
-#include "project/ui/SkinnedProjectWindows.h"
 #include "reports/ui/ReportAnalyserViewController.h"
 #include "scheme/ui/ToolView.h"
 #include "tests/common/AlertWatchdog.h"
@@ -22,6 +21,7 @@
 #include "video/VideoPane.h"
 #include "video/ui/VideoViewController.h"
 #include "widgets/PaneContainer.h"
+#include "widgets/SkinnedAlert.h"
 #include "widgets/ToolViewController.h"
 
 #include <QAction>

@@ -1,17 +1,17 @@
-#include "webserver/RemoteServer.h"
-#include "webserver/ui/RemoteLinkWidgets.h"
-#include "webserver/ui/RemoteServerView.h"
 #include "app/ui/AnalyserViewController.h"
-#include "app/ui/SkinnedAlert.h"
 #include "platform/ModalResponse.h"
 #include "playlist/Playlist.h"
 #include "remote/RemoteConnection.h"
 #include "remote/RemoteDispatch.h"
 #include "services/PreferenceIdentifier.h"
-#include "widgets/HelpButton.h"
 #include "services/Preferences.h"
 #include "services/ui/CallbackPopUpButton.h"
 #include "tests/app/RemoteServerWindow.h"
+#include "webserver/RemoteServer.h"
+#include "webserver/ui/RemoteLinkWidgets.h"
+#include "webserver/ui/RemoteServerView.h"
+#include "widgets/HelpButton.h"
+#include "widgets/SkinnedAlert.h"
 
 #include <QComboBox>
 #include <QDir>

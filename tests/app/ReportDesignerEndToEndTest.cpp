@@ -3,7 +3,6 @@
 #include "app/QorlDocumentController.h"
 #include "app/ui/ReportWindowController.h"
 #include "app/ui/SkinnedReportWindows.h"
-#include "app/ui/SkinnedWindowController.h"
 #include "reports/Report.h"
 #include "reports/ReportItemLabel.h"
 #include "reports/ReportItemVPBlock.h"
@@ -15,6 +14,7 @@
 #include "reports/ui/ReportView.h"
 #include "reports/ui/ReportViewController.h"
 #include "tests/app/SubVideoWindowFixture.h"
+#include "widgets/SkinnedWindowController.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -2,13 +2,13 @@
 #include "app/ui/CrashHandlerViewController.h"
 #include "app/ui/CrashHandlerWindowController.h"
 #include "app/ui/IssueReportView.h"
-#include "app/ui/SkinnedAlert.h"
 #include "platform/UserDefaults.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 #include "services/vSlack.h"
 #include "tests/app/ApplicationDefaults.h"
 #include "tests/common/TestSupport.h"
+#include "widgets/SkinnedAlert.h"
 
 #include <QDir>
 #include <QLineEdit>

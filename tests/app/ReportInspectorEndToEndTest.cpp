@@ -2,7 +2,6 @@
 // labels recoloured together, a chart's type changed, custom values imported from a CSV file), the Variables menu
 // and its insertion into the field being edited; saved in a temporary folder and read back.
 #include "app/ui/ReportWindowController.h"
-#include "app/ui/SkinnedAlert.h"
 #include "platform/UndoManager.h"
 #include "reports/Report.h"
 #include "reports/ReportDocument.h"
@@ -16,9 +15,10 @@
 #include "reports/ui/ReportView.h"
 #include "reports/ui/ReportViewController.h"
 #include "scheme/ui/VariableTextField.h"
+#include "tests/common/TestSupport.h"
 #include "widgets/ColorWell.h"
 #include "widgets/SegmentedControl.h"
-#include "tests/common/TestSupport.h"
+#include "widgets/SkinnedAlert.h"
 
 #include <QAction>
 #include <QApplication>

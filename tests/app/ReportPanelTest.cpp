@@ -3,13 +3,12 @@
 
 #include "app/ui/AnalyserViewController.h"
 #include "app/ui/MainWindowController.h"
-#include "app/ui/SkinnedAlert.h"
+#include "app/ui/SkinnedProjectWindows.h"
 #include "platform/ApplicationTermination.h"
 #include "platform/DocumentController.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationName.h"
 #include "platform/PropertyList.h"
-#include "project/ui/SkinnedProjectWindows.h"
 #include "reports/ReportFile.h"
 #include "reports/ReportItemChart.h"
 #include "reports/ReportTimeline.h"
@@ -23,6 +22,7 @@
 #include "timeline/ui/TimelineView.h"
 #include "timeline/ui/TimelineViewController.h"
 #include "widgets/PaneContainer.h"
+#include "widgets/SkinnedAlert.h"
 
 #include <QAbstractBarSeries>
 #include <QBarSet>

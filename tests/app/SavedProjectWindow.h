@@ -1,11 +1,10 @@
 #pragma once
 
 #include "app/ui/MainWindowController.h"
-#include "app/ui/SkinnedAlert.h"
+#include "app/ui/SkinnedProjectWindows.h"
 #include "project/AddVideoFiles.h"
 #include "project/ProjectAngles.h"
 #include "project/ProjectDocument.h"
-#include "project/ui/SkinnedProjectWindows.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 #include "tests/common/AlertWatchdog.h"
@@ -13,6 +12,7 @@
 #include "tests/media/MediaFixtures.h"
 #include "tests/project/ProjectPackageSupport.h"
 #include "video/Angles.h"
+#include "widgets/SkinnedAlert.h"
 
 #include <QDir>
 #include <QFile>

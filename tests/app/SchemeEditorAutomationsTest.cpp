@@ -3,7 +3,6 @@
 // project's tagging board, whose press fires the triggers.
 
 #include "app/ui/HighlightschemeWindowController.h"
-#include "app/ui/SkinnedAlert.h"
 #include "app/ui/SkinnedHighlightschemeWindows.h"
 #include "platform/UndoManager.h"
 #include "project/ProjectDocument.h"
@@ -29,6 +28,7 @@
 #include "tests/common/TestSupport.h"
 #include "tests/scheme/SchemeTestSupport.h"
 #include "video/MainVideo.h"
+#include "widgets/SkinnedAlert.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>

@@ -3,7 +3,6 @@
 
 #include "app/QorlDocumentController.h"
 #include "app/ui/HighlightschemeWindowController.h"
-#include "app/ui/SkinnedAlert.h"
 #include "app/ui/SkinnedHighlightschemeWindows.h"
 #include "platform/UndoManager.h"
 #include "remote/iDeviceInformation.h"
@@ -17,6 +16,7 @@
 #include "tests/common/AlertWatchdog.h"
 #include "tests/common/TestSupport.h"
 #include "tests/scheme/SchemeTestSupport.h"
+#include "widgets/SkinnedAlert.h"
 
 #include <QAction>
 #include <QImage>

@@ -3,7 +3,6 @@
 
 #include "app/ui/HighlightschemeWindowController.h"
 #include "app/ui/NSToolbarItemToggle.h"
-#include "app/ui/SkinnedAlert.h"
 #include "app/ui/SkinnedHighlightschemeWindows.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationName.h"
@@ -19,6 +18,7 @@
 #include "services/Preferences.h"
 #include "tests/common/AlertWatchdog.h"
 #include "tests/common/TestSupport.h"
+#include "widgets/SkinnedAlert.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -4,7 +4,6 @@
 // written to the scheme file and read back.
 
 #include "app/ui/HighlightschemeWindowController.h"
-#include "app/ui/SkinnedAlert.h"
 #include "app/ui/SkinnedHighlightschemeWindows.h"
 #include "platform/UndoManager.h"
 #include "playlist/ui/ImageViewWithFinder.h"
@@ -23,6 +22,7 @@
 #include "tests/common/TestSupport.h"
 #include "tests/scheme/SchemeTestSupport.h"
 #include "widgets/ColorWell.h"
+#include "widgets/SkinnedAlert.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -2,7 +2,6 @@
 // the steps its edits make, the hot-key question and the linked-events table.
 
 #include "app/ui/HighlightschemeWindowController.h"
-#include "app/ui/SkinnedAlert.h"
 #include "app/ui/SkinnedHighlightschemeWindows.h"
 #include "platform/KeyCodes.h"
 #include "platform/UndoManager.h"
@@ -17,6 +16,7 @@
 #include "tests/common/AlertWatchdog.h"
 #include "tests/common/TestSupport.h"
 #include "tests/scheme/SchemeTestSupport.h"
+#include "widgets/SkinnedAlert.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>

@@ -1,8 +1,8 @@
-#include "app/ui/InterfaceIdentifier.h"
 #include "platform/DragType.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationName.h"
 #include "platform/PasteboardType.h"
+#include "widgets/InterfaceIdentifier.h"
 
 #include <QMimeData>
 

@@ -1,11 +1,11 @@
-#include "app/ui/SkinnedAlert.h"
 #include "app/ui/SkinnedTableRowView.h"
-#include "app/ui/SkinnedWindowController.h"
 #include "platform/ModalResponse.h"
 #include "platform/UserDefaults.h"
 #include "services/Appearance.h"
 #include "services/Preferences.h"
 #include "tests/common/TestSupport.h"
+#include "widgets/SkinnedAlert.h"
+#include "widgets/SkinnedWindowController.h"
 
 #include <QMainWindow>
 #include <QPushButton>

@@ -1,4 +1,3 @@
-#include "app/ui/SkinnedAlert.h"
 #include "app/ui/SubVideoWindowController.h"
 #include "drawing/AnimatedDrawing.h"
 #include "drawing/AnimatedDrawingObject.h"
@@ -23,6 +22,7 @@
 #include "tests/common/DrawingTestSupport.h"
 #include "timeline/ui/EditEvents.h"
 #include "widgets/RangeSlider.h"
+#include "widgets/SkinnedAlert.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,4 +1,3 @@
-#include "app/ui/SkinnedAlert.h"
 #include "app/ui/SubVideoWindowController.h"
 #include "export/AngleLayoutPlayerItem.h"
 #include "media/Composition.h"
@@ -31,6 +30,7 @@
 #include "video/MainVideo.h"
 #include "video/VideoPane.h"
 #include "video/ui/VideoViewController.h"
+#include "widgets/SkinnedAlert.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,6 @@
 #include "app/AppDelegate.h"
 #include "app/QorlDocumentController.h"
 #include "app/ui/GeneralConditionsViewController.h"
-#include "app/ui/SkinnedAlert.h"
 #include "app/ui/SplashViewController.h"
 #include "app/ui/SplashWindowController.h"
 #include "platform/UserDefaults.h"
@@ -12,6 +11,7 @@
 #include "services/Preferences.h"
 #include "tests/common/TestSupport.h"
 #include "video/Angles.h"
+#include "widgets/SkinnedAlert.h"
 
 #include <QAction>
 #include <QApplication>

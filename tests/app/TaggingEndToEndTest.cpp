@@ -1,8 +1,6 @@
-#include "widgets/KeyMonitor.h"
-#include "project/ui/SkinnedProjectWindows.h"
 #include "app/ui/AnalyserViewController.h"
 #include "app/ui/MainWindowController.h"
-#include "app/ui/SkinnedAlert.h"
+#include "app/ui/SkinnedProjectWindows.h"
 #include "platform/KeyCodes.h"
 #include "project/AddVideoFiles.h"
 #include "project/ProjectDocument.h"
@@ -25,6 +23,8 @@
 #include "video/MainVideo.h"
 #include "video/ui/PlayerViewCustom.h"
 #include "video/ui/VideoViewController.h"
+#include "widgets/KeyMonitor.h"
+#include "widgets/SkinnedAlert.h"
 #include "widgets/ToolViewController.h"
 
 #include <QDir>

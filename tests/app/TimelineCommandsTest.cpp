@@ -1,6 +1,6 @@
 #include "app/ui/AnalyserViewController.h"
 #include "app/ui/MainWindowController.h"
-#include "app/ui/SkinnedAlert.h"
+#include "app/ui/SkinnedProjectWindows.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 #include "playlist/Playlist.h"
@@ -10,7 +10,6 @@
 #include "project/AddVideoFiles.h"
 #include "project/ProjectDocument.h"
 #include "project/SubVideo.h"
-#include "project/ui/SkinnedProjectWindows.h"
 #include "scheme/ui/ToolView.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
@@ -26,6 +25,7 @@
 #include "timeline/Timeline.h"
 #include "video/MainVideo.h"
 #include "widgets/PaneContainer.h"
+#include "widgets/SkinnedAlert.h"
 
 #include <QAction>
 #include <QItemSelectionModel>

@@ -1,13 +1,12 @@
 #include "app/ui/AnalyserViewController.h"
 #include "app/ui/MainWindowController.h"
-#include "app/ui/SkinnedAlert.h"
+#include "app/ui/SkinnedProjectWindows.h"
 #include "imports/ui/CSVImportWindowController.h"
 #include "project/AddVideoFiles.h"
 #include "project/ImportFormats.h"
 #include "project/ProjectAngles.h"
 #include "project/ProjectDocument.h"
 #include "project/ProviderImports.h"
-#include "project/ui/SkinnedProjectWindows.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 #include "tests/app/SavedProjectWindow.h"
@@ -25,6 +24,7 @@
 #include "video/AngleLayouts.h"
 #include "video/Angles.h"
 #include "video/MainVideo.h"
+#include "widgets/SkinnedAlert.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "app/ui/AnalyserViewController.h"
 #include "app/ui/AngleVideoFieldColorsWindowController.h"
 #include "app/ui/MainWindowController.h"
-#include "app/ui/SkinnedAlert.h"
+#include "app/ui/SkinnedProjectWindows.h"
 #include "app/ui/VideoInformationWindowController.h"
 #include "app/ui/VideoStatesWindowController.h"
 #include "export/ui/VideoStatesViewController.h"
@@ -10,7 +10,6 @@
 #include "project/AngleVideoFix.h"
 #include "project/ProjectAngles.h"
 #include "project/ProjectDocument.h"
-#include "project/ui/SkinnedProjectWindows.h"
 #include "services/ColorExtensions.h"
 #include "services/Functions.h"
 #include "services/PreferenceIdentifier.h"
@@ -27,10 +26,11 @@
 #include "video/Angles.h"
 #include "video/AssetChecks.h"
 #include "video/ui/AngleVideoFieldColorsViewController.h"
+#include "video/ui/PlayerViewCustom.h"
 #include "video/ui/VideoInformationMainViewController.h"
 #include "video/ui/VideoInformationMenuViewController.h"
-#include "video/ui/PlayerViewCustom.h"
 #include "video/ui/VideoViewController.h"
+#include "widgets/SkinnedAlert.h"
 
 #include <QAction>
 #include <QApplication>

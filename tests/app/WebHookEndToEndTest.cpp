@@ -1,11 +1,11 @@
-#include "webserver/WebHook.h"
-#include "webserver/ui/RemoteServerIncomingConnectionPopOver.h"
-#include "webserver/ui/WebHookView.h"
 #include "app/ui/AnalyserViewController.h"
-#include "app/ui/SkinnedAlert.h"
 #include "remote/RemoteClient.h"
 #include "remote/RemoteConnection.h"
 #include "tests/app/CaptureProjectPair.h"
+#include "webserver/WebHook.h"
+#include "webserver/ui/RemoteServerIncomingConnectionPopOver.h"
+#include "webserver/ui/WebHookView.h"
+#include "widgets/SkinnedAlert.h"
 
 #include <QPainter>
 #include <QLabel>

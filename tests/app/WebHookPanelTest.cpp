@@ -1,16 +1,16 @@
-#include "webserver/WebHook.h"
-#include "webserver/ui/WebHookView.h"
 #include "app/ui/AnalyserViewController.h"
-#include "app/ui/SkinnedAlert.h"
 #include "remote/RemoteClient.h"
 #include "remote/RemoteConnection.h"
 #include "remote/RemoteDispatch.h"
 #include "remote/RemoteRecordCoding.h"
-#include "webserver/StreamStores.h"
-#include "webserver/WebServer.h"
 #include "services/CoreDataController.h"
-#include "tests/webserver/RemoteServerPeer.h"
 #include "tests/app/SavedProjectWindow.h"
+#include "tests/webserver/RemoteServerPeer.h"
+#include "webserver/StreamStores.h"
+#include "webserver/WebHook.h"
+#include "webserver/WebServer.h"
+#include "webserver/ui/WebHookView.h"
+#include "widgets/SkinnedAlert.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "app/ui/SkinnedAlert.h"
 #include "capture/ui/CaptureDeviceSelectionHardwareView.h"
 #include "tests/capture/FakeDeckLink.h"
 #include "tests/captureui/CaptureSetupFixture.h"
+#include "widgets/SkinnedAlert.h"
 
 #include <QComboBox>
 #include <QDir>

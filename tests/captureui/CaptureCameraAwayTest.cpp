@@ -4,12 +4,11 @@
 
 #include "app/ui/AnalyserViewController.h"
 #include "app/ui/MainWindowController.h"
-#include "app/ui/SkinnedAlert.h"
+#include "app/ui/SkinnedProjectWindows.h"
 #include "capture/CameraEngine.h"
 #include "capture/CaptureDevice.h"
 #include "capture/ui/VerticalLevelIndicator.h"
 #include "project/ProjectDocument.h"
-#include "project/ui/SkinnedProjectWindows.h"
 #include "tests/capture/StreamServer.h"
 #include "tests/captureui/CaptureRoad.h"
 #include "tests/common/TestSupport.h"
@@ -17,6 +16,7 @@
 #include "video/MainVideo.h"
 #include "video/ui/VideoViewController.h"
 #include "widgets/PaneContainer.h"
+#include "widgets/SkinnedAlert.h"
 
 #include <QTimer>
 

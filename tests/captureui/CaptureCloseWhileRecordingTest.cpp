@@ -3,19 +3,19 @@
 // left, without opening it again.
 
 #include "app/ui/MainWindowController.h"
-#include "app/ui/SkinnedAlert.h"
+#include "app/ui/SkinnedProjectWindows.h"
 #include "capture/CameraEngine.h"
 #include "platform/PropertyList.h"
 #include "project/ProjectAngles.h"
 #include "project/ProjectDocument.h"
 #include "project/RecordingSession.h"
-#include "project/ui/SkinnedProjectWindows.h"
 #include "tests/capture/RecordingProbe.h"
 #include "tests/capture/StreamServer.h"
 #include "tests/captureui/CaptureRoad.h"
 #include "tests/common/TestSupport.h"
 #include "video/MainVideo.h"
 #include "widgets/ApplicationShortcuts.h"
+#include "widgets/SkinnedAlert.h"
 
 #include <QApplication>
 #include <QDir>

@@ -4,7 +4,6 @@
 
 #include "app/ui/AnalyserViewController.h"
 #include "app/ui/MainWindowController.h"
-#include "app/ui/SkinnedAlert.h"
 #include "media/AssetWriter.h"
 #include "project/ProjectAngles.h"
 #include "project/ProjectDocument.h"
@@ -13,6 +12,7 @@
 #include "tests/common/TestSupport.h"
 #include "tests/media/MediaFixtures.h"
 #include "video/MainVideo.h"
+#include "widgets/SkinnedAlert.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

@@ -1,4 +1,3 @@
-#include "app/ui/SkinnedAlert.h"
 #include "capture/CaptureDeviceSelection.h"
 #include "capture/CapturePreviewDragData.h"
 #include "capture/ui/VerticalLevelIndicator.h"
@@ -7,6 +6,7 @@
 #include "services/EasterEgg.h"
 #include "tests/captureui/CaptureSetupFixture.h"
 #include "tests/common/NullSinkTone.h"
+#include "widgets/SkinnedAlert.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,7 +2,7 @@
 #include "app/ui/AnalyserViewController.h"
 #include "app/ui/CaptureDeviceSelectionWindowController.h"
 #include "app/ui/MainWindowController.h"
-#include "app/ui/SkinnedAlert.h"
+#include "app/ui/SkinnedProjectWindows.h"
 #include "app/ui/SplashViewController.h"
 #include "app/ui/SplashWindowController.h"
 #include "capture/CameraEngine.h"
@@ -23,7 +23,6 @@
 #include "platform/UserDefaults.h"
 #include "project/ProjectAngles.h"
 #include "project/ProjectDocument.h"
-#include "project/ui/SkinnedProjectWindows.h"
 #include "scheme/HighlightButton.h"
 #include "scheme/Highlightscheme.h"
 #include "scheme/ui/ToolView.h"
@@ -46,6 +45,7 @@
 #include "video/MainVideo.h"
 #include "video/ui/VideoViewController.h"
 #include "widgets/PaneContainer.h"
+#include "widgets/SkinnedAlert.h"
 #include "widgets/ToolViewController.h"
 
 #include <QAction>

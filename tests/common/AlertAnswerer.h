@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui/SkinnedAlert.h"
+#include "widgets/SkinnedAlert.h"
 
 #include <QPushButton>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/ui/SkinnedAlert.h"
 #include "tests/common/TestSupport.h"
+#include "widgets/SkinnedAlert.h"
 
 #include <QApplication>
 #include <QPushButton>

@@ -1,17 +1,17 @@
 #include "app/ui/HelpWindowController.h"
 #include "app/ui/MultiProjectReportsWindowController.h"
-#include "app/ui/SkinnedAlerts.h"
 #include "app/ui/SkinnedHighlightschemeWindows.h"
+#include "app/ui/SkinnedProjectWindows.h"
 #include "app/ui/SkinnedReportWindows.h"
+#include "app/ui/StandalonePlaylistWindowController.h"
 #include "app/ui/SubVideoWindowController.h"
 #include "export/VideoCompilation.h"
 #include "export/ui/ExportWindowController.h"
 #include "project/ExternalProjectLoader.h"
 #include "project/MultiProjectReportWindow.h"
-#include "project/ui/SkinnedProjectWindows.h"
-#include "project/ui/StandalonePlaylistWindowController.h"
 #include "reports/ReportWindows.h"
 #include "scheme/HighlightschemeWindows.h"
+#include "widgets/SkinnedAlerts.h"
 
 #include <memory>
 

@@ -1,5 +1,5 @@
 #include "app/ui/MainWindowController.h"
-#include "app/ui/SkinnedAlert.h"
+#include "app/ui/SkinnedProjectWindows.h"
 #include "export/QorlExportRow.h"
 #include "export/ui/ExportPanels.h"
 #include "export/ui/ExportWindowController.h"
@@ -7,7 +7,6 @@
 #include "media/MediaAsset.h"
 #include "project/AddVideoFiles.h"
 #include "project/ProjectDocument.h"
-#include "project/ui/SkinnedProjectWindows.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 #include "services/ui/CallbackPopUpButton.h"
@@ -21,6 +20,7 @@
 #include "video/Angle.h"
 #include "video/AngleLayout.h"
 #include "video/Angles.h"
+#include "widgets/SkinnedAlert.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,4 +1,3 @@
-#include "app/ui/SkinnedAlert.h"
 #include "drawing/AnimatedDrawing.h"
 #include "drawing/DrawingObjectArea.h"
 #include "drawing/DrawingObjectCalloutPlayer.h"
@@ -21,6 +20,7 @@
 #include "tests/common/DrawingTestSupport.h"
 #include "tests/common/TestSupport.h"
 #include "tests/services/PreferencesTestSupport.h"
+#include "widgets/SkinnedAlert.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -1,6 +1,5 @@
-#include "export/ui/ExportPanels.h"
-#include "app/ui/SkinnedAlert.h"
 #include "export/VideoExportFormat.h"
+#include "export/ui/ExportPanels.h"
 #include "platform/UserDefaults.h"
 #include "services/Functions.h"
 #include "services/PreferenceIdentifier.h"
@@ -11,6 +10,7 @@
 #include "timeline/Highlight.h"
 #include "timeline/Row.h"
 #include "widgets/ExportFolder.h"
+#include "widgets/SkinnedAlert.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -1,4 +1,3 @@
-#include "app/ui/SkinnedAlerts.h"
 #include "export/ExportSerialGroups.h"
 #include "export/VideoExporter.h"
 #include "export/VideoExporterError.h"
@@ -17,6 +16,7 @@
 #include "tests/common/TestSupport.h"
 #include "tests/media/MediaFixtures.h"
 #include "tests/video/VideoTestSupport.h"
+#include "widgets/SkinnedAlerts.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -22,7 +22,7 @@
 #include "video/AngleVideo.h"
 #include "video/DefaultAngleLayouts.h"
 #include "video/ui/AngleLayoutEditorView.h"
-#include "app/ui/SkinnedAlert.h"
+#include "widgets/SkinnedAlert.h"
 
 #include <QAction>
 #include <QLineEdit>

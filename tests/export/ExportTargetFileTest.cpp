@@ -1,4 +1,3 @@
-#include "app/ui/SkinnedAlert.h"
 #include "export/ExportSerialGroups.h"
 #include "export/ExportTemporaryFile.h"
 #include "export/VideoExporter.h"
@@ -12,6 +11,7 @@
 #include "tests/common/TestSupport.h"
 #include "tests/export/ExportTestComposition.h"
 #include "tests/media/MediaFixtures.h"
+#include "widgets/SkinnedAlert.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -1,4 +1,3 @@
-#include "app/ui/SkinnedAlert.h"
 #include "export/VideoCompilation.h"
 #include "media/Composition.h"
 #include "media/Player.h"
@@ -12,6 +11,7 @@
 #include "video/Angle.h"
 #include "video/AngleVideo.h"
 #include "video/Angles.h"
+#include "widgets/SkinnedAlert.h"
 
 #include <QFile>
 

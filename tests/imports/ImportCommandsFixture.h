@@ -2,10 +2,10 @@
 
 #include "tests/project/ProjectPackageSupport.h"
 
-#include "app/ui/SkinnedAlert.h"
 #include "platform/UndoManager.h"
 #include "services/Bundle.h"
 #include "tests/common/AlertWatchdog.h"
+#include "widgets/SkinnedAlert.h"
 
 #include <QApplication>
 #include <QDirIterator>

@@ -1,4 +1,3 @@
-#include "app/ui/SkinnedAlert.h"
 #include "imports/TimelineXMLParser.h"
 #include "timeline/Event.h"
 #include "timeline/GlobalMarker.h"
@@ -7,6 +6,7 @@
 #include "timeline/Timeline.h"
 #include "timeline/TimelineChange.h"
 #include "timeline/TimelineXMLInstances.h"
+#include "widgets/SkinnedAlert.h"
 
 #include <QTimer>
 

@@ -1,6 +1,6 @@
-#include "app/ui/SkinnedAlert.h"
 #include "imports/TimelineXMLParser.h"
 #include "imports/XMLReading.h"
+#include "widgets/SkinnedAlert.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
-#include "app/ui/SkinnedAlert.h"
 #include "imports/TimelineXMLParser.h"
 #include "imports/iStatVBallXMLParser.h"
 #include "tests/common/FuzzInputs.h"
 #include "timeline/Timeline.h"
 #include "timeline/TimelineXMLInstances.h"
+#include "widgets/SkinnedAlert.h"
 
 #include <QTimer>
 

@@ -4,11 +4,9 @@
 // with the writer refusing pictures as a busy encoder does. The recording is done once, for the whole suite; each
 // test reads back one promise of it.
 
-#include "webserver/RemoteServer.h"
-#include "webserver/ui/RemoteServerIncomingConnectionPopOver.h"
 #include "app/ui/AnalyserViewController.h"
 #include "app/ui/MainWindowController.h"
-#include "app/ui/SkinnedAlert.h"
+#include "app/ui/SkinnedProjectWindows.h"
 #include "capture/CameraConnection.h"
 #include "capture/CameraEngine.h"
 #include "capture/CapturePresetSources.h"
@@ -27,23 +25,25 @@
 #include "platform/UserDefaults.h"
 #include "project/ProjectAngles.h"
 #include "project/ProjectDocument.h"
-#include "project/ui/SkinnedProjectWindows.h"
 #include "remote/RemoteDispatch.h"
 #include "services/CoreDataController.h"
 #include "services/Preferences.h"
-#include "tests/webserver/RemoteServerPeer.h"
 #include "tests/capture/RecordingProbe.h"
 #include "tests/capture/StreamServer.h"
 #include "tests/captureui/CaptureRoad.h"
 #include "tests/common/TestSupport.h"
 #include "tests/matchday/MatchdaySupport.h"
 #include "tests/media/MediaFixtures.h"
+#include "tests/webserver/RemoteServerPeer.h"
 #include "video/Angle.h"
 #include "video/AngleVideo.h"
 #include "video/Angles.h"
 #include "video/MainVideo.h"
 #include "video/ui/VideoViewController.h"
+#include "webserver/RemoteServer.h"
+#include "webserver/ui/RemoteServerIncomingConnectionPopOver.h"
 #include "widgets/PaneContainer.h"
+#include "widgets/SkinnedAlert.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

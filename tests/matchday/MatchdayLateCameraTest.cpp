@@ -5,6 +5,9 @@
 // never plugged back records nothing, and the stop names it.
 
 #include "app/QorlDocumentController.h"
+#include "app/ui/AnalyserViewController.h"
+#include "app/ui/MainWindowController.h"
+#include "app/ui/SkinnedProjectWindows.h"
 #include "capture/CameraEngine.h"
 #include "capture/CaptureDevice.h"
 #include "capture/CaptureHandOver.h"
@@ -12,14 +15,10 @@
 #include "capture/NetworkCameraConnection.h"
 #include "capture/OutputCodec.h"
 #include "capture/OutputFormat.h"
-#include "app/ui/AnalyserViewController.h"
-#include "app/ui/MainWindowController.h"
-#include "app/ui/SkinnedAlert.h"
 #include "platform/Error.h"
 #include "project/ProjectAngles.h"
 #include "project/ProjectDocument.h"
 #include "project/RecordingSession.h"
-#include "project/ui/SkinnedProjectWindows.h"
 #include "tests/capture/RecordingProbe.h"
 #include "tests/capture/StreamServer.h"
 #include "tests/captureui/CaptureRoad.h"
@@ -30,6 +29,7 @@
 #include "video/AngleVideo.h"
 #include "video/Angles.h"
 #include "video/MainVideo.h"
+#include "widgets/SkinnedAlert.h"
 
 #include <QAction>
 #include <QDir>

@@ -5,14 +5,11 @@
 // mode and opened again. Recorded once for the suite (MatchdayLiveStream.h); each test reads one promise of it,
 // those of the Tribune camera's drop-out in MatchdayDropOutTest.cpp.
 
-#include "webserver/RemoteServer.h"
-#include "webserver/WebHook.h"
-#include "webserver/ui/RemoteServerIncomingConnectionPopOver.h"
 #include "app/QorlDocumentController.h"
 #include "app/ui/AnalyserViewController.h"
 #include "app/ui/CaptureDeviceSelectionWindowController.h"
 #include "app/ui/MainWindowController.h"
-#include "app/ui/SkinnedAlert.h"
+#include "app/ui/SkinnedProjectWindows.h"
 #include "app/ui/SplashViewController.h"
 #include "app/ui/SplashWindowController.h"
 #include "capture/CameraConnection.h"
@@ -36,19 +33,18 @@
 #include "platform/UserDefaults.h"
 #include "project/ProjectAngles.h"
 #include "project/ProjectDocument.h"
-#include "project/ui/SkinnedProjectWindows.h"
 #include "remote/RemoteConnection.h"
 #include "remote/RemoteDispatch.h"
 #include "services/CoreDataController.h"
 #include "services/Preferences.h"
 #include "services/WebHookWhiteBlackListItem.h"
 #include "services/ui/CallbackPopUpButton.h"
-#include "tests/webserver/RemoteServerPeer.h"
 #include "tests/capture/StreamServer.h"
 #include "tests/common/TestSupport.h"
 #include "tests/matchday/MatchdayLiveStream.h"
 #include "tests/matchday/MatchdaySupport.h"
 #include "tests/media/MediaFixtures.h"
+#include "tests/webserver/RemoteServerPeer.h"
 #include "timeline/Highlight.h"
 #include "timeline/Row.h"
 #include "timeline/Timeline.h"
@@ -60,7 +56,11 @@
 #include "video/Angles.h"
 #include "video/MainVideo.h"
 #include "video/ui/VideoViewController.h"
+#include "webserver/RemoteServer.h"
+#include "webserver/WebHook.h"
+#include "webserver/ui/RemoteServerIncomingConnectionPopOver.h"
 #include "widgets/PaneContainer.h"
+#include "widgets/SkinnedAlert.h"
 
 #include <QAction>
 #include <QApplication>

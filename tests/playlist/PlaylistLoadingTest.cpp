@@ -1,9 +1,9 @@
 #include "PlaylistTestSupport.h"
 
-#include "app/ui/SkinnedAlert.h"
 #include "services/Bundle.h"
 #include "tests/common/AlertWatchdog.h"
 #include "video/MainVideo.h"
+#include "widgets/SkinnedAlert.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,5 +1,3 @@
-#include "app/ui/InterfaceIdentifier.h"
-#include "app/ui/SkinnedAlert.h"
 #include "app/ui/TitleSlidesWindowController.h"
 #include "playlist/PlaylistTitleSlidePreset.h"
 #include "playlist/PlaylistTitleSlideStyle.h"
@@ -7,6 +5,8 @@
 #include "playlist/ui/TitleSlidesMenuViewController.h"
 #include "services/CoreDataController.h"
 #include "tests/common/TestSupport.h"
+#include "widgets/InterfaceIdentifier.h"
+#include "widgets/SkinnedAlert.h"
 
 #include <gtest/gtest.h>
 

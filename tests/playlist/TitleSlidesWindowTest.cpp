@@ -1,4 +1,3 @@
-#include "app/ui/SkinnedAlert.h"
 #include "app/ui/TitleSlidesWindowController.h"
 #include "platform/Layer.h"
 #include "platform/TextLayer.h"
@@ -11,6 +10,7 @@
 #include "services/CoreDataController.h"
 #include "tests/common/AlertWatchdog.h"
 #include "tests/common/TestSupport.h"
+#include "widgets/SkinnedAlert.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "tests/project/ProjectPackageSupport.h"
 
-#include "app/ui/SkinnedAlert.h"
 #include "drawing/AnimatedDrawing.h"
 #include "drawing/DrawingObject.h"
 #include "drawing/DrawingTool.h"
 #include "platform/LayerRenderer.h"
 #include "services/Bundle.h"
+#include "widgets/SkinnedAlert.h"
 
 #include <QDirIterator>
 #include <QTemporaryDir>

@@ -3,7 +3,6 @@
 // opened again through the real document classes; nothing outside the package may change, a damaged file stays
 // byte for byte unless saved over, and what is refused is named.
 
-#include "app/ui/SkinnedAlert.h"
 #include "platform/AtomicFile.h"
 #include "platform/DocumentController.h"
 #include "platform/PropertyList.h"
@@ -19,6 +18,7 @@
 #include "tests/common/PlantedLinks.h"
 #include "tests/common/TestSupport.h"
 #include "tests/project/ProjectPackageSupport.h"
+#include "widgets/SkinnedAlert.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

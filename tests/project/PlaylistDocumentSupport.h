@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/ui/SkinnedAlert.h"
 #include "platform/DocumentController.h"
 #include "platform/PropertyList.h"
 #include "platform/UndoManager.h"
@@ -10,6 +9,7 @@
 #include "project/PlaylistDocument.h"
 #include "services/CoreDataController.h"
 #include "tests/common/TestSupport.h"
+#include "widgets/SkinnedAlert.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,3 @@
-#include "project/ProjectAngles.h"
-#include "webserver/HLSLive.h"
-#include "webserver/StreamStores.h"
-#include "app/ui/SkinnedAlert.h"
 #include "capture/fMP4SegmentationData.h"
 #include "platform/Dispatch.h"
 #include "platform/DocumentError.h"
@@ -9,6 +5,7 @@
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 #include "project/AddVideoFiles.h"
+#include "project/ProjectAngles.h"
 #include "project/ProjectDocument.h"
 #include "remote/RemoteDispatch.h"
 #include "services/CoreDataController.h"
@@ -23,6 +20,9 @@
 #include "video/AngleLayouts.h"
 #include "video/AngleVideo.h"
 #include "video/Angles.h"
+#include "webserver/HLSLive.h"
+#include "webserver/StreamStores.h"
+#include "widgets/SkinnedAlert.h"
 
 #include <QDialogButtonBox>
 #include <QDir>

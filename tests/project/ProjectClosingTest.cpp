@@ -1,6 +1,5 @@
 #include "tests/project/ProjectPackageSupport.h"
 
-#include "app/ui/SkinnedAlert.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationName.h"
 #include "project/AddVideoFiles.h"
@@ -10,6 +9,7 @@
 #include "services/UserNotifications.h"
 #include "tests/common/TestSupport.h"
 #include "video/Angles.h"
+#include "widgets/SkinnedAlert.h"
 
 #include <QDirIterator>
 #include <QProcess>

@@ -1,6 +1,5 @@
 #include "tests/project/ProjectPackageSupport.h"
 
-#include "app/ui/SkinnedAlert.h"
 #include "platform/Document.h"
 #include "platform/DocumentError.h"
 #include "platform/Expected.h"
@@ -13,6 +12,7 @@
 #include "services/Bundle.h"
 #include "services/SystemInformation.h"
 #include "timeline/TimelineJsonFile.h"
+#include "widgets/SkinnedAlert.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -1,6 +1,5 @@
 #include "tests/project/ProjectPackageSupport.h"
 
-#include "app/ui/SkinnedAlert.h"
 #include "platform/UndoManager.h"
 #include "playlist/Playlist.h"
 #include "playlist/PlaylistHighlight.h"
@@ -12,6 +11,7 @@
 #include "tests/media/MediaFixtures.h"
 #include "video/AngleLayout.h"
 #include "video/MainVideo.h"
+#include "widgets/SkinnedAlert.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>

@@ -1,6 +1,5 @@
 #include "tests/project/ProjectPackageSupport.h"
 
-#include "app/ui/SkinnedAlert.h"
 #include "platform/PropertyList.h"
 #include "platform/UndoManager.h"
 #include "project/ProjectPackageFiles.h"
@@ -10,6 +9,7 @@
 #include "timeline/TimelineJsonFile.h"
 #include "timeline/TimelineJsonScan.h"
 #include "timeline/TimelineLoadingState.h"
+#include "widgets/SkinnedAlert.h"
 
 #include <QDirIterator>
 #include <QLineEdit>

@@ -1,6 +1,5 @@
 // The variable selector inspector over a designed report with its real undo manager: the name and test value,
 // the several-item display, and the custom values (delete, reorder, edit, CSV import from files the test writes).
-#include "app/ui/SkinnedAlert.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationName.h"
 #include "platform/UndoManager.h"
@@ -11,6 +10,7 @@
 #include "scheme/HighlightVariable.h"
 #include "services/CSV.h"
 #include "tests/common/TestSupport.h"
+#include "widgets/SkinnedAlert.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
-#include "services/Functions.h"
-#include "app/ui/SkinnedAlerts.h"
 #include "platform/Alerts.h"
 #include "platform/ModalResponse.h"
+#include "services/Functions.h"
 #include "tests/common/TestSupport.h"
+#include "widgets/SkinnedAlerts.h"
 
 #include <QDir>
 #include <QFile>

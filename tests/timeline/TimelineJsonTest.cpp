@@ -1,4 +1,3 @@
-#include "app/ui/SkinnedAlert.h"
 #include "drawing/AnimatedDrawing.h"
 #include "platform/UndoManager.h"
 #include "project/ProjectDocument.h"
@@ -14,6 +13,7 @@
 #include "timeline/TimelineJsonFile.h"
 #include "timeline/TimelineLoadingState.h"
 #include "video/AngleLayouts.h"
+#include "widgets/SkinnedAlert.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

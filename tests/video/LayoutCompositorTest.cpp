@@ -1,4 +1,3 @@
-#include "app/ui/SkinnedAlert.h"
 #include "media/CompositionRequest.h"
 #include "media/FrameGrabber.h"
 #include "media/Player.h"
@@ -14,6 +13,7 @@
 #include "video/AngleLayouts.h"
 #include "video/AngleVideo.h"
 #include "video/Angles.h"
+#include "widgets/SkinnedAlert.h"
 
 #include <QCoreApplication>
 #include <QImage>

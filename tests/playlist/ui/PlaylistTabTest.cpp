@@ -1,4 +1,3 @@
-#include "app/ui/SkinnedAlert.h"
 #include "drawing/QorlColorPanel.h"
 #include "playlist/PlaylistItemTree.h"
 #include "playlist/PlaylistTitleSlidePreset.h"
@@ -14,6 +13,7 @@
 #include "tests/playlist/PlaylistTestSupport.h"
 #include "video/AngleLayout.h"
 #include "video/AngleLayouts.h"
+#include "widgets/SkinnedAlert.h"
 
 #include <QComboBox>
 #include <QLocale>

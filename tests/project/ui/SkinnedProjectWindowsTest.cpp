@@ -1,4 +1,4 @@
-#include "project/ui/SkinnedProjectWindows.h"
+#include "app/ui/SkinnedProjectWindows.h"
 
 #include "project/ProjectDocument.h"
 #include "tests/common/TestSupport.h"

@@ -1,11 +1,11 @@
 #include "tests/project/PlaylistDocumentSupport.h"
 
+#include "app/ui/StandalonePlaylistWindowController.h"
+#include "media/MediaAsset.h"
 #include "platform/DragType.h"
 #include "playlist/PlaylistItemsRecord.h"
 #include "playlist/ui/PlaylistOutlineView.h"
 #include "playlist/ui/StandalonePlaylistViewController.h"
-#include "project/ui/StandalonePlaylistWindowController.h"
-#include "media/MediaAsset.h"
 #include "video/AngleVideo.h"
 #include "video/Angles.h"
 

@@ -2,12 +2,12 @@
 
 #include "app/ui/AngleVideoFieldColorsWindowController.h"
 #include "app/ui/FieldColorWizardWindowController.h"
+#include "app/ui/StandalonePlaylistWindowController.h"
 #include "app/ui/SubVideoWindowController.h"
 #include "playlist/ui/PlaylistOutlineModel.h"
 #include "playlist/ui/PlaylistOutlineView.h"
 #include "playlist/ui/StandalonePlaylistViewController.h"
 #include "project/SubVideo.h"
-#include "project/ui/StandalonePlaylistWindowController.h"
 #include "tests/media/MediaFixtures.h"
 #include "video/Angle.h"
 #include "video/AngleVideo.h"

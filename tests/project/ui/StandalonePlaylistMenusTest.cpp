@@ -1,8 +1,8 @@
 #include "tests/project/PlaylistDocumentSupport.h"
 
+#include "app/ui/StandalonePlaylistWindowController.h"
 #include "playlist/ui/PlaylistOutlineView.h"
 #include "playlist/ui/StandalonePlaylistViewController.h"
-#include "project/ui/StandalonePlaylistWindowController.h"
 
 #include <QAction>
 #include <QMainWindow>

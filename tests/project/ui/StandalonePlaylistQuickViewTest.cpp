@@ -3,6 +3,7 @@
 #include "app/ui/QuickView.h"
 #include "app/ui/QuickViewPlayerView.h"
 #include "app/ui/QuickViewWindowController.h"
+#include "app/ui/StandalonePlaylistWindowController.h"
 #include "media/Player.h"
 #include "playlist/PlaylistTitleSlidePreset.h"
 #include "playlist/PlaylistTitleSlideStyle.h"
@@ -10,7 +11,6 @@
 #include "playlist/ui/PlaylistOutlineView.h"
 #include "playlist/ui/PlaylistViewController.h"
 #include "playlist/ui/StandalonePlaylistViewController.h"
-#include "project/ui/StandalonePlaylistWindowController.h"
 #include "tests/media/MediaFixtures.h"
 
 #include <QSignalSpy>

@@ -1,5 +1,6 @@
 #include "tests/project/PlaylistDocumentSupport.h"
 
+#include "app/ui/StandalonePlaylistWindowController.h"
 #include "app/ui/SubVideoWindowController.h"
 #include "drawing/AnimatedDrawing.h"
 #include "drawing/ui/DrawingToolMainToolbar.h"
@@ -8,7 +9,6 @@
 #include "playlist/ui/PlaylistOutlineView.h"
 #include "playlist/ui/StandalonePlaylistViewController.h"
 #include "project/SubVideo.h"
-#include "project/ui/StandalonePlaylistWindowController.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 #include "subvideo/SubVideoHighlight.h"

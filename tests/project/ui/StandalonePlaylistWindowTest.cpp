@@ -1,5 +1,6 @@
 #include "tests/project/PlaylistDocumentSupport.h"
 
+#include "app/ui/StandalonePlaylistWindowController.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationName.h"
 #include "playlist/PlaylistTitleSlidePreset.h"
@@ -8,7 +9,6 @@
 #include "playlist/ui/StandalonePlaylistFilterWindowController.h"
 #include "playlist/ui/StandalonePlaylistViewController.h"
 #include "playlist/ui/TitleSlideViewController.h"
-#include "project/ui/StandalonePlaylistWindowController.h"
 #include "reports/ReportItemLabel.h"
 #include "reports/ui/ReportAnalyserView.h"
 #include "reports/ui/StandalonePlaylistReportViewController.h"

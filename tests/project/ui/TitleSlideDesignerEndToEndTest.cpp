@@ -1,6 +1,6 @@
 #include "tests/project/PlaylistDocumentSupport.h"
 
-#include "app/ui/InterfaceIdentifier.h"
+#include "app/ui/StandalonePlaylistWindowController.h"
 #include "app/ui/TitleSlidesWindowController.h"
 #include "playlist/PlaylistTitleSlideLayout.h"
 #include "playlist/ui/PlaylistOutlineView.h"
@@ -11,8 +11,8 @@
 #include "playlist/ui/TitleSlidesMainViewController.h"
 #include "playlist/ui/TitleSlidesMenuModel.h"
 #include "playlist/ui/TitleSlidesMenuViewController.h"
-#include "project/ui/StandalonePlaylistWindowController.h"
 #include "widgets/ColorWell.h"
+#include "widgets/InterfaceIdentifier.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,6 @@
 // The variables window of a report document: the report's variables in their order, added by name and removed,
 // the window kept by the document and closed with it.
 
-#include "app/ui/SkinnedAlert.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationName.h"
 #include "reports/Report.h"
@@ -9,6 +8,7 @@
 #include "scheme/HighlightVariable.h"
 #include "scheme/ui/VariableWindowController.h"
 #include "tests/common/TestSupport.h"
+#include "widgets/SkinnedAlert.h"
 
 #include <QItemSelectionModel>
 #include <QKeyEvent>

@@ -1,4 +1,3 @@
-#include "app/ui/SkinnedAlert.h"
 #include "platform/KeyCodes.h"
 #include "platform/UndoManager.h"
 #include "project/ProjectDocument.h"
@@ -17,6 +16,7 @@
 #include "timeline/Row.h"
 #include "timeline/Timeline.h"
 #include "video/MainVideo.h"
+#include "widgets/SkinnedAlert.h"
 
 #include <QAction>
 #include <QKeyEvent>

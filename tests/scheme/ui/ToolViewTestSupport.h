@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/ui/SkinnedAlert.h"
 #include "project/ProjectDocument.h"
 #include "scheme/Highlightscheme.h"
 #include "scheme/ui/ToolView.h"
@@ -11,6 +10,7 @@
 #include "services/Preferences.h"
 #include "tests/common/TestSupport.h"
 #include "tests/scheme/SchemeTestSupport.h"
+#include "widgets/SkinnedAlert.h"
 
 #include <QDir>
 #include <QFile>

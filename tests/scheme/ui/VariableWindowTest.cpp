@@ -1,7 +1,6 @@
 // The variables window of a scheme document: adding, editing and removing each kind of variable, with its sheets
 // and questions answered as a user would.
 
-#include "app/ui/SkinnedAlert.h"
 #include "platform/UndoManager.h"
 #include "scheme/HighlightButton.h"
 #include "scheme/HighlightVariable.h"
@@ -16,6 +15,7 @@
 #include "tests/common/TestSupport.h"
 #include "tests/scheme/SchemeTestSupport.h"
 #include "widgets/ColorWell.h"
+#include "widgets/SkinnedAlert.h"
 
 #include <QDialogButtonBox>
 #include <QItemSelectionModel>

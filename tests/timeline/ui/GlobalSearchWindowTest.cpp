@@ -1,21 +1,21 @@
 #include "timeline/ui/GlobalSearchWindow.h"
 
 #include "app/QorlDocumentController.h"
-#include "app/ui/SkinnedAlert.h"
 #include "platform/DocumentController.h"
 #include "platform/DragType.h"
 #include "platform/UserDefaults.h"
 #include "playlist/Playlist.h"
 #include "playlist/PlaylistHighlight.h"
 #include "playlist/ui/ToolViewPlaylistViewController.h"
-#include "project/PlaylistDocument.h"
 #include "project/GlobalSearchEngine.h"
+#include "project/PlaylistDocument.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
-#include "tests/common/AlertAnswerer.h"
 #include "tests/app/SubVideoWindowFixture.h"
+#include "tests/common/AlertAnswerer.h"
 #include "tests/common/TestSupport.h"
 #include "tests/project/GlobalSearchSupport.h"
+#include "widgets/SkinnedAlert.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,4 +1,3 @@
-#include "app/ui/SkinnedAlert.h"
 #include "media/Player.h"
 #include "project/ProjectAngles.h"
 #include "project/ProjectDocument.h"
@@ -12,6 +11,7 @@
 #include "video/MainVideo.h"
 #include "video/ui/PlayerViewCustom.h"
 #include "video/ui/VideoViewController.h"
+#include "widgets/SkinnedAlert.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -1,9 +1,7 @@
-#include "project/ui/SkinnedProjectWindows.h"
+#include "app/ui/SkinnedProjectWindows.h"
 
 #include "app/ui/AnalyserViewController.h"
 #include "app/ui/MainWindowController.h"
-#include "app/ui/SkinnedAlert.h"
-#include "app/ui/SkinnedAlerts.h"
 #include "imports/ui/CSVImportWindowController.h"
 #include "media/DemuxerExtensions.h"
 #include "platform/Localized.h"
@@ -15,10 +13,10 @@
 #include "project/ReportPane.h"
 #include "project/ToolPane.h"
 #include "project/ui/ProviderImportPanel.h"
-#include "services/Functions.h"
-#include "services/PanelFolderKeys.h"
-#include "services/Logging.h"
 #include "reports/ui/SimpleReportWindowController.h"
+#include "services/Functions.h"
+#include "services/Logging.h"
+#include "services/PanelFolderKeys.h"
 #include "timeline/ui/EditEvents.h"
 #include "timeline/ui/EventViewerWindow.h"
 #include "timeline/ui/TimelineTitles.h"
@@ -26,6 +24,8 @@
 #include "timeline/ui/TimelineViewController.h"
 #include "widgets/ExportFolder.h"
 #include "widgets/PanelFolder.h"
+#include "widgets/SkinnedAlert.h"
+#include "widgets/SkinnedAlerts.h"
 #include "widgets/ToolViewController.h"
 
 #include <QFileDialog>

@@ -2,7 +2,7 @@
 // the exports), Edit (undo and redo of the document, copy, paste, delete, select all and find and replace),
 // Playlist (play, clearing events and comments, layouts) and Help; and the dividers of the split view, kept for
 // every such window.
-#include "project/ui/StandalonePlaylistWindowController.h"
+#include "app/ui/StandalonePlaylistWindowController.h"
 
 #include "app/ui/AngleVideoFieldColorsWindowController.h"
 #include "app/ui/ApplicationMenus.h"

@@ -1,6 +1,5 @@
-#include "project/ui/StandalonePlaylistWindowController.h"
+#include "app/ui/StandalonePlaylistWindowController.h"
 
-#include "app/ui/InterfaceIdentifier.h"
 #include "app/ui/TitleSlidesWindowController.h"
 #include "platform/AlertStyle.h"
 #include "platform/Localized.h"
@@ -22,6 +21,7 @@
 #include "services/PreferenceIdentifier.h"
 #include "widgets/ChildViewControllerLookup.h"
 #include "widgets/HelpButton.h"
+#include "widgets/InterfaceIdentifier.h"
 
 #include <QEvent>
 #include <QLineEdit>

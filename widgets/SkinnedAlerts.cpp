@@ -1,12 +1,12 @@
-#include "app/ui/SkinnedAlerts.h"
+#include "widgets/SkinnedAlerts.h"
 
-#include "app/ui/InterfaceIdentifier.h"
-#include "app/ui/SkinnedAlert.h"
 #include "platform/Dispatch.h"
 #include "platform/Localized.h"
 #include "platform/ModalResponse.h"
 #include "services/Functions.h"
 #include "widgets/ColorWell.h"
+#include "widgets/InterfaceIdentifier.h"
+#include "widgets/SkinnedAlert.h"
 
 #include <QApplication>
 #include <QKeyEvent>

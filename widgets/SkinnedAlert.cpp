@@ -1,6 +1,5 @@
-#include "app/ui/SkinnedAlert.h"
+#include "widgets/SkinnedAlert.h"
 
-#include "app/ui/InterfaceIdentifier.h"
 #include "platform/Localized.h"
 #include "platform/ModalResponse.h"
 #include "platform/NotificationName.h"
@@ -9,6 +8,7 @@
 #include "services/Preferences.h"
 #include "widgets/ColorWell.h"
 #include "widgets/HelpButton.h"
+#include "widgets/InterfaceIdentifier.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "app/ui/SkinnedWindowController.h"
+#include "widgets/SkinnedWindowController.h"
 
 #include "platform/Dispatch.h"
 #include "platform/ModalResponse.h"

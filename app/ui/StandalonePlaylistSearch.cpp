@@ -1,5 +1,5 @@
 // The search-and-replace panel of the stand-alone playlist window.
-#include "project/ui/StandalonePlaylistWindowController.h"
+#include "app/ui/StandalonePlaylistWindowController.h"
 
 #include "playlist/Playlist.h"
 #include "playlist/ui/PlaylistSearchReplaceController.h"

@@ -1,4 +1,4 @@
-#include "app/ui/ProgressWindowController.h"
+#include "widgets/ProgressWindowController.h"
 
 #include "platform/Localized.h"
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "app/ui/SkinnedWindowController.h"
 #include "playlist/ui/PlaylistSearchReplaceController.h"
 #include "playlist/ui/StandalonePlaylistViewController.h"
 #include "playlist/ui/TitleSlideViewController.h"
 #include "project/PlaylistDocument.h"
 #include "project/PlaylistDocumentWindow.h"
 #include "reports/ui/StandalonePlaylistReportViewController.h"
+#include "widgets/SkinnedWindowController.h"
 
 #include <QAction>
 #include <QLineEdit>
