@@ -450,6 +450,7 @@ private:
         if (!goalOnly || goal == angles.items.end() || (*goal)->videos().empty())
             return fail(QStringLiteral("no layout or recording of the Goal angle"));
         results().goalRecording = (*goal)->videos().back()->url;
+        results().goalRecordingOrigin = (*goal)->videos().back()->start - (*goal)->videos().back()->trimStart;
         auto row = m_project->timeline()->addRow(QStringLiteral("Half time"), QColor(60, 160, 60), false);
         auto clip = row->addHighlight(std::make_shared<Highlight>(row, liveend::clipFrom, liveend::clipTo));
         if (!clip)
@@ -656,17 +657,25 @@ TEST_F(MatchDayLiveStream, aHalfTimeExportKeepsTheRecordingsRateSizeAndEveryPict
     std::set<std::int64_t> recorded;
     // A picture's length inside each end: the span's first and last pictures may fall either side of it.
     const double frame = 1.0 / 30;
-    for (const Picture& picture : pictures(all().goalRecording, 640, 360))
-        if (picture.time > liveend::clipFrom + 2 * frame && picture.time < liveend::clipTo - 2 * frame)
+    for (const Picture& picture : pictures(all().goalRecording, 640, 360)) {
+        const double onTheTimeLine = all().goalRecordingOrigin + picture.time;
+        if (onTheTimeLine > liveend::clipFrom + 2 * frame && onTheTimeLine < liveend::clipTo - 2 * frame)
             recorded.insert(picture.number);
+    }
     ASSERT_GT(recorded.size(), 100u);
     std::set<std::int64_t> shown;
     for (const Picture& picture : pictures(exported, 640, 360))
         shown.insert(picture.number);
     std::vector<std::int64_t> missing;
     std::set_difference(recorded.begin(), recorded.end(), shown.begin(), shown.end(), std::back_inserter(missing));
+    QStringList missingNumbers;
+    for (const std::int64_t number : missing)
+        missingNumbers << QString::number(number);
     EXPECT_TRUE(missing.empty()) << missing.size() << " of the span's " << recorded.size()
-                                 << " recorded pictures are not in the export";
+                                 << " recorded pictures are not in the export: "
+                                 << missingNumbers.join(QStringLiteral(", ")).toStdString() << " (the recording at "
+                                 << all().goalRecordingOrigin << " s on the time line, pictures "
+                                 << *recorded.begin() << " to " << *recorded.rbegin() << ")";
 }
 
 // Closed in capture mode at the match's end and opened again, the project window shows the layout the capture

@@ -65,6 +65,8 @@ struct Results {
     // The half-time export of the Goal angle's clip, and the recording it was cut from.
     QString halfTimeExport;
     QString goalRecording;
+    // Where the Goal recording's time 0 lies on the project's time line: a camera that came later lies later.
+    double goalRecordingOrigin = 0;
     // The layout the capture showed, and the one the project window shows once the project, closed in capture
     // mode, is opened again (the document's and the angle selector's).
     QString shownLayout;
