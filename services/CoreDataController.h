@@ -36,7 +36,10 @@ struct sqlite3;
 // run: records work, saves are dropped.
 //
 // Records are fetched, inserted, updated and removed from any thread; every call is one
-// all-or-nothing step. A record's `id` is its row; insert assigns it.
+// all-or-nothing step. A record's `id` is its row; insert assigns it. A change that finds the
+// write lock held by another process (another Quorlane, maybe one stopped in the middle of a
+// write) waits a bounded time, then fails to its caller; after such a failure the next changes
+// fail at once until one gets the lock again.
 class CoreDataController {
 public:
     static constexpr int defaultSaveDelayMs = 2000;

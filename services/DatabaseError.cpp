@@ -29,7 +29,7 @@ QString localizedDescription(DatabaseError code, const QString& detail)
             folderComment, detail);
     case DatabaseError::storeInUse:
         return localized("The local database is in use by another Quorlane that does not answer. Your capture "
-                         "presets and cameras are not available in this window, and changes to them are not kept. "
+                         "presets and cameras are not available in this Quorlane, and changes to them are not kept. "
                          "Quit both and start Quorlane again to use them.\n\n%@",
             "The local database is locked by a hung Quorlane at start. arg = error!", detail);
     case DatabaseError::saveFailed:

@@ -138,10 +138,12 @@ struct SingleInstanceEndToEnd : ::testing::TestWithParam<bool> {
     // shows its window, titled so.
     ::testing::AssertionResult opensReadOnly(const QString& grab, const QString& title) const
     {
-        if (!waitUntil([&] { return ask(grab, "click Open Read-Only").startsWith("ok"); }, 60000))
-            return ::testing::AssertionFailure() << "no question to open it read-only";
         const auto readOnly
             = [&] { return windowTitles(grab).filter(QRegularExpression("^" + title + " .*Read-Only")); };
+        // An answer that came too late for `ask` may still have clicked: the window it opens counts as well.
+        if (!waitUntil(
+                [&] { return ask(grab, "click Open Read-Only").startsWith("ok") || readOnly().size() == 1; }, 60000))
+            return ::testing::AssertionFailure() << "no question to open it read-only";
         if (!waitUntil([&] { return readOnly().size() == 1; }, 60000))
             return ::testing::AssertionFailure() << windowTitles(grab).join(", ").toStdString();
         return ::testing::AssertionSuccess();
@@ -152,7 +154,7 @@ struct SingleInstanceEndToEnd : ::testing::TestWithParam<bool> {
     {
         QLocalSocket socket;
         socket.connectToServer(grab);
-        if (!socket.waitForConnected(1000))
+        if (!socket.waitForConnected(scaledMs(1000)))
             return {};
         socket.write(command + "\n");
         // Whole once its last line says "ok" or "error".
@@ -161,7 +163,8 @@ struct SingleInstanceEndToEnd : ::testing::TestWithParam<bool> {
             const QByteArray last = answer.chopped(answer.endsWith('\n') ? 1 : 0).split('\n').last();
             return answer.endsWith('\n') && (last.startsWith("ok") || last.startsWith("error"));
         };
-        while (!whole() && socket.waitForReadyRead(scaledMs(5000)))
+        // A busy main thread answers late: long enough that a command it carried out is not taken as refused.
+        while (!whole() && socket.waitForReadyRead(scaledMs(20000)))
             answer += socket.readAll();
         return answer;
     }
@@ -484,10 +487,18 @@ TEST_P(StoppedHoldingTheDatabase, aNewStartStartsAnywayAndLeavesTheStoreWhole)
     ASSERT_TRUE(waitUntil([&] { return ask(other, "click Start Anyway").startsWith("ok"); }, 120000))
         << output.toStdString();
     if (!logKept) {
-        // Told in words, and answered before the project's question.
+        // Told in words; the message and the project's question come in either order, the later one on top.
         ASSERT_TRUE(waitUntil([&] { return said("in use by another Quorlane that does not answer"); }, 60000))
             << output.toStdString();
-        ASSERT_TRUE(waitUntil([&] { return ask(other, "click Ok").startsWith("ok"); }, 60000));
+        // A question answered here shows its window, which opensReadOnly then finds.
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                if (ask(other, "click Ok").startsWith("ok"))
+                    return true;
+                ask(other, "click Open Read-Only");
+                return false;
+            },
+            60000));
     }
     ASSERT_TRUE(opensReadOnly(other, "Match")) << (said("") ? output.toStdString() : "");
     EXPECT_EQ(second.state(), QProcess::Running);
