@@ -484,22 +484,21 @@ TEST_P(StoppedHoldingTheDatabase, aNewStartStartsAnywayAndLeavesTheStoreWhole)
         output += second.readAll();
         return output.contains(words);
     };
-    ASSERT_TRUE(waitUntil([&] { return ask(other, "click Start Anyway").startsWith("ok"); }, 120000))
-        << output.toStdString();
-    if (!logKept) {
-        // Told in words; the message and the project's question come in either order, the later one on top.
-        ASSERT_TRUE(waitUntil([&] { return said("in use by another Quorlane that does not answer"); }, 60000))
-            << output.toStdString();
-        // A question answered here shows its window, which opensReadOnly then finds.
-        ASSERT_TRUE(waitUntil(
-            [&] {
-                if (ask(other, "click Ok").startsWith("ok"))
-                    return true;
+    // Where the store cannot be read the start says so in words. Its message, the offer to start anyway and the
+    // project's question come in any order, the latest on top: each is answered once it is the one shown.
+    bool startedAnyway = false;
+    bool toldInUse = logKept;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            startedAnyway = startedAnyway || ask(other, "click Start Anyway").startsWith("ok");
+            toldInUse = toldInUse
+                || (said("in use by another Quorlane that does not answer") && ask(other, "click Ok").startsWith("ok"));
+            if (startedAnyway && !toldInUse)
                 ask(other, "click Open Read-Only");
-                return false;
-            },
-            60000));
-    }
+            return startedAnyway && toldInUse;
+        },
+        120000))
+        << "running " << (second.state() == QProcess::Running) << ", said: " << (said("") ? output.toStdString() : "");
     ASSERT_TRUE(opensReadOnly(other, "Match")) << (said("") ? output.toStdString() : "");
     EXPECT_EQ(second.state(), QProcess::Running);
     EXPECT_EQ(PackageLock::read(match)->pid, first.processId());
