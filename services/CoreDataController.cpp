@@ -323,8 +323,10 @@ struct CoreDataController::Access {
         }
         if (body()) {
             execute(db, "RELEASE record_change");
+            controller.noteWriteLock(true);
             return true;
         }
+        controller.noteWriteLock((sqlite3_errcode(db) & 0xff) != SQLITE_BUSY);
         // Some failures (a full disk, an I/O error) end the whole transaction on their own.
         if (sqlite3_get_autocommit(db) != 0) {
             failure += QStringLiteral(" (changes not yet saved were lost)");
@@ -455,24 +457,29 @@ void CoreDataController::openStore(const QString& documentsFolder)
         QFile::encodeName(m_storePath).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     m_db = db;
     QString failure;
+    int failedCode = result;
     if (result != SQLITE_OK) {
         failure = db ? errorText(db) : QString::fromUtf8(sqlite3_errstr(result));
     } else {
         sqlite3_extended_result_codes(m_db, 1);
         sqlite3_busy_timeout(m_db, busyTimeoutMs);
-        if (execute(m_db, "PRAGMA foreign_keys = ON", &failure) && migrate(failure))
+        if (execute(m_db, "PRAGMA foreign_keys = ON", &failure) && migrate(failure, failedCode))
             useWriteAheadLog();
     }
     if (!failure.isEmpty()) {
+        // Still locked after the busy wait: another process holds the store, most likely a Quorlane that was stopped
+        // or hangs in the middle of a write. Its file is sound; only this run goes without it.
+        const bool inUse = (failedCode & 0xff) == SQLITE_BUSY || (failedCode & 0xff) == SQLITE_LOCKED;
         sqlite3_close_v2(m_db);
         m_db = nullptr;
-        failStore(DatabaseError::storeNotAdded, QStringLiteral("%1: %2").arg(m_storePath, failure));
+        failStore(inUse ? DatabaseError::storeInUse : DatabaseError::storeNotAdded,
+            QStringLiteral("%1: %2").arg(m_storePath, failure), inUse ? AlertStyle::warning : AlertStyle::critical);
         return;
     }
     m_storeLoaded = true;
 }
 
-bool CoreDataController::migrate(QString& failure)
+bool CoreDataController::migrate(QString& failure, int& failedCode)
 {
     int version = -1;
     {
@@ -480,6 +487,7 @@ bool CoreDataController::migrate(QString& failure)
         Statement statement(m_db, QStringLiteral("PRAGMA user_version"));
         if (!statement.isValid() || statement.step() != SQLITE_ROW) {
             failure = errorText(m_db);
+            failedCode = sqlite3_errcode(m_db);
             return false;
         }
         version = int(asInteger(statement.row()[0]));
@@ -492,8 +500,10 @@ bool CoreDataController::migrate(QString& failure)
     }
     if (version == schemaVersion)
         return true;
-    if (!execute(m_db, "BEGIN", &failure))
+    if (!execute(m_db, "BEGIN", &failure)) {
+        failedCode = sqlite3_errcode(m_db);
         return false;
+    }
     bool ok = true;
     if (version < 1)
         ok = execute(m_db, schemaVersion1, &failure);
@@ -502,8 +512,10 @@ bool CoreDataController::migrate(QString& failure)
     // The version is a constant of the code, not a value from outside.
     const QByteArray setVersion = QByteArrayLiteral("PRAGMA user_version = ") + QByteArray::number(schemaVersion);
     ok = ok && execute(m_db, setVersion.constData(), &failure) && execute(m_db, "COMMIT", &failure);
-    if (!ok)
+    if (!ok) {
+        failedCode = sqlite3_errcode(m_db);
         execute(m_db, "ROLLBACK");
+    }
     return ok;
 }
 
@@ -537,6 +549,21 @@ void CoreDataController::useWriteAheadLog()
         m_checkpointer.get());
 }
 
+void CoreDataController::noteWriteLock(bool taken)
+{
+    // A process that stopped with the write lock (a hung Quorlane) keeps it for good: once a change has waited the
+    // whole busy time in vain, the next ones try once and fail at once, so that the writes queued behind it (the log
+    // lines of a start) neither hold the connection for a second each nor starve the main thread of it. The first
+    // change that gets the lock again waits as before.
+    if (taken == !m_lockedElsewhere)
+        return;
+    m_lockedElsewhere = !taken;
+    sqlite3_busy_timeout(m_db, m_lockedElsewhere ? 0 : busyTimeoutMs);
+    if (m_lockedElsewhere)
+        qCWarning(logCategoryInternal, "CoreDataController :: another process keeps the store locked: changes fail "
+                                       "at once until it lets go");
+}
+
 void CoreDataController::openInMemory()
 {
     sqlite3* db = nullptr;
@@ -547,14 +574,14 @@ void CoreDataController::openInMemory()
     execute(m_db, schemaVersion2);
 }
 
-void CoreDataController::failStore(DatabaseError code, const QString& detail)
+void CoreDataController::failStore(DatabaseError code, const QString& detail, AlertStyle style)
 {
     const QString message = localizedDescription(code, detail);
     m_storeError.emplace(code, message);
     m_storeLoaded = false;
     openInMemory();
     logInternal(QStringLiteral("CoreDataController"), message);
-    showAlert(message, AlertStyle::critical);
+    showAlert(message, style);
 }
 
 void CoreDataController::showAlert(const QString& message, AlertStyle style)

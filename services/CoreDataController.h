@@ -31,11 +31,15 @@ struct sqlite3;
 // closing copies and syncs everything.
 //
 // When the store cannot be opened (no Documents folder, folder not creatable, a file that is not
-// a usable database) the file is left as it is, the failure is logged and alerted, and the
-// database runs in memory for the rest of the run: records work, saves are dropped.
+// a usable database, a store another process keeps locked past a bounded wait) the file is left as
+// it is, the failure is logged and alerted, and the database runs in memory for the rest of the
+// run: records work, saves are dropped.
 //
 // Records are fetched, inserted, updated and removed from any thread; every call is one
-// all-or-nothing step. A record's `id` is its row; insert assigns it.
+// all-or-nothing step. A record's `id` is its row; insert assigns it. A change that finds the
+// write lock held by another process (another Quorlane, maybe one stopped in the middle of a
+// write) waits a bounded time, then fails to its caller; after such a failure the next changes
+// fail at once until one gets the lock again.
 class CoreDataController {
 public:
     static constexpr int defaultSaveDelayMs = 2000;
@@ -116,13 +120,16 @@ private:
 
     void openStore(const QString& documentsFolder);
     void openInMemory();
-    bool migrate(QString& failure);
+    // `failedCode` is SQLite's code of the step that failed.
+    bool migrate(QString& failure, int& failedCode);
     void useWriteAheadLog();
-    void failStore(DatabaseError code, const QString& detail);
+    void failStore(DatabaseError code, const QString& detail, AlertStyle style = AlertStyle::critical);
     void saveIfStoreLoaded();
     void saveNow();
     void commitPending();
     void showAlert(const QString& message, AlertStyle style);
+    // After a change, whether it got the write lock or met it held past the busy wait. With the connection held.
+    void noteWriteLock(bool taken);
 
     sqlite3* m_db = nullptr;
     mutable std::recursive_mutex m_mutex;
@@ -130,6 +137,7 @@ private:
     bool m_storeLoaded = false;
     std::optional<DatabaseFailure> m_storeError;
     bool m_errorShown = false;
+    bool m_lockedElsewhere = false;
     int m_saveDelayMs;
     int m_saveCount = 0;
     MainThreadTimer m_saveWorkItem;

@@ -27,6 +27,11 @@ QString localizedDescription(DatabaseError code, const QString& detail)
         return localized("Qorl was unable to write to your Documents folder. Please make sure you have permissions "
                          "and diskspace available.\n\n%@",
             folderComment, detail);
+    case DatabaseError::storeInUse:
+        return localized("The local database is in use by another Quorlane that does not answer. Your capture "
+                         "presets and cameras are not available in this Quorlane, and changes to them are not kept. "
+                         "Quit both and start Quorlane again to use them.\n\n%@",
+            "The local database is locked by a hung Quorlane at start. arg = error!", detail);
     case DatabaseError::saveFailed:
         return localized("Error saving Core Data", "Error while saving settings") + QStringLiteral(": ") + detail;
     case DatabaseError::statementFailed:

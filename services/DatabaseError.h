@@ -9,6 +9,7 @@ enum class DatabaseError {
     documentsFolderMissing, // no Documents folder for the current user
     storeFolderNotCreated, // "Quorlane Data" could not be made
     storeNotAdded, // the store file could not be opened, is not a database or has an unknown layout
+    storeInUse, // another process (a Quorlane that hangs or is stopped) held the store's lock past the wait
     saveFailed, // a pending change could not be written
     statementFailed, // a fetch or change of records failed
     unknownAttribute, // a fetch named an attribute the entity does not have

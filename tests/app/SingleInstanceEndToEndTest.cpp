@@ -27,8 +27,10 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <csignal>
+#include <cstdio>
 #include <memory>
 #include <utility>
 
@@ -103,10 +105,11 @@ struct SingleInstanceEndToEnd : ::testing::TestWithParam<bool> {
         return target;
     }
 
-    void start(QProcess& application, const QStringList& arguments)
+    void start(QProcess& application, const QStringList& arguments,
+        QProcess::ProcessChannelMode channels = QProcess::ForwardedChannels)
     {
         application.setProcessEnvironment(environment);
-        application.setProcessChannelMode(QProcess::ForwardedChannels);
+        application.setProcessChannelMode(channels);
         application.setWorkingDirectory(temporary.path());
         application.start(QCoreApplication::applicationDirPath() + "/../Quorlane", arguments);
     }
@@ -135,10 +138,12 @@ struct SingleInstanceEndToEnd : ::testing::TestWithParam<bool> {
     // shows its window, titled so.
     ::testing::AssertionResult opensReadOnly(const QString& grab, const QString& title) const
     {
-        if (!waitUntil([&] { return ask(grab, "click Open Read-Only").startsWith("ok"); }, 60000))
-            return ::testing::AssertionFailure() << "no question to open it read-only";
         const auto readOnly
             = [&] { return windowTitles(grab).filter(QRegularExpression("^" + title + " .*Read-Only")); };
+        // An answer that came too late for `ask` may still have clicked: the window it opens counts as well.
+        if (!waitUntil(
+                [&] { return ask(grab, "click Open Read-Only").startsWith("ok") || readOnly().size() == 1; }, 60000))
+            return ::testing::AssertionFailure() << "no question to open it read-only";
         if (!waitUntil([&] { return readOnly().size() == 1; }, 60000))
             return ::testing::AssertionFailure() << windowTitles(grab).join(", ").toStdString();
         return ::testing::AssertionSuccess();
@@ -149,7 +154,7 @@ struct SingleInstanceEndToEnd : ::testing::TestWithParam<bool> {
     {
         QLocalSocket socket;
         socket.connectToServer(grab);
-        if (!socket.waitForConnected(1000))
+        if (!socket.waitForConnected(scaledMs(1000)))
             return {};
         socket.write(command + "\n");
         // Whole once its last line says "ok" or "error".
@@ -158,7 +163,8 @@ struct SingleInstanceEndToEnd : ::testing::TestWithParam<bool> {
             const QByteArray last = answer.chopped(answer.endsWith('\n') ? 1 : 0).split('\n').last();
             return answer.endsWith('\n') && (last.startsWith("ok") || last.startsWith("error"));
         };
-        while (!whole() && socket.waitForReadyRead(scaledMs(5000)))
+        // A busy main thread answers late: long enough that a command it carried out is not taken as refused.
+        while (!whole() && socket.waitForReadyRead(scaledMs(20000)))
             answer += socket.readAll();
         return answer;
     }
@@ -398,6 +404,119 @@ TEST_P(StoppedInstance, aNewStartOffersToStartAnywayAndOpensTheHeldProjectReadOn
 
 INSTANTIATE_TEST_SUITE_P(NoAnswer, StoppedInstance, ::testing::Values(false),
     [](const ::testing::TestParamInfo<bool>&) { return "withoutSessionBus"; });
+
+namespace {
+
+// The stopped Quorlane also keeps the local database locked: it stopped in the middle of a write. Only a process
+// holds such a lock, so a real SQLite connection of the test holds it in its place. Once the store keeps a log
+// (every start after the first), the lock bars writing only; before it, while the store is being made, reading too.
+struct StoppedHoldingTheDatabase : SingleInstanceEndToEnd {
+    sqlite3* held = nullptr;
+
+    void TearDown() override
+    {
+        sqlite3_close_v2(std::exchange(held, nullptr));
+        SingleInstanceEndToEnd::TearDown();
+    }
+    QString storePath() const
+    {
+        return QDir(temporary.path()).filePath("home/Documents/Quorlane Data/Quorlane.sqlite");
+    }
+    bool execute(const char* sql) const { return sqlite3_exec(held, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+    QByteArray text(const char* sql) const
+    {
+        sqlite3_stmt* statement = nullptr;
+        QByteArray value;
+        if (sqlite3_prepare_v2(held, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
+            value = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        sqlite3_finalize(statement);
+        return value;
+    }
+    // Opens the store with a connection of the test's own; it never waits for a lock.
+    bool connect(int flags)
+    {
+        if (!held && sqlite3_open_v2(QFile::encodeName(storePath()).constData(), &held, flags, nullptr) != SQLITE_OK)
+            sqlite3_close_v2(std::exchange(held, nullptr));
+        return held != nullptr;
+    }
+};
+
+} // namespace
+
+// The new start, started anyway, does not wait for the lock for good: it opens the held project read-only, and
+// where it cannot even read the store it says so in words. The holder's write lands whole once it goes on.
+TEST_P(StoppedHoldingTheDatabase, aNewStartStartsAnywayAndLeavesTheStoreWhole)
+{
+    const bool logKept = GetParam();
+    const QString match = project("Match.Qorlproject");
+    QProcess first;
+    QProcess second;
+    const Ended endFirst(&first);
+    const Ended endSecond(&second);
+    if (!logKept) {
+        // A store being made when its maker stopped.
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(storePath()).absolutePath()));
+        ASSERT_TRUE(connect(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE));
+        ASSERT_TRUE(execute("BEGIN EXCLUSIVE; CREATE TABLE Held (text TEXT); INSERT INTO Held VALUES ('held')"));
+    }
+    ASSERT_TRUE(startShowing(first, { match }, "Match"));
+    if (logKept) {
+        // Once the first has made the store, the lock is taken between two of its writes, as a write of its own
+        // would take it, and the first stops holding it.
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                return QFileInfo::exists(storePath()) && connect(SQLITE_OPEN_READWRITE)
+                    && text("PRAGMA journal_mode") == "wal"
+                    && text("SELECT count(*) FROM sqlite_schema WHERE name = 'CaptureDeviceNames'") == "1"
+                    && execute("BEGIN IMMEDIATE");
+            },
+            60000));
+        ASSERT_TRUE(execute("INSERT INTO CaptureDeviceNames (name, uniqueID) VALUES ('held', 'usb-held')"));
+    }
+    ASSERT_EQ(::kill(pid_t(first.processId()), SIGSTOP), 0);
+
+    const QString other = QDir(runtime).filePath("grab-second.sock");
+    environment.insert("QUORLANE_GRAB_SOCKET", other);
+    start(second, { match }, QProcess::MergedChannels);
+    ASSERT_TRUE(second.waitForStarted(scaledMs(10000)));
+    QByteArray output;
+    const auto said = [&](const QByteArray& words) {
+        output += second.readAll();
+        return output.contains(words);
+    };
+    // Where the store cannot be read the start says so in words. Its message, the offer to start anyway and the
+    // project's question come in any order, the latest on top: each is answered once it is the one shown.
+    bool startedAnyway = false;
+    bool toldInUse = logKept;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            startedAnyway = startedAnyway || ask(other, "click Start Anyway").startsWith("ok");
+            toldInUse = toldInUse
+                || (said("in use by another Quorlane that does not answer") && ask(other, "click Ok").startsWith("ok"));
+            if (startedAnyway && !toldInUse)
+                ask(other, "click Open Read-Only");
+            return startedAnyway && toldInUse;
+        },
+        120000))
+        << "running " << (second.state() == QProcess::Running) << ", said: " << (said("") ? output.toStdString() : "");
+    ASSERT_TRUE(opensReadOnly(other, "Match")) << (said("") ? output.toStdString() : "");
+    EXPECT_EQ(second.state(), QProcess::Running);
+    EXPECT_EQ(PackageLock::read(match)->pid, first.processId());
+    if (logKept)
+        EXPECT_FALSE(said("in use by another Quorlane")) << "a store that can be read is used";
+
+    // The holder goes on: its write lands, the store is whole and keeps what the first made.
+    ASSERT_TRUE(execute("COMMIT"));
+    EXPECT_EQ(text("SELECT count(*) FROM pragma_integrity_check WHERE integrity_check = 'ok'"), "1");
+    EXPECT_EQ(text(logKept ? "SELECT count(*) FROM CaptureDeviceNames WHERE name = 'held'"
+                           : "SELECT count(*) FROM Held"),
+        "1");
+    said("");
+    std::fputs(output.constData(), stderr);
+}
+
+INSTANTIATE_TEST_SUITE_P(NoAnswer, StoppedHoldingTheDatabase, ::testing::Values(true, false),
+    [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "storeWithLog" : "storeBeingMade"; });
 
 namespace {
 

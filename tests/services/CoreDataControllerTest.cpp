@@ -9,6 +9,7 @@
 #include "services/WebHookWhiteBlackListItem.h"
 #include "tests/common/TestSupport.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -442,8 +443,11 @@ TEST_F(CoreDataControllerTest, AStoreThatCannotOpenLeavesTheFileAndRunsInMemory)
         std::function<QString(const QString&)> prepare; // returns the documents folder
         DatabaseError error;
         const char* message;
+        AlertStyle style = AlertStyle::critical;
     };
     const QByteArray garbage("This is not a database, but the user's file all the same.\n");
+    // A Quorlane stopped in the middle of making the store: it keeps its lock, which even bars reading.
+    std::unique_ptr<RawConnection> holder;
     const std::vector<Case> cases {
         { "no documents folder", [](const QString&) { return QString(); }, DatabaseError::documentsFolderMissing,
             "unable to find your Documents folder" },
@@ -463,6 +467,18 @@ TEST_F(CoreDataControllerTest, AStoreThatCannotOpenLeavesTheFileAndRunsInMemory)
                 return root + "/Documents";
             },
             DatabaseError::storeNotAdded, "unable to write to your Documents folder" },
+        { "store held by a stopped Quorlane",
+            [&](const QString& root) {
+                QDir(root).mkpath("Documents/Quorlane Data");
+                QFile file(root + "/Documents/Quorlane Data/Quorlane.sqlite");
+                file.open(QIODevice::WriteOnly);
+                file.close();
+                holder = std::make_unique<RawConnection>(file.fileName());
+                EXPECT_TRUE(holder->execute(
+                    "BEGIN EXCLUSIVE; CREATE TABLE Notes (text TEXT); INSERT INTO Notes VALUES ('held');"));
+                return root + "/Documents";
+            },
+            DatabaseError::storeInUse, "in use by another Quorlane that does not answer", AlertStyle::warning },
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);
@@ -484,7 +500,7 @@ TEST_F(CoreDataControllerTest, AStoreThatCannotOpenLeavesTheFileAndRunsInMemory)
         spinEventLoop(150);
         EXPECT_EQ(database->saveCount(), 0);
         ASSERT_EQ(alerts->size(), 1u);
-        EXPECT_EQ((*alerts)[0].style, AlertStyle::critical);
+        EXPECT_EQ((*alerts)[0].style, testCase.style);
         EXPECT_EQ((*alerts)[0].message, database->storeError()->localizedDescription());
         database.reset();
 
@@ -492,6 +508,15 @@ TEST_F(CoreDataControllerTest, AStoreThatCannotOpenLeavesTheFileAndRunsInMemory)
             QFile file(root.path() + "/Documents/Quorlane Data/Quorlane.sqlite");
             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
             EXPECT_EQ(file.readAll(), garbage.repeated(200));
+        }
+        if (holder) {
+            // Nothing was written beside the holder's transaction, which still lands whole.
+            ASSERT_TRUE(holder->execute("COMMIT"));
+            holder.reset();
+            RawConnection file(root.path() + "/Documents/Quorlane Data/Quorlane.sqlite");
+            EXPECT_EQ(file.integer("SELECT count(*) FROM Notes"), 1);
+            EXPECT_EQ(file.integer("PRAGMA user_version"), 0);
+            EXPECT_EQ(file.integer("SELECT count(*) FROM pragma_integrity_check WHERE integrity_check = 'ok'"), 1);
         }
     }
 }
@@ -629,6 +654,43 @@ TEST_F(CoreDataControllerTest, ASaveNeverSyncsTheDiskOnTheMainThread)
     for (const auto& sync : disk.syncs())
         EXPECT_NE(sync.thread, std::this_thread::get_id());
     EXPECT_EQ(RawConnection(storePath()).integer("SELECT count(*) FROM CaptureDeviceNames"), 1);
+}
+
+// Another Quorlane stopped with the write lock of the log in hand: reads go on, a change is refused after a bounded
+// wait rather than pretend, and once the lock is free changes are taken and saved again.
+TEST_F(CoreDataControllerTest, AWriterStoppedWithTheLockHoldsUpChangesOnlyForABoundedWait)
+{
+    auto database = open(50);
+    ASSERT_TRUE(database->usesWriteAheadLog());
+    CaptureDeviceNames kept { 0, "left", "usb-1" };
+    ASSERT_TRUE(database->insert(kept));
+    database->save();
+    ASSERT_TRUE(waitUntil([&] { return database->saveCount() == 1; }));
+
+    RawConnection stopped(storePath());
+    ASSERT_TRUE(stopped.execute("BEGIN IMMEDIATE; DELETE FROM CaptureDeviceNames;"));
+    CaptureDeviceNames refused { 0, "right", "usb-2" };
+    EXPECT_FALSE(database->insert(refused));
+    EXPECT_EQ(refused.id, 0);
+    EXPECT_FALSE(database->hasChanges());
+    const auto read = database->fetch<CaptureDeviceNames>();
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->size(), 1u);
+    EXPECT_EQ(read->front().name, "left");
+    // The lock is known to be held: the changes queued behind (a start's log lines) do not wait a second each.
+    const auto start = std::chrono::steady_clock::now();
+    for (int line = 0; line < 20; ++line) {
+        QorlLogging entry { 0, QDateTime::currentDateTime(), "internal", "line" };
+        EXPECT_FALSE(database->insert(entry));
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(scaledMs(5000)));
+
+    ASSERT_TRUE(stopped.execute("ROLLBACK"));
+    ASSERT_TRUE(database->insert(refused));
+    database->save();
+    ASSERT_TRUE(waitUntil([&] { return database->saveCount() == 2; }));
+    EXPECT_EQ(RawConnection(storePath()).integer("SELECT count(*) FROM CaptureDeviceNames"), 2);
+    EXPECT_TRUE(alerts->empty());
 }
 
 // What a crash right after a save leaves: the database file and its log, the save in the log alone.
