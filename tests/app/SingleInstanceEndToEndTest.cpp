@@ -502,8 +502,9 @@ TEST_P(StoppedHoldingTheDatabase, aNewStartStartsAnywayAndLeavesTheStoreWhole)
     ASSERT_TRUE(opensReadOnly(other, "Match")) << (said("") ? output.toStdString() : "");
     EXPECT_EQ(second.state(), QProcess::Running);
     EXPECT_EQ(PackageLock::read(match)->pid, first.processId());
-    if (logKept)
+    if (logKept) {
         EXPECT_FALSE(said("in use by another Quorlane")) << "a store that can be read is used";
+    }
 
     // The holder goes on: its write lands, the store is whole and keeps what the first made.
     ASSERT_TRUE(execute("COMMIT"));
