@@ -66,6 +66,29 @@ TEST(NetworkStreamReaderKinds, eachProtocolOpensAsAClientAndDecodes)
     }
 }
 
+// An RTSP camera's server holds the port its sender streams to from its start to its end, also while no client
+// watches: a program beside that binds it (a sender's local end, or another camera's server, which shares its port)
+// is refused, where it would have left the camera without pictures for good; each client's session gets pictures.
+TEST(NetworkStreamReaderKinds, anRtspCameraKeepsItsStreamPortBetweenClients)
+{
+    SKIP_WITHOUT_FFMPEG();
+    StreamServer::Stream stream = StreamServer::matchCamera(320, 180, 25);
+    stream.seconds = 60;
+    StreamServer camera(StreamServer::Transport::rtsp, stream);
+    ASSERT_NE(camera.streamPort(), 0);
+    for (int session = 0; session < 2; ++session) {
+        SCOPED_TRACE(session);
+        for (const auto mode : { QUdpSocket::DontShareAddress, QUdpSocket::ShareAddress }) {
+            QUdpSocket beside;
+            EXPECT_FALSE(
+                beside.bind(QHostAddress::LocalHost, camera.streamPort(), mode | QUdpSocket::ReuseAddressHint));
+        }
+        const Opened opened = openTimed(camera.url());
+        ASSERT_TRUE(opened.reader) << int(opened.failure.value_or(NetworkStreamFailure::noStreamInfo));
+        EXPECT_TRUE(decodesAPicture(*opened.reader));
+    }
+}
+
 // Where nobody answers, the open fails soon with `unableToOpen`; a camera that takes one caller refuses a second
 // one while the first holds it, which is why a camera's source keeps a single connection.
 TEST(NetworkStreamReaderKinds, aWrongPortOrABusyCameraIsRefused)

@@ -158,8 +158,13 @@ public:
             m_rtsp.setProcessChannelMode(QProcess::ForwardedErrorChannel);
             m_rtsp.start(QStringLiteral("/usr/bin/python3"),
                 { fixturesDir() + QStringLiteral("/cameras/rtsp-camera.py"), QString::number(m_port),
-                    QString::number(m_udpPort), m_stream.audio.isEmpty() ? QString() : QStringLiteral("audio") });
+                    m_stream.audio.isEmpty() ? QString() : QStringLiteral("audio") });
             m_rtsp.waitForStarted(scaledMs(30000));
+            // The server binds the stream's port itself and holds it to its end; its first line names it.
+            m_udpPort = 0;
+            waitUntil([&] { return m_rtsp.canReadLine() || m_rtsp.state() == QProcess::NotRunning; }, 30000);
+            if (m_rtsp.canReadLine())
+                m_udpPort = quint16(m_rtsp.readLine().trimmed().toUInt());
             waitForListener(m_rtsp, false);
         }
         QStringList arguments = { QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
@@ -278,6 +283,8 @@ public:
     }
     bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
     quint16 port() const { return m_port; }
+    // The UDP port an RTSP camera's server takes its sender's stream on.
+    quint16 streamPort() const { return m_udpPort; }
 
     // Freezes the sender: the connection stays open and silent. Only a running sender: the process ID of one that
     // ended is 0, and a signal to 0 would stop the test's whole process group.
@@ -359,7 +366,7 @@ private:
     Stream m_stream;
     int m_hold; // the socket that holds `m_port`; -1 for SRT
     quint16 m_port;
-    quint16 m_udpPort = freePort(Transport::srt);
+    quint16 m_udpPort = 0; // where the RTSP server takes the sender's stream, its own from its start to its end
     bool m_listenAgain = false;
     int m_listenAgainDelayMs = 300;
     QProcess m_process;

@@ -4,6 +4,8 @@
 #include "app/ui/CaptureDeviceSelectionWindowController.h"
 #include "app/ui/SplashViewController.h"
 #include "app/ui/SplashWindowController.h"
+#include "capture/CameraEngine.h"
+#include "capture/CaptureDevice.h"
 #include "capture/NetworkCameraConnection.h"
 #include "capture/OutputFormat.h"
 #include "capture/ui/CaptureDeviceSelectionMainViewController.h"
@@ -103,8 +105,10 @@ struct CaptureRoad {
                 return true;
             },
             60000);
-        if (!live)
-            return failed("the preset's tiles show no pictures");
+        if (!live) {
+            ADD_FAILURE() << "the preset's tiles show no pictures:\n" << previewStates(*setup).toStdString();
+            return nullptr;
+        }
         answerSavePanel(package);
         setup->startCaptureButton->click();
         ProjectDocument* project = nullptr;
@@ -113,6 +117,34 @@ struct CaptureRoad {
         if (!waitUntil([&] { return project->projectAngles().angles()->items.size() == size_t(urls.size()); }, 60000))
             return failed("the project has no angle for each camera");
         return project;
+    }
+
+    // Each preview of the setup, one a line: its camera, whether it has an engine and a connected device, and the
+    // pictures its tile showed; what a test that waited for pictures in vain tells of them.
+    static QString previewStates(const CaptureDeviceSelectionMainViewController& setup)
+    {
+        QStringList lines;
+        const auto& connections = setup.previewConnections();
+        for (std::size_t index = 0; index < connections.size(); ++index) {
+            const auto& connection = *connections[index];
+            const auto engine = connection.cameraEngine();
+            const auto device = engine ? engine->videoDevice() : nullptr;
+            auto* tile = setup.tile(CaptureDeviceSelectionMainViewController::presetSection, int(index));
+            const SampleBufferPreviewView* view
+                = tile && tile->videoPreviewView && !tile->videoPreviewView->views().empty()
+                ? tile->videoPreviewView->views().front()
+                : nullptr;
+            QString deviceState = QStringLiteral("no device");
+            if (device)
+                deviceState
+                    = device->isConnected.load() ? QStringLiteral("connected") : QStringLiteral("not connected");
+            const QString shown
+                = view ? QStringLiteral("%1 pictures shown").arg(view->framesShown()) : QStringLiteral("no tile");
+            lines << QStringLiteral("%1 (%2): %3, %4, %5")
+                         .arg(connection.name, connection.uniqueID,
+                             engine ? QStringLiteral("an engine") : QStringLiteral("no engine"), deviceState, shown);
+        }
+        return lines.isEmpty() ? QStringLiteral("no previews") : lines.join(QLatin1Char('\n'));
     }
 
     // Closes every document and the setup window, then the start window and the documents' controller.
