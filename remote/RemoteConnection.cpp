@@ -116,6 +116,7 @@ void RemoteConnection::adoptSocket(QTcpSocket* socket)
     }
     socket->moveToThread(network);
     m_link = std::make_shared<RemoteSocketLink>(weak_from_this(), unacceptedFrameBytes);
+    m_link->setDescriptor(socket->socketDescriptor());
     // The accepted socket is open already; the owner sets itself as delegate before this runs. Posted before the
     // network thread takes the socket, so that the status reaches the delegate before anything the peer sent.
     runOnMain([weak = weak_from_this(), link = std::weak_ptr<RemoteSocketLink>(m_link)] {
@@ -146,7 +147,7 @@ qint64 RemoteConnection::queuedBytes() const
 
 bool RemoteConnection::hasSentAnything() const
 {
-    return m_receivedBytes > 0 || (m_link && m_link->unhandledBytes() > 0);
+    return m_receivedBytes > 0 || (m_link && m_link->hasUnhandledBytes());
 }
 
 void RemoteConnection::connect()

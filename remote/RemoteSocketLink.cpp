@@ -9,6 +9,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <sys/ioctl.h>
+
 RemoteSocketLink::RemoteSocketLink(std::weak_ptr<RemoteConnection> connection, qint64 readBufferBytes)
     : m_connection(std::move(connection))
     , m_readBufferBytes(readBufferBytes)
@@ -88,6 +90,7 @@ void RemoteSocketLink::open(const QString& host, quint16 port)
 
 void RemoteSocketLink::shutdown()
 {
+    m_descriptor = -1;
     if (QTcpSocket* socket = m_socket) {
         // Its signals may be on the way out of this very socket: it goes when control is back in the loop.
         QObject::disconnect(socket, nullptr, nullptr, nullptr);
@@ -223,6 +226,17 @@ void RemoteSocketLink::readAvailable()
         m_unhandledBytes += bytes.size();
         toConnection([bytes = std::move(bytes)](RemoteConnection& connection) { connection.receive(bytes); });
     }
+}
+
+bool RemoteSocketLink::hasUnhandledBytes() const
+{
+    if (m_unhandledBytes.load() > 0)
+        return true;
+    // A peer's bytes the network thread has not read yet count as sent: a busy machine must not take a device that
+    // sent its request for one that sent nothing.
+    int waiting = 0;
+    const qintptr descriptor = m_descriptor.load();
+    return descriptor >= 0 && ::ioctl(int(descriptor), FIONREAD, &waiting) == 0 && waiting > 0;
 }
 
 void RemoteSocketLink::setReadBufferBytes(qint64 bytes)

@@ -56,6 +56,11 @@ public:
     void handled(qint64 bytes);
     // Bytes handed to the main thread and not yet dealt with; any thread.
     qint64 unhandledBytes() const { return m_unhandledBytes.load(); }
+    // The socket's descriptor, known as soon as the socket is taken on the main thread, until it is shut down.
+    void setDescriptor(qintptr descriptor) { m_descriptor = descriptor; }
+    // Whether the peer sent bytes that are not dealt with yet: handed to the main thread, or still in the kernel
+    // for the network thread to read. Any thread.
+    bool hasUnhandledBytes() const;
     // Bytes queued for the socket and not yet handed to it; any thread.
     qint64 queuedBytes() const { return m_queuedBytes.load(); }
     // A new bound for the socket's buffer and for what waits for the main thread.
@@ -80,6 +85,7 @@ private:
     bool m_overflowed = false;
     // Bytes handed to the main thread and not yet dealt with there; reading stops at m_readBufferBytes.
     std::atomic<qint64> m_unhandledBytes = 0;
+    std::atomic<qintptr> m_descriptor = -1;
     std::atomic<bool> m_readPaused = false;
     std::atomic<bool> m_noticeOutstanding = false;
     bool m_writing = false;

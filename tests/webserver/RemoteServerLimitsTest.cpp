@@ -7,10 +7,12 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 using namespace remoteserverpeer;
@@ -22,6 +24,21 @@ void stopReading(TestPeer& peer)
 {
     QObject::disconnect(&peer.socket, &QTcpSocket::readyRead, nullptr, nullptr);
     peer.socket.setReadBufferSize(1);
+}
+
+// A blocking socket connected to the server on 127.0.0.1, or -1.
+int connectedLoopbackSocket(quint16 port)
+{
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (socket >= 0 && ::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        ::close(socket);
+        return -1;
+    }
+    return socket;
 }
 
 } // namespace
@@ -117,18 +134,10 @@ TEST_F(RemoteServerTest, ListedDevicesConnectingTogetherAreAllAdmittedWhileStran
     std::atomic<int> opened = 0;
     std::vector<int> sockets;
     std::thread stranger([&] {
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(port);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         while (flooding) {
-            const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            const int socket = connectedLoopbackSocket(port);
             if (socket < 0)
-                break;
-            if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-                ::close(socket);
                 continue;
-            }
             sockets.push_back(socket);
             ++opened;
             // The server closes the oldest: the stranger lets go of those, as a flood would not need them.
@@ -142,22 +151,80 @@ TEST_F(RemoteServerTest, ListedDevicesConnectingTogetherAreAllAdmittedWhileStran
     ASSERT_TRUE(waitUntil([&] { return pending() >= RemoteServer::maximumPendingConnections; }, 60000));
     const int openedBefore = opened;
 
-    std::vector<TestPeer*> tablets = connectTablets(*server, devices);
-    // The flood goes on until every tablet is in and a thousand strangers came during the burst.
-    const bool allIn = waitUntil([&] {
-        return opened - openedBefore >= 1000 && std::all_of(tablets.begin(), tablets.end(), [](TestPeer* each) {
-            return each->first(RemoteConnectionAction::authenticate).has_value() || each->closed();
-        });
-    }, 120000);
+    // The tablets too connect from a thread of their own, each sending its request as soon as it is connected, as
+    // devices of their own would: on the test's thread their requests would wait for the server's work there.
+    std::vector<QByteArray> requests;
+    for (int i = 0; i < devices; ++i) {
+        requests.push_back(RemoteFrame::encode(RemoteConnectionAction::authenticate,
+            { { QStringLiteral("displayName"), QStringLiteral("Tablet %1").arg(i) },
+                { QStringLiteral("deviceID"), QStringLiteral("tablet-%1").arg(i) },
+                { QStringLiteral("build"), qint64(5000) } }));
+    }
+    std::mutex heardLock;
+    std::vector<QByteArray> heard(devices);
+    std::vector<bool> ended(devices, false);
+    std::atomic<bool> listening = true;
+    std::thread tabletsThread([&] {
+        std::vector<pollfd> links;
+        for (int i = 0; i < devices; ++i) {
+            const int socket = connectedLoopbackSocket(port);
+            if (socket >= 0 && ::send(socket, requests[i].constData(), size_t(requests[i].size()), MSG_NOSIGNAL)
+                    != requests[i].size()) {
+                ::close(socket);
+                links.push_back({ -1, 0, 0 });
+                std::lock_guard lock(heardLock);
+                ended[i] = true;
+                continue;
+            }
+            links.push_back({ socket, POLLIN, 0 });
+        }
+        char buffer[4096];
+        while (listening) {
+            if (::poll(links.data(), links.size(), 20) <= 0)
+                continue;
+            for (int i = 0; i < devices; ++i) {
+                if (links[i].fd < 0 || !(links[i].revents & (POLLIN | POLLHUP | POLLERR)))
+                    continue;
+                const ssize_t got = ::recv(links[i].fd, buffer, sizeof buffer, 0);
+                std::lock_guard lock(heardLock);
+                if (got > 0) {
+                    heard[i].append(buffer, got);
+                } else {
+                    ended[i] = true;
+                    ::close(links[i].fd);
+                    links[i].fd = -1;
+                }
+            }
+        }
+        for (const pollfd& link : links)
+            if (link.fd >= 0)
+                ::close(link.fd);
+    });
+    std::vector<RemoteFrameReader> readers(devices);
+    std::vector<bool> answered(devices, false);
+    const auto decided = [&] {
+        std::lock_guard lock(heardLock);
+        int count = 0;
+        for (int i = 0; i < devices; ++i) {
+            for (const auto& result : readers[i].append(std::exchange(heard[i], {})))
+                answered[i] = answered[i] || (result.message && result.message->action == RemoteConnectionAction::authenticate);
+            count += answered[i] || ended[i];
+        }
+        return count;
+    };
+    // The flood goes on until every tablet is answered or closed and a thousand strangers came during the burst.
+    const bool allIn = waitUntil([&] { return opened - openedBefore >= 1000 && decided() == devices; }, 120000);
     flooding = false;
     stranger.join();
     for (const int socket : sockets)
         ::close(socket);
+    const int strangers = opened - openedBefore;
+    listening = false;
+    tabletsThread.join();
     ASSERT_TRUE(allIn);
-    EXPECT_GE(opened - openedBefore, 1000);
+    EXPECT_GE(strangers, 1000);
     EXPECT_TRUE(logged().contains("Too many connections waiting to authenticate, closed the oldest"));
-    const auto admitted = std::count_if(tablets.begin(), tablets.end(),
-        [](TestPeer* each) { return each->first(RemoteConnectionAction::authenticate).has_value(); });
+    const auto admitted = std::count(answered.begin(), answered.end(), true);
     EXPECT_EQ(admitted, devices);
-    EXPECT_TRUE(std::none_of(tablets.begin(), tablets.end(), [](TestPeer* each) { return each->closed(); }));
+    EXPECT_EQ(std::count(ended.begin(), ended.end(), true), 0) << "tablets closed";
 }
