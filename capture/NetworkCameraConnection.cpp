@@ -413,17 +413,24 @@ void NetworkCameraConnection::buildEngine(std::shared_ptr<NetworkCameraConnectio
         // Asked for again as it runs (the camera or its preset selected again): the engine goes on as it is.
         running->setDelegate(delegate);
     } else {
+        if (audioSettings)
+            reader->setAudioStreamIndex(int(settings->selectedAudio - 1));
+        // The tiles stop an engine whose pictures reach them while no tile shows it, and with it its reader. A new
+        // reader reads as soon as the engine is built: the engine reaches the tiles only once it is the
+        // connection's, or its first pictures would end the reader before it is shown, silently. A reused reader
+        // is claimed by the new engine before the old one is let go, so a picture the old one still sent makes
+        // that stop let go of the reader rather than end it.
+        auto engine = CameraEngine::create(settings->name, device, audioSettings ? device : nullptr, videoSettings,
+            audioSettings, nullptr, nullptr, false);
+        applyPreviewSizes(*engine);
         if (auto old = exchangeCameraEngine(nullptr)) {
             old->setDelegate(nullptr);
             // A reused reader is not stopped: the new engine takes it over.
             if (device == old->videoDevice())
                 old->releaseDevices();
         }
-        if (audioSettings)
-            reader->setAudioStreamIndex(int(settings->selectedAudio - 1));
-        auto engine = CameraEngine::create(settings->name, device, audioSettings ? device : nullptr, videoSettings,
-            audioSettings, delegate, nullptr, false);
-        applyPreviewSizes(*engine);
+        setCameraEngine(engine);
+        engine->setDelegate(delegate);
         installAndStart(engine, stops);
     }
     runOnMain([self, streams = std::move(streams), completion = std::move(completion)]() mutable {
