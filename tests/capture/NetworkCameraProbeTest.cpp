@@ -178,6 +178,35 @@ TEST(NetworkCameraProbeTest, aStopWhileTheEngineStartsLeavesNoEngineRunning)
     connection->stopCameraEngine();
 }
 
+// The tiles stop an engine whose pictures reach them while it is not its connection's, and with it the reader:
+// an engine that had just started reading its camera ended it before its tile showed it, so the camera's going
+// away later was never told. Every picture an engine sends comes from the connection's engine.
+TEST(NetworkCameraProbeTest, anEngineSendsPicturesOnlyOnceItIsTheConnections)
+{
+    SKIP_WITHOUT_FFMPEG();
+    struct Owned final : CameraEngineDelegate {
+        std::weak_ptr<NetworkCameraConnection> connection;
+        std::atomic<int> pictures { 0 };
+        std::atomic<int> strays { 0 };
+        void cameraEngineDidOutputVideoSample(CameraEngine& engine, const CaptureVideoSample&) override
+        {
+            const auto owner = connection.lock();
+            if (!owner || owner->cameraEngine().get() != &engine)
+                ++strays;
+            ++pictures;
+        }
+    };
+    StreamServer server(StreamServer::Transport::http, StreamServer::Stream {});
+    server.listenAgain();
+    auto connection = probedCamera(server.url());
+    auto reports = std::make_shared<Owned>();
+    reports->connection = connection;
+    ASSERT_EQ(startEngineAndWait(*connection, reports), std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return reports->pictures.load() >= 3; }));
+    EXPECT_EQ(reports->strays.load(), 0);
+    connection->stopCameraEngine();
+}
+
 TEST(NetworkCameraProbeTest, anUnopenableAddressGivesItsErrorAndTheLaterServerIsRead)
 {
     SKIP_WITHOUT_FFMPEG();
