@@ -549,6 +549,12 @@ void CoreDataController::useWriteAheadLog()
         m_checkpointer.get());
 }
 
+bool CoreDataController::isLockedElsewhere() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_lockedElsewhere;
+}
+
 void CoreDataController::noteWriteLock(bool taken)
 {
     // A process that stopped with the write lock (a hung Quorlane) keeps it for good: once a change has waited the

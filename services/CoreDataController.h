@@ -113,6 +113,9 @@ public:
     // Runs `work` later on the store's own thread, in the order of the calls: for writes nobody
     // waits for (log lines), so that the caller never waits for the lock. Any thread.
     void performInBackground(std::function<void(CoreDataController& store)> work);
+    // Whether the last change met the write lock held by another process past the busy wait: until one gets it
+    // again, changes fail at once rather than wait. Any thread.
+    bool isLockedElsewhere() const;
 
 private:
     struct Access;

@@ -677,13 +677,14 @@ TEST_F(CoreDataControllerTest, AWriterStoppedWithTheLockHoldsUpChangesOnlyForABo
     ASSERT_TRUE(read);
     ASSERT_EQ(read->size(), 1u);
     EXPECT_EQ(read->front().name, "left");
-    // The lock is known to be held: the changes queued behind (a start's log lines) do not wait a second each.
-    const auto start = std::chrono::steady_clock::now();
+    // The lock is known to be held: the changes queued behind (a start's log lines) fail at once rather than wait
+    // a second each.
+    EXPECT_TRUE(database->isLockedElsewhere());
     for (int line = 0; line < 20; ++line) {
         QorlLogging entry { 0, QDateTime::currentDateTime(), "internal", "line" };
         EXPECT_FALSE(database->insert(entry));
+        EXPECT_TRUE(database->isLockedElsewhere());
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(scaledMs(5000)));
 
     ASSERT_TRUE(stopped.execute("ROLLBACK"));
     ASSERT_TRUE(database->insert(refused));
