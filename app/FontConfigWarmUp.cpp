@@ -15,12 +15,42 @@ struct FontConfigWarmUp::FontDatabaseLoad::State {
     std::mutex mutex;
     std::condition_variable ended;
     bool done = false;
+
+    void finish()
+    {
+        const std::lock_guard lock(mutex);
+        done = true;
+        ended.notify_all();
+    }
+
+    void wait()
+    {
+        std::unique_lock lock(mutex);
+        ended.wait(lock, [this] { return done; });
+    }
 };
+
+namespace {
+
+// The configuration's read, from `start` on; none yet is as good as read.
+std::shared_ptr<FontConfigWarmUp::FontDatabaseLoad::State>& configurationRead()
+{
+    static std::shared_ptr<FontConfigWarmUp::FontDatabaseLoad::State> read;
+    return read;
+}
+
+} // namespace
 
 void FontConfigWarmUp::start()
 {
-    // Fontconfig makes its one configuration once, whoever asks first; Qt's font database asks for it again.
-    startOnThreadPool([] { FcInit(); });
+    // Fontconfig reads its configuration for whoever asks first, but two threads asking at once each read it whole
+    // and one copy is thrown away: the font list below waits for this read rather than asking beside it.
+    auto read = std::make_shared<FontDatabaseLoad::State>();
+    configurationRead() = read;
+    startOnThreadPool([read] {
+        FcInit();
+        read->finish();
+    });
 }
 
 FontConfigWarmUp::FontDatabaseLoad::FontDatabaseLoad()
@@ -31,8 +61,11 @@ FontConfigWarmUp::FontDatabaseLoad::FontDatabaseLoad()
     // one of the application font's description but its own: a copy would share that font's engine cache, which
     // QFont fills on first use without a lock.
     const QFont font = QGuiApplication::font();
-    startOnThreadPool([state = m_state, families = font.families(), size = font.pointSizeF(), weight = font.weight(),
-                          style = font.style(), hint = font.styleHint()] {
+    startOnThreadPool([state = m_state, read = configurationRead(), families = font.families(),
+                          size = font.pointSizeF(), weight = font.weight(), style = font.style(),
+                          hint = font.styleHint()] {
+        if (read)
+            read->wait();
         (void)QFontDatabase::families();
         QFont probe(families);
         probe.setPointSizeF(size);
@@ -40,14 +73,11 @@ FontConfigWarmUp::FontDatabaseLoad::FontDatabaseLoad()
         probe.setStyle(style);
         probe.setStyleHint(hint);
         (void)QFontMetricsF(probe).height();
-        const std::lock_guard lock(state->mutex);
-        state->done = true;
-        state->ended.notify_all();
+        state->finish();
     });
 }
 
 FontConfigWarmUp::FontDatabaseLoad::~FontDatabaseLoad()
 {
-    std::unique_lock lock(m_state->mutex);
-    m_state->ended.wait(lock, [this] { return m_state->done; });
+    m_state->wait();
 }
