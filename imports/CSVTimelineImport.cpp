@@ -2,9 +2,11 @@
 
 #include "platform/Localized.h"
 #include "services/ColorExtensions.h"
+#include "services/EventNameList.h"
 #include "timeline/Highlight.h"
 #include "timeline/Row.h"
 #include "timeline/Timeline.h"
+#include "timeline/TimelineJsonFile.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -175,6 +177,13 @@ Result importRows(Timeline& timeline, const CSV& csv, const CSVColumnMapping& ma
     QSet<const Row*> foldedRows;
     for (qsizetype index = 0; index < csv.data.size(); ++index) {
         const CSVMappedLine line = evaluate(csv.data[index], mapping);
+        // The line the record begins on: a quoted field may span lines.
+        const qsizetype lineNumber = index < csv.dataLines.size() ? csv.dataLines[index] : index + 2;
+        // The timeline's reader would leave such a highlight out as damaged at the next opening.
+        if (line.validates && !(TimelineJsonFile::keepsTime(*line.start) && TimelineJsonFile::keepsTime(*line.end))) {
+            result.distantLines.push_back(lineNumber);
+            continue;
+        }
         std::shared_ptr<Row> row;
         if (line.validates) {
             row = timeline.rowNamed(*line.name);
@@ -182,7 +191,7 @@ Result importRows(Timeline& timeline, const CSV& csv, const CSVColumnMapping& ma
                 row = timeline.addRow(*line.name, line.colour.value_or(fromRGB(0.6, 0.6, 0.6)), true);
         }
         if (!row) {
-            result.skippedLines.push_back(index + 2);
+            result.skippedLines.push_back(lineNumber);
             continue;
         }
         auto known = commentsIndex.constFind(row.get());
@@ -210,7 +219,7 @@ Result importRows(Timeline& timeline, const CSV& csv, const CSVColumnMapping& ma
                     { std::min(*line.start, *line.end), std::max(*line.start, *line.end), *line.comment });
         }
         if (line.events) {
-            for (const QString& name : line.events->split(QLatin1Char(','), Qt::SkipEmptyParts))
+            for (const QString& name : EventNameList::split(*line.events))
                 added->addEvent(name);
         }
     }
@@ -228,14 +237,30 @@ QString foldedLinesMessage(int lines)
         "CSV timeline import folded lines", QString::number(lines));
 }
 
-QString skippedLinesMessage(const std::vector<qsizetype>& lines)
+namespace {
+
+QString lineNumbers(const std::vector<qsizetype>& lines)
 {
     QStringList numbers;
     for (qsizetype line : lines)
         numbers << QString::number(line);
+    return numbers.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+QString skippedLinesMessage(const std::vector<qsizetype>& lines)
+{
     return localized("These lines of the CSV file were not imported, as each needs a name, a start and an end (or a "
                      "duration): %@.",
-        "CSV timeline import skipped lines", numbers.join(QStringLiteral(", ")));
+        "CSV timeline import skipped lines", lineNumbers(lines));
+}
+
+QString distantLinesMessage(const std::vector<qsizetype>& lines)
+{
+    return localized("These lines of the CSV file were not imported, as their times lie further from 0 than a "
+                     "timeline holds (2^53 s): %@.",
+        "CSV timeline import lines beyond the timeline's times", lineNumbers(lines));
 }
 
 } // namespace CSVTimelineImport
