@@ -127,8 +127,9 @@ CSVColumnMapping columnsByHeader(const CSV& csv)
 std::optional<double> parseTime(const QString& text)
 {
     static const QRegularExpression number(QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
-    // Hours as the application's reports write them: past 23 for a long video, with a minus before 0.
-    static const QRegularExpression clock(QStringLiteral("^(-?)([0-9]{1,3}):([0-9]{2}):([0-9]{2})(\\.([0-9]{3}))?$"));
+    // Hours as the application's reports write them: past 23 for a long video, with a minus before 0, and as many
+    // digits as the longest time a timeline keeps needs.
+    static const QRegularExpression clock(QStringLiteral("^(-?)([0-9]{1,13}):([0-9]{2}):([0-9]{2})(\\.([0-9]{3}))?$"));
     if (number.match(text).hasMatch()) {
         const double value = text.toDouble();
         return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
@@ -136,13 +137,13 @@ std::optional<double> parseTime(const QString& text)
     const auto match = clock.match(text);
     if (!match.hasMatch())
         return std::nullopt;
-    const int hours = match.captured(2).toInt();
+    const double hours = match.captured(2).toDouble();
     const int minutes = match.captured(3).toInt();
     const int seconds = match.captured(4).toInt();
     const int milliseconds = match.captured(6).isEmpty() ? 0 : match.captured(6).toInt();
     if (minutes > 59 || seconds > 59)
         return std::nullopt;
-    const double time = (hours * 3600.0 * 1000 + minutes * 60.0 * 1000 + seconds * 1000.0 + milliseconds) / 1000;
+    const double time = (hours * 3600 * 1000 + minutes * 60.0 * 1000 + seconds * 1000.0 + milliseconds) / 1000;
     return match.captured(1).isEmpty() ? time : -time;
 }
 

@@ -47,8 +47,8 @@ std::optional<qsizetype> column(const CSV& csv, const QString& title);
 // duration column.
 CSVColumnMapping columnsByHeader(const CSV& csv);
 // Seconds: a plain number ("." as decimal point, sign and exponent allowed, no spaces), or a time written
-// "HH:mm:ss" or "HH:mm:ss.SSS", to the millisecond, with up to three digits of hours and a minus before it as the
-// application's reports write them; none for anything else.
+// "HH:mm:ss" or "HH:mm:ss.SSS", to the millisecond, with up to 13 digits of hours (past 2^53 s) and a minus before
+// it as the application's reports write them; none for anything else.
 std::optional<double> parseTime(const QString& text);
 CSVMappedLine evaluate(const QVariantList& line, const CSVColumnMapping& mapping);
 
