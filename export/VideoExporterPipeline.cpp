@@ -370,8 +370,8 @@ void VideoExporter::checkWrittenFile(const std::shared_ptr<PipelineRun>& run)
         "Video exporter, export is not the same duration as the source file. args = export duration, original "
         "duration, difference in duration");
     QString message = text;
-    for (const QString& argument : { Functions::timeString(float(writtenSeconds)),
-             Functions::timeString(float(run->duration)), Functions::timeString(float(difference)) })
+    for (const QString& argument : { Functions::timeString(writtenSeconds), Functions::timeString(run->duration),
+             Functions::timeString(difference) })
         message.replace(message.indexOf(QStringLiteral("%@")), 2, argument);
     message += QStringLiteral("\n\n")
         + localized("If this keeps happening, please send the source video to our support team for analysis.",

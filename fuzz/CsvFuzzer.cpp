@@ -1,4 +1,5 @@
 #include "services/CSV.h"
+#include "services/EventNameList.h"
 
 #include <QCoreApplication>
 #include <QStandardPaths>
@@ -7,7 +8,7 @@
 #include <cstdint>
 
 // The CSV reader: the bytes through the encoding and delimiter detection and the splitter, then the table through
-// the writer and read back.
+// the writer and read back; every field as a list of event names, which reads back the same once written.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static int argc = 1;
@@ -22,5 +23,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     written.delimiter = table.delimiter;
     written.encapsulater = table.encapsulater;
     (void)CSV::fromText(written.text());
+    for (const QVariantList& row : std::as_const(table.data)) {
+        for (const QVariant& field : row) {
+            const QStringList names = EventNameList::split(field.toString());
+            if (EventNameList::split(EventNameList::join(names)) != names)
+                __builtin_trap();
+        }
+    }
     return 0;
 }

@@ -2,9 +2,11 @@
 
 #include "platform/Localized.h"
 #include "services/ColorExtensions.h"
+#include "services/EventNameList.h"
 #include "timeline/Highlight.h"
 #include "timeline/Row.h"
 #include "timeline/Timeline.h"
+#include "timeline/TimelineJsonFile.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -125,8 +127,9 @@ CSVColumnMapping columnsByHeader(const CSV& csv)
 std::optional<double> parseTime(const QString& text)
 {
     static const QRegularExpression number(QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
-    // Hours as the application's reports write them: past 23 for a long video, with a minus before 0.
-    static const QRegularExpression clock(QStringLiteral("^(-?)([0-9]{1,3}):([0-9]{2}):([0-9]{2})(\\.([0-9]{3}))?$"));
+    // Hours as the application's reports write them: past 23 for a long video, with a minus before 0, and as many
+    // digits as the longest time a timeline keeps needs.
+    static const QRegularExpression clock(QStringLiteral("^(-?)([0-9]{1,13}):([0-9]{2}):([0-9]{2})(\\.([0-9]{3}))?$"));
     if (number.match(text).hasMatch()) {
         const double value = text.toDouble();
         return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
@@ -134,13 +137,13 @@ std::optional<double> parseTime(const QString& text)
     const auto match = clock.match(text);
     if (!match.hasMatch())
         return std::nullopt;
-    const int hours = match.captured(2).toInt();
+    const double hours = match.captured(2).toDouble();
     const int minutes = match.captured(3).toInt();
     const int seconds = match.captured(4).toInt();
     const int milliseconds = match.captured(6).isEmpty() ? 0 : match.captured(6).toInt();
     if (minutes > 59 || seconds > 59)
         return std::nullopt;
-    const double time = (hours * 3600.0 * 1000 + minutes * 60.0 * 1000 + seconds * 1000.0 + milliseconds) / 1000;
+    const double time = (hours * 3600 * 1000 + minutes * 60.0 * 1000 + seconds * 1000.0 + milliseconds) / 1000;
     return match.captured(1).isEmpty() ? time : -time;
 }
 
@@ -175,6 +178,13 @@ Result importRows(Timeline& timeline, const CSV& csv, const CSVColumnMapping& ma
     QSet<const Row*> foldedRows;
     for (qsizetype index = 0; index < csv.data.size(); ++index) {
         const CSVMappedLine line = evaluate(csv.data[index], mapping);
+        // The line the record begins on: a quoted field may span lines.
+        const qsizetype lineNumber = index < csv.dataLines.size() ? csv.dataLines[index] : index + 2;
+        // The timeline's reader would leave such a highlight out as damaged at the next opening.
+        if (line.validates && !(TimelineJsonFile::keepsTime(*line.start) && TimelineJsonFile::keepsTime(*line.end))) {
+            result.distantLines.push_back(lineNumber);
+            continue;
+        }
         std::shared_ptr<Row> row;
         if (line.validates) {
             row = timeline.rowNamed(*line.name);
@@ -182,7 +192,7 @@ Result importRows(Timeline& timeline, const CSV& csv, const CSVColumnMapping& ma
                 row = timeline.addRow(*line.name, line.colour.value_or(fromRGB(0.6, 0.6, 0.6)), true);
         }
         if (!row) {
-            result.skippedLines.push_back(index + 2);
+            result.skippedLines.push_back(lineNumber);
             continue;
         }
         auto known = commentsIndex.constFind(row.get());
@@ -210,7 +220,7 @@ Result importRows(Timeline& timeline, const CSV& csv, const CSVColumnMapping& ma
                     { std::min(*line.start, *line.end), std::max(*line.start, *line.end), *line.comment });
         }
         if (line.events) {
-            for (const QString& name : line.events->split(QLatin1Char(','), Qt::SkipEmptyParts))
+            for (const QString& name : EventNameList::split(*line.events))
                 added->addEvent(name);
         }
     }
@@ -228,14 +238,30 @@ QString foldedLinesMessage(int lines)
         "CSV timeline import folded lines", QString::number(lines));
 }
 
-QString skippedLinesMessage(const std::vector<qsizetype>& lines)
+namespace {
+
+QString lineNumbers(const std::vector<qsizetype>& lines)
 {
     QStringList numbers;
     for (qsizetype line : lines)
         numbers << QString::number(line);
+    return numbers.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+QString skippedLinesMessage(const std::vector<qsizetype>& lines)
+{
     return localized("These lines of the CSV file were not imported, as each needs a name, a start and an end (or a "
                      "duration): %@.",
-        "CSV timeline import skipped lines", numbers.join(QStringLiteral(", ")));
+        "CSV timeline import skipped lines", lineNumbers(lines));
+}
+
+QString distantLinesMessage(const std::vector<qsizetype>& lines)
+{
+    return localized("These lines of the CSV file were not imported, as their times lie further from 0 than a "
+                     "timeline holds (2^53 s): %@.",
+        "CSV timeline import lines beyond the timeline's times", lineNumbers(lines));
 }
 
 } // namespace CSVTimelineImport

@@ -47,8 +47,8 @@ std::optional<qsizetype> column(const CSV& csv, const QString& title);
 // duration column.
 CSVColumnMapping columnsByHeader(const CSV& csv);
 // Seconds: a plain number ("." as decimal point, sign and exponent allowed, no spaces), or a time written
-// "HH:mm:ss" or "HH:mm:ss.SSS", to the millisecond, with up to three digits of hours and a minus before it as the
-// application's reports write them; none for anything else.
+// "HH:mm:ss" or "HH:mm:ss.SSS", to the millisecond, with up to 13 digits of hours (past 2^53 s) and a minus before
+// it as the application's reports write them; none for anything else.
 std::optional<double> parseTime(const QString& text);
 CSVMappedLine evaluate(const QVariantList& line, const CSVColumnMapping& mapping);
 
@@ -58,16 +58,22 @@ struct Result {
     int folded = 0;
     // File line numbers (the header is line 1) of the data lines left out for lacking a name, a start or an end.
     std::vector<qsizetype> skippedLines;
+    // Those of the lines left out for a start or end further from 0 than a timeline's file keeps
+    // (TimelineJsonFile::maximumTime).
+    std::vector<qsizetype> distantLines;
 };
-// Every data line that validates becomes a highlight (undoable) on the row of its name, made with the line's colour
-// or the default row colour when missing; existing rows keep theirs. Comments and comma-separated events (empty
-// pieces dropped, not trimmed) go with it. Where lines fold together, the highlight covers every folded line's span
-// (a line that holds a highlight of its row takes it in, rather than the other way round) and keeps every comment,
-// joined by line breaks (the row's rules alone keep one).
+// Every data line that validates, with times a timeline keeps, becomes a highlight (undoable) on the row of its
+// name, made with the line's colour or the default row colour when missing; existing rows keep theirs. Comments and
+// the events (EventNameList: comma-separated, empty pieces dropped, not trimmed) go with it. Where lines fold together,
+// the highlight covers every folded line's span (a line that holds a highlight of its row takes it in, rather than the
+// other way round) and keeps every comment, joined by line breaks (the row's rules alone keep one).
 Result importRows(Timeline& timeline, const CSV& csv, const CSVColumnMapping& mapping);
 
 // "These lines of the CSV file were not imported, as each needs a name, a start and an end (or a duration): 3, 7."
 QString skippedLinesMessage(const std::vector<qsizetype>& lines);
+// "These lines of the CSV file were not imported, as their times lie further from 0 than a timeline holds
+// (2^53 s): 4."
+QString distantLinesMessage(const std::vector<qsizetype>& lines);
 // "31 lines of the CSV file overlapped a highlight of their row and were folded into it; …"
 QString foldedLinesMessage(int lines);
 

@@ -2,6 +2,7 @@
 
 #include "imports/ProviderJson.h"
 #include "platform/Localized.h"
+#include "timeline/TimelineJsonFile.h"
 
 #include <QHash>
 #include <QJsonObject>
@@ -102,8 +103,10 @@ Expected<HawkEyeImport> HawkEyeImport::fromDocument(const QJsonDocument& documen
         } else {
             time = seconds + (lastFirstHalf - secondStart + 10);
         }
-        if (!std::isfinite(time))
+        if (!TimelineJsonFile::keepsTime(time)) {
+            ++result.timesLeftOut;
             continue;
+        }
         QString name;
         double start = 0;
         double end = 0;
@@ -123,6 +126,11 @@ Expected<HawkEyeImport> HawkEyeImport::fromDocument(const QJsonDocument& documen
             name = *type;
             start = time - 10;
             end = time + 10;
+        }
+        // Ten seconds either side, or a start taken back to 0, can still pass the bound.
+        if (!TimelineJsonFile::keepsTime(std::max(0.0, start)) || !TimelineJsonFile::keepsTime(end)) {
+            ++result.timesLeftOut;
+            continue;
         }
         auto found = index.constFind(name);
         if (found == index.constEnd()) {

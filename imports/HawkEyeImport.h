@@ -18,8 +18,8 @@ QString localizedDescription(HawkEyeImportError error);
 // so that the second follows ten seconds after the last first-half event.
 //
 // Outside input: size-bounded (ProviderJson), every key type-checked; an event with a missing or mistyped key, marked
-// deleted, with a timestamp that is not finite or an " OUT" without its " IN" is skipped. Rows come in the order the
-// file first names them.
+// deleted or an " OUT" without its " IN" is skipped, and one at a time the timeline cannot keep (not finite, or past
+// TimelineJsonFile::maximumTime) is skipped and counted. Rows come in the order the file first names them.
 class HawkEyeImport {
 public:
     // The file's rows, or the reason it was refused (a read or JSON error, or a HawkEyeImportError).
@@ -31,4 +31,6 @@ public:
     QString importVersion;
     // Row dictionaries {"name", "color": "FFFFFF", "highlights": [{"start", "end", "events": [{"name"}]}]}.
     QJsonArray jsonRows;
+    // Events left out for their times.
+    int timesLeftOut = 0;
 };

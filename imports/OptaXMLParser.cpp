@@ -228,6 +228,10 @@ bool OptaXMLParser::parseEvents()
                 ++m_skipped.endlessTimes;
                 return;
             }
+            if (!TimelineJsonFile::keepsTime(time)) {
+                ++m_skipped.distantTimes;
+                return;
+            }
             const auto player = m_players.find(number("player_id"));
             if (player == m_players.end()) {
                 ++m_skipped.otherPlayers;
@@ -283,10 +287,12 @@ OptaXMLParser::Result OptaXMLParser::parse(
             message += QStringLiteral("\n\n") + *summary;
         return Result { message, {} };
     };
-    // Events of another match's players, or none at all, would leave only the half markers. The first alert says
-    // why no event was taken.
-    if (m_events.empty())
-        return m_skipped.otherPlayers > 0 ? Result { otherPlayersFailure(), {} } : refused(noEventsFailure());
+    // Events of another match's players, or none at all, would leave only the half markers. The alert says why no
+    // event was taken: another match only when every event left out is of a player the match file does not name.
+    if (m_events.empty()) {
+        const bool otherPlayersOnly = m_skipped.otherPlayers > 0 && m_skipped.otherPlayers == m_skipped.count();
+        return otherPlayersOnly ? Result { otherPlayersFailure(), {} } : refused(noEventsFailure());
+    }
     Result result { std::nullopt, buildTimeline(settings, progress) };
     // Events whose players have neither a name nor a named team make no row.
     if (!TimelineJsonFields::holdsHighlight(result.timeline))
@@ -315,7 +321,7 @@ QString OptaXMLParser::noEventsFailure()
 
 int OptaXMLParser::Skipped::count() const
 {
-    int all = incomplete + otherPlayers + endlessTimes + unnamed;
+    int all = incomplete + otherPlayers + endlessTimes + distantTimes + unnamed;
     for (const auto& [type, count] : unknownTypes)
         all += count;
     return all;
@@ -344,6 +350,9 @@ std::optional<QString> OptaXMLParser::skippedSummary(const Skipped& skipped, con
     if (skipped.endlessTimes > 0)
         reasons << localized(
             "%@ at a time that is not a finite number", comment, QString::number(skipped.endlessTimes));
+    if (skipped.distantTimes > 0)
+        reasons << localized("%@ at a time further from 0 than a timeline holds (2^53 s)", comment,
+            QString::number(skipped.distantTimes));
     if (skipped.unnamed > 0)
         reasons << localized(
             "%@ of players with neither a name nor a named team", comment, QString::number(skipped.unnamed));
@@ -392,6 +401,8 @@ QJsonObject OptaXMLParser::buildTimeline(const Settings& settings, const std::fu
         const bool playerRow = event.player && event.player->fullName();
         if (!std::isfinite(time)) {
             ++m_skipped.endlessTimes;
+        } else if (!TimelineJsonFile::keepsTime(time - 10) || !TimelineJsonFile::keepsTime(time + 10)) {
+            ++m_skipped.distantTimes;
         } else if (!teamRow && !playerRow) {
             ++m_skipped.unnamed;
         } else {

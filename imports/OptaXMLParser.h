@@ -55,8 +55,9 @@ struct OptaEvent {
 //
 // Outside input: each file is read only up to `maximumFileBytes`, nesting is bounded and entity declarations are
 // refused (XMLReading); parts that cannot be used (a player outside a team, an event of an unknown type or player,
-// a time that is not finite) are skipped and their events counted. The record is merged into the project by the timeline's JSON reader on
-// the main thread: nothing here touches a model. One thread at a time; the import runs it on a background thread.
+// a time that is not finite or that a timeline cannot keep) are skipped and their events counted. The record is
+// merged into the project by the timeline's JSON reader on the main thread: nothing here touches a model. One thread at
+// a time; the import runs it on a background thread.
 class OptaXMLParser {
 public:
     enum class State { none, SoccerDocument, Team, Country, Name, Player, PersonName, First, Last, Game, Event, Q };
@@ -116,6 +117,7 @@ public:
         int otherPlayers = 0; // of a player number the match feed does not hold ("-0" is player 0)
         int endlessTimes = 0; // at a time that is not a finite number, read or once moved by its half's start
         int unnamed = 0; // of a player with neither a name nor a named team, which makes no row
+        int distantTimes = 0; // at a finite time a timeline cannot keep (TimelineJsonFile::maximumTime)
         int count() const;
     };
     const Skipped& skipped() const { return m_skipped; }

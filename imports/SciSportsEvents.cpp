@@ -135,8 +135,10 @@ QJsonObject SciSportsEvents::buildTimeline(const std::function<void(double value
                 const double after = hasCustom && custom->second.timeAfter ? *custom->second.timeAfter : afterTime;
                 const double start = time - before;
                 const double end = time + after;
-                if (!std::isfinite(start) || !std::isfinite(end))
+                if (!TimelineJsonFile::keepsTime(start) || !TimelineJsonFile::keepsTime(end)) {
+                    ++timesLeftOut;
                     continue;
+                }
                 const QString half = second ? secondHalf : firstHalf;
                 rows.highlightsOf(QStringLiteral("%1/%2").arg(i).arg(j), *playerName, playerColor, *teamName)
                     .append(sciSportsHighlight(start, end, { name, outcomeText, half }));

@@ -15,8 +15,10 @@
 // row per team and event name ("<team> - <event>"), every event a highlight around its time on both.
 //
 // Outside input: the file is size-bounded (ProviderJson), every key is type-checked, an event with a missing or
-// mistyped key or a time that is not finite is skipped. Rows come in the order the file first names them, so two
-// imports of one file give the same timeline. One thread at a time; the caller builds on a background thread.
+// mistyped key is skipped, and one at a time the timeline cannot keep (not finite, or past
+// TimelineJsonFile::maximumTime) is skipped and counted (`timesLeftOut`). Rows come in the order the file first names
+// them, so two imports of one file give the same timeline. One thread at a time; the caller builds on a background
+// thread.
 class SciSportsEvents {
 public:
     struct CustomEvent {
@@ -50,6 +52,8 @@ public:
     std::vector<QColor> playerTeamColors;
     std::map<int, QString> customOutcome;
     std::map<int, CustomEvent> customEvents;
+    // Events buildTimeline left out for their times.
+    int timesLeftOut = 0;
 
 private:
     SciSportsEvents();

@@ -9,6 +9,7 @@
 #include "project/ToolPane.h"
 #include "services/CSV.h"
 #include "services/ColorExtensions.h"
+#include "services/EventNameList.h"
 #include "services/Functions.h"
 #include "services/StringExtensions.h"
 #include "timeline/Event.h"
@@ -35,7 +36,7 @@ QString reportColourField(const QColor& color)
 
 QString reportTimeField(double seconds)
 {
-    return Functions::timeString(float(seconds));
+    return Functions::timeString(seconds);
 }
 
 } // namespace
@@ -143,7 +144,7 @@ CSV ProjectDocument::highlightReportCSV()
                 events.append(event->name());
             data.append({ row->name(), reportColourField(row->color()), reportTimeField(highlight->start()),
                 reportTimeField(highlight->end()), reportTimeField(highlight->end() - highlight->start()),
-                highlight->comment().value_or(QString()), events.join(QLatin1Char(',')) });
+                highlight->comment().value_or(QString()), EventNameList::join(events) });
         }
     }
     return CSV({ reportCsvHeader("Name"), reportCsvHeader("Colour"), reportCsvHeader("Start time"),

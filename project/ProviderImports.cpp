@@ -32,6 +32,21 @@ void providerAlert(const QString& message, AlertStyle style)
     Functions::runModalAlert(message, { localized("Ok", "default ok button") }, style);
 }
 
+// What a reader left out for its times, as the XML timeline's import counts its instances.
+std::optional<QString> timesLeftOutSummary(int events)
+{
+    if (events == 0)
+        return std::nullopt;
+    return localized("%@ events with impossible times were skipped.",
+        "provider import: events whose time no timeline can hold", QString::number(events));
+}
+
+// A refusal, followed by what was left out for its times.
+QString withSummary(const QString& message, const std::optional<QString>& summary)
+{
+    return summary ? message + QStringLiteral("\n\n") + *summary : message;
+}
+
 using ProgressHandle = std::shared_ptr<ProjectWindows::ProgressWindow>;
 
 // The reader's record merged into the current timeline, whose rows then sort by colour; `merged` (may be empty)
@@ -127,7 +142,8 @@ void finishImport(ProjectDocument* project, const ProgressHandle& progress, cons
         return;
     }
     if (steps.emptyMessage && !TimelineJsonFields::holdsHighlight(result.timeline)) {
-        providerAlert(localized(steps.emptyMessage, steps.emptyComment), AlertStyle::warning);
+        providerAlert(
+            withSummary(localized(steps.emptyMessage, steps.emptyComment), result.summary), AlertStyle::warning);
         return;
     }
     afterImportChoice(*project, localized(steps.choiceMessage, steps.comment), steps.comment,
@@ -177,6 +193,8 @@ ProviderImports::Result ProviderImports::readSciSports(
     result.error = reader.error;
     if (result.error)
         result.timeline = {};
+    else
+        result.summary = timesLeftOutSummary(reader.timesLeftOut);
     return result;
 }
 
@@ -198,7 +216,7 @@ ProviderImports::Result ProviderImports::readHawkEye(const QString& path)
     return Result { std::nullopt,
         QJsonObject { { QStringLiteral("info"), fileVersionHeader() },
             { QStringLiteral("globalMarkers"), QJsonArray() }, { QStringLiteral("rows"), reader->jsonRows } },
-        std::nullopt };
+        timesLeftOutSummary(reader->timesLeftOut) };
 }
 
 void ProviderImports::importSciSportsFile(ProjectDocument& project, const QString& path, const Settings& settings)
@@ -223,7 +241,8 @@ void ProviderImports::importHawkEyeFile(ProjectDocument& project, const QString&
     }
     // A file without a usable event is refused before the question: it can replace nothing.
     if (!TimelineJsonFields::holdsHighlight(read.timeline)) {
-        providerAlert(localized("The HawkEye JSON file holds no event to import.", "import HawkEye VAR"),
+        providerAlert(withSummary(localized("The HawkEye JSON file holds no event to import.", "import HawkEye VAR"),
+                          read.summary),
             AlertStyle::informational);
         return;
     }
@@ -242,17 +261,20 @@ void ProviderImports::importHawkEyeFile(ProjectDocument& project, const QString&
     options.isImport = true;
     options.checkVersion = true;
     QPointer<ProjectDocument> guarded(&project);
-    TimelineJsonFile::importData(project.timeline(), read.timeline, options, [guarded](bool finished) {
-        if (!guarded)
-            return;
-        if (!finished) {
-            providerAlert(
-                localized("Error importing the HawkEye JSON file.", "import HawkEye VAR"), AlertStyle::informational);
-            return;
-        }
-        guarded->applySorting();
-        guarded->refreshTimeline(false);
-        NotificationCenter::defaultCenter().post(
-            QString::fromLatin1(NotificationName::timelineNeedsIssuesCheck), guarded->timeline().get());
-    });
+    TimelineJsonFile::importData(
+        project.timeline(), read.timeline, options, [guarded, summary = read.summary](bool finished) {
+            if (!guarded)
+                return;
+            if (!finished) {
+                providerAlert(localized("Error importing the HawkEye JSON file.", "import HawkEye VAR"),
+                    AlertStyle::informational);
+                return;
+            }
+            guarded->applySorting();
+            guarded->refreshTimeline(false);
+            NotificationCenter::defaultCenter().post(
+                QString::fromLatin1(NotificationName::timelineNeedsIssuesCheck), guarded->timeline().get());
+            if (summary)
+                providerAlert(*summary, AlertStyle::informational);
+        });
 }

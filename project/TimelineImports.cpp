@@ -80,8 +80,7 @@ std::optional<ImportAnswers> askImportQuestions(
     if (now > 0) {
         const int answer = Functions::runModalAlert(localized(texts.startTime, texts.startTimeComment),
             { localized("At start", texts.atStartComment),
-                localized("At", texts.atTimeComment) + QLatin1Char(' ')
-                    + Functions::timeString(static_cast<float>(now)) },
+                localized("At", texts.atTimeComment) + QLatin1Char(' ') + Functions::timeString(now) },
             AlertStyle::informational);
         if (answer == ModalResponse::firstButton + 1)
             answers.offset = now;
@@ -125,10 +124,10 @@ void runJSONReader(ProjectDocument& project, const QJsonObject& document, bool c
     });
 }
 
-// Why the records are refused: no instance time fits the video, or nothing to import at all.
+// Why the records are refused: no instance or marker time fits the video, or nothing to import at all.
 QString xmlRefusal(const TimelineXMLInstances::Placement& placement)
 {
-    return placement.instances > 0
+    return placement.instances > 0 || placement.givenMarkers > 0
         ? placement.refusal()
         : localized("There are no rows and/or highlights found in the XML file.", "import XML");
 }

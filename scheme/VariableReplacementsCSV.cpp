@@ -19,23 +19,6 @@ QString replacementsColourText(const QColor& color)
     return color.name(color.alpha() == 255 ? QColor::HexRgb : QColor::HexArgb);
 }
 
-// The header line names the delimiter: it holds no names of the analyst's that could outnumber it.
-QString replacementsHeaderDelimiter(const QString& text)
-{
-    const CSV defaults;
-    const QStringView firstLine = QStringView(text).left(text.indexOf(u'\n'));
-    QString chosen = defaults.delimiter;
-    qsizetype most = 0;
-    for (const QString& candidate : defaults.possibleDelimiters) {
-        const qsizetype count = firstLine.count(candidate);
-        if (count > most) {
-            most = count;
-            chosen = candidate;
-        }
-    }
-    return chosen;
-}
-
 QString replacementsLineError(qsizetype line, const QString& reason)
 {
     return localized("Line %1: %2", "variables CSV import error").arg(line).arg(reason);
@@ -73,8 +56,8 @@ VariableReplacementsCSV::Import VariableReplacementsCSV::apply(Highlightscheme& 
         result.error = csvErrorDescription(CSVError::UnableToRead);
         return result;
     }
+    // The delimiter comes from the header line, as for every CSV file read.
     CSV::Dialect dialect;
-    dialect.delimiter = replacementsHeaderDelimiter(*text);
     dialect.encapsulater = QStringLiteral("\"");
     const CSV csv = CSV::fromText(*text, dialect);
     if (csv.error) {

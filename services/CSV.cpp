@@ -13,6 +13,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <vector>
 
 QString csvErrorDescription(CSVError error)
 {
@@ -30,6 +31,52 @@ const QString csvDoubleQuote = QStringLiteral("\"");
 qsizetype csvPieces(QStringView text, const QString& separator)
 {
     return separator.isEmpty() ? 0 : text.count(separator) + 1;
+}
+
+// How often each candidate occurs in the record from `start` on, outside double-quoted fields (a doubled quote
+// inside one leaves it open); none when a quote never closes.
+std::optional<std::vector<qsizetype>> csvCountsOutsideQuotes(
+    QStringView text, qsizetype start, const QStringList& candidates, const QString& endLine)
+{
+    std::vector<qsizetype> counts(candidates.size(), 0);
+    bool quoted = false;
+    for (qsizetype i = start; i < text.size();) {
+        const QStringView rest = text.mid(i);
+        if (rest.front() == u'"') {
+            quoted = !quoted;
+            ++i;
+            continue;
+        }
+        if (!quoted && rest.startsWith(endLine))
+            return counts;
+        qsizetype step = 1;
+        if (!quoted) {
+            for (qsizetype index = 0; index < candidates.size(); ++index) {
+                if (!candidates[index].isEmpty() && rest.startsWith(candidates[index])) {
+                    ++counts[std::size_t(index)];
+                    step = candidates[index].size();
+                    break;
+                }
+            }
+        }
+        i += step;
+    }
+    if (quoted)
+        return std::nullopt;
+    return counts;
+}
+
+// A line the reader skips: empty or one space, carriage returns aside.
+bool csvIsBlank(QStringView line)
+{
+    qsizetype kept = 0;
+    for (QChar c : line) {
+        if (c == u'\r')
+            continue;
+        if (c != u' ' || ++kept > 1)
+            return false;
+    }
+    return true;
 }
 
 QString csvWithoutCarriageReturns(QStringView text)
@@ -73,6 +120,42 @@ void csvRemoveFormulaGuard(QVariant& field)
         field = text.mid(1);
 }
 
+// The delimiter of the header line (see the class).
+QString csvHeaderDelimiter(QStringView text, const QStringList& candidates, const QString& endLine)
+{
+    const QString fallback = candidates.value(0, QStringLiteral(","));
+    // The first line that holds anything: a blank line 0 leaves the file without headers, and its data decides.
+    qsizetype start = 0;
+    while (start < text.size()) {
+        const qsizetype end = endLine.isEmpty() ? -1 : text.indexOf(endLine, start);
+        const QStringView line = text.mid(start, end < 0 ? text.size() - start : end - start);
+        if (!csvIsBlank(line))
+            break;
+        if (end < 0)
+            return fallback;
+        start = end + endLine.size();
+    }
+    auto counts = csvCountsOutsideQuotes(text, start, candidates, endLine);
+    if (!counts) {
+        // A quote that never closes: the line as it stands.
+        const qsizetype end = endLine.isEmpty() ? -1 : text.indexOf(endLine, start);
+        const QStringView line = text.mid(start, end < 0 ? text.size() - start : end - start);
+        counts.emplace();
+        for (const QString& candidate : candidates)
+            counts->push_back(candidate.isEmpty() ? 0 : line.count(candidate));
+    }
+    // Strictly more, so the earlier candidate keeps a tie.
+    QString chosen = fallback;
+    qsizetype most = 0;
+    for (qsizetype index = 0; index < candidates.size(); ++index) {
+        if ((*counts)[std::size_t(index)] > most) {
+            most = (*counts)[std::size_t(index)];
+            chosen = candidates[index];
+        }
+    }
+    return chosen;
+}
+
 // The reading of one text: records from line to line, with the header line kept apart.
 class CSVReader {
 public:
@@ -96,7 +179,7 @@ public:
             qsizetype next = lineEnd + endLine.size();
             qsizetype lines = 1;
             QVariantList fields;
-            if (isBlank(line)) {
+            if (csvIsBlank(line)) {
                 // Skipped, but its index is used up.
             } else if ((m_csv.encapsulater.isEmpty() || !line.contains(m_csv.encapsulater))
                 && !line.contains(csvDoubleQuote)) {
@@ -132,18 +215,6 @@ public:
     }
 
 private:
-    static bool isBlank(QStringView line)
-    {
-        qsizetype kept = 0;
-        for (QChar c : line) {
-            if (c == u'\r')
-                continue;
-            if (c != u' ' || ++kept > 1)
-                return false;
-        }
-        return true;
-    }
-
     QVariantList split(QStringView line) const
     {
         QVariantList fields;
@@ -287,15 +358,9 @@ CSV CSV::fromText(const QString& text, const Dialect& dialect)
         csv.error = CSVError::UnableToRead;
         return csv;
     }
-    // Over the whole text, not one line; strictly more, so the earlier candidate keeps a tie.
-    qsizetype delimiterPieces = 0;
-    for (const QString& candidate : csv.possibleDelimiters) {
-        const qsizetype count = csvPieces(text, candidate);
-        if (count > delimiterPieces) {
-            delimiterPieces = count;
-            csv.delimiter = candidate;
-        }
-    }
+    csv.delimiter = csvHeaderDelimiter(text, csv.possibleDelimiters, csv.endLine);
+    // The encapsulater is told by how often it splits the whole text beside the delimiter.
+    const qsizetype delimiterPieces = csvPieces(text, csv.delimiter);
     qsizetype quotePieces = 0;
     QString encapsulater;
     for (const QString& candidate : csv.possibleEncapsulaters) {

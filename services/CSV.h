@@ -18,14 +18,16 @@ QString csvErrorDescription(CSVError error);
 // data rows, with the strings that separate fields, enclose fields and end lines.
 //
 // Reading detects the encoding (a UTF-32 or UTF-16 byte-order mark, else UTF-8, else Latin-1 for text without NUL
-// bytes), the delimiter (the candidate that splits the whole text into the most pieces, the earlier on a tie) and
-// the encapsulater (a quote character only when it splits more than twice as often as the delimiter). Lines that
-// are empty or one space are skipped, though line 0 stays the header line. Fields are not trimmed. A field that
-// begins with the encapsulater, or with a double quote whatever the encapsulater (as other writers enclose only the
-// fields that need it), runs to its closing one, so delimiters, line breaks and doubled quotes inside it stay part
-// of the field; the encapsulater anywhere else is dropped (a double quote that is not it is kept), and a record
-// whose enclosure never closes is read as its one line with every encapsulater dropped. The apostrophe the writer
-// puts before a formula-like text is taken off again, so what the application writes reads back field for field.
+// bytes), the delimiter (the candidate found most often in the header line, the first that is not blank, outside
+// double-quoted fields; the earlier on a tie: the header holds no text of the analyst's, so comments full of
+// semicolons or tabs cannot outnumber it) and the encapsulater (a quote character only when it splits the whole text
+// more than twice as often as the delimiter). Lines that are empty or one space are skipped, though line 0 stays the
+// header line. Fields are not trimmed. A field that begins with the encapsulater, or with a double quote whatever the
+// encapsulater (as other writers enclose only the fields that need it), runs to its closing one, so delimiters, line
+// breaks and doubled quotes inside it stay part of the field; the encapsulater anywhere else is dropped (a double quote
+// that is not it is kept), and a record whose enclosure never closes is read as its one line with every encapsulater
+// dropped. The apostrophe the writer puts before a formula-like text is taken off again, so what the application writes
+// reads back field for field.
 //
 // Files are outside input: at most maximumFileSize bytes, maximumLines lines and maximumFields fields; beyond,
 // the table is unreadable. One thread at a time.

@@ -170,18 +170,24 @@ QString Functions::randomString(int length, const QString& alphabet)
     return result;
 }
 
-QString Functions::timeString(float seconds)
+QString Functions::timeString(double seconds)
 {
     if (!std::isfinite(seconds))
         return QStringLiteral("00:00:00.000");
-    const float absolute = std::fabs(seconds);
-    const auto whole = static_cast<long long>(absolute);
-    const long long hours = whole / 3600;
-    const long long minutes = static_cast<long long>(absolute / 60.0f) % 60;
-    const long long secs = whole % 60;
-    const auto milliseconds = static_cast<long long>((absolute - float(whole)) * 1000.0f);
-    return QString::asprintf(
-        "%s%02lld:%02lld:%02lld.%03lld", seconds < 0 ? "-" : "", hours, minutes, secs, milliseconds);
+    // The fraction is rounded on its own (the difference is exact), and a rounding up to 1000 carries into the
+    // second, and so into the minute and hour; the hours stay a double, which no time overflows.
+    const double absolute = std::fabs(seconds);
+    double whole = std::floor(absolute);
+    auto milliseconds = static_cast<int>(std::round((absolute - whole) * 1000));
+    if (milliseconds == 1000) {
+        whole += 1;
+        milliseconds = 0;
+    }
+    const double withinHour = std::fmod(whole, 3600);
+    const double hours = std::round((whole - withinHour) / 3600);
+    const int secondsOfHour = static_cast<int>(withinHour);
+    return QString::asprintf("%s%02.0f:%02d:%02d.%03d", seconds < 0 && (whole > 0 || milliseconds > 0) ? "-" : "",
+        hours, secondsOfHour / 60, secondsOfHour % 60, milliseconds);
 }
 
 QString Functions::userDocumentsFolder()

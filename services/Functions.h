@@ -72,8 +72,9 @@ public:
     static constexpr const char* randomAlphabet = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     // Characters drawn uniformly from a non-empty alphabet with a cryptographically strong source.
     static QString randomString(int length, const QString& alphabet = QString::fromLatin1(randomAlphabet));
-    // "hh:mm:ss.mmm", "-" in front of negative times, "00:00:00.000" for values that are not finite.
-    static QString timeString(float seconds);
+    // "hh:mm:ss.mmm" to the nearest millisecond, "-" in front of negative times, "00:00:00.000" for values that are
+    // not finite.
+    static QString timeString(double seconds);
 
     // The property of a main-menu action that holds its tag (SkinnedAlerts::menuItem finds actions by it).
     static constexpr const char* menuItemTagProperty = "tag";

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -113,6 +114,8 @@ public:
     // Seconds either side of zero beyond which a stored time is no time: past 2^53 a double no longer holds every
     // whole second, and no ruler shows it. A highlight with such a time is left out as damaged.
     static constexpr double maximumTime = 9007199254740992.0;
+    // Whether a time is one the file keeps: finite and within maximumTime of zero.
+    static bool keepsTime(double seconds) { return std::isfinite(seconds) && std::abs(seconds) <= maximumTime; }
     // Counts far above any real match: a file within the size limit could still ask for memory without bound (a
     // highlight of a million drawing objects), so a document beyond one of them is refused whole by `parse`,
     // before anything of it is built. The per-file totals bound what the per-entry limits let multiply.

@@ -137,6 +137,12 @@ bool usableInstance(const XMLInstance& instance)
     return instance.code && instance.start && instance.end;
 }
 
+// A marker with a text; one whose time is missing or unreadable has no time a video can hold.
+bool markerTimeFits(const XMLGlobalMarker& marker, double videoLength)
+{
+    return marker.time && possibleInstanceTime(*marker.time, videoLength);
+}
+
 bool placeableInstance(const XMLInstance& instance, double offset, double videoLength)
 {
     return possibleInstanceTime(*instance.start + offset, videoLength)
@@ -280,10 +286,17 @@ void TimelineXMLInstances::importXML(
         }
     }
 
+    int impossibleMarkers = 0;
     if (result.global) {
+        const double videoLength = videoLengthForChecks(document);
         for (const XMLGlobalMarker& marker : *result.global) {
-            if (marker.text && marker.time)
-                timeline.addGlobalMarker(*marker.text, *marker.time);
+            if (!marker.text)
+                continue;
+            if (!markerTimeFits(marker, videoLength)) {
+                ++impossibleMarkers;
+                continue;
+            }
+            timeline.addGlobalMarker(*marker.text, *marker.time);
         }
     }
 
@@ -291,11 +304,18 @@ void TimelineXMLInstances::importXML(
     timeline.endChangeBatch(true);
     if (undoManager)
         undoManager->enableUndoRegistration();
+    QStringList skipped;
     if (impossibleTimes > 0)
-        Functions::runModalAlert(localized("%@ instances with impossible times were skipped.",
-                                     "XML timeline import: instances whose start or end lies far outside the video",
-                                     QString::number(impossibleTimes)),
-            { localized("Ok", "default ok button") }, AlertStyle::informational);
+        skipped << localized("%@ instances with impossible times were skipped.",
+            "XML timeline import: instances whose start or end lies far outside the video",
+            QString::number(impossibleTimes));
+    if (impossibleMarkers > 0)
+        skipped << localized("%@ global markers with impossible times were skipped.",
+            "XML timeline import: global markers whose time lies far outside the video",
+            QString::number(impossibleMarkers));
+    if (!skipped.isEmpty())
+        Functions::runModalAlert(
+            skipped.join(u'\n'), { localized("Ok", "default ok button") }, AlertStyle::informational);
 }
 
 TimelineXMLInstances::Placement TimelineXMLInstances::placement(
@@ -315,21 +335,37 @@ TimelineXMLInstances::Placement TimelineXMLInstances::placement(
         }
     }
     if (result.global) {
-        placement.markers = int(std::count_if(result.global->begin(), result.global->end(),
-            [](const XMLGlobalMarker& marker) { return marker.text && marker.time; }));
+        for (const XMLGlobalMarker& marker : *result.global) {
+            if (!marker.text)
+                continue;
+            ++placement.givenMarkers;
+            if (markerTimeFits(marker, placement.videoLength))
+                ++placement.markers;
+        }
     }
     return placement;
 }
 
 QString TimelineXMLInstances::Placement::refusal() const
 {
+    // Tenths of a second are enough to tell the video.
+    const QString length = QString::number(std::round(videoLength * 10) / 10);
+    if (instances == 0 && givenMarkers > 0) {
+        const QString count = QString::number(givenMarkers);
+        if (!hasVideo)
+            return localized("None of the %@ global markers has a time a timeline without video can hold (from a day "
+                             "before its start to two days after). Nothing was imported.",
+                "XML timeline import refused: no global marker time fits; param = number of markers", count);
+        return localized("None of the %@ global markers has a time the %@-s video can hold. Nothing was imported.",
+            "XML timeline import refused: no global marker time fits; params = number of markers, video length in "
+            "seconds",
+            count, length);
+    }
     const QString count = QString::number(instances);
     if (!hasVideo)
         return localized("None of the %@ instances has a time a timeline without video can hold (from a day before "
                          "its start to two days after). Nothing was imported.",
             "XML timeline import refused: no instance time fits; param = number of instances", count);
-    // Tenths of a second are enough to tell the video.
-    const QString length = QString::number(std::round(videoLength * 10) / 10);
     return localized("None of the %@ instances has a time the %@-s video can hold. Nothing was imported.",
         "XML timeline import refused: no instance time fits; params = number of instances, video length in seconds",
         count, length);

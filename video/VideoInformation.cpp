@@ -68,7 +68,7 @@ VideoInformation VideoInformation::of(const AngleVideo& video)
 {
     VideoInformation shown;
     shown.fileSize = byteCountDescription(video.filesize);
-    shown.fileDuration = Functions::timeString(float(video.originalDuration));
+    shown.fileDuration = Functions::timeString(video.originalDuration);
 
     const std::shared_ptr<Composition> playback = video.trimmedAsset();
     std::shared_ptr<CompositionTrack> videoTrack;

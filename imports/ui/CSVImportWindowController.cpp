@@ -264,11 +264,14 @@ void CSVImportWindowController::importInto(ProjectDocument& project)
     QStringList report;
     if (!result.skippedLines.empty())
         report << CSVTimelineImport::skippedLinesMessage(result.skippedLines);
+    if (!result.distantLines.empty())
+        report << CSVTimelineImport::distantLinesMessage(result.distantLines);
     if (result.folded > 0)
         report << CSVTimelineImport::foldedLinesMessage(result.folded);
+    const bool leftOut = !result.skippedLines.empty() || !result.distantLines.empty();
     if (!report.isEmpty())
         Functions::runModalAlert(report.join(QStringLiteral("\n\n")), { localized("Ok", "default ok button") },
-            result.skippedLines.empty() ? AlertStyle::informational : AlertStyle::warning);
+            leftOut ? AlertStyle::warning : AlertStyle::informational);
 }
 
 void CSVImportWindowController::close()

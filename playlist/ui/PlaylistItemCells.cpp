@@ -65,9 +65,9 @@ void PlaylistItemCell::fillTimesAndMarks(const PlaylistHighlight& item, Playlist
                 end = start + length * trim.end;
                 start = start + length * trim.start;
             }
-            content.times = Functions::timeString(float(start)) + QStringLiteral(" - ") + Functions::timeString(float(end));
+            content.times = Functions::timeString(start) + QStringLiteral(" - ") + Functions::timeString(end);
         } else {
-            content.times = Functions::timeString(float(item.end() - item.start()));
+            content.times = Functions::timeString(item.end() - item.start());
         }
     }
     const auto layout = item.angleLayout();

@@ -129,8 +129,8 @@ void SimpleReportWindowController::reloadTable()
         }
         auto* name = new QStandardItem(simpleReportSwatch(row->color()), row->name());
         auto* amount = new QStandardItem(QString::number(row->highlights().size()));
-        auto* average = new QStandardItem(Functions::timeString(float(total / double(counted))));
-        auto* sum = new QStandardItem(Functions::timeString(float(total)));
+        auto* average = new QStandardItem(Functions::timeString(total / double(counted)));
+        auto* sum = new QStandardItem(Functions::timeString(total));
         for (auto* item : { amount, average, sum })
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_model->appendRow({ name, amount, average, sum });

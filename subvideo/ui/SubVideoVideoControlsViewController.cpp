@@ -332,13 +332,13 @@ void SubVideoVideoControlsViewController::updateTimeLabels()
 {
     if (m_resizingMode) {
         const auto [start, end] = rangeSelection();
-        m_playedTimeLabel->setText(Functions::timeString(float(start)));
-        m_unplayedTimeLabel->setText(Functions::timeString(float(end)));
+        m_playedTimeLabel->setText(Functions::timeString(start));
+        m_unplayedTimeLabel->setText(Functions::timeString(end));
         return;
     }
     const double remaining = std::max(0.0, (m_slider->maximum() - m_slider->value()) / 1000.0);
-    m_playedTimeLabel->setText(Functions::timeString(float(sliderSeconds())));
-    m_unplayedTimeLabel->setText(QStringLiteral("-") + Functions::timeString(float(remaining)));
+    m_playedTimeLabel->setText(Functions::timeString(sliderSeconds()));
+    m_unplayedTimeLabel->setText(QStringLiteral("-") + Functions::timeString(remaining));
 }
 
 void SubVideoVideoControlsViewController::updatePauseAfterButton(bool enabled, bool pauseAfter)

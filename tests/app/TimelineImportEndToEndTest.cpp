@@ -10,6 +10,7 @@
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 #include "tests/app/SavedProjectWindow.h"
+#include "tests/app/TimelineImportWindow.h"
 #include "tests/common/AlertWatchdog.h"
 #include "tests/common/TestSupport.h"
 #include "tests/media/MediaFixtures.h"
@@ -51,57 +52,7 @@
 #include <cmath>
 #include <map>
 
-namespace {
-
-// The visible file panel of that object name.
-QFileDialog* visiblePanelNamed(const char* name)
-{
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->objectName() == QLatin1String(name) && widget->isVisible())
-            return qobject_cast<QFileDialog*>(widget);
-    }
-    return nullptr;
-}
-
-QFileDialog* visibleOpenPanel()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* panel = qobject_cast<QFileDialog*>(widget); panel && panel->isVisible())
-            return panel;
-    }
-    return nullptr;
-}
-
-// A saved project with one angle in its real window.
-struct TimelineImportEndToEnd : SavedProjectWindow {
-    void SetUp() override
-    {
-        SavedProjectWindow::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        ASSERT_TRUE(waitUntil([&] { return timelineView() != nullptr; }));
-        // Long enough for the fixtures' times: an import leaves out what lies further past the video's end than
-        // the video is long.
-        const QString video = folder.filePath(QStringLiteral("first.mp4"));
-        ASSERT_TRUE(QFile::copy(MediaFixtures::indexedMp4(30, QSize(160, 120)), video));
-        bool imported = false;
-        ASSERT_FALSE(AddVideoFiles::importVideoFile(*document, video, AddVideoFiles::Mode::newAngle,
-            [&](bool success, const std::optional<DocumentFailure>&) { imported = success; }));
-        ASSERT_TRUE(waitUntil([&] { return imported; }, 30000));
-        ASSERT_EQ(angleCount(), 1u);
-    }
-
-    TimelineView* timelineView() const
-    {
-        auto* controller = SkinnedProjectWindows::mainWindowController(*document);
-        return controller && controller->contentViewController()
-            ? controller->contentViewController()->findChild<TimelineView*>()
-            : nullptr;
-    }
-    std::size_t angleCount() const { return document->projectAngles().angles()->items.size(); }
-};
-
-} // namespace
+using namespace timelineimport;
 
 // A timeline file dropped on the canvas lands in the current timeline. With QUORLANE_SCREENSHOT_DIR set, the window
 // is written there as "xml-import.png".
@@ -198,71 +149,13 @@ TEST_F(TimelineImportEndToEnd, importVideoAddsASecondAngleThatTheProjectReopensW
         titles << layout->title;
     EXPECT_TRUE(titles.contains(QStringLiteral("2 angles horizontal"))) << titles.join(", ").toStdString();
 
-    ASSERT_FALSE(projecttest::save(*document).has_value());
-    document->waitForPendingWrites();
-    const QString package = document->fileUrl();
-    document->close();
-    spinEventLoop(20);
-    document.reset();
-
-    projecttest::Opened opened = projecttest::open(package);
-    ASSERT_TRUE(opened.document);
-    document = opened.document;
+    saveAndReopen();
+    ASSERT_TRUE(document);
     EXPECT_EQ(angleCount(), 2u);
     EXPECT_GT(document->angleLayouts()->items.size(), layoutsBefore);
 }
 
 namespace {
-
-// A file chosen with a command of File ▸ Import (by its action's name) and its open panel.
-void importThroughTheMenu(QMainWindow* window, const char* command, const QString& file)
-{
-    window->findChild<QAction*>(QString::fromLatin1(command))->trigger();
-    QFileDialog* panel = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (panel = visibleOpenPanel()) != nullptr; }));
-    panel->selectFile(file);
-    QMetaObject::invokeMethod(panel, "accept");
-}
-
-// The CSV import window the import opened, once it is there.
-CSVImportWindowController* openedCSVImport(ProjectDocument& document)
-{
-    CSVImportWindowController* csv = nullptr;
-    EXPECT_TRUE(waitUntil([&] {
-        const auto open = document.findChildren<CSVImportWindowController*>(Qt::FindDirectChildrenOnly);
-        csv = open.isEmpty() ? nullptr : open.front();
-        return csv != nullptr;
-    }));
-    return csv;
-}
-
-// The CSV import window the import opened: its columns "Start" and "End" chosen, then Import.
-void importCSVStartAndEnd(ProjectDocument& document)
-{
-    CSVImportWindowController* csv = openedCSVImport(document);
-    ASSERT_NE(csv, nullptr);
-    CSVImportViewController* view = csv->viewController();
-    for (const auto& [popUp, title] : { std::pair { view->startTime, "Start" }, std::pair { view->endTime, "End" } }) {
-        popUp->setCurrentIndex(popUp->findText(QString::fromLatin1(title)));
-        emit popUp->activated(popUp->currentIndex());
-    }
-    view->importButton->click();
-}
-
-// An XML file chosen with File ▸ Import ▸ XML timeline… and its open panel.
-void importXMLThroughTheMenu(QMainWindow* window, const QString& file)
-{
-    importThroughTheMenu(window, "importXML", file);
-}
-
-QString writeFile(const QTemporaryDir& folder, const QString& name, const QByteArray& bytes)
-{
-    const QString path = folder.filePath(name);
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    return path;
-}
 
 // An Opta match feed, and an events feed of another match whose game carries no number.
 const QByteArray optaMatch = R"(<SoccerFeed><SoccerDocument uID="f7">
@@ -274,15 +167,6 @@ const QByteArray optaEventsOfAnotherMatch = R"(<?xml version="1.0" encoding="UTF
   <Event id="1" type_id="1" period_id="1" min="10" sec="0" player_id="115"><Q qualifier_id="1"/></Event>
   <Event id="2" type_id="16" period_id="2" min="46" sec="30" player_id="116"/>
 </Game></Games>)";
-
-QStringList timelineState(const Timeline& timeline)
-{
-    QStringList state;
-    for (const auto& row : timeline.storedRows())
-        for (const auto& highlight : row->highlights())
-            state << QStringLiteral("%1 %2-%3").arg(row->name()).arg(highlight->start()).arg(highlight->end());
-    return state;
-}
 
 } // namespace
 
@@ -579,28 +463,6 @@ TEST_F(TimelineImportEndToEnd, everyRegisteredFormatImportsItsSample)
     }
 }
 
-namespace {
-
-// Each highlight as its row, times to the millisecond, comment and events, in row order.
-QStringList timelineContent(const Timeline& timeline)
-{
-    QStringList content;
-    for (const auto& row : timeline.storedRows()) {
-        for (const auto& highlight : row->highlights()) {
-            QStringList events;
-            for (const auto& event : highlight->events())
-                events << event->name();
-            content << QStringLiteral("%1 %2-%3 [%4] %5")
-                           .arg(row->name(), QString::number(std::round(highlight->start() * 1000) / 1000, 'f', 3),
-                               QString::number(std::round(highlight->end() * 1000) / 1000, 'f', 3),
-                               events.join(QLatin1Char('|')), highlight->comment().value_or(QString()));
-        }
-    }
-    return content;
-}
-
-} // namespace
-
 // A timeline none of whose instances has a time the 30-s video can hold is refused with that reason before any
 // question, with Replace the answer to every question, from the start and from the play head alike: the timeline
 // stays as it was.
@@ -671,19 +533,11 @@ TEST_F(TimelineImportEndToEnd, theHighlightReportCsvImportsBackWhole)
     ASSERT_EQ(before.size(), lines.size());
 
     const QString path = folder.filePath(QStringLiteral("highlights.csv"));
-    window()->findChild<QAction*>(QStringLiteral("csvHighlightReport"))->trigger();
-    QFileDialog* panel = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (panel = visiblePanelNamed("csvSavePanel")) != nullptr; }));
-    panel->selectFile(path);
-    panel->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save)->click();
-    ASSERT_TRUE(waitUntil([&] { return QFile::exists(path); }));
+    saveHighlightReport(window(), path);
 
     answer = 0; // Replace
-    importThroughTheMenu(window(), "importCSV", path);
-    CSVImportWindowController* csv = openedCSVImport(*document);
-    ASSERT_NE(csv, nullptr);
     // The report's headers name the parts: nothing to choose.
-    csv->viewController()->importButton->click();
+    importCSVByItsHeaders(window(), *document, path);
     ASSERT_TRUE(waitUntil([&] { return !alerts.isEmpty(); }));
     spinEventLoop(200);
     ASSERT_EQ(buttons.value(0).value(0), QStringLiteral("Replace")) << alerts.join('\n').toStdString();

@@ -53,11 +53,13 @@ TEST(CSVTimelineImportTest, timesAreNumbersOrTimesOfDay)
     const QList<std::pair<QString, std::optional<double>>> cases { { "83", 83 }, { "-1.5e1", -15 }, { ".5", 0.5 },
         { "00:01:23", 83 }, { "00:01:23.450", 83.45 }, { "1:00:00", 3600 }, { "00:01:23,450", std::nullopt },
         { " 5", std::nullopt }, { "5 ", std::nullopt }, { "24:00:00", 86400 }, { "100:00:00.500", 360000.5 },
-        { "-00:00:02.250", -2.25 }, { "1000:00:00", std::nullopt }, { "+00:00:02", std::nullopt },
+        { "-00:00:02.250", -2.25 }, { "1000:00:00", 3600000 }, { "12345678901234:00:00", std::nullopt }, { "+00:00:02", std::nullopt },
         { "00:60:00", std::nullopt }, { "00:01:23.45", std::nullopt }, { "inf", std::nullopt }, { "ten", std::nullopt },
         { "", std::nullopt } };
     for (const auto& [text, seconds] : cases)
         EXPECT_EQ(CSVTimelineImport::parseTime(text), seconds) << text.toStdString();
+    // The longest times a report writes read back too.
+    EXPECT_NEAR(CSVTimelineImport::parseTime(QStringLiteral("277777777777:46:40.000")).value_or(0), 1e15, 1);
 }
 
 TEST(CSVTimelineImportTest, linesBecomeHighlightsByTheMapping)

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 TEST(OptaSoccerNames, eventTypesAndQualifiersAsTheFeedNumbersThem)
@@ -296,12 +298,14 @@ TEST(OptaFeeds, everyEventLeftOutIsCountedByItsReason)
             { .otherPlayers = 1 } },
         { "no type", R"(<Event period_id="1" min="2" sec="0" player_id="5"/>)", 0, { .incomplete = 1 } },
         { "no player", R"(<Event type_id="1" min="2" sec="0"/>)", 0, { .incomplete = 1 } },
-        { "an endless minute", R"(<Event type_id="1" min="-1e400" sec="0" player_id="5"/>)", 0,
-            { .endlessTimes = 1 } },
-        { "endless once moved by its half",
-            R"(<Event type_id="1" period_id="2" min="1e306" sec="0" player_id="5"/>)", 1.7e308,
-            { .endlessTimes = 1 } },
+        { "an endless minute", R"(<Event type_id="1" min="-1e400" sec="0" player_id="5"/>)", 0, { .endlessTimes = 1 } },
+        { "endless once moved by its half", R"(<Event type_id="1" period_id="2" min="50" sec="0" player_id="5"/>)",
+            std::numeric_limits<double>::infinity(), { .endlessTimes = 1 } },
         { "nameless player and team", R"(<Event type_id="1" min="2" sec="0" player_id="8"/>)", 0, { .unnamed = 1 } },
+        { "a minute past what a timeline keeps", R"(<Event type_id="1" min="1e15" sec="0" player_id="5"/>)", 0,
+            { .distantTimes = 1 } },
+        { "past what a timeline keeps once moved by its half",
+            R"(<Event type_id="1" period_id="2" min="50" sec="0" player_id="5"/>)", 1e16, { .distantTimes = 1 } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -316,6 +320,7 @@ TEST(OptaFeeds, everyEventLeftOutIsCountedByItsReason)
         EXPECT_EQ(skipped.otherPlayers, c.expected.otherPlayers);
         EXPECT_EQ(skipped.endlessTimes, c.expected.endlessTimes);
         EXPECT_EQ(skipped.unnamed, c.expected.unnamed);
+        EXPECT_EQ(skipped.distantTimes, c.expected.distantTimes);
         if (c.event.isEmpty())
             EXPECT_FALSE(result.summary);
         else

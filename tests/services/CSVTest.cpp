@@ -78,6 +78,16 @@ TEST(CSVTest, readsFilesWithTheDetectedDelimiterAndEncapsulater)
         { "a single quote too rare to enclose", "a,b\n'x,y',2", ",", "", { "a", "b" }, { { "'x", "y'", "2" } } },
         { "single quotes by their count, and a double-quoted field", "'a';'b';'c'\n\"x;y\";'2';'3'\n'4';'5';'6'", ";",
             "'", { "a", "b", "c" }, { { "x;y", "2", "3" }, { "4", "5", "6" } } },
+        // The header line alone names the delimiter: fields of the analyst's may hold any number of the others.
+        { "comments with more semicolons and tabs than the file has commas",
+            "Name,Comment\nA,one; two; three; four; five\nB,\"x\ty\tz\tw\"\n", ",", "", { "Name", "Comment" },
+            { { "A", "one; two; three; four; five" }, { "B", "x\ty\tz\tw" } } },
+        { "delimiters inside a quoted header do not count", "\"a;b;c\",d\n1,2", ",", "", { "a;b;c", "d" },
+            { { "1", "2" } } },
+        { "a quoted header over two lines", "\"a\nb;c;d\",e\n1,2", ",", "", { "a\nb;c;d", "e" }, { { "1", "2" } } },
+        { "a header quote that never closes counts its line", "\"a;b;c\n1;2;3", ";", "", { "\"a", "b", "c" },
+            { { "1", "2", "3" } } },
+        { "a blank first line: the next one names it", "\na;b\n1;2,5", ";", "", {}, { { "a", "b" }, { "1", "2,5" } } },
     };
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());

@@ -58,20 +58,44 @@ TEST(Functions, uniqueFileURLNumbersTakenNames)
     EXPECT_EQ(Functions::uniqueFileURL(path, ".."), path + "/file");
 }
 
+// To the nearest millisecond of the double, a rounding up carrying into the second, minute and hour.
 TEST(Functions, timeString)
 {
-    const std::vector<std::pair<float, const char*>> cases = {
-        { 3723.5f, "01:02:03.500" },
-        { -1.25f, "-00:00:01.250" },
-        { 0.0999f, "00:00:00.099" },
-        { 0.0f, "00:00:00.000" },
-        { 360000.0f, "100:00:00.000" },
-        { std::numeric_limits<float>::infinity(), "00:00:00.000" },
-        { -std::numeric_limits<float>::infinity(), "00:00:00.000" },
-        { std::numeric_limits<float>::quiet_NaN(), "00:00:00.000" },
+    const std::vector<std::pair<double, const char*>> cases = {
+        { 3723.5, "01:02:03.500" },
+        { -1.25, "-00:00:01.250" },
+        { 0.0999, "00:00:00.100" },
+        { 0.0, "00:00:00.000" },
+        { -0.0004, "00:00:00.000" },
+        { 2.3, "00:00:02.300" },
+        { 3600.2, "01:00:00.200" },
+        { 3599.9996, "01:00:00.000" },
+        { 59.9996, "00:01:00.000" },
+        { 86399.999, "23:59:59.999" },
+        { 360000.0, "100:00:00.000" },
+        { 1e15, "277777777777:46:40.000" },
+        { std::numeric_limits<double>::max(), nullptr },
+        { std::numeric_limits<double>::infinity(), "00:00:00.000" },
+        { -std::numeric_limits<double>::infinity(), "00:00:00.000" },
+        { std::numeric_limits<double>::quiet_NaN(), "00:00:00.000" },
     };
-    for (const auto& [seconds, text] : cases)
+    for (const auto& [seconds, text] : cases) {
+        if (!text) {
+            EXPECT_TRUE(Functions::timeString(seconds).endsWith(QStringLiteral(".000"))) << seconds;
+            continue;
+        }
         EXPECT_EQ(Functions::timeString(seconds), text) << seconds;
+    }
+    // Milliseconds across the first two hours, where a single-precision time is written 1 ms early half the time.
+    for (int milliseconds = 0; milliseconds < 2 * 3600 * 1000; milliseconds += 37) {
+        const QString text = Functions::timeString(milliseconds / 1000.0);
+        const QString expected = QString::asprintf("%02d:%02d:%02d.%03d", milliseconds / 3'600'000,
+            milliseconds / 60'000 % 60, milliseconds / 1000 % 60, milliseconds % 1000);
+        if (text != expected) {
+            ADD_FAILURE() << milliseconds << " ms written " << text.toStdString();
+            break;
+        }
+    }
 }
 
 TEST(Functions, randomStringDrawsFromTheAlphabet)

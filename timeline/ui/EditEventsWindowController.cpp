@@ -65,7 +65,7 @@ public:
             return {};
         const EditEvent& event = m_list[static_cast<std::size_t>(index.row())];
         if (index.column() == 1)
-            return event.time ? Functions::timeString(static_cast<float>(*event.time)) : QString();
+            return event.time ? Functions::timeString(*event.time) : QString();
         return event.name;
     }
 

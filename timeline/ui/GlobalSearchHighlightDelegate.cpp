@@ -94,8 +94,8 @@ std::vector<HighlightPart> highlightPartsOf(const QModelIndex& index)
 
 void GlobalSearchHighlightDelegate::setParts(QTreeWidgetItem& item, const GlobalSearchHighlight& highlight)
 {
-    const QStringList parts { Functions::timeString(float(highlight.start)) + QLatin1Char('-')
-            + Functions::timeString(float(highlight.end)),
+    const QStringList parts { Functions::timeString(highlight.start) + QLatin1Char('-')
+            + Functions::timeString(highlight.end),
         highlight.rowName, highlight.events.join(QLatin1Char(',')), highlight.comment.value_or(QString()) };
     item.setData(0, highlightPartsRole, parts);
     QString text = parts[0] + QStringLiteral(" - ") + parts[1] + QLatin1Char(' ');

@@ -357,7 +357,7 @@ void GlobalSearchWindow::updateProject(int index)
             for (const auto& marker : timeline.markers) {
                 auto* row = new QTreeWidgetItem(child, { marker.name });
                 setResultPlace(*row, ResultKind::marker, index, t);
-                row->setToolTip(0, Functions::timeString(float(marker.time)));
+                row->setToolTip(0, Functions::timeString(marker.time));
             }
             for (int h = 0; h < int(timeline.highlights.size()); ++h) {
                 const GlobalSearchHighlight& highlight = timeline.highlights[std::size_t(h)];

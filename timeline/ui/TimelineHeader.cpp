@@ -220,8 +220,8 @@ void TimelineHeader::drawRuler(QPainter& painter)
                 const bool labelled = std::fmod(time, labels) == 0;
                 painter.drawLine(QPointF(x, 0), QPointF(x, labelled ? 10 : 5));
                 if (labelled) {
-                    DigitalTimeText::draw(painter, QRectF(x - 37, 15, 76, 20), Qt::AlignLeft | Qt::AlignTop,
-                        Functions::timeString(static_cast<float>(time)));
+                    DigitalTimeText::draw(
+                        painter, QRectF(x - 37, 15, 76, 20), Qt::AlignLeft | Qt::AlignTop, Functions::timeString(time));
                 }
             }
         }

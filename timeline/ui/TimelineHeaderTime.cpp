@@ -34,7 +34,7 @@ void TimelineHeaderTime::redrawLater()
 QString TimelineHeaderTime::text() const
 {
     // The formatter already writes a minus in front of a negative time.
-    return Functions::timeString(static_cast<float>(m_currentVideoTime));
+    return Functions::timeString(m_currentVideoTime);
 }
 
 void TimelineHeaderTime::paintEvent(QPaintEvent*)

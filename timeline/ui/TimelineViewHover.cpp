@@ -50,7 +50,7 @@ QIcon drawingsBadge()
 
 QString timeText(double seconds)
 {
-    return Functions::timeString(static_cast<float>(seconds));
+    return Functions::timeString(seconds);
 }
 
 } // namespace

@@ -221,7 +221,7 @@ void AngleEditorView::updateTimeDisplay()
     if (!m_timeSlider->isSliderDown())
         m_timeSlider->setValue(int(fraction * sliderSteps));
     const QString sign = m_currentTime < 0 ? QStringLiteral("-") : QString();
-    m_timeLabel->setText(sign + Functions::timeString(float(std::abs(m_currentTime))));
+    m_timeLabel->setText(sign + Functions::timeString(std::abs(m_currentTime)));
     for (AngleEditorVideoRow* row : m_rows)
         row->setCurrentPosition(fraction);
 }

@@ -83,7 +83,7 @@ void AngleVideoFieldColorsViewController::showFrame(double time)
     m_frame = m_video->asset ? AssetImages::previewImage(*m_video->asset, MediaTime::fromSeconds(time, 600))
                              : AssetImages::emptyMOV();
     m_picture->setPixmap(QPixmap::fromImage(m_frame).scaled(m_picture->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    m_timeLabel->setText(Functions::timeString(float(time)));
+    m_timeLabel->setText(Functions::timeString(time));
     showColors();
 }
 

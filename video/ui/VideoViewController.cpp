@@ -610,8 +610,8 @@ void VideoViewController::timeSliderReleased()
 
 void VideoViewController::setTimeLabels(double seconds)
 {
-    m_playedTime->setText(Functions::timeString(float(seconds)));
-    m_unplayedTime->setText(Functions::timeString(float(seconds - m_duration)));
+    m_playedTime->setText(Functions::timeString(seconds));
+    m_unplayedTime->setText(Functions::timeString(seconds - m_duration));
 }
 
 void VideoViewController::updateTimeLabels()
