@@ -115,6 +115,9 @@ CrashHandlerViewController::CrashHandlerViewController(QWidget* parent)
     m_userDescription->setObjectName(QStringLiteral("userDescription"));
     m_userDescription->setMinimumSize(420, 140);
     layout->addWidget(m_userDescription);
+    m_reportTitle = new QLabel(localized("Report to copy:", "crash window, build without an endpoint"), this);
+    m_reportTitle->hide();
+    layout->addWidget(m_reportTitle);
     m_report = new QPlainTextEdit(this);
     m_report->setObjectName(QStringLiteral("reportText"));
     m_report->setReadOnly(true);
@@ -166,6 +169,7 @@ void CrashHandlerViewController::viewDidAppear()
     m_cancelButton->setText(canSend ? localized("Cancel", "button cancel") : localized("Close", "button close"));
     m_note->setVisible(!canSend);
     m_report->setVisible(!canSend);
+    m_reportTitle->setVisible(!canSend);
     m_reportAttachments = canSend ? QJsonArray() : reportAttachments(resources);
     refreshReportText();
     m_attached->setVisible(canSend);

@@ -73,6 +73,7 @@ private:
     QPushButton* m_sendButton = nullptr;
     QPushButton* m_cancelButton = nullptr;
     QLabel* m_note = nullptr;
+    QLabel* m_reportTitle = nullptr;
     QPlainTextEdit* m_report = nullptr;
     // The attachments the text shows, read once as the form appears.
     QJsonArray m_reportAttachments;
