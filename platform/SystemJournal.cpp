@@ -91,10 +91,11 @@ struct Routing {
     QtMessageHandler previous = nullptr;
 };
 
+// Never destroyed: a line logged by another static's destructor at exit still finds it.
 Routing& routing()
 {
-    static Routing instance;
-    return instance;
+    static Routing* const instance = new Routing;
+    return *instance;
 }
 
 void routeMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
