@@ -6,10 +6,12 @@
 #include "app/UnansweringInstance.h"
 #include "app/ui/WindowGrabHook.h"
 #include "platform/SingleInstance.h"
+#include "platform/SystemJournal.h"
 #include "platform/TerminationCleanup.h"
 #include "services/ApplicationIcon.h"
 #include "services/Bundle.h"
 #include "services/CrashHandler.h"
+#include "services/Logging.h"
 #include "services/SystemInformation.h"
 
 #include <QApplication>
@@ -24,6 +26,9 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Quorlane"));
     QApplication::setApplicationVersion(QStringLiteral(QUORLANE_VERSION));
     QApplication app(argc, argv);
+    // The diagnostic log goes to the system journal (and the local database), not to the terminal.
+    SystemJournal::routeCategories(QApplication::applicationName(),
+        { logCategoryInternal().categoryName(), logCategorySystem().categoryName() });
     QGuiApplication::setDesktopFileName(QString::fromLatin1(applicationDesktopId));
     // The window icon follows the first window (AppDelegate).
 

@@ -15,6 +15,7 @@
 #include <QUrl>
 
 #include <mutex>
+#include <utility>
 
 #include <unistd.h>
 
@@ -36,6 +37,16 @@ QString slackMemoryDescription()
     if (pages <= 0 || pageSize <= 0)
         return QStringLiteral("Unknown");
     return byteCountDescription(qint64(pages) * qint64(pageSize));
+}
+
+// The posted body keeps the titles the issue endpoint reads; the text a user copies names them plainly.
+QString plainFieldTitle(const QString& title)
+{
+    if (title == QLatin1String("Version macOS"))
+        return QStringLiteral("Operating system");
+    if (title == QLatin1String("Mac hardware"))
+        return QStringLiteral("Hardware");
+    return title;
 }
 
 QString slackSupportSuffix()
@@ -105,7 +116,7 @@ QString vSlack::issueReportText(const QJsonObject& body)
     for (const QJsonValue& attachment : body.value(QStringLiteral("attachments")).toArray()) {
         const QJsonObject part = attachment.toObject();
         for (const QJsonValue& field : part.value(QStringLiteral("fields")).toArray())
-            lines.append(field.toObject().value(QStringLiteral("title")).toString() + QStringLiteral(": ")
+            lines.append(plainFieldTitle(field.toObject().value(QStringLiteral("title")).toString()) + QStringLiteral(": ")
                 + field.toObject().value(QStringLiteral("value")).toString());
         if (part.contains(QStringLiteral("title"))) {
             lines.append(QString());
@@ -126,6 +137,25 @@ QJsonObject vSlack::crashReportBody(const QString& comment, const QJsonArray& re
         { QStringLiteral("macOS"), osVersionString() }, { QStringLiteral("comment"), comment },
         { QStringLiteral("architecture"), cpuArchitecture().value_or(QStringLiteral("Unknown")) },
         { QStringLiteral("resources"), resources } };
+}
+
+QString vSlack::crashReportText(const QJsonObject& body)
+{
+    QStringList lines;
+    const std::pair<const char*, const char*> fields[] = { { "name", "Name" }, { "email", "Email" },
+        { "version", "Version" }, { "macOS", "Operating system" }, { "architecture", "Architecture" } };
+    for (const auto& [key, title] : fields)
+        lines.append(QLatin1String(title) + QStringLiteral(": ") + body.value(QLatin1String(key)).toString());
+    lines.append(QString());
+    lines.append(QStringLiteral("Description:"));
+    lines.append(body.value(QStringLiteral("comment")).toString());
+    for (const QJsonValue& resource : body.value(QStringLiteral("resources")).toArray()) {
+        const QJsonValue content = resource.toObject().value(QStringLiteral("content"));
+        lines.append(QString());
+        lines.append(resource.toObject().value(QStringLiteral("filename")).toString() + QLatin1Char(':'));
+        lines.append(content.isString() ? content.toString() : QStringLiteral("(could not be read)"));
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 bool vSlack::post(const QJsonObject& body, const QString& endpoint, bool reportStatus)

@@ -41,6 +41,9 @@ public:
     // An issue report's body as plain text, for a build that cannot send it: each field as "Title: value", then
     // each section's title and text.
     static QString issueReportText(const QJsonObject& body);
+    // A crash report's body as plain text, likewise: the sender and the system, the description, then each attached
+    // file's name and text.
+    static QString crashReportText(const QJsonObject& body);
     // One delivery; `reportStatus` makes a status other than 200 the last error.
     static bool post(const QJsonObject& body, const QString& endpoint, bool reportStatus);
 

@@ -8,7 +8,9 @@
 #include "services/QorlLogging.h"
 #include "services/vSlack.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -113,6 +115,16 @@ CrashHandlerViewController::CrashHandlerViewController(QWidget* parent)
     m_userDescription->setObjectName(QStringLiteral("userDescription"));
     m_userDescription->setMinimumSize(420, 140);
     layout->addWidget(m_userDescription);
+    m_reportTitle = new QLabel(localized("Report to copy:", "crash window, build without an endpoint"), this);
+    m_reportTitle->hide();
+    layout->addWidget(m_reportTitle);
+    m_report = new QPlainTextEdit(this);
+    m_report->setObjectName(QStringLiteral("reportText"));
+    m_report->setReadOnly(true);
+    m_report->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_report->setMinimumSize(420, 140);
+    m_report->hide();
+    layout->addWidget(m_report);
     m_attached = new QLabel(this);
     m_attached->setObjectName(QStringLiteral("attached"));
     m_attached->setWordWrap(true);
@@ -132,8 +144,11 @@ CrashHandlerViewController::CrashHandlerViewController(QWidget* parent)
     buttons->addWidget(m_cancelButton);
     buttons->addWidget(m_sendButton);
     layout->addLayout(buttons);
-    connect(m_sendButton, &QPushButton::clicked, this, &CrashHandlerViewController::send);
+    connect(m_sendButton, &QPushButton::clicked, this, [this] { vSlack::hasEndpoint() ? send() : copyAndClose(); });
     connect(m_cancelButton, &QPushButton::clicked, this, &CrashHandlerViewController::cancel);
+    connect(m_name, &QLineEdit::textChanged, this, &CrashHandlerViewController::refreshReportText);
+    connect(m_email, &QLineEdit::textChanged, this, &CrashHandlerViewController::refreshReportText);
+    connect(m_userDescription, &QPlainTextEdit::textChanged, this, &CrashHandlerViewController::refreshReportText);
 }
 
 void CrashHandlerViewController::showEvent(QShowEvent* event)
@@ -146,11 +161,17 @@ void CrashHandlerViewController::viewDidAppear()
 {
     m_name->setText(crashFormSetting(CrashFormKeys::userName));
     m_email->setText(crashFormSetting(CrashFormKeys::userEmail));
-    // Nowhere to send to: no Send button, and the file stays where the note says.
+    // Nowhere to send to: the report is text to copy into a message of the user's own, and the file stays where
+    // the note says.
     const bool canSend = vSlack::hasEndpoint();
-    m_sendButton->setVisible(canSend);
+    m_sendButton->setText(canSend ? localized("Send", "button send issue report")
+                                  : localized("Copy and Close", "button copy issue report"));
     m_cancelButton->setText(canSend ? localized("Cancel", "button cancel") : localized("Close", "button close"));
     m_note->setVisible(!canSend);
+    m_report->setVisible(!canSend);
+    m_reportTitle->setVisible(!canSend);
+    m_reportAttachments = canSend ? QJsonArray() : reportAttachments(resources);
+    refreshReportText();
     m_attached->setVisible(canSend);
     if (canSend)
         m_attached->setText(attachmentSummary(resources));
@@ -211,19 +232,42 @@ QJsonArray CrashHandlerViewController::reportAttachments(const QStringList& file
     return attachments;
 }
 
+void CrashHandlerViewController::refreshReportText()
+{
+    if (!m_report->isVisibleTo(this))
+        return;
+    // What Send would post: a typed name or e-mail is stored first, an empty one leaves the stored value.
+    QJsonObject body = vSlack::crashReportBody(m_userDescription->toPlainText(), m_reportAttachments);
+    if (!m_name->text().isEmpty())
+        body[QStringLiteral("name")] = m_name->text();
+    if (!m_email->text().isEmpty())
+        body[QStringLiteral("email")] = m_email->text();
+    m_report->setPlainText(vSlack::crashReportText(body));
+}
+
+void CrashHandlerViewController::storeSender() const
+{
+    if (!m_name->text().isEmpty())
+        Preferences::set(QString::fromLatin1(CrashFormKeys::userName), m_name->text());
+    if (!m_email->text().isEmpty())
+        Preferences::set(QString::fromLatin1(CrashFormKeys::userEmail), m_email->text());
+}
+
+void CrashHandlerViewController::copyAndClose()
+{
+    QGuiApplication::clipboard()->setText(m_report->toPlainText());
+    storeSender();
+    emit finished();
+}
+
 void CrashHandlerViewController::send()
 {
     // The user never waits: the report is built after the window has closed and sent in the background.
     const QString description = m_userDescription->toPlainText();
-    const QString name = m_name->text();
-    const QString email = m_email->text();
     const QStringList files = resources;
     const QDateTime start = startDate;
-    QTimer::singleShot(0, QCoreApplication::instance(), [description, name, email, files, start] {
-        if (!name.isEmpty())
-            Preferences::set(QString::fromLatin1(CrashFormKeys::userName), name);
-        if (!email.isEmpty())
-            Preferences::set(QString::fromLatin1(CrashFormKeys::userEmail), email);
+    storeSender();
+    QTimer::singleShot(0, QCoreApplication::instance(), [description, files, start] {
         const QJsonArray attachments = reportAttachments(files);
         QorlLogging::purge(start);
         startOnThreadPool([description, attachments] { vSlack::sendCrashReport(description, attachments); });

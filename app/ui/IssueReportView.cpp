@@ -23,8 +23,11 @@ IssueReportView::IssueReportView(bool showsReportText, QWidget* parent)
     m_issue->setObjectName(QStringLiteral("issue"));
     m_steps = new QPlainTextEdit(this);
     m_steps->setObjectName(QStringLiteral("steps"));
+    // The form is as tall as its parts want, and a text view wants about 200 points: bounded, the form with the
+    // report to copy and its help button fits a 768-line screen.
     for (QPlainTextEdit* text : { m_issue, m_steps }) {
         text->setMinimumSize(380, 90);
+        text->setMaximumHeight(120);
         // The text views follow the skin's text colours, as the line fields do.
         text->setBackgroundRole(QPalette::Base);
         text->setForegroundRole(QPalette::Text);
@@ -50,6 +53,7 @@ IssueReportView::IssueReportView(bool showsReportText, QWidget* parent)
     m_report->setReadOnly(true);
     m_report->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_report->setMinimumSize(380, 140);
+    m_report->setMaximumHeight(170);
     m_report->setBackgroundRole(QPalette::Base);
     m_report->setForegroundRole(QPalette::Text);
     form->addRow(localized("Report to copy:", "issue report, build without an endpoint"), m_report);

@@ -61,6 +61,31 @@ void fitImages(QTextDocument& document, const QDir& guide, qreal textWidth)
     }
 }
 
+// A paragraph that would run over a sheet's end starts the next sheet whole, with the heading it follows: the help
+// window shows the sheets one under the other, and a break inside a paragraph lays a blank band across its sentence.
+// A paragraph taller than a sheet's text stays split; a table's cells break as the table does.
+void keepParagraphsWhole(QTextDocument& document, qreal sheetHeight)
+{
+    QAbstractTextDocumentLayout* layout = document.documentLayout();
+    const auto sheetOf = [sheetHeight](qreal y) { return int(y / sheetHeight); };
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (QTextCursor(block).currentFrame() != document.rootFrame())
+            continue;
+        // Laid out again up to here after each break set before it.
+        const QRectF box = layout->blockBoundingRect(block);
+        if (box.height() >= sheetHeight - 2 * marginPx || sheetOf(box.top()) == sheetOf(box.bottom()))
+            continue;
+        QTextBlock moved = block;
+        const QTextBlock previous = block.previous();
+        if (previous.isValid() && previous.blockFormat().headingLevel() > 0
+            && sheetOf(layout->blockBoundingRect(previous).top()) == sheetOf(box.top()))
+            moved = previous;
+        QTextBlockFormat format = moved.blockFormat();
+        format.setPageBreakPolicy(format.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
+        QTextCursor(moved).setBlockFormat(format);
+    }
+}
+
 // The pages as one Markdown text, or an empty text after telling why. Each page opens with its one top heading.
 QString readGuide(const QDir& guide, const QStringList& pages)
 {
@@ -182,6 +207,7 @@ int main(int argc, char* argv[])
         first = false;
     }
     fitImages(document, guide, pageSize.width() - 2 * marginPx);
+    keepParagraphsWhole(document, pageSize.height());
 
     // Where each heading landed, in PDF points from the top of its sheet.
     QJsonArray outline;

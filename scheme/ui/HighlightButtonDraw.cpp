@@ -34,10 +34,13 @@ int alignmentColumn(TextContextAlignment alignment)
     return static_cast<int>(alignment) % 3;
 }
 
+// A caption at the left or right keeps this far from the border, clear of its line and rounded corners.
+constexpr double captionSideInset = 4;
+
 // The point of `box` the text is anchored to, row by row and column by column.
 QPointF alignmentPoint(TextContextAlignment alignment, const QRectF& box)
 {
-    const double xs[] = { box.left(), box.center().x(), box.right() };
+    const double xs[] = { box.left() + captionSideInset, box.center().x(), box.right() - captionSideInset };
     const double ys[] = { box.top(), box.center().y(), box.bottom() };
     return { xs[alignmentColumn(alignment)], ys[alignmentRow(alignment)] };
 }
@@ -119,26 +122,28 @@ QRectF captionInk(const QString& text, const QFont& font, const QPointF& topLeft
 }
 
 // The name and the hot key line, each placed by its own offset from the alignment point, stand in each other's
-// or the box's way in a low button (two lines of the default fonts take some 28 points with their spacing, a
-// button 24): then their ink goes in a block of the two lines 2 points apart, at the top, in the middle or at the
-// bottom of the box as the alignment's row says.
+// way, or run into the button's border, in a low button (two lines of the default fonts take some 28 points with
+// their spacing, a button 24): then their ink goes in a block of the two lines 2 points apart, at the top, in the
+// middle or at the bottom of the box as the alignment's row says, a clear point inside the border.
 void fitCaptions(QPointF& nameTopLeft, const QStaticText& nameLayout, const QString& name, const QFont& nameFont,
     QPointF& keyTopLeft, const QStaticText& keyLayout, const QString& key, const QFont& keyFont, const QRectF& box,
     int row)
 {
+    // The border's point and a clear one.
+    constexpr double margin = 2;
+    const QRectF inner = box.adjusted(0, margin, 0, -margin);
     const double nameBottom = nameTopLeft.y() + nameLayout.size().height();
     const double keyBottom = keyTopLeft.y() + keyLayout.size().height();
-    if (nameTopLeft.y() >= box.top() && keyBottom <= box.bottom() && nameBottom <= keyTopLeft.y())
+    if (nameTopLeft.y() >= inner.top() && keyBottom <= inner.bottom() && nameBottom <= keyTopLeft.y())
         return;
     const QRectF nameInk = captionInk(name, nameFont, nameTopLeft);
     const QRectF keyInk = captionInk(key, keyFont, keyTopLeft);
-    if (nameInk.top() >= box.top() && keyInk.bottom() <= box.bottom() && nameInk.bottom() < keyInk.top())
+    if (nameInk.top() >= inner.top() && keyInk.bottom() <= inner.bottom() && nameInk.bottom() < keyInk.top())
         return;
     constexpr double gap = 2;
-    constexpr double margin = 1;
     const double height = nameInk.height() + gap + keyInk.height();
-    double top = row == 0 ? box.top() + margin : row == 2 ? box.bottom() - margin - height : box.center().y() - height / 2;
-    if (height > box.height() - 2 * margin)
+    double top = row == 0 ? inner.top() : row == 2 ? inner.bottom() - height : box.center().y() - height / 2;
+    if (height > inner.height())
         top = box.center().y() - height / 2;
     nameTopLeft.ry() += top - nameInk.top();
     keyTopLeft.ry() += top + nameInk.height() + gap - keyInk.top();

@@ -16,9 +16,11 @@
 #include "tests/common/ReportServer.h"
 #include "tests/common/TestSupport.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
@@ -227,11 +229,38 @@ TEST_F(CrashReport, CancelAsksAndNoKeepsTheForm)
     spinEventLoop(100);
     EXPECT_TRUE(server.requests.isEmpty());
 
-    // A build without an endpoint offers no Send and says where the file is.
+}
+
+// A build without an endpoint says where the file is and shows the report as text, kept up to date as the fields
+// are typed; "Copy and Close" puts it on the clipboard and closes, "Close" leaves the clipboard be.
+TEST_F(CrashReport, WithoutAnEndpointTheFormGivesTheReportToCopy)
+{
     Preferences::set(QString::fromLatin1(vSlack::endpointKey), QString());
-    CrashHandlerWindowController offline;
-    offline.contentViewController()->resources = { temporary.filePath("Quorlane-1-1.crash") };
-    offline.showWindow();
-    EXPECT_FALSE(offline.contentViewController()->sendButton()->isVisible());
-    EXPECT_TRUE(offline.contentViewController()->note()->text().contains(temporary.path()));
+    const QString crash = temporary.filePath("Quorlane-1-1.crash");
+    ASSERT_TRUE(writeTestFile(crash, "Signal: 11 (SIGSEGV)\nBacktrace:\n"));
+    for (const bool copy : { true, false }) {
+        SCOPED_TRACE(copy ? "Copy and Close" : "Close");
+        QGuiApplication::clipboard()->setText("before");
+        CrashHandlerWindowController offline;
+        CrashHandlerViewController* form = offline.contentViewController();
+        form->resources = { crash };
+        offline.showWindow();
+        EXPECT_TRUE(form->note()->text().contains(temporary.path()));
+        EXPECT_EQ(form->sendButton()->text(), "Copy and Close");
+        EXPECT_TRUE(form->sendButton()->isVisible());
+        EXPECT_EQ(form->cancelButton()->text(), "Close");
+        ASSERT_TRUE(form->reportText()->isVisible());
+        EXPECT_TRUE(form->reportText()->isReadOnly());
+        QTest::keyClicks(form->userDescription(), "Tagging during capture");
+        form->email()->setText("bo@example.com");
+        const QString shown = form->reportText()->toPlainText();
+        for (const char* part : { "Name: Ann Coach\n", "Email: bo@example.com\n", "\nOperating system: ",
+                 "Description:\nTagging during capture\n", "Quorlane-1-1.crash:\nSignal: 11 (SIGSEGV)\nBacktrace:" })
+            EXPECT_TRUE(shown.contains(part)) << part << " in " << shown.toStdString();
+        QTest::mouseClick(copy ? form->sendButton() : form->cancelButton(), Qt::LeftButton);
+        EXPECT_FALSE(offline.window()->isVisible());
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), copy ? shown : QString("before"));
+    }
+    spinEventLoop(100);
+    EXPECT_TRUE(server.requests.isEmpty());
 }

@@ -46,10 +46,13 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QTest>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -165,8 +168,15 @@ TEST(Guide, EachHelpBookHasAnOutlineEntryPerPageAndTheirText)
         outline.setDocument(&document);
 
         QString text;
-        for (int page = 0; page < document.pageCount(); ++page)
+        QStringList sheets;
+        // Letters and digits only: the sheets' text has no Markdown, and its spaces and marks are the layout's.
+        const auto words = [](QString words) {
+            return words.remove(QRegularExpression(QStringLiteral(R"([^\p{L}\p{N}])")));
+        };
+        for (int page = 0; page < document.pageCount(); ++page) {
+            sheets.append(words(document.getAllText(page).text()));
             text += document.getAllText(page).text() + QLatin1Char(' ');
+        }
         text = text.simplified();
 
         ASSERT_EQ(outline.rowCount(), pages.size());
@@ -185,6 +195,23 @@ TEST(Guide, EachHelpBookHasAnOutlineEntryPerPageAndTheirText)
             const QString sentence
                 = guidetest::plainText(page.section(QStringLiteral("\n\n"), 1, 1)).section(". ", 0, 0);
             EXPECT_TRUE(text.contains(sentence.simplified())) << sentence.toStdString();
+            // Each paragraph and list item whole on one sheet: the help window shows the sheets one under the
+            // other, and a sheet's end inside a paragraph is a blank band across its sentence.
+            for (const QString& block : page.split(QStringLiteral("\n\n"))) {
+                if (QRegularExpression(QStringLiteral(R"(^\s*(#|\||!\[|```|<!--))")).match(block).hasMatch())
+                    continue;
+                for (const QString& item : block.split(QRegularExpression(QStringLiteral(R"((?m)^\s*(\d+\.|-) )")))) {
+                    // As the layout tool reads it: links by their text, pictures left out, references decoded.
+                    QTextDocument rendered;
+                    rendered.setMarkdown(item);
+                    const QString paragraph = words(rendered.toPlainText());
+                    if (paragraph.isEmpty())
+                        continue;
+                    EXPECT_TRUE(std::any_of(sheets.cbegin(), sheets.cend(),
+                        [&](const QString& sheet) { return sheet.contains(paragraph); }))
+                        << "split across sheets: " << paragraph.toStdString();
+                }
+            }
         }
     }
 }

@@ -160,8 +160,8 @@ TEST_F(IssueReport, AnOlderBuildIsAskedToUpdateFirstAndNoLeadsToTheForm)
 }
 
 // Without an endpoint nothing travels: the form gives the support address, also when the network looks down, and
-// shows the report it would send as text, kept up to date as the fields are typed; "Copy and Close" puts it on the
-// clipboard, "Close" leaves it be.
+// shows the report it would send as text, kept up to date as the fields are typed and naming the system's facts
+// plainly; "Copy and Close" puts it on the clipboard, "Close" leaves it be.
 TEST_F(IssueReport, WithoutAnEndpointTheFormSaysWhereToWriteAndGivesTheReportToCopy)
 {
     Preferences::set(QString::fromLatin1(vSlack::endpointKey), QString());
@@ -190,8 +190,12 @@ TEST_F(IssueReport, WithoutAnEndpointTheFormSaysWhereToWriteAndGivesTheReportToC
         EXPECT_TRUE(texts[0].contains("support@example.com"));
         EXPECT_EQ(titles, QStringList({ "Copy and Close", "Close" }));
         for (const char* part : { "Name: Ann Coach", "Email: ann@example.com", "Version Qorl: ",
-                 "Description:\nThe timeline stops scrolling", "Steps:\nOpen a project", "Free diskspace: " })
+                 "Description:\nThe timeline stops scrolling", "Steps:\nOpen a project", "Free diskspace: ",
+                 "\nOperating system: ", "\nHardware: " })
             EXPECT_TRUE(shown.contains(part)) << part << " in " << shown.toStdString();
+        // The posted body's titles for the endpoint are named plainly here.
+        for (const char* title : { "macOS", "Mac hardware" })
+            EXPECT_FALSE(shown.contains(title)) << title << " in " << shown.toStdString();
         EXPECT_EQ(QGuiApplication::clipboard()->text(), connected ? shown : QString("before"));
         EXPECT_TRUE(server.requests.isEmpty());
     }

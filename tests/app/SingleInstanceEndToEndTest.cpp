@@ -6,6 +6,7 @@
 #include "platform/UserDefaults.h"
 #include "services/PreferenceIdentifier.h"
 #include "tests/app/OpenedDocumentsFixture.h"
+#include "tests/common/JournalReceiver.h"
 #include "tests/common/TestSupport.h"
 
 #include <QCoreApplication>
@@ -605,6 +606,34 @@ TEST_P(TerminatedApplication, leavesAReadOnlyProjectAlone)
     ASSERT_EQ(::kill(pid_t(application.processId()), SIGTERM), 0);
     ASSERT_TRUE(application.waitForFinished(scaledMs(30000)));
     EXPECT_EQ(openeddocuments::filesBesideTheLock(match).join("\n").toStdString(), before.join("\n").toStdString());
+}
+
+// The run's log lines, from the start to the session's end, go to the system journal; the terminal shows none.
+TEST_P(TerminatedApplication, logsToTheJournalAndNotToTheTerminal)
+{
+    const QString match = project("Match.Qorlproject");
+    const QString socket = QDir(runtime).filePath("journal");
+    JournalReceiver journal(socket);
+    environment.insert("QUORLANE_JOURNAL_SOCKET", socket);
+    QProcess application;
+    const Ended ended(&application);
+    start(application, { match }, QProcess::SeparateChannels);
+    ASSERT_TRUE(application.waitForStarted(scaledMs(10000)));
+    // Read as the lines come, as a journal does: a queue left full drops them.
+    ASSERT_TRUE(waitUntil([&] { return !journal.entries().isEmpty() && windowsTitled("Match") == 1; }, 60000));
+    ASSERT_EQ(::kill(pid_t(application.processId()), SIGTERM), 0);
+    ASSERT_TRUE(waitUntil([&] { return !journal.entries().isEmpty() && application.state() == QProcess::NotRunning; },
+        30000));
+    const QStringList lines = journal.messages();
+    ASSERT_FALSE(lines.isEmpty());
+    for (const char* line : { "AppDelegate :: init() :: KeyMonitor", "AppDelegate :: applicationWillFinishLaunching(_:)",
+             "SessionEnd :: Ended by signal 15: saving the documents" })
+        EXPECT_TRUE(lines.contains(line)) << line << " in " << lines.join("\n").toStdString();
+    EXPECT_EQ(journal.entries().first().value("SYSLOG_IDENTIFIER"), "Quorlane");
+    const QString terminal
+        = QString::fromUtf8(application.readAllStandardOutput() + application.readAllStandardError());
+    for (const QString& line : lines)
+        EXPECT_FALSE(terminal.contains(line)) << line.toStdString() << " on the terminal:\n" << terminal.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(SessionEnd, TerminatedApplication, ::testing::Values(false),

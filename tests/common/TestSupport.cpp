@@ -115,6 +115,9 @@ void prepareTestEnvironment()
         home += QStringLiteral("-shard") + qEnvironmentVariable("GTEST_SHARD_INDEX");
     home = claimHomeFolder(home);
     qputenv("HOME", QFile::encodeName(home));
+    // The applications tests start log to a journal nobody listens at, never to the machine's (a test that reads
+    // the lines binds its own).
+    qputenv("QUORLANE_JOURNAL_SOCKET", QFile::encodeName(home + QStringLiteral("/journal.socket")));
     // Crash files and other state of the application lie under the test's home too.
     qputenv("XDG_STATE_HOME", QFile::encodeName(home + QStringLiteral("/.local/state")));
     // The temporary folder too: the application's scratch folders lie in it, and a program that quits the

@@ -3,7 +3,10 @@
 // of its own with that one screen and starts openbox on it (see tests/CMakeLists.txt).
 // QUORLANE_SCREENSHOTS=FOLDER keeps a picture of the review window there.
 
+#include "app/AppDelegate.h"
 #include "app/ui/AboutWindowController.h"
+#include "app/ui/CrashHandlerViewController.h"
+#include "app/ui/CrashHandlerWindowController.h"
 #include "app/ui/HelpWindowController.h"
 #include "app/ui/HighlightschemeWindowController.h"
 #include "app/ui/PreferencesWindowController.h"
@@ -22,6 +25,9 @@
 #include "tests/app/SubVideoWindowFixture.h"
 #include "tests/screens/WindowManager.h"
 #include "platform/UserDefaults.h"
+#include "services/vSlack.h"
+#include "widgets/HelpButton.h"
+#include "widgets/SkinnedAlert.h"
 
 #include <QApplication>
 #include <QDir>
@@ -284,6 +290,47 @@ TEST_F(LaptopScreen, TheLoginWindowAndQuickViewOpenOverTheWindowTheyAreOpenedFro
     }
     HeskLoginViewController::setBrowserOpener([](const QUrl&, auto answer) { answer(false); });
     HeskLoginViewController::setPollIntervalForTesting(std::nullopt);
+}
+
+// A build without a report address: the issue form, with the report to copy below its fields, and the crash window
+// lie whole on the screen, the form's help button at its foot too.
+TEST_F(LaptopScreen, TheReportFormsOfABuildWithoutAReportAddressFitTheScreen)
+{
+    for (const char* key : { vSlack::endpointKey, vSlack::fallbackEndpointKey })
+        Preferences::set(QString::fromLatin1(key), QString());
+    AppDelegate delegate;
+    bool formShown = false;
+    QStringList outsideWithForm;
+    bool helpOnScreen = false;
+    SkinnedAlert::setTestResponder([&](SkinnedAlert& alert) {
+        if (alert.objectName() != QLatin1String("issueReportForm")) {
+            alert.pressButton(0);
+            return;
+        }
+        formShown = true;
+        settle();
+        waitUntil([] { return outside().isEmpty(); }, 6000);
+        outsideWithForm = outside();
+        const HelpButton* help = alert.findChild<HelpButton*>();
+        helpOnScreen = help && help->isVisible()
+            && QGuiApplication::primaryScreen()->geometry().contains(
+                QRect(help->mapToGlobal(QPoint(0, 0)), help->size()));
+        alert.pressButton(1);
+    });
+    delegate.reportIssue();
+    SkinnedAlert::setTestResponder({});
+    ASSERT_TRUE(formShown);
+    EXPECT_TRUE(outsideWithForm.isEmpty()) << outsideWithForm.join(QStringLiteral("; ")).toStdString();
+    EXPECT_TRUE(helpOnScreen);
+
+    CrashHandlerWindowController crash;
+    crash.contentViewController()->resources = { folder.filePath(QStringLiteral("Quorlane-1-1.crash")) };
+    crash.showWindow();
+    settle();
+    ASSERT_TRUE(crash.window()->isVisible());
+    waitUntil([] { return outside().isEmpty(); }, 6000);
+    EXPECT_TRUE(outside().isEmpty()) << outside().join(QStringLiteral("; ")).toStdString();
+    crash.closeWindow();
 }
 
 // Choosing a drawing tool, or none, shows its options in the strip above the picture without moving the picture,

@@ -756,6 +756,16 @@ void TimelineViewController::updateSearchButton()
         TimelineSearchReplaceController::searchIcon(searching, palette().color(QPalette::ButtonText)));
 }
 
+void TimelineViewController::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // The search picture is drawn in the skin's text colour: another skin draws it again.
+    if (event->type() == QEvent::PaletteChange && m_searchReplaceButton) {
+        m_searchReplaceButton->setProperty("searching", QVariant());
+        updateSearchButton();
+    }
+}
+
 void TimelineViewController::documentWillClose()
 {
     stopObservingTimeline();

@@ -9,15 +9,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace {
 
-QImage paint(HighlightButton& button, const QSize& size = { 200, 80 })
+QImage paint(HighlightButton& button, const QSize& size = { 200, 80 }, const QColor& page = Qt::white)
 {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
+    image.fill(page);
     QPainter painter(&image);
     HighlightButtonDraw::draw(painter, button, false, 1.0);
     return image;
@@ -176,41 +178,55 @@ TEST(ButtonPainter, TheNameMakesRoomForTheHotKeyInTheBottomRow)
     EXPECT_LT(inkRows(both).first, alone.first - 10);
 }
 
-// A name over its hot key in a low button, the default 24 points among them: both lines whole inside the button,
-// the name above the key, in each row of the alignment.
+// A name over its hot key in a low button, the default 24 points among them: both lines whole inside the button's
+// border with a clear point between (neither runs into it, at the sides either), the name above the key, in each
+// place of the alignment.
 TEST(ButtonPainter, TheNameAndTheHotKeyBothFitALowButton)
 {
     const QColor nameColor(255, 255, 0);
-    const auto inkRows = [](const QImage& image, const QColor& ink) {
-        std::vector<int> rows;
-        // Clear of the rounded corners, where the white page shows.
+    const QColor keyColor(Qt::white);
+    const auto near = [](const QColor& pixel, const QColor& ink) {
+        return std::abs(pixel.red() - ink.red()) < 60 && std::abs(pixel.green() - ink.green()) < 60
+            && std::abs(pixel.blue() - ink.blue()) < 60;
+    };
+    // The rows and the columns where `ink` shows, each in order.
+    const auto inkOf = [&](const QImage& image, const QColor& ink) {
+        std::pair<std::vector<int>, std::vector<int>> found;
         for (int y = 0; y < image.height(); ++y)
-            for (int x = 8; x < image.width() - 8; ++x)
-                if (std::abs(image.pixelColor(x, y).red() - ink.red()) < 60
-                    && std::abs(image.pixelColor(x, y).green() - ink.green()) < 60
-                    && std::abs(image.pixelColor(x, y).blue() - ink.blue()) < 60) {
-                    rows.push_back(y);
-                    break;
+            for (int x = 0; x < image.width(); ++x)
+                if (near(image.pixelColor(x, y), ink)) {
+                    if (found.first.empty() || found.first.back() != y)
+                        found.first.push_back(y);
+                    found.second.push_back(x);
                 }
-        return rows;
+        std::sort(found.second.begin(), found.second.end());
+        return found;
     };
     for (const int height : { 24, 25, 30 }) {
-        for (const auto alignment :
-            { TextContextAlignment::minYCenter, TextContextAlignment::center, TextContextAlignment::maxYCenter }) {
-            SCOPED_TRACE(testing::Message() << height << " points, row " << int(alignment) / 3);
+        for (int place = 0; place < 9; ++place) {
+            const auto alignment = static_cast<TextContextAlignment>(place);
+            SCOPED_TRACE(testing::Message() << height << " points, row " << place / 3 << ", column " << place % 3);
             auto button = makeButton({ 0, 0, 150, double(height) }, QColor(0, 0, 140));
-            button->setName("Attack");
+            button->setDisplayStroke(true);
+            button->setStrokeColor(QColor(0, 200, 0));
+            button->setName("Corner");
             button->setNameColor(nameColor);
             button->setAlignment(alignment);
-            button->storeHotKey(HotKey("A", KeyCodes::Key::A, 0));
-            const QImage image = paint(*button, { 150, height });
-            const auto name = inkRows(image, nameColor);
-            const auto key = inkRows(image, Qt::white);
-            ASSERT_GE(name.size(), 6u);
-            ASSERT_GE(key.size(), 5u);
-            EXPECT_GT(name.front(), 0) << "the name's top is cut off";
-            EXPECT_LT(key.back(), height - 1) << "the key's foot is cut off";
-            EXPECT_LT(name.back(), key.front()) << "the lines overlap";
+            button->storeHotKey(HotKey("C", KeyCodes::Key::C, 0));
+            // A page of neither line's colour shows at the rounded corners.
+            const QImage image = paint(*button, { 150, height }, Qt::magenta);
+            const auto [nameRows, nameColumns] = inkOf(image, nameColor);
+            const auto [keyRows, keyColumns] = inkOf(image, keyColor);
+            ASSERT_GE(nameRows.size(), 6u);
+            ASSERT_GE(keyRows.size(), 5u);
+            // The border covers the outermost row and column of the button.
+            EXPECT_GE(nameRows.front(), 2) << "the name runs into the top border";
+            EXPECT_LE(keyRows.back(), height - 3) << "the key runs into the bottom border";
+            EXPECT_LT(nameRows.back(), keyRows.front()) << "the lines overlap";
+            for (const auto& columns : { nameColumns, keyColumns }) {
+                EXPECT_GE(columns.front(), 2) << "a line runs into the left border";
+                EXPECT_LE(columns.back(), 150 - 3) << "a line runs into the right border";
+            }
         }
     }
 }

@@ -3,16 +3,19 @@
 #include "TimelinePaneFixture.h"
 #include "tests/timeline/TimelineModelFixture.h"
 
+#include "services/Appearance.h"
 #include "timeline/TimelineSearchReplace.h"
 #include "timeline/ui/TimelineSearchReplaceController.h"
 
 #include "tests/common/AlertAnswerer.h"
 
 #include <QCheckBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -139,3 +142,29 @@ TEST_F(SearchPanel, TheOptionsChosenAreTheNextProjectsAndPanels)
 }
 
 } // namespace
+
+// The search button's picture is drawn in the skin's text colour, also after the skin changed while the window was
+// open: it stands out from the button in each.
+TEST_F(SearchPanel, TheSearchButtonsPictureStandsOutInEachSkin)
+{
+    for (const char* skin : { "Dark", "Light", "Dark" }) {
+        SCOPED_TRACE(skin);
+        Appearance::shared().applySkin(QString::fromLatin1(skin));
+        QToolButton* button = pane->searchReplaceButton();
+        // The application's new palette reaches the widgets through the event loop.
+        ASSERT_TRUE(waitUntil([&] {
+            return button->palette().color(QPalette::Button) == QApplication::palette().color(QPalette::Button);
+        }));
+        const QImage picture = button->icon().pixmap(16, 16).toImage();
+        // The stroke: the most opaque pixel.
+        QColor stroke(Qt::transparent);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (picture.pixelColor(x, y).alpha() > stroke.alpha())
+                    stroke = picture.pixelColor(x, y);
+        ASSERT_GT(stroke.alpha(), 200);
+        EXPECT_GT(std::abs(stroke.lightness() - button->palette().color(QPalette::Button).lightness()), 100)
+            << stroke.name().toStdString() << " on " << button->palette().color(QPalette::Button).name().toStdString();
+    }
+    Appearance::shared().applySkin();
+}
