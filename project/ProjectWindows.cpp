@@ -1,14 +1,6 @@
 #include "project/ProjectWindows.h"
 
-namespace {
-
-std::unique_ptr<ProjectWindows>& installedWindows()
-{
-    static std::unique_ptr<ProjectWindows> windows;
-    return windows;
-}
-
-} // namespace
+#include "platform/ApplicationScoped.h"
 
 ProjectWindows::~ProjectWindows() = default;
 
@@ -65,10 +57,10 @@ void ProjectWindows::runZipSavePanel(
 
 ProjectWindows* ProjectWindows::shared()
 {
-    return installedWindows().get();
+    return ApplicationScoped<ProjectWindows>::get();
 }
 
 void ProjectWindows::install(std::unique_ptr<ProjectWindows> windows)
 {
-    installedWindows() = std::move(windows);
+    ApplicationScoped<ProjectWindows>::install(std::move(windows));
 }
