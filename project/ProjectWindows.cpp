@@ -1,6 +1,8 @@
 #include "project/ProjectWindows.h"
 
 #include "platform/ApplicationScoped.h"
+#include "platform/Localized.h"
+#include "project/ProjectDocument.h"
 
 ProjectWindows::~ProjectWindows() = default;
 
@@ -53,6 +55,12 @@ void ProjectWindows::runZipSavePanel(
 {
     if (completion)
         completion(std::nullopt);
+}
+
+std::optional<QString> ProjectWindows::runProjectSavePanel(const QString& suggestedPath, const QString& message)
+{
+    return runSavePanel(suggestedPath, message, localized("Projects (%@)", "save panel file type"),
+        QString::fromLatin1(ProjectDocument::packageExtension));
 }
 
 ProjectWindows* ProjectWindows::shared()

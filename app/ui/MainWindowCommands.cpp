@@ -106,8 +106,9 @@ void saveAs(MainWindowController* window)
     const QString extension = QString::fromLatin1(ProjectDocument::packageExtension);
     const QString folder = document->fileUrl().isEmpty() ? Functions::userDocumentsFolder()
                                                          : QFileInfo(document->fileUrl()).absolutePath();
-    const auto path = windows->runSavePanel(QDir(folder).filePath(document->displayName() + QLatin1Char('.') + extension),
-        localized("Choose where the project is saved.", "save as panel"), extension);
+    const auto path = windows->runProjectSavePanel(
+        QDir(folder).filePath(document->displayName() + QLatin1Char('.') + extension),
+        localized("Choose where the project is saved.", "save as panel"));
     if (!path)
         return;
     document->saveTo(*path, QString::fromLatin1(ProjectDocument::typeName), Document::SaveOperation::saveAs,
