@@ -233,7 +233,10 @@ std::vector<Command> MainWindowController::commands()
         menuCommand("editComment", "Edit Comment…", keys(Qt::CTRL | Qt::SHIFT | Qt::Key_E), Place::editMenu,
             onProject(&ProjectDocument::editComment)),
         menuCommand("delete", "Delete", standard(QKeySequence::Delete), Place::editMenu,
-            onProject(&ProjectDocument::deleteSelection)),
+            [](MainWindowController* window) {
+                if (AnalyserViewController* content = window ? window->contentViewController() : nullptr)
+                    content->deleteSelection();
+            }),
         menuCommand("selectAll", "Select All", standard(QKeySequence::SelectAll), Place::editMenu,
             onProject(&ProjectDocument::selectAll)),
         menuCommand("findReplace", "Find and Replace…", standard(QKeySequence::Find), Place::editMenu,
