@@ -85,7 +85,8 @@ void ProjectExports::exportJSON(ProjectDocument& project, bool selectedOnly)
         return;
     const QString folder = project.fileUrl().isEmpty() ? QDir::homePath() : QFileInfo(project.fileUrl()).absolutePath();
     const std::optional<QString> path
-        = windows->runSavePanel(QDir(folder).filePath(project.displayName() + QStringLiteral(".json")), QString(),
+        = windows->runSavePanel(QDir(folder).filePath(project.displayName() + QStringLiteral(".json")),
+            localized("Choose the location to save the JSON file.", "import JSON timeline"),
             localized("JSON (%@)", "save panel file type"), QStringLiteral("json"));
     if (!path)
         return;
