@@ -38,7 +38,6 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QStandardPaths>
 #include <QDirIterator>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -402,12 +401,13 @@ void QorlDocumentController::checkDiskSpaceBeforeCapture(CaptureHandOver handOve
         return;
     }
     addDocument(document);
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    // In the documents folder, or the home folder where there is none: never wherever Quorlane was started from.
+    const QString folder = Functions::userDocumentsFolder();
     const QString suggested = QDir(folder).filePath(localized("Capture", "name of a new capture project")
         + QLatin1Char(' ') + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH.mm.ss"))
         + QLatin1Char('.') + QString::fromLatin1(ProjectDocument::packageExtension));
     ProjectWindows* windows = ProjectWindows::shared();
-    const auto chosen = windows ? windows->runSavePanel(suggested) : std::nullopt;
+    const auto chosen = windows ? windows->runProjectSavePanel(suggested) : std::nullopt;
     if (!chosen || chosen->isEmpty()) {
         refuse(this, document);
         return;

@@ -1,23 +1,15 @@
 #include "cloud/HeskWindows.h"
 
-namespace {
-
-std::unique_ptr<HeskWindows>& installedHeskWindows()
-{
-    static std::unique_ptr<HeskWindows> windows;
-    return windows;
-}
-
-} // namespace
+#include "platform/ApplicationScoped.h"
 
 HeskWindows::~HeskWindows() = default;
 
 HeskWindows* HeskWindows::shared()
 {
-    return installedHeskWindows().get();
+    return ApplicationScoped<HeskWindows>::get();
 }
 
 void HeskWindows::install(std::unique_ptr<HeskWindows> windows)
 {
-    installedHeskWindows() = std::move(windows);
+    ApplicationScoped<HeskWindows>::install(std::move(windows));
 }

@@ -33,7 +33,8 @@ public:
     // A new account page for the preferences window (the caller owns it); none where the windows' layer has none.
     virtual QWidget* makePreferencesPane() { return nullptr; }
 
-    // The installed implementation, or nullptr.
+    // The installed implementation, or nullptr. It goes, with the windows it holds, as the application object
+    // starts to end.
     static HeskWindows* shared();
     static void install(std::unique_ptr<HeskWindows> windows);
 };

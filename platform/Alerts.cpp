@@ -1,21 +1,9 @@
 #include "platform/Alerts.h"
 
+#include "platform/ApplicationScoped.h"
+
 #include <QImage>
 #include <QSize>
-
-#include <atomic>
-
-namespace {
-
-std::unique_ptr<Alerts>& installedAlerts()
-{
-    static std::unique_ptr<Alerts> alerts;
-    return alerts;
-}
-
-std::atomic<Alerts*> sharedAlerts { nullptr };
-
-} // namespace
 
 Alerts::~Alerts() = default;
 
@@ -50,11 +38,10 @@ void Alerts::showMessageWithHelp(const QString& message, AlertStyle style, QWidg
 
 Alerts* Alerts::shared()
 {
-    return sharedAlerts.load(std::memory_order_acquire);
+    return ApplicationScoped<Alerts>::get();
 }
 
 void Alerts::install(std::unique_ptr<Alerts> alerts)
 {
-    sharedAlerts.store(alerts.get(), std::memory_order_release);
-    installedAlerts() = std::move(alerts);
+    ApplicationScoped<Alerts>::install(std::move(alerts));
 }

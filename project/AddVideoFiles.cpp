@@ -259,5 +259,5 @@ void AddVideoFiles::runOpenPanel(
 std::optional<QString> AddVideoFiles::runSavePanel(const QString& suggestedPath)
 {
     ProjectWindows* windows = ProjectWindows::shared();
-    return windows ? windows->runSavePanel(suggestedPath) : std::nullopt;
+    return windows ? windows->runProjectSavePanel(suggestedPath) : std::nullopt;
 }

@@ -165,7 +165,10 @@ void PlaylistDocument::saveDocument()
     // Proposed in the user's documents, not wherever the application was started from.
     const QString proposed = QDir(Functions::userDocumentsFolder())
                                  .filePath(displayName() + QLatin1Char('.') + packageExtension);
-    const auto path = windows ? windows->runSavePanel(proposed) : std::nullopt;
+    const auto path = windows ? windows->runSavePanel(proposed, QString(),
+                                    localized("Standalone playlists (%@)", "save panel file type"),
+                                    QString::fromLatin1(packageExtension))
+                              : std::nullopt;
     if (path)
         saveTo(*path, QString::fromLatin1(typeName), SaveOperation::saveAs, alert);
 }

@@ -85,7 +85,9 @@ void ProjectExports::exportJSON(ProjectDocument& project, bool selectedOnly)
         return;
     const QString folder = project.fileUrl().isEmpty() ? QDir::homePath() : QFileInfo(project.fileUrl()).absolutePath();
     const std::optional<QString> path
-        = windows->runSavePanel(QDir(folder).filePath(project.displayName() + QStringLiteral(".json")));
+        = windows->runSavePanel(QDir(folder).filePath(project.displayName() + QStringLiteral(".json")),
+            localized("Choose the location to save the JSON file.", "import JSON timeline"),
+            localized("JSON (%@)", "save panel file type"), QStringLiteral("json"));
     if (!path)
         return;
     if (!writeTimelineJSON(project, *path, selectedOnly))
@@ -156,7 +158,8 @@ void ProjectExports::exportXML(ProjectDocument& project, bool selectedOnly)
     const QString folder = project.fileUrl().isEmpty() ? QDir::homePath() : QFileInfo(project.fileUrl()).absolutePath();
     const std::optional<QString> path
         = windows->runSavePanel(QDir(folder).filePath(project.displayName() + QStringLiteral(".xml")),
-            localized("Choose the location to save the XML file.", "xml import"), QStringLiteral("xml"));
+            localized("Choose the location to save the XML file.", "xml import"),
+            localized("XML (%@)", "save panel file type"), QStringLiteral("xml"));
     if (!path)
         return;
     if (!writeTimelineXML(project, *path, selectedOnly))

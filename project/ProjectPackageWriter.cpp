@@ -214,9 +214,13 @@ std::optional<Error> ProjectPackageWriter::writeCopy(
     if (!sourcePackage.isEmpty()) {
         const QString source = canonicalPath(sourcePackage);
         const QString wanted = canonicalPath(target);
-        if (wanted == source || wanted.startsWith(source + '/'))
+        if (wanted == source)
             return Error(localized("The project can not be saved as “%@” because that is the project itself.",
                 "error when a project is saved as a copy onto its own package", QFileInfo(target).fileName()));
+        if (wanted.startsWith(source + '/'))
+            return Error(localized("The project can not be saved as “%@” inside its own folder “%@”.",
+                "error when a project is saved as a copy into its own package", QFileInfo(target).fileName(),
+                QFileInfo(source).fileName()));
     }
     // A package another Quorlane (or another window here) has open is not put away under it.
     if (std::optional<Error> refusal = PackageLock::refusalToReplace(target))

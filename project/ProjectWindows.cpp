@@ -1,14 +1,8 @@
 #include "project/ProjectWindows.h"
 
-namespace {
-
-std::unique_ptr<ProjectWindows>& installedWindows()
-{
-    static std::unique_ptr<ProjectWindows> windows;
-    return windows;
-}
-
-} // namespace
+#include "platform/ApplicationScoped.h"
+#include "platform/Localized.h"
+#include "project/ProjectDocument.h"
 
 ProjectWindows::~ProjectWindows() = default;
 
@@ -63,12 +57,18 @@ void ProjectWindows::runZipSavePanel(
         completion(std::nullopt);
 }
 
+std::optional<QString> ProjectWindows::runProjectSavePanel(const QString& suggestedPath, const QString& message)
+{
+    return runSavePanel(suggestedPath, message, localized("Projects (%@)", "save panel file type"),
+        QString::fromLatin1(ProjectDocument::packageExtension));
+}
+
 ProjectWindows* ProjectWindows::shared()
 {
-    return installedWindows().get();
+    return ApplicationScoped<ProjectWindows>::get();
 }
 
 void ProjectWindows::install(std::unique_ptr<ProjectWindows> windows)
 {
-    installedWindows() = std::move(windows);
+    ApplicationScoped<ProjectWindows>::install(std::move(windows));
 }

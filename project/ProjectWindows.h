@@ -94,11 +94,14 @@ public:
     virtual void runOpenPanel(const QString& message, const QStringList& mimeTypes,
         std::function<void(std::optional<QString> path)> completion)
         = 0;
-    virtual std::optional<QString> runSavePanel(const QString& suggestedPath) = 0;
-    // The same with the panel's message and one allowed extension ("xml"), added to a name typed without it.
+    // A save panel for one type of file: it opens in the folder of `suggestedPath` with its name filled in, lists
+    // the type as `typeLabel` says ("%@" stands for "*.extension": "Projects (%@)") and adds `extension` to a name
+    // chosen without it.
     virtual std::optional<QString> runSavePanel(
-        const QString& suggestedPath, const QString& message, const QString& extension)
+        const QString& suggestedPath, const QString& message, const QString& typeLabel, const QString& extension)
         = 0;
+    // The same for a project package.
+    std::optional<QString> runProjectSavePanel(const QString& suggestedPath, const QString& message = QString());
 
     // The settings view beside the open panel of a provider's event import: the team and player colours of the home
     // and away sides and the video times, in seconds, at which the two halves start.

@@ -1,14 +1,6 @@
 #include "reports/MultiProjectLoader.h"
 
-namespace {
-
-std::unique_ptr<MultiProjectLoader>& installedLoader()
-{
-    static std::unique_ptr<MultiProjectLoader> loader;
-    return loader;
-}
-
-} // namespace
+#include "platform/ApplicationScoped.h"
 
 MultiProjectLoader::Project::~Project() = default;
 
@@ -16,10 +8,10 @@ MultiProjectLoader::~MultiProjectLoader() = default;
 
 MultiProjectLoader* MultiProjectLoader::shared()
 {
-    return installedLoader().get();
+    return ApplicationScoped<MultiProjectLoader>::get();
 }
 
 void MultiProjectLoader::install(std::unique_ptr<MultiProjectLoader> loader)
 {
-    installedLoader() = std::move(loader);
+    ApplicationScoped<MultiProjectLoader>::install(std::move(loader));
 }

@@ -1,23 +1,15 @@
 #include "reports/ReportWindows.h"
 
-namespace {
-
-std::unique_ptr<ReportWindows>& installedReportWindows()
-{
-    static std::unique_ptr<ReportWindows> windows;
-    return windows;
-}
-
-} // namespace
+#include "platform/ApplicationScoped.h"
 
 ReportWindows::~ReportWindows() = default;
 
 ReportWindows* ReportWindows::shared()
 {
-    return installedReportWindows().get();
+    return ApplicationScoped<ReportWindows>::get();
 }
 
 void ReportWindows::install(std::unique_ptr<ReportWindows> windows)
 {
-    installedReportWindows() = std::move(windows);
+    ApplicationScoped<ReportWindows>::install(std::move(windows));
 }

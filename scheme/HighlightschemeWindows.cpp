@@ -1,23 +1,15 @@
 #include "scheme/HighlightschemeWindows.h"
 
-namespace {
-
-std::unique_ptr<HighlightschemeWindows>& installedSchemeWindows()
-{
-    static std::unique_ptr<HighlightschemeWindows> windows;
-    return windows;
-}
-
-} // namespace
+#include "platform/ApplicationScoped.h"
 
 HighlightschemeWindows::~HighlightschemeWindows() = default;
 
 HighlightschemeWindows* HighlightschemeWindows::shared()
 {
-    return installedSchemeWindows().get();
+    return ApplicationScoped<HighlightschemeWindows>::get();
 }
 
 void HighlightschemeWindows::install(std::unique_ptr<HighlightschemeWindows> windows)
 {
-    installedSchemeWindows() = std::move(windows);
+    ApplicationScoped<HighlightschemeWindows>::install(std::move(windows));
 }

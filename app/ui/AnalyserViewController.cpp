@@ -101,16 +101,33 @@ bool AnalyserViewController::handleKeyDown(QKeyEvent& event)
     QWidget* focus = window() ? window()->focusWidget() : nullptr;
     if (KeyMonitor::isTextEntry(focus))
         return false;
-    // Space on one playlist row previews it instead of playing the main video.
-    if (event.key() == Qt::Key_Space) {
-        PlaylistViewController* playlist = nullptr;
-        for (QWidget* above = focus; above && !playlist; above = above->parentWidget())
-            playlist = qobject_cast<PlaylistViewController*>(above);
-        if (playlist && focus == playlist->outlineView() && playlist->previewSelection())
+    // Space on one playlist row previews it instead of playing the main video; Delete and Backspace there remove
+    // the selected rows, not the timeline's selection.
+    if (PlaylistViewController* playlist = focusedPlaylist()) {
+        if (event.key() == Qt::Key_Space && playlist->previewSelection())
+            return true;
+        if ((event.key() == Qt::Key_Delete || event.key() == Qt::Key_Backspace) && playlist->removeSelectedItems())
             return true;
     }
     ProjectDocument* document = project();
     return document ? document->handleKeyDown(event) : m_topRightView->handleKeyDown(event);
+}
+
+PlaylistViewController* AnalyserViewController::focusedPlaylist() const
+{
+    QWidget* focus = window() ? window()->focusWidget() : nullptr;
+    PlaylistViewController* playlist = nullptr;
+    for (QWidget* above = focus; above && !playlist; above = above->parentWidget())
+        playlist = qobject_cast<PlaylistViewController*>(above);
+    return playlist && focus == playlist->outlineView() ? playlist : nullptr;
+}
+
+void AnalyserViewController::deleteSelection()
+{
+    if (PlaylistViewController* playlist = focusedPlaylist(); playlist && playlist->removeSelectedItems())
+        return;
+    if (ProjectDocument* document = project())
+        document->deleteSelection();
 }
 
 void AnalyserViewController::keyDown(QKeyEvent& event)

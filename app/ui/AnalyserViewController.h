@@ -9,6 +9,7 @@
 
 #include <memory>
 
+class PlaylistViewController;
 class ProjectDocument;
 class QPushButton;
 class QTimer;
@@ -111,6 +112,8 @@ public:
     // A key of the project window, outside text fields: the project's key table; true when it was taken.
     bool handleKeyDown(QKeyEvent& event);
     void keyDown(QKeyEvent& event) override;
+    // Edit ▸ Delete: the items selected in the playlist tab that has the focus, else the timeline's selection.
+    void deleteSelection();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -120,6 +123,8 @@ protected:
 
 private:
     enum class SyncTimeline { no, yes };
+    // The playlist tab whose rows have the window's focus, or none.
+    PlaylistViewController* focusedPlaylist() const;
     void togglePane(QWidget* pane, QWidget* sibling, int area, QSplitter* split, SyncTimeline sync);
     void syncTimelineHidden();
     void makeRemoteStatusControls(class QHBoxLayout* strip);

@@ -106,8 +106,9 @@ void saveAs(MainWindowController* window)
     const QString extension = QString::fromLatin1(ProjectDocument::packageExtension);
     const QString folder = document->fileUrl().isEmpty() ? Functions::userDocumentsFolder()
                                                          : QFileInfo(document->fileUrl()).absolutePath();
-    const auto path = windows->runSavePanel(QDir(folder).filePath(document->displayName() + QLatin1Char('.') + extension),
-        localized("Choose where the project is saved.", "save as panel"), extension);
+    const auto path = windows->runProjectSavePanel(
+        QDir(folder).filePath(document->displayName() + QLatin1Char('.') + extension),
+        localized("Choose where the project is saved.", "save as panel"));
     if (!path)
         return;
     document->saveTo(*path, QString::fromLatin1(ProjectDocument::typeName), Document::SaveOperation::saveAs,
@@ -232,7 +233,10 @@ std::vector<Command> MainWindowController::commands()
         menuCommand("editComment", "Edit Comment…", keys(Qt::CTRL | Qt::SHIFT | Qt::Key_E), Place::editMenu,
             onProject(&ProjectDocument::editComment)),
         menuCommand("delete", "Delete", standard(QKeySequence::Delete), Place::editMenu,
-            onProject(&ProjectDocument::deleteSelection)),
+            [](MainWindowController* window) {
+                if (AnalyserViewController* content = window ? window->contentViewController() : nullptr)
+                    content->deleteSelection();
+            }),
         menuCommand("selectAll", "Select All", standard(QKeySequence::SelectAll), Place::editMenu,
             onProject(&ProjectDocument::selectAll)),
         menuCommand("findReplace", "Find and Replace…", standard(QKeySequence::Find), Place::editMenu,

@@ -386,24 +386,27 @@ void SkinnedProjectWindows::runOpenPanel(
     panel->open();
 }
 
-std::optional<QString> SkinnedProjectWindows::runSavePanel(const QString& suggestedPath)
-{
-    const QString path = QFileDialog::getSaveFileName(nullptr, QString(), suggestedPath);
-    if (path.isEmpty())
-        return std::nullopt;
-    return path;
-}
-
 std::optional<QString> SkinnedProjectWindows::runSavePanel(
-    const QString& suggestedPath, const QString& message, const QString& extension)
+    const QString& suggestedPath, const QString& message, const QString& typeLabel, const QString& extension)
 {
-    QFileDialog panel(nullptr, message, suggestedPath,
-        QStringLiteral("%1 (*.%2)").arg(extension.toUpper(), extension));
+    const QString suffix = QLatin1Char('.') + extension;
+    QFileDialog panel(nullptr, message);
+    panel.setOption(QFileDialog::DontUseNativeDialog);
     panel.setAcceptMode(QFileDialog::AcceptSave);
+    panel.setFileMode(QFileDialog::AnyFile);
+    panel.setNameFilter(QString(typeLabel).replace(QStringLiteral("%@"), QLatin1Char('*') + suffix));
     panel.setDefaultSuffix(extension);
+    // Beside what it suggests: a suggested package that exists is not opened as a folder.
+    const QFileInfo suggested(suggestedPath);
+    panel.setDirectory(suggested.absolutePath());
+    panel.selectFile(suggested.fileName());
     if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty())
         return std::nullopt;
-    return panel.selectedFiles().constFirst();
+    // A name typed with another ending still gets the type's: a package named otherwise does not open again.
+    QString path = panel.selectedFiles().constFirst();
+    if (!path.endsWith(suffix, Qt::CaseInsensitive))
+        path += suffix;
+    return path;
 }
 
 void SkinnedProjectWindows::runProviderImportPanel(const QString& message, const QStringList& mimeTypes,

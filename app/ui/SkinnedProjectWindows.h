@@ -36,9 +36,8 @@ public:
     void showVideoState(ProjectDocument& project, VideoState state) override;
     void runOpenPanel(const QString& message, const QStringList& mimeTypes,
         std::function<void(std::optional<QString> path)> completion) override;
-    std::optional<QString> runSavePanel(const QString& suggestedPath) override;
-    std::optional<QString> runSavePanel(
-        const QString& suggestedPath, const QString& message, const QString& extension) override;
+    std::optional<QString> runSavePanel(const QString& suggestedPath, const QString& message,
+        const QString& typeLabel, const QString& extension) override;
     void runProviderImportPanel(const QString& message, const QStringList& mimeTypes, bool multiple,
         const ProviderImportSettings& initial,
         std::function<void(bool accepted, const QStringList& paths, const ProviderImportSettings& settings)> completion)

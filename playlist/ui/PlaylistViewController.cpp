@@ -390,6 +390,16 @@ bool PlaylistViewController::previewSelection()
     return true;
 }
 
+bool PlaylistViewController::removeSelectedItems()
+{
+    const std::optional<ItemList> items = m_outline->selectedItems();
+    if (!items)
+        return false;
+    m_outline->clearSelection();
+    m_outline->removeItems(*items);
+    return true;
+}
+
 bool PlaylistViewController::handleKey(QKeyEvent& event)
 {
     if (event.matches(QKeySequence::SelectAll)) {
@@ -404,14 +414,8 @@ bool PlaylistViewController::handleKey(QKeyEvent& event)
         playItems();
         return true;
     case Qt::Key_Delete:
-    case Qt::Key_Backspace: {
-        const std::optional<ItemList> items = m_outline->selectedItems();
-        if (!items)
-            return false;
-        m_outline->clearSelection();
-        m_outline->removeItems(*items);
-        return true;
-    }
+    case Qt::Key_Backspace:
+        return removeSelectedItems();
     case Qt::Key_Escape:
         m_outline->clearSelection();
         return true;

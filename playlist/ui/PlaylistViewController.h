@@ -120,6 +120,8 @@ public:
     // Space: with one row selected (a collapsed group counts its members), previews a highlight, an image with a
     // picture or a title slide; true when taken.
     bool previewSelection();
+    // Delete and Backspace: removes the selected rows' items, and nothing else; false when none is selected.
+    bool removeSelectedItems();
 
     // Keys of the outline: Ctrl+A, Space (preview), Return (play), Delete, Backspace, Escape; true when taken.
     bool handleKey(QKeyEvent& event);

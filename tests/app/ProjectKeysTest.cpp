@@ -7,6 +7,9 @@
 #include "platform/KeyCodes.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
+#include "playlist/Playlist.h"
+#include "playlist/ui/PlaylistOutlineView.h"
+#include "playlist/ui/ToolViewPlaylistViewController.h"
 #include "project/AddVideoFiles.h"
 #include "project/ProjectAngles.h"
 #include "project/ProjectDocument.h"
@@ -19,6 +22,7 @@
 #include "services/HotKey.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
+#include "tests/app/SubVideoWindowFixture.h"
 #include "tests/common/AlertWatchdog.h"
 #include "tests/common/TestSupport.h"
 #include "tests/media/MediaFixtures.h"
@@ -277,6 +281,46 @@ TEST_F(ProjectKeys, inCaptureModeSpaceAndTheArrowsDoNothingWhileDeleteStillRemov
     press(timeline, Qt::Key_Delete);
     EXPECT_EQ(goal().highlights().size(), 1u);
     document->setCaptureMode(false);
+}
+
+// Delete and Backspace in a playlist tab with a selected row remove that item and nothing else, while a highlight
+// stays selected on the timeline; on the timeline, Delete then removes the timeline's selection.
+TEST_F(ProjectKeys, deleteInAPlaylistTabRemovesItsSelectedItemsAndNothingElse)
+{
+    // The new playlist's name question takes its proposal.
+    answer = [](SkinnedAlert& alert) { QTimer::singleShot(0, &alert, [&alert] { alert.pressButton(0); }); };
+    tools()->splashNewPlaylist();
+    ToolViewPlaylistViewController* tab = nullptr;
+    ASSERT_TRUE(
+        waitUntil([&] { return (tab = tools()->playlistTab(tools()->tabView()->currentIndex())) && tab->playlist(); }));
+    answer = {};
+    Playlist& list = *tab->playlist();
+    PlaylistOutlineView* outline = tab->outlineView();
+    const auto highlight = goal().highlights().front();
+    for (Qt::Key key : { Qt::Key_Delete, Qt::Key_Backspace }) {
+        SCOPED_TRACE(key == Qt::Key_Delete ? "Delete" : "Backspace");
+        const auto kept = appendPlaylistItem(*document, list, QStringLiteral("Kept"), 1.0, 1.4);
+        const auto removed = appendPlaylistItem(*document, list, QStringLiteral("Removed"), 0.2, 0.6);
+        ASSERT_TRUE(waitUntil([&] { return outline->model()->rowCount() == 2; }));
+        highlight->selected = true;
+        document->refreshTimelineNow(true);
+        // A click on the row, which turns blue, and the key.
+        const QRect row = outline->visualRect(outline->model()->index(1, 0));
+        QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, row.center());
+        ASSERT_EQ(window()->focusWidget(), outline);
+        const auto selected = outline->selectedItems();
+        ASSERT_TRUE(selected && selected->size() == 1 && selected->front() == removed);
+        QTest::keyClick(outline, key);
+        EXPECT_TRUE(waitUntil([&] { return list.highlights().size() == 1 && list.highlights().front() == kept; }));
+        EXPECT_EQ(goal().highlights().size(), 2u) << "the timeline keeps its highlights";
+        list.setHighlights({});
+        ASSERT_TRUE(waitUntil([&] { return outline->model()->rowCount() == 0; }));
+    }
+
+    highlight->selected = true;
+    press(timelinePane()->timelineView(), Qt::Key_Delete);
+    ASSERT_EQ(goal().highlights().size(), 1u);
+    EXPECT_NE(goal().highlights().front(), highlight);
 }
 
 TEST_F(ProjectKeys, theMenusCarryTheEditingCommandsWithTheirShortcuts)

@@ -30,6 +30,9 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -137,7 +140,7 @@ void answerSavePanel(const QString& path, QString* title)
 
 // A right-click on a highlight adds it to the playlist tab; with nothing selected in the timeline, "Play selected
 // highlights" plays the tab's selection, which a report's play does not; the timeline and the selection leave
-// through File ▸ Export as XML.
+// through File ▸ Export as XML, and the timeline as JSON under a bare name.
 TEST_F(ProjectWindowCommands, TheContextMenuAddsToThePlaylistPlaySelectedPlaysItAndTheTimelineLeavesAsXML)
 {
     // The new playlist's name question takes its proposal.
@@ -221,6 +224,15 @@ TEST_F(ProjectWindowCommands, TheContextMenuAddsToThePlaylistPlaySelectedPlaysIt
             EXPECT_EQ(read.result.highlights->back().free_text, "far post & back");
         }
     }
+    // The JSON timeline under a bare name: beside the project, with its extension.
+    QString title;
+    answerSavePanel(QStringLiteral("Timeline"), &title);
+    ASSERT_TRUE(action("exportJSON"));
+    action("exportJSON")->trigger();
+    EXPECT_EQ(title, "Choose the location to save the JSON file.");
+    QFile json(folder.filePath(QStringLiteral("Timeline.json")));
+    ASSERT_TRUE(json.open(QIODevice::ReadOnly)) << alerts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(QJsonDocument::fromJson(json.readAll()).object().value("rows").toArray().size(), 2);
 }
 
 // View ▸ Zoom In twice shows the picture at 2x with its indicator, whose click goes back to actual size; Switch to

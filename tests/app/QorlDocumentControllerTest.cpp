@@ -17,12 +17,14 @@
 #include "services/Preferences.h"
 #include "tests/app/PanelFolderSupport.h"
 #include "tests/common/AlertAnswerer.h"
+#include "tests/common/SavePanelAnswer.h"
 #include "tests/common/TestSupport.h"
 #include "tests/media/MediaFixtures.h"
 #include "tests/project/ProjectPackageSupport.h"
 #include "widgets/SkinnedAlert.h"
 #include "widgets/ToolViewController.h"
 
+#include <QAction>
 #include <QDir>
 #include <QDirIterator>
 #include <QApplication>
@@ -30,6 +32,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPointer>
 #include <QTest>
 #include <QStandardPaths>
@@ -86,6 +89,19 @@ struct SharedController : ::testing::Test {
 
     QStringList alerts;
 };
+
+// The project the controller has open, once it shows in its window; null otherwise.
+ProjectDocument* shownProject(QorlDocumentController& controller)
+{
+    ProjectDocument* project = nullptr;
+    waitUntil([&] {
+        project = controller.documents().empty() ? nullptr
+                                                 : qobject_cast<ProjectDocument*>(controller.documents().front().get());
+        MainWindowController* window = project ? SkinnedProjectWindows::mainWindowController(*project) : nullptr;
+        return window && window->mainWindow()->isVisible();
+    });
+    return project;
+}
 } // namespace
 
 TEST_F(SharedController, splashIsShownExactlyWhileNothingIsOpen)
@@ -527,4 +543,62 @@ TEST_F(SharedController, openPanelsStartInTheDocumentsFolderAndThenWhereTheirKin
             { "imports", [] { SportsCodeImportCommand::run(false); } },
             { "documents", [&] { controller->newStandalonePlaylist(); } },
         });
+}
+
+// File ▸ Save As… of a saved project opens beside it; a bare name typed there saves the project beside it under that
+// name, which its window then shows; a place inside the package is refused with its reason; and File ▸ Open opens
+// the new project again.
+TEST_F(SharedController, saveAsOpensBesideTheProjectAndANameTypedThereOpensAgain)
+{
+    const QString source = folder.filePath("Match.Qorlproject");
+    QString timeline;
+    {
+        ProjectDocument saved;
+        projecttest::populate(saved, 3);
+        timeline = projecttest::describe(*saved.timeline());
+        ASSERT_FALSE(projecttest::saveAs(saved, source).has_value());
+        saved.close();
+    }
+    controller->openDocumentsAndShow({ source });
+    ProjectDocument* project = shownProject(*controller);
+    ASSERT_TRUE(project);
+    QMainWindow* window = SkinnedProjectWindows::mainWindowController(*project)->mainWindow();
+    QAction* saveAs = window->findChild<QAction*>(QStringLiteral("saveDocumentAs"));
+    ASSERT_TRUE(saveAs);
+
+    SavePanelShown shown;
+    answerSavePanel(QStringLiteral("Second"), &shown);
+    saveAs->trigger();
+    EXPECT_EQ(shown.folder, folder.path()) << "beside the project, not inside it";
+    EXPECT_EQ(shown.nameFilters, QStringList { "Projects (*.Qorlproject)" });
+    const QString second = folder.filePath("Second.Qorlproject");
+    ASSERT_TRUE(waitUntil([&] { return project->fileUrl() == second; })) << project->fileUrl().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return window->windowTitle().startsWith(QLatin1String("Second")); }))
+        << window->windowTitle().toStdString();
+    EXPECT_TRUE(QFileInfo(source + "/project.plist").isFile()) << "the first project stays as it was";
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
+
+    // A place inside the project's own package is refused with that reason, and the project stays where it is.
+    ASSERT_TRUE(QFileInfo(second + "/videos").isDir());
+    answerSavePanel(second + "/videos/Inner", &shown);
+    saveAs->trigger();
+    ASSERT_TRUE(waitUntil([&] { return !alerts.isEmpty(); }));
+    EXPECT_EQ(alerts,
+        QStringList {
+            "The project can not be saved as “Inner.Qorlproject” inside its own folder “Second.Qorlproject”." });
+    EXPECT_EQ(project->fileUrl(), second);
+    EXPECT_FALSE(QFileInfo::exists(second + "/videos/Inner.Qorlproject"));
+
+    // Closed, it opens again through File ▸ Open as the project it is.
+    project->close();
+    ASSERT_TRUE(waitUntil([&] { return controller->documents().empty(); }));
+    controller->openDocument();
+    ASSERT_TRUE(answerOpenPanel(second));
+    ProjectDocument* reopened = shownProject(*controller);
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->fileUrl(), second);
+    EXPECT_TRUE(waitUntil([&] { return !reopened->timelineIsLoading(); }));
+    EXPECT_EQ(projecttest::describe(*reopened->timeline()), timeline);
+    reopened->close();
+    spinEventLoop(50);
 }

@@ -2,6 +2,8 @@
 
 #include "app/QorlDocumentController.h"
 #include "app/ui/CaptureDeviceSelectionWindowController.h"
+#include "app/ui/MainWindowController.h"
+#include "app/ui/SkinnedProjectWindows.h"
 #include "app/ui/SplashViewController.h"
 #include "app/ui/SplashWindowController.h"
 #include "capture/CameraEngine.h"
@@ -25,7 +27,9 @@
 #include "tests/common/TestSupport.h"
 #include "video/Angles.h"
 
+#include <QAction>
 #include <QCoreApplication>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -145,6 +149,19 @@ struct CaptureRoad {
                              engine ? QStringLiteral("an engine") : QStringLiteral("no engine"), deviceState, shown);
         }
         return lines.isEmpty() ? QStringLiteral("no previews") : lines.join(QLatin1Char('\n'));
+    }
+
+    // Video ▸ Capture mode in the project's window, with nothing recording: capture mode ends without a question.
+    // False when the project is still in capture mode.
+    static bool leaveCaptureMode(ProjectDocument& project)
+    {
+        MainWindowController* window = SkinnedProjectWindows::mainWindowController(project);
+        QAction* captureMode
+            = window ? window->mainWindow()->findChild<QAction*>(QStringLiteral("captureMode")) : nullptr;
+        if (!captureMode)
+            return false;
+        captureMode->trigger();
+        return waitUntil([&] { return !project.captureMode(); }, 60000);
     }
 
     // Closes every document and the setup window, then the start window and the documents' controller.

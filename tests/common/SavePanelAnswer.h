@@ -1,17 +1,27 @@
 #pragma once
 
+#include "tests/common/TestSupport.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
-// Answers the next save panel with `path`, typed into its name field as the analyst would.
-inline void answerSavePanel(const QString& path)
+// What the answered panel showed: the folder it opened in and the file types it listed.
+struct SavePanelShown {
+    QString folder;
+    QStringList nameFilters;
+};
+
+// Answers the next save panel with `path` (a whole path, or a bare name the panel places in its folder), typed
+// into its name field as the analyst would; `shown`, where given, gets what the panel showed.
+inline void answerSavePanel(const QString& path, SavePanelShown* shown = nullptr)
 {
     auto* timer = new QTimer(qApp);
     timer->setInterval(50);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, path] {
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, path, shown] {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             auto* dialog = qobject_cast<QFileDialog*>(widget);
             if (!dialog || !dialog->isVisible())
@@ -19,6 +29,8 @@ inline void answerSavePanel(const QString& path)
             auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             if (!field)
                 continue;
+            if (shown)
+                *shown = SavePanelShown { dialog->directory().absolutePath(), dialog->nameFilters() };
             field->setText(path);
             QTest::keyClick(field, Qt::Key_Return);
             timer->deleteLater();
@@ -26,4 +38,24 @@ inline void answerSavePanel(const QString& path)
         }
     });
     timer->start();
+}
+
+// Types `path` into the open panel on screen, as the analyst would, once it shows; false when none showed.
+inline bool answerOpenPanel(const QString& path)
+{
+    QPointer<QFileDialog> dialog;
+    waitUntil([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* found = qobject_cast<QFileDialog*>(widget);
+                found && found->isVisible() && found->acceptMode() == QFileDialog::AcceptOpen)
+                dialog = found;
+        return dialog != nullptr;
+    });
+    auto* field = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+    if (!field)
+        return false;
+    field->setFocus();
+    field->setText(path);
+    QTest::keyClick(field, Qt::Key_Return);
+    return true;
 }

@@ -6,8 +6,6 @@
 
 #include "app/QorlDocumentController.h"
 #include "app/ui/AnalyserViewController.h"
-#include "app/ui/MainWindowController.h"
-#include "app/ui/SkinnedProjectWindows.h"
 #include "capture/CameraEngine.h"
 #include "capture/CaptureDevice.h"
 #include "capture/CaptureHandOver.h"
@@ -31,12 +29,10 @@
 #include "video/MainVideo.h"
 #include "widgets/SkinnedAlert.h"
 
-#include <QAction>
 #include <QDir>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QJsonObject>
-#include <QMainWindow>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -268,12 +264,7 @@ TEST(MatchdayLateCamera, anRtspCameraPluggedInAfterKickOffIsOnTheClockAndOneThat
         latecamera::expectInStep(*project, recording.clockOffset, "recorded");
 
         // Video ▸ Capture mode leaves it; saved and opened again, the files keep their places.
-        auto* window = SkinnedProjectWindows::mainWindowController(*project);
-        ASSERT_TRUE(window);
-        QAction* captureMode = window->mainWindow()->findChild<QAction*>(QStringLiteral("captureMode"));
-        ASSERT_TRUE(captureMode);
-        captureMode->trigger();
-        ASSERT_TRUE(waitUntil([&] { return !project->captureMode(); }, 60000));
+        ASSERT_TRUE(CaptureRoad::leaveCaptureMode(*project));
         auto again = latecamera::reopened(*project, *road.documents);
         ASSERT_TRUE(again);
         latecamera::expectInStep(*qobject_cast<ProjectDocument*>(again.get()), recording.clockOffset, "reopened");

@@ -26,6 +26,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 using namespace projecttest;
 
@@ -456,10 +457,16 @@ TEST_F(ProjectPackage, SaveAsWritesTheWholePackageBeforeItTakesTheTargetsPlace)
         (QStringList { "Source.Qorlproject", "Target.Qorlproject" }))
         << "no half-built or replaced package is left beside them";
 
-    // Onto the package itself, or into it: refused, nothing changes.
-    for (const QString& refused : { target, target + QStringLiteral("/videos/Inner.Qorlproject") }) {
+    // Onto the package itself, or into it: refused, each with its reason, and nothing changes.
+    const std::pair<QString, QString> refusals[] = {
+        { target, "The project can not be saved as “Target.Qorlproject” because that is the project itself." },
+        { target + QStringLiteral("/videos/Inner.Qorlproject"),
+            "The project can not be saved as “Inner.Qorlproject” inside its own folder “Target.Qorlproject”." },
+    };
+    for (const auto& [refused, reason] : refusals) {
         const auto error = saveAs(*document, refused);
-        EXPECT_TRUE(error.has_value()) << refused.toStdString();
+        ASSERT_TRUE(error.has_value()) << refused.toStdString();
+        EXPECT_EQ(error->localizedDescription(), reason);
         EXPECT_EQ(document->fileUrl(), target);
         EXPECT_TRUE(QFileInfo(target + QStringLiteral("/videos/clip.mp4")).isFile());
     }
