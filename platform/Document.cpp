@@ -333,10 +333,13 @@ std::optional<Error> Document::writeFile(const QString& path, const QString& typ
     const int created = ::open(temporaryName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (created < 0)
         return failure(systemReason());
-    TemporaryRegister::record(created);
+    const auto made = TemporaryRegister::record(created);
     ::close(created);
 
     std::optional<Error> error = writeToUrl(temporaryPath, typeName);
+    // A writer that replaced the file made is not what the register knows by that name any more.
+    if (made && TemporaryRegister::identify(AT_FDCWD, temporaryName.constData()) != *made)
+        TemporaryRegister::forget(made->device, made->inode);
     if (!error) {
         // The temporary is private; a saved document keeps the permissions of the file it replaces.
         QFile::setPermissions(temporaryPath,
