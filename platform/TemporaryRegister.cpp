@@ -26,9 +26,10 @@ namespace {
 constexpr qint64 compactionBytes = 64 * 1024;
 // A register grown beyond this by a fault is read no further than it.
 constexpr std::int64_t maximumBytes = 4 * 1024 * 1024;
-// What is kept when it is written again: the newest entries, none older than this. A leftover older than that
-// stays where it is, as anything else never recorded does.
-constexpr std::size_t maximumEntries = 4096;
+// What is kept when it is written again: the newest entries, in at most half the size that has it written again (so
+// that it is not at every change), none older than this. A leftover dropped stays where it is, as anything else never
+// recorded does.
+constexpr qint64 keptBytes = compactionBytes / 2;
 constexpr std::int64_t keptSeconds = 90 * 24 * 60 * 60;
 
 QString registerFolder()
@@ -152,10 +153,13 @@ void compact(const RegisterLock& lock)
         if (entry.madeSeconds >= oldest)
             kept.push_back(&entry);
     std::sort(kept.begin(), kept.end(), [](const auto* a, const auto* b) { return a->madeSeconds > b->madeSeconds; });
-    kept.resize(std::min(kept.size(), maximumEntries));
     QByteArray bytes;
-    for (const auto* entry : kept)
-        bytes += lineOf(*entry);
+    for (const auto* entry : kept) {
+        const QByteArray line = lineOf(*entry);
+        if (bytes.size() + line.size() > keptBytes)
+            break;
+        bytes += line;
+    }
     const QByteArray fresh = QFile::encodeName(lock.file(QStringLiteral("register.new")));
     const int descriptor = ::open(fresh.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (descriptor < 0)
