@@ -1,6 +1,7 @@
 #include "export/ExportTemporaryFile.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/FileModes.h"
 #include "platform/TerminationCleanup.h"
 #include "services/Logging.h"
 
@@ -16,6 +17,9 @@ std::unique_ptr<SiblingTemporary> ExportTemporaryFile::create(const QString& tar
 std::optional<QString> ExportTemporaryFile::commit(SiblingTemporary& temporary, const QString& target, bool flushFolder)
 {
     TerminationCleanup::remove(temporary.path());
+    // Private while it is written; the finished movie is for whoever the folder is shared with, as the file it
+    // replaces was.
+    temporary.setPermissions(FileModes::replacing(target));
     // rename(2) replaces an existing target atomically: a reader sees the old file or the new one, never a part.
     auto failed = temporary.commit(target, true, flushFolder);
     if (failed)

@@ -17,13 +17,13 @@ public:
     // error is a short reason. It is removed if the process is ended by a signal before its commit
     // (TerminationCleanup).
     static std::unique_ptr<SiblingTemporary> create(const QString& target, QString* error = nullptr);
-    // Moves a complete file onto the target, replacing what was there in one step; the error text otherwise, the
-    // temporary then taken away. The folder is flushed unless `flushFolder` is false.
+    // Moves a complete file onto the target, replacing what was there in one step, with the permissions of the file
+    // it replaces (else 0666 less the umask); the error text otherwise, the temporary then taken away. The folder is
+    // flushed unless `flushFolder` is false.
     static std::optional<QString> commit(SiblingTemporary& temporary, const QString& target, bool flushFolder = true);
     // Takes away a temporary that will not be committed (only while it is still this process's own).
     static void discard(SiblingTemporary& temporary);
-    // Removes, in `folder`, the temporary files of this host's processes that no longer run (and those without a
-    // host once a day old); how many went.
+    // Removes, in `folder`, the temporary files this host's processes made and left when they ended; how many went.
     static int removeStale(const QString& folder);
     // True for a name `create` makes.
     static bool isTemporaryName(const QString& fileName);

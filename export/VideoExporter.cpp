@@ -33,7 +33,11 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -52,6 +56,18 @@ VideoExporter::ErrorPointer documentError(DocumentError code)
 {
     return std::make_shared<DocumentFailure>(code);
 }
+
+// A descriptor closed with its last holder.
+struct HeldDescriptor {
+    explicit HeldDescriptor(int descriptor)
+        : value(descriptor)
+    {
+    }
+    ~HeldDescriptor() { ::close(value); }
+    HeldDescriptor(const HeldDescriptor&) = delete;
+    HeldDescriptor& operator=(const HeldDescriptor&) = delete;
+    int value;
+};
 
 float reportedProgress(float progress)
 {
@@ -198,16 +214,33 @@ void VideoExporter::commitFile()
 {
     if (m_finished)
         return;
-    // Only a file that opens as a movie takes the target's name.
-    if (!MediaAsset::load(m_temporaryPath)) {
-        finish(documentError(DocumentError::VideoFileNotValid), Status::Failed, 0);
+    // Only a file that opens as a movie takes the target's name. What is probed is the file this export wrote, read
+    // through a copy of its descriptor, off the main thread: never its name, which another may have given to a link,
+    // a FIFO or a device meanwhile.
+    const int probed = ::fcntl(m_temporary->descriptor(), F_DUPFD_CLOEXEC, 0);
+    if (probed < 0) {
+        finish(std::make_shared<MediaError>(
+                   MediaErrorCode::WritingFailed, m_url, QString::fromLocal8Bit(std::strerror(errno))),
+            Status::Failed, 0);
         return;
     }
-    if (auto reason = ExportTemporaryFile::commit(*m_temporary, m_url)) {
-        finish(std::make_shared<MediaError>(MediaErrorCode::WritingFailed, m_url, *reason), Status::Failed, 0);
-        return;
-    }
-    finish(nullptr, Status::Completed, 1.0f);
+    const auto held = std::make_shared<const HeldDescriptor>(probed);
+    std::weak_ptr<VideoExporter> weak = weak_from_this();
+    MediaAsset::loadAsync(QStringLiteral("/proc/self/fd/%1").arg(probed), [weak, held](MediaAsset::Result written) {
+        auto self = weak.lock();
+        if (!self || self->m_finished)
+            return;
+        if (!written) {
+            self->finish(documentError(DocumentError::VideoFileNotValid), Status::Failed, 0);
+            return;
+        }
+        if (auto reason = ExportTemporaryFile::commit(*self->m_temporary, self->m_url)) {
+            self->finish(
+                std::make_shared<MediaError>(MediaErrorCode::WritingFailed, self->m_url, *reason), Status::Failed, 0);
+            return;
+        }
+        self->finish(nullptr, Status::Completed, 1.0f);
+    });
 }
 
 VideoExporter::ErrorPointer VideoExporter::targetError(const MediaError& error) const

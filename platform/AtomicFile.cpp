@@ -1,6 +1,8 @@
 #include "platform/AtomicFile.h"
 
 #include "platform/CanonicalPath.h"
+#include "platform/SiblingTemporary.h"
+#include "platform/TemporaryRegister.h"
 #include "platform/TerminationCleanup.h"
 
 #include <QCoreApplication>
@@ -18,7 +20,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <limits>
 #include <mutex>
 #include <sys/stat.h>
@@ -27,8 +31,6 @@
 #include <vector>
 
 namespace {
-
-constexpr qint64 secondsPerDay = 24 * 60 * 60;
 
 QString systemReason()
 {
@@ -59,18 +61,6 @@ QRegularExpression currentPattern(AtomicFile::Purpose purpose)
 {
     return QRegularExpression(QStringLiteral("^\\.(.+)(\\.([A-Za-z0-9_]+)-(\\d+)-[A-Za-z0-9]+\\.")
         + QRegularExpression::escape(suffix(purpose)) + QStringLiteral(")$"));
-}
-
-// Names of earlier versions: ".<name>.<pid>-<n>.quorlane-export" of exports, ".<name>.XXXXXX" of saves and
-// ".<name>.saving-XXXXXXXX" of a project saved as a copy (a folder).
-QRegularExpression earlierPattern(AtomicFile::Purpose purpose, const QString& targetName)
-{
-    if (purpose == AtomicFile::Purpose::exportFile)
-        return QRegularExpression(QStringLiteral("^\\..+\\.\\d+-\\d+\\.quorlane-export$"));
-    if (targetName.isEmpty())
-        return {};
-    return QRegularExpression(QStringLiteral("^\\.") + QRegularExpression::escape(targetName)
-        + QStringLiteral("\\.([A-Za-z0-9]{6}|(saving-[0-9a-f]{8}))$"));
 }
 
 // The part of a target's name its temporary keeps before `tail`: a name part is at most 255 bytes, so a long target
@@ -115,20 +105,6 @@ bool writeAll(int descriptor, const QByteArray& bytes)
         written += done;
     }
     return true;
-}
-
-// When the file was made: its birth where the file system records one, else its last change.
-std::optional<double> madeAt(const QString& path)
-{
-    struct statx status {};
-    if (::statx(AT_FDCWD, QFile::encodeName(path).constData(), AT_SYMLINK_NOFOLLOW, STATX_BTIME | STATX_MTIME, &status)
-        != 0)
-        return std::nullopt;
-    const auto seconds = [](const statx_timestamp& time) { return double(time.tv_sec) + time.tv_nsec / 1e9; };
-    const double modified = seconds(status.stx_mtime);
-    if (status.stx_mask & STATX_BTIME)
-        return std::min(modified, seconds(status.stx_btime));
-    return modified;
 }
 
 std::optional<qint64> bootTime()
@@ -178,8 +154,7 @@ QString AtomicFile::temporaryPathFor(const QString& target, Purpose purpose)
 
 bool AtomicFile::isTemporaryName(const QString& fileName, Purpose purpose)
 {
-    return currentPattern(purpose).match(fileName).hasMatch()
-        || (purpose == Purpose::exportFile && earlierPattern(purpose, {}).match(fileName).hasMatch());
+    return currentPattern(purpose).match(fileName).hasMatch();
 }
 
 bool AtomicFile::writerStillRuns(qint64 pid, qint64 writtenSecondsSinceEpoch)
@@ -211,52 +186,120 @@ bool AtomicFile::writerStillRuns(qint64 pid, qint64 writtenSecondsSinceEpoch)
 
 namespace {
 
-// Removes `name` in `folder` when it is a leftover: a temporary of the current names that this host's process
-// made and that process is gone, or an earlier version's a day old; the user's own regular file, or a folder (a
-// package built under the name, a project saved as a copy), never a link.
-bool removeIfStale(const QString& folder, const QString& name, const QRegularExpressionMatch& current,
-    const QRegularExpressionMatch& earlier, qint64 now)
+std::mutex removalHookLock;
+std::function<void(const QString&)> beforeLeftoverRemoval;
+
+void runRemovalHook(const QString& path)
 {
-    const QString path = QDir(folder).filePath(name);
-    struct stat status {};
-    if (::lstat(QFile::encodeName(path).constData(), &status) != 0 || status.st_uid != ::geteuid())
+    std::function<void(const QString&)> hook;
+    {
+        std::lock_guard guard(removalHookLock);
+        hook = beforeLeftoverRemoval;
+    }
+    if (hook)
+        hook(path);
+}
+
+// What the register holds, read once a sweep and only when a name of the form is there.
+class KnownTemporaries {
+public:
+    const TemporaryRegister::Entry* find(const TemporaryRegister::Identity& identity)
+    {
+        if (!m_entries)
+            m_entries = TemporaryRegister::entries();
+        const auto found = m_entries->find({ identity.device, identity.inode });
+        return found != m_entries->end() && found->second.identity == identity ? &found->second : nullptr;
+    }
+
+private:
+    std::optional<TemporaryRegister::Entries> m_entries;
+};
+
+// Removes `name` in the folder open as `folder` when it is a leftover: what this application recorded making there
+// under that very name (the same device, inode, kind and birth, which no rename or new file can give), on this
+// host, by a process that is gone. A folder only where `foldersToo`; never a link, never entering one: a folder is
+// emptied through a descriptor checked to be the one recorded.
+bool removeIfLeftover(int folder, const QString& folderPath, const QString& name, bool foldersToo,
+    KnownTemporaries& known)
+{
+    const QByteArray encoded = QFile::encodeName(name);
+    const auto seen = TemporaryRegister::identify(folder, encoded.constData());
+    if (!seen || seen->owner != ::geteuid() || (seen->folder && !foldersToo))
         return false;
-    const bool isFolder
-        = S_ISDIR(status.st_mode) && (current.hasMatch() || (earlier.hasMatch() && earlier.hasCaptured(2)));
-    if (!S_ISREG(status.st_mode) && !isFolder)
+    const TemporaryRegister::Entry* made = known.find(*seen);
+    if (!made || QFileInfo(made->path).fileName() != name || made->host != TemporaryRegister::host()
+        || AtomicFile::writerStillRuns(made->pid, made->madeSeconds))
         return false;
-    const auto made = madeAt(path);
-    if (!made)
+    const TemporaryRegister::Identity identity = made->identity;
+    if (seen->folder) {
+        const int opened = ::openat(folder, encoded.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (opened < 0)
+            return false;
+        if (TemporaryRegister::identify(opened) != identity) {
+            ::close(opened);
+            return false;
+        }
+        runRemovalHook(QDir(folderPath).filePath(name));
+        SiblingTemporary::removeContents(opened);
+    } else {
+        runRemovalHook(QDir(folderPath).filePath(name));
+    }
+    // The name once more, just before it goes: what another put there meanwhile is not ours.
+    if (TemporaryRegister::identify(folder, encoded.constData()) != identity
+        || ::unlinkat(folder, encoded.constData(), identity.folder ? AT_REMOVEDIR : 0) != 0)
         return false;
-    bool stale = false;
-    if (current.hasMatch())
-        stale = current.captured(3) == hostPart()
-            && !AtomicFile::writerStillRuns(current.captured(4).toLongLong(), qint64(*made));
-    else
-        stale = now - qint64(*made) > secondsPerDay; // a writer that named no host may be another machine's
-    return stale && (isFolder ? QDir(path).removeRecursively() : QFile::remove(path));
+    TemporaryRegister::forget(identity.device, identity.inode);
+    return true;
+}
+
+QStringList hiddenNames(int folder)
+{
+    QStringList names;
+    const int listed = ::dup(folder);
+    DIR* entries = listed >= 0 ? ::fdopendir(listed) : nullptr;
+    if (!entries) {
+        if (listed >= 0)
+            ::close(listed);
+        return names;
+    }
+    while (const dirent* entry = ::readdir(entries))
+        if (entry->d_name[0] == '.' && std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names.append(QFile::decodeName(entry->d_name));
+    ::closedir(entries);
+    return names;
+}
+
+// Removes the leftovers among the names of the folder at `path` that `wanted` takes; how many went. `inside` a
+// package, a folder that is a link is not entered.
+int removeLeftoversIn(const QString& path, bool foldersToo, bool inside, KnownTemporaries& known,
+    const std::function<bool(const QString&)>& wanted)
+{
+    Descriptor folder { ::open(
+        QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (inside ? O_NOFOLLOW : 0)) };
+    if (folder.value < 0)
+        return 0;
+    int removed = 0;
+    for (const QString& name : hiddenNames(folder.value))
+        if (wanted(name) && removeIfLeftover(folder.value, path, name, foldersToo, known))
+            ++removed;
+    return removed;
 }
 
 } // namespace
 
-int AtomicFile::removeStale(const QString& folder, Purpose purpose, const QString& targetName)
+void AtomicFile::setBeforeLeftoverRemovalForTesting(std::function<void(const QString&)> hook)
+{
+    std::lock_guard guard(removalHookLock);
+    beforeLeftoverRemoval = std::move(hook);
+}
+
+int AtomicFile::removeStale(const QString& folder, Purpose purpose)
 {
     const QRegularExpression current = currentPattern(purpose);
-    const QRegularExpression earlier = earlierPattern(purpose, targetName);
-    const qint64 now = QDateTime::currentSecsSinceEpoch();
-    int removed = 0;
-    const QStringList names = QDir(folder).entryList(
-        { QStringLiteral(".*") }, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-    for (const QString& name : names) {
-        const auto currentMatch = current.match(name);
-        const auto earlierMatch = !currentMatch.hasMatch() && earlier.isValid() && !earlier.pattern().isEmpty()
-            ? earlier.match(name)
-            : QRegularExpressionMatch();
-        if ((currentMatch.hasMatch() || earlierMatch.hasMatch())
-            && removeIfStale(folder, name, currentMatch, earlierMatch, now))
-            ++removed;
-    }
-    return removed;
+    KnownTemporaries known;
+    // An export makes files only: a folder of an export's name is no export's.
+    return removeLeftoversIn(folder, purpose == Purpose::save, false, known,
+        [&](const QString& name) { return current.match(name).hasMatch(); });
 }
 
 int AtomicFile::removeStaleOf(const QString& document)
@@ -269,37 +312,26 @@ int AtomicFile::removeStaleOf(const QString& document)
         || S_ISLNK(status.st_mode))
         return 0;
     const QRegularExpression current = currentPattern(Purpose::save);
-    const QRegularExpression earlier = earlierPattern(Purpose::save, documentName);
-    const qint64 now = QDateTime::currentSecsSinceEpoch();
-    int removed = 0;
+    KnownTemporaries known;
     // Beside it: only what was made for this very name.
-    const QStringList besides = QDir(folder).entryList(
-        { QStringLiteral(".*") }, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-    for (const QString& name : besides) {
-        auto currentMatch = current.match(name);
-        if (currentMatch.hasMatch() && namePart(documentName, currentMatch.captured(2)) != currentMatch.captured(1))
-            currentMatch = QRegularExpressionMatch();
-        const auto earlierMatch = currentMatch.hasMatch() ? QRegularExpressionMatch() : earlier.match(name);
-        if ((currentMatch.hasMatch() || earlierMatch.hasMatch())
-            && removeIfStale(folder, name, currentMatch, earlierMatch, now))
-            ++removed;
-    }
+    int removed = removeLeftoversIn(folder, true, false, known, [&](const QString& name) {
+        const auto match = current.match(name);
+        return match.hasMatch() && namePart(documentName, match.captured(2)) == match.captured(1);
+    });
     if (!S_ISDIR(status.st_mode))
         return removed;
     // Inside a package, in its folders too: the iterator never enters a link, so nothing outside is reached.
-    std::vector<std::pair<QString, QRegularExpressionMatch>> inside;
-    QDirIterator entries(info.absoluteFilePath(),
-        QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    QStringList folders { info.absoluteFilePath() };
+    QDirIterator entries(info.absoluteFilePath(), QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+        QDirIterator::Subdirectories);
     while (entries.hasNext()) {
         const QFileInfo entry = entries.nextFileInfo();
-        if (auto match = current.match(entry.fileName()); match.hasMatch())
-            inside.emplace_back(entry.absoluteFilePath(), std::move(match));
+        if (!entry.isSymLink())
+            folders.append(entry.absoluteFilePath());
     }
-    for (const auto& [path, match] : inside) {
-        const QFileInfo entry(path);
-        if (removeIfStale(entry.absolutePath(), entry.fileName(), match, QRegularExpressionMatch(), now))
-            ++removed;
-    }
+    for (const QString& inside : folders)
+        removed += removeLeftoversIn(
+            inside, true, true, known, [&](const QString& name) { return current.match(name).hasMatch(); });
     return removed;
 }
 
@@ -313,6 +345,9 @@ std::optional<QString> AtomicFile::commit(const QString& temporary, const QStrin
 
 std::optional<QString> AtomicFile::commitUnflushed(const QString& temporary, const QString& target)
 {
+    // Once it carries the document's name it is no leftover to clean up.
+    if (const auto made = TemporaryRegister::identify(AT_FDCWD, QFile::encodeName(temporary).constData()))
+        TemporaryRegister::forget(made->device, made->inode);
     if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) != 0) {
         const QString reason = systemReason();
         QFile::remove(temporary);
@@ -365,7 +400,7 @@ std::optional<QString> AtomicFile::write(const QString& path, const QByteArray& 
         return QStringLiteral("a folder of that name is in the way");
 
     if (sweepIsDue(folderPath))
-        removeStale(folderPath, Purpose::save, name);
+        removeStale(folderPath, Purpose::save);
     const QString temporaryPath = temporaryPathFor(path, Purpose::save);
     const QByteArray temporary = QFile::encodeName(QFileInfo(temporaryPath).fileName());
     // A process ended by a signal meanwhile leaves no part of a file behind.
@@ -374,8 +409,11 @@ std::optional<QString> AtomicFile::write(const QString& path, const QByteArray& 
         folder.value, temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666) };
     if (file.value < 0)
         return systemReason();
+    const auto made = TemporaryRegister::record(file.value);
     const auto fail = [&] {
         const QString reason = systemReason();
+        if (made)
+            TemporaryRegister::forget(made->device, made->inode);
         ::unlinkat(folder.value, temporary.constData(), 0);
         return reason;
     };
@@ -393,6 +431,8 @@ std::optional<QString> AtomicFile::write(const QString& path, const QByteArray& 
         return QStringLiteral("its temporary was replaced by another");
     ::close(file.value);
     file.value = -1;
+    if (made)
+        TemporaryRegister::forget(made->device, made->inode);
     if (::renameat(folder.value, temporary.constData(), folder.value, encodedName.constData()) != 0)
         return fail();
     (void)::fsync(folder.value);

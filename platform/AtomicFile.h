@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // Files replaced whole, the one way the application writes a file in place: the bytes go to a hidden temporary in
@@ -10,17 +11,17 @@
 // is then flushed. A link at the target is replaced as a link, its target never written; nothing is written
 // outside the folder. A crash leaves the old file or the new one, never a part.
 //
-// Temporaries are named ".<name>.<host>-<pid>-<random>.<suffix>", made exclusively (SiblingTemporary): a later save or export into the same folder removes
-// those of this host whose process is gone (a folder saved into often is looked through once a minute at most). Names
-// of earlier versions, which carry no host, go only once they are a day old; names of another host, another pattern or
-// a running process are never touched.
+// Temporaries are named ".<name>.<host>-<pid>-<random>.<suffix>", made exclusively (SiblingTemporary) and recorded
+// (TemporaryRegister): a later save or export into the same folder removes those this host's processes made and left
+// when they ended (a folder saved into often is looked through once a minute at most). Whatever else carries such a
+// name (a document renamed to it, the names of earlier versions, another host's) is never touched.
 namespace AtomicFile {
 
 enum class Purpose { save, exportFile };
 
 // A new temporary name for `target`, in the target's folder.
 QString temporaryPathFor(const QString& target, Purpose purpose);
-// True for a name temporaryPathFor makes (any host) or an earlier version made.
+// True for a name temporaryPathFor makes (any host).
 bool isTemporaryName(const QString& fileName, Purpose purpose);
 
 // Replaces `path` with `bytes`. With `within` set, the folder of `path` must resolve to `within` or a folder
@@ -36,15 +37,16 @@ std::optional<QString> commitUnflushed(const QString& temporary, const QString& 
 int renameWithoutReplacing(const QString& from, const QString& to);
 // Flushes the entries of `folder` (the renames made in it) to the disk.
 void flushFolder(const QString& folder);
-// Removes in `folder` the stale temporaries of `purpose` (see above), folders of the current names among them (a
-// package built under a temporary name); how many went. `target`, when given, names the file whose earlier save
-// temporaries (".<name>.XXXXXX") may go too.
-int removeStale(const QString& folder, Purpose purpose, const QString& targetName = {});
-// Removes the stale save temporaries (see above) the saves of the document at `document` left: those made for its
-// name beside it (a project saved as a copy, earlier versions' too), and those inside it when it is a package
-// folder, in its folders too. A document that is a link is left alone, links inside are never followed, and nothing
-// outside its folder is touched. How many went.
+// Removes in `folder` the leftover temporaries of `purpose` (see above), the folders of saves among them (a package
+// built under a temporary name; an export makes files only); how many went. A folder is emptied through a
+// descriptor checked to be the one made, never entering a link.
+int removeStale(const QString& folder, Purpose purpose);
+// Removes the leftover save temporaries (see above) the saves of the document at `document` left: those made for its
+// name beside it (a project saved as a copy), and those inside it when it is a package folder, in its folders too.
+// A document that is a link is left alone, links inside are never followed. How many went.
 int removeStaleOf(const QString& document);
+// Runs `hook` with a leftover's path once it is judged one, just before it is removed; none to stop.
+void setBeforeLeftoverRemovalForTesting(std::function<void(const QString& path)> hook);
 
 // True when the process `pid` runs and started no later than `writtenSecondsSinceEpoch`: a zombie, a pid taken
 // by a newer process, or a pid with no process are not the writer.

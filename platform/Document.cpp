@@ -8,6 +8,7 @@
 #include "platform/Localized.h"
 #include "platform/PackageLock.h"
 #include "platform/PackageWrites.h"
+#include "platform/TemporaryRegister.h"
 #include "platform/TerminationCleanup.h"
 #include "platform/UndoManager.h"
 
@@ -324,7 +325,7 @@ std::optional<Error> Document::writeFile(const QString& path, const QString& typ
 
     // A unique name beside the destination, so that the final rename stays on one file system. A save killed
     // before its rename left its temporary behind: those of this folder whose process is gone go first.
-    AtomicFile::removeStale(target.absolutePath(), AtomicFile::Purpose::save, target.fileName());
+    AtomicFile::removeStale(target.absolutePath(), AtomicFile::Purpose::save);
     const QString temporaryPath = AtomicFile::temporaryPathFor(path, AtomicFile::Purpose::save);
     const QByteArray temporaryName = QFile::encodeName(temporaryPath);
     // A process ended by a signal meanwhile leaves no part of a file behind.
@@ -332,9 +333,13 @@ std::optional<Error> Document::writeFile(const QString& path, const QString& typ
     const int created = ::open(temporaryName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (created < 0)
         return failure(systemReason());
+    const auto made = TemporaryRegister::record(created);
     ::close(created);
 
     std::optional<Error> error = writeToUrl(temporaryPath, typeName);
+    // A writer that replaced the file made is not what the register knows by that name any more.
+    if (made && TemporaryRegister::identify(AT_FDCWD, temporaryName.constData()) != *made)
+        TemporaryRegister::forget(made->device, made->inode);
     if (!error) {
         // The temporary is private; a saved document keeps the permissions of the file it replaces.
         QFile::setPermissions(temporaryPath,

@@ -1,5 +1,7 @@
 #include "platform/SiblingTemporary.h"
 
+#include "platform/TemporaryRegister.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -17,8 +19,9 @@ QString reasonOf(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-// Empties the folder open as `folder` and closes it; entries are taken relative to it, links removed as links.
-void removeContents(int folder)
+} // namespace
+
+void SiblingTemporary::removeContents(int folder)
 {
     DIR* entries = ::fdopendir(folder);
     if (!entries) {
@@ -43,8 +46,6 @@ void removeContents(int folder)
     ::closedir(entries);
 }
 
-} // namespace
-
 std::unique_ptr<SiblingTemporary> SiblingTemporary::create(
     const QString& target, AtomicFile::Purpose purpose, Kind kind, QString* error)
 {
@@ -63,6 +64,7 @@ std::unique_ptr<SiblingTemporary> SiblingTemporary::create(
             if (failure == 0 && ::fstat(made->m_descriptor, &status) == 0) {
                 made->m_device = status.st_dev;
                 made->m_inode = status.st_ino;
+                TemporaryRegister::record(made->m_descriptor);
             }
         } else {
             failure = ::mkdir(name.constData(), 0700) == 0 ? 0 : errno;
@@ -73,6 +75,7 @@ std::unique_ptr<SiblingTemporary> SiblingTemporary::create(
             if (opened >= 0 && ::fstat(opened, &status) == 0) {
                 made->m_device = status.st_dev;
                 made->m_inode = status.st_ino;
+                TemporaryRegister::record(opened);
             } else if (failure == 0) {
                 failure = errno;
             }
@@ -123,6 +126,8 @@ std::optional<QString> SiblingTemporary::commit(const QString& target, bool repl
         return reasonOf(errno);
     if (!isOwn())
         return QStringLiteral("its temporary was replaced by another");
+    // Once it carries the target's name it is no leftover to clean up.
+    TemporaryRegister::forget(m_device, m_inode);
     const QByteArray from = QFile::encodeName(m_path);
     const QByteArray to = QFile::encodeName(target);
     const int failure = replace ? (::rename(from.constData(), to.constData()) == 0 ? 0 : errno)
@@ -141,7 +146,8 @@ void SiblingTemporary::remove()
         return;
     const QByteArray name = QFile::encodeName(m_path);
     if (m_kind == Kind::file) {
-        ::unlink(name.constData());
+        if (::unlink(name.constData()) == 0)
+            TemporaryRegister::forget(m_device, m_inode);
         return;
     }
     const int opened = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -153,5 +159,6 @@ void SiblingTemporary::remove()
         return;
     }
     removeContents(opened);
-    ::rmdir(name.constData());
+    if (::rmdir(name.constData()) == 0)
+        TemporaryRegister::forget(m_device, m_inode);
 }

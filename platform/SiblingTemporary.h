@@ -38,6 +38,9 @@ public:
     // Takes away what this process made and nothing else: a file or folder that is still its own, a folder's
     // contents through the folder's own descriptor, never entering a link. Nothing once committed.
     void remove();
+    // Empties the folder open as `folder` and closes it: entries taken relative to it, links removed as links, never
+    // entered.
+    static void removeContents(int folder);
 
 private:
     SiblingTemporary() = default;

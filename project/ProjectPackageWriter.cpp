@@ -2,6 +2,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/CanonicalPath.h"
+#include "platform/FileModes.h"
 #include "platform/Localized.h"
 #include "platform/PackageLock.h"
 #include "platform/PropertyList.h"
@@ -156,16 +157,7 @@ std::optional<Error> writeContents(const QString& packagePath, const ProjectPack
 }
 
 
-// The process's file-creation mask, read without setting it (umask(2) would change it for every thread a moment).
-mode_t currentUmask()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly))
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith("Umask:"))
-                return mode_t(line.mid(6).trimmed().toUInt(nullptr, 8));
-    return 022;
-}
+using FileModes::currentUmask;
 
 QString hiddenSibling(const QString& path, const QString& purpose)
 {

@@ -7,12 +7,14 @@
 #include "platform/PackageLock.h"
 #include "platform/UserDefaults.h"
 #include "services/Preferences.h"
+#include "tests/common/SavePanelAnswer.h"
 #include "tests/common/TestSupport.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -52,6 +54,23 @@ struct OpenedDocumentsFixture : ::testing::Test {
 };
 
 namespace openeddocuments {
+
+// A new project made from `video` as File ▸ New asks for it: the open panel answered with the video; the project,
+// named after it beside it, once it is open (none when it did not come).
+inline std::shared_ptr<Document> newProjectFrom(QorlDocumentController& controller, const QString& video)
+{
+    answerSavePanel(video);
+    controller.newDocument();
+    const QString name = QFileInfo(video).completeBaseName() + ".Qorlproject";
+    std::shared_ptr<Document> made;
+    waitUntil([&] {
+        for (const auto& document : controller.documents())
+            if (QFileInfo(document->fileUrl()).fileName() == name)
+                made = document;
+        return made != nullptr;
+    });
+    return made;
+}
 
 // Every file of `package` but its lock (which its holder renews), with its size and time.
 inline QStringList filesBesideTheLock(const QString& package)

@@ -1,4 +1,5 @@
 #include "platform/ThreadPoolWork.h"
+#include "tests/common/KilledLeftovers.h"
 #include "tests/common/TestSupport.h"
 
 #include <QApplication>
@@ -12,6 +13,8 @@
 
 int main(int argc, char** argv)
 {
+    // A run that only makes the leftovers of a killed process (KilledLeftovers::make) ends in there.
+    KilledLeftovers::makeWhenAsked(argc, argv);
     prepareTestEnvironment();
     QApplication app(argc, argv);
     // The desktop Trash lives in the data folder, which a fresh machine's test home lacks.

@@ -113,7 +113,9 @@ void prepareTestEnvironment()
         + QString::fromLatin1(QCryptographicHash::hash(executable, QCryptographicHash::Sha1).toHex().left(8));
     if (!qEnvironmentVariableIsEmpty("GTEST_SHARD_INDEX"))
         home += QStringLiteral("-shard") + qEnvironmentVariable("GTEST_SHARD_INDEX");
-    home = claimHomeFolder(home);
+    // A child that stands for this program started again (a restart after a crash) keeps its home, given to it.
+    home = qEnvironmentVariableIsEmpty("QUORLANE_TESTS_HOME") ? claimHomeFolder(home)
+                                                               : qEnvironmentVariable("QUORLANE_TESTS_HOME");
     qputenv("HOME", QFile::encodeName(home));
     // The applications tests start log to a journal nobody listens at, never to the machine's (a test that reads
     // the lines binds its own).
@@ -135,6 +137,13 @@ QProcessEnvironment childTestEnvironment()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
     environment.remove(QStringLiteral("GTEST_SHARD_INDEX"));
+    return environment;
+}
+
+QProcessEnvironment childTestEnvironmentInThisHome()
+{
+    QProcessEnvironment environment = childTestEnvironment();
+    environment.insert(QStringLiteral("QUORLANE_TESTS_HOME"), QDir::homePath());
     return environment;
 }
 

@@ -15,6 +15,9 @@ void prepareTestEnvironment();
 // The environment for this test program started again as a child (`--gtest_filter=` one test): the program's own,
 // without the variables of the CTest shard this run is, so the child runs the test it names whatever the shard.
 QProcessEnvironment childTestEnvironment();
+// As childTestEnvironment, for a child that is this program started again in the same home, as the application is
+// after a crash: its settings and data are this run's.
+QProcessEnvironment childTestEnvironmentInThisHome();
 
 // The checkout's root, its tests/fixtures folder and the build's fixture cache. Only TestSupport.cpp is compiled
 // with these paths, so that no other test object depends on where the checkout lies and the compiler cache serves

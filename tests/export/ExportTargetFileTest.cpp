@@ -24,9 +24,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <fcntl.h>
 #include <random>
 #include <signal.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include <utime.h>
 
 namespace {
@@ -80,6 +86,33 @@ struct ExportTargetFileTest : ::testing::Test {
             QProcess::execute(QStringLiteral("umount"), { QStringLiteral("-l"), mounted });
     }
 
+    struct Ended {
+        std::shared_ptr<VideoExporter> job;
+        VideoExporter::ErrorPointer error;
+    };
+    // Exports `source` to `target` with `preset`, without audio, and waits for its end; held at its pause while
+    // `duringWrite` runs, when given: the temporary is open and being written.
+    static Ended exportMovie(const QString& source, const QString& target, const QString& preset,
+        const std::function<void(VideoExporter&)>& duringWrite = {})
+    {
+        auto exporter = VideoExporter::initWithComposition(compositionOfMovie(source));
+        exporter->exportWithAudio = false;
+        std::optional<VideoExporter::ErrorPointer> end;
+        exporter->progressHandler = [&](const VideoExporter::ErrorPointer& error, float progress) {
+            if (error || progress == 1.0f)
+                end = error;
+        };
+        exporter->exportTo(target, true, preset);
+        if (duringWrite) {
+            exporter->setPaused(true);
+            EXPECT_TRUE(waitUntil([&] { return exporter->isHeldByPause() || end.has_value(); }, 60000));
+            duringWrite(*exporter);
+            exporter->setPaused(false);
+        }
+        EXPECT_TRUE(waitUntil([&] { return end.has_value(); }, 120000));
+        return { exporter, end.value_or(nullptr) };
+    }
+
     // A tmpfs of `kilobytes` (mounting needs root); empty when it cannot be had.
     QString smallFileSystem(int kilobytes)
     {
@@ -118,21 +151,13 @@ TEST_F(ExportTargetFileTest, AFullDiskEndsTheJobAndKeepsThePreviousFile)
             ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
             old.write(previous);
         }
-        auto exporter = VideoExporter::initWithComposition(compositionOfMovie(source));
-        exporter->exportWithAudio = false;
-        std::optional<VideoExporter::ErrorPointer> end;
-        exporter->progressHandler = [&](const VideoExporter::ErrorPointer& error, float progress) {
-            if (error || progress == 1.0f)
-                end = error;
-        };
-        exporter->exportTo(target, true, preset);
-        ASSERT_TRUE(waitUntil([&] { return end.has_value(); }, 120000));
-        ASSERT_NE(*end, nullptr);
-        EXPECT_TRUE((*end)->localizedDescription().contains(QStringLiteral("No space left on device")))
-            << (*end)->localizedDescription().toStdString();
+        const auto [exporter, end] = exportMovie(source, target, preset);
+        ASSERT_NE(end, nullptr);
+        EXPECT_TRUE(end->localizedDescription().contains(QStringLiteral("No space left on device")))
+            << end->localizedDescription().toStdString();
         // It names the file the analyst chose.
-        EXPECT_TRUE((*end)->localizedDescription().contains(QStringLiteral("“clip.mov”")))
-            << (*end)->localizedDescription().toStdString();
+        EXPECT_TRUE(end->localizedDescription().contains(QStringLiteral("“clip.mov”")))
+            << end->localizedDescription().toStdString();
         EXPECT_TRUE(exporter->isFinished());
         if (preset != QStringLiteral("HD 720")) {
             // The custom writer says what it could not write.
@@ -167,8 +192,7 @@ TEST_F(ExportTargetFileTest, ChildExportsItsSource)
 }
 
 // A process killed at any moment of its export leaves the earlier file under the target name or a whole new one;
-// its unfinished file is taken away when the next export into that folder starts, and so is one whose process ID a
-// newer process holds now.
+// its unfinished file is taken away when the next export into that folder starts, after a restart too.
 TEST_F(ExportTargetFileTest, KilledExportsLeaveNoFileUnderTheTargetName)
 {
     if (!qEnvironmentVariableIsEmpty(childTargetVariable))
@@ -187,7 +211,8 @@ TEST_F(ExportTargetFileTest, KilledExportsLeaveNoFileUnderTheTargetName)
         const QString target = QDir(folder).filePath(QStringLiteral("export-%1.mov").arg(run));
         ASSERT_TRUE(writeTestFile(target, earlier));
         QProcess child;
-        QProcessEnvironment environment = childTestEnvironment();
+        // The child is this program started again, as the application is after a crash: what it made is known here.
+        QProcessEnvironment environment = childTestEnvironmentInThisHome();
         environment.insert(QString::fromLatin1(childTargetVariable), target);
         environment.insert(QString::fromLatin1(childSourceVariable), source);
         child.setProcessEnvironment(environment);
@@ -223,14 +248,13 @@ TEST_F(ExportTargetFileTest, KilledExportsLeaveNoFileUnderTheTargetName)
         EXPECT_TRUE(name.startsWith(QStringLiteral("export-")) || ExportTemporaryFile::isTemporaryName(name))
             << name.toStdString();
 
-    // A leftover whose process ID is this process's now, written long before this process started: another
-    // process of that ID wrote it.
-    const QString reused = AtomicFile::temporaryPathFor(
+    // A file of the user's under a leftover's name, of a process long gone: no export made it, so it stays.
+    const QString users = AtomicFile::temporaryPathFor(
         QDir(folder).filePath(QStringLiteral("old.mov")), AtomicFile::Purpose::exportFile);
-    ASSERT_TRUE(writeTestFile(reused, "partial"));
+    ASSERT_TRUE(writeTestFile(users, "the user's"));
     const qint64 longAgo = QDateTime::currentSecsSinceEpoch() - 2 * 24 * 3600;
     const struct utimbuf times { longAgo, longAgo };
-    ASSERT_EQ(::utime(QFile::encodeName(reused).constData(), &times), 0);
+    ASSERT_EQ(::utime(QFile::encodeName(users).constData(), &times), 0);
 
     // The next export into the folder clears what the killed ones left.
     auto exporter = VideoExporter::initWithComposition(compositionOfMovie(noisyVideo(3)));
@@ -243,7 +267,9 @@ TEST_F(ExportTargetFileTest, KilledExportsLeaveNoFileUnderTheTargetName)
     exporter->exportTo(QDir(folder).filePath(QStringLiteral("after.mov")), true, QStringLiteral("HD 720"));
     ASSERT_TRUE(waitUntil([&] { return ended; }, 120000));
     for (const QString& name : everyFileIn(folder))
-        EXPECT_FALSE(ExportTemporaryFile::isTemporaryName(name)) << name.toStdString();
+        EXPECT_TRUE(!ExportTemporaryFile::isTemporaryName(name) || name == QFileInfo(users).fileName())
+            << name.toStdString();
+    EXPECT_EQ(contentsOf(users), QByteArray("the user's"));
     EXPECT_TRUE(bool(MediaAsset::load(QDir(folder).filePath(QStringLiteral("after.mov")))));
 }
 
@@ -261,25 +287,9 @@ TEST_F(ExportTargetFileTest, AnExportNeverWritesThroughALinkPlantedBesideIt)
     const QString victim = root.filePath(QStringLiteral("victim.txt"));
     ASSERT_TRUE(writeTestFile(victim, "the other user's"));
     ASSERT_TRUE(QDir().mkpath(folder));
-    // Held at its pause while `duringWrite` runs, when given: the temporary is open and being written.
     const auto exportTo = [&](const QString& target, const QString& preset,
                               const std::function<void(VideoExporter&)>& duringWrite) {
-        auto exporter = VideoExporter::initWithComposition(compositionOfMovie(source));
-        exporter->exportWithAudio = false;
-        std::optional<VideoExporter::ErrorPointer> end;
-        exporter->progressHandler = [&](const VideoExporter::ErrorPointer& error, float progress) {
-            if (error || progress == 1.0f)
-                end = error;
-        };
-        exporter->exportTo(target, true, preset);
-        if (duringWrite) {
-            exporter->setPaused(true);
-            EXPECT_TRUE(waitUntil([&] { return exporter->isHeldByPause() || end.has_value(); }, 60000));
-            duringWrite(*exporter);
-            exporter->setPaused(false);
-        }
-        EXPECT_TRUE(waitUntil([&] { return end.has_value(); }, 120000));
-        return end.value_or(nullptr);
+        return exportMovie(source, target, preset, duringWrite).error;
     };
 
     for (const QString& preset : { QStringLiteral("HD 720"), localized("Custom", "custom video preset item") }) {
@@ -304,9 +314,70 @@ TEST_F(ExportTargetFileTest, AnExportNeverWritesThroughALinkPlantedBesideIt)
         ASSERT_TRUE(QFile::link(victim, swapped));
     });
     ASSERT_FALSE(swapped.isEmpty());
-    EXPECT_NE(error, nullptr);
+    ASSERT_NE(error, nullptr);
+    EXPECT_TRUE(error->localizedDescription().contains(QStringLiteral("its temporary was replaced by another")))
+        << error->localizedDescription().toStdString();
     EXPECT_FALSE(QFileInfo(target).exists() || QFileInfo(target).isSymLink());
     EXPECT_TRUE(QFileInfo(swapped).isSymLink());
     EXPECT_EQ(contentsOf(victim), QByteArray("the other user's"));
+
+    // A FIFO put in its place: the export never opens it (an open would wait for a writer, the window frozen), and
+    // says what happened. Whoever else opens it for writing meanwhile finds no reader but the export.
+    const QString fifoTarget = QDir(folder).filePath(QStringLiteral("fifo.mov"));
+    QString fifo;
+    std::atomic<bool> ended { false };
+    std::atomic<bool> opened { false };
+    std::thread writer;
+    const auto fifoError = exportTo(fifoTarget, QStringLiteral("HD 720"), [&](VideoExporter& job) {
+        ASSERT_TRUE(job.isHeldByPause());
+        fifo = job.temporaryPath();
+        ASSERT_TRUE(QFile::remove(fifo));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        writer = std::thread([&, name = QFile::encodeName(fifo)] {
+            while (!ended) {
+                // Opens only while a reader has it open.
+                const int descriptor = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (descriptor >= 0) {
+                    opened = true;
+                    ::close(descriptor);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        });
+    });
+    ended = true;
+    if (writer.joinable())
+        writer.join();
+    ASSERT_NE(fifoError, nullptr);
+    EXPECT_TRUE(fifoError->localizedDescription().contains(QStringLiteral("its temporary was replaced by another")))
+        << fifoError->localizedDescription().toStdString();
+    EXPECT_FALSE(opened);
+    EXPECT_FALSE(QFileInfo(fifoTarget).exists() || QFileInfo(fifoTarget).isSymLink());
+    struct stat status {};
+    EXPECT_TRUE(::lstat(QFile::encodeName(fifo).constData(), &status) == 0 && S_ISFIFO(status.st_mode));
     SkinnedAlert::setTestResponder({});
+}
+
+// A movie is for the teammates the folder is shared with: a new one gets 0666 less the umask, one that replaces a
+// file keeps that file's mode.
+TEST_F(ExportTargetFileTest, AnExportTakesTheUmaskOrTheModeOfTheFileItReplaces)
+{
+    const QString source = noisyVideo(1);
+    ASSERT_FALSE(source.isEmpty());
+    const QString folder = root.filePath(QStringLiteral("team"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString fresh = QDir(folder).filePath(QStringLiteral("new.mov"));
+    const QString replaced = QDir(folder).filePath(QStringLiteral("private.mov"));
+    ASSERT_TRUE(writeTestFile(replaced, "earlier"));
+    ASSERT_EQ(::chmod(QFile::encodeName(replaced).constData(), 0600), 0);
+    const mode_t earlierMask = ::umask(027);
+    for (const QString& target : { fresh, replaced })
+        EXPECT_EQ(exportMovie(source, target, QStringLiteral("HD 720")).error, nullptr);
+    ::umask(earlierMask);
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(fresh).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0640u);
+    ASSERT_EQ(::stat(QFile::encodeName(replaced).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    EXPECT_TRUE(bool(MediaAsset::load(replaced)));
 }

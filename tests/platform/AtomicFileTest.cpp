@@ -1,4 +1,6 @@
 #include "platform/AtomicFile.h"
+#include "platform/SiblingTemporary.h"
+#include "tests/common/KilledLeftovers.h"
 #include "tests/common/TestSupport.h"
 
 #include <QCoreApplication>
@@ -6,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -118,59 +121,131 @@ TEST(AtomicFile, WriterOfATemporaryIsJudgedByItsStartTime)
     EXPECT_FALSE(AtomicFile::writerStillRuns(0, now));
 }
 
-// Only this host's temporaries whose writer is gone, and host-less ones a day old, are taken away.
-TEST(AtomicFile, StaleTemporariesOfTheOwnPatternsOnly)
+namespace {
+
+// `path` renamed to `name` in its folder; the new path.
+QString renamedTo(const QString& path, const QString& name)
 {
-    QTemporaryDir folder;
-    const QString host = ownHost();
-    const qint64 self = QCoreApplication::applicationPid();
-    const qint64 longAgo = QDateTime::currentSecsSinceEpoch() - 3 * 24 * 3600;
-    Zombie zombie;
-    const pid_t ended = endedProcess();
-    struct Case {
-        QString name;
-        bool removed;
-        bool old = false;
-    };
-    const std::vector<Case> cases {
-        { QStringLiteral(".E1.mov.%1-%2-1.quorlane-export").arg(host).arg(ended), true },
-        { QStringLiteral(".E2.mov.%1-%2-1.quorlane-export").arg(host).arg(zombie.pid), true },
-        { QStringLiteral(".E3.mov.%1-%2-1.quorlane-export").arg(host).arg(self), false },
-        // The pid is ours now, but the file is older than this process.
-        { QStringLiteral(".E4.mov.%1-%2-1.quorlane-export").arg(host).arg(self), true, true },
-        { QStringLiteral(".E5.mov.otherhost-%1-1.quorlane-export").arg(ended), false, true },
-        { QStringLiteral(".E6.mov.%1-1.quorlane-export").arg(ended), false },
-        { QStringLiteral(".E7.mov.%1-1.quorlane-export").arg(self), true, true },
-        { QStringLiteral(".E8.mov.%1-%2-1.quorlane-save").arg(host).arg(ended), false },
-        { QStringLiteral("E9.mov.%1-%2-1.quorlane-export").arg(host).arg(ended), false, true },
-        { QStringLiteral(".notes.txt"), false, true },
-    };
-    for (const Case& each : cases) {
-        ASSERT_TRUE(writeTestFile(folder.filePath(each.name), "partial"));
-        if (each.old)
-            setModified(folder.filePath(each.name), longAgo);
+    const QString moved = QFileInfo(path).dir().filePath(name);
+    EXPECT_TRUE(QDir().rename(path, moved)) << path.toStdString() << " → " << name.toStdString();
+    return moved;
+}
+
+// Every name a leftover of `target` might carry: this host's current forms with a process that has ended, and the
+// earlier versions' forms.
+QStringList leftoverNamesOf(const QString& target, qint64 endedPid)
+{
+    const QString name = QFileInfo(target).fileName();
+    const QString tail = QStringLiteral("%1-%2-AAAAAAAAAAAAAAAA").arg(ownHost()).arg(endedPid);
+    return { QStringLiteral(".%1.%2.quorlane-save").arg(name, tail),
+        QStringLiteral(".%1.%2.quorlane-export").arg(name, tail), QStringLiteral(".%1.Ab12Cd").arg(name),
+        QStringLiteral(".%1.saving-1a2b3c4d").arg(name),
+        QStringLiteral(".%1.%2-1.quorlane-export").arg(name).arg(endedPid) };
+}
+
+} // namespace
+
+// The clean-up takes only what this application made and recorded (in a process that has ended since: the register
+// outlives it), a file or, for saves, a folder. What anyone else gives a leftover's name stays: the user's files and
+// folders, a package the application saved, a file put at a real leftover's very name, a leftover of a running
+// process, a folder of an export's name.
+TEST(AtomicFile, OnlyWhatTheApplicationMadeAndLeftIsCleanedUp)
+{
+    QTemporaryDir root;
+    const QString folder = QDir(root.path()).canonicalPath();
+    const auto in = [&](const QString& name) { return QDir(folder).filePath(name); };
+    const QStringList killed = KilledLeftovers::make({
+        { in("clip.mov"), AtomicFile::Purpose::exportFile, false },
+        { in("notes.txt"), AtomicFile::Purpose::save, false },
+        { in("Final.Qorlproject"), AtomicFile::Purpose::save, true },
+        { in("odd.mov"), AtomicFile::Purpose::exportFile, true },
+        { in("swapped.txt"), AtomicFile::Purpose::save, false },
+        { in("Mine.Qorlproject"), AtomicFile::Purpose::save, true, true },
+    });
+    ASSERT_EQ(killed.size(), 6);
+    const auto running
+        = SiblingTemporary::create(in("live.mov"), AtomicFile::Purpose::exportFile, SiblingTemporary::Kind::file);
+    ASSERT_TRUE(running);
+
+    // The user's own: a movie, a report and a package this application saved, under every leftover name.
+    QStringList users;
+    const qint64 twoDaysAgo = QDateTime::currentSecsSinceEpoch() - 2 * 24 * 3600;
+    // Even back under the very name it was built under.
+    users << renamedTo(in("Mine.Qorlproject"), QFileInfo(killed[5]).fileName());
+    for (const QString& original : { QStringLiteral("Match.mov"), QStringLiteral("Report.Qorlreport"),
+             QStringLiteral("Other.Qorlproject") }) {
+        for (const QString& name : leftoverNamesOf(in(original), endedProcess())) {
+            const QString path = in(name);
+            const bool isPackage = original.endsWith(".Qorlproject");
+            ASSERT_TRUE(writeTestFile(isPackage ? path + "/project.plist" : path, "the user's"));
+            if (!name.contains(ownHost()))
+                setModified(path, twoDaysAgo);
+            users << path;
+        }
     }
-    // A link of the pattern is no temporary of ours, whatever it names.
-    const QString linkName = QStringLiteral(".L.mov.%1-%2-1.quorlane-export").arg(host).arg(ended);
-    ASSERT_TRUE(QFile::link(folder.filePath(".notes.txt"), folder.filePath(linkName)));
+    // A real leftover renamed away and the user's file put at its name.
+    const QString swappedName = QFileInfo(killed[4]).fileName();
+    renamedTo(killed[4], ".moved-away");
+    ASSERT_TRUE(writeTestFile(in("report.txt"), "the user's report"));
+    users << renamedTo(in("report.txt"), swappedName);
 
-    EXPECT_EQ(AtomicFile::removeStale(folder.path(), AtomicFile::Purpose::exportFile), 4);
-    for (const Case& each : cases)
-        EXPECT_EQ(QFileInfo::exists(folder.filePath(each.name)), !each.removed) << each.name.toStdString();
-    EXPECT_TRUE(QFileInfo(folder.filePath(linkName)).isSymLink());
+    EXPECT_EQ(AtomicFile::removeStale(folder, AtomicFile::Purpose::exportFile), 1);
+    EXPECT_FALSE(QFileInfo::exists(killed[0]));
+    EXPECT_TRUE(QFileInfo(killed[3]).isDir()) << "an export makes no folder";
+    EXPECT_EQ(AtomicFile::removeStale(folder, AtomicFile::Purpose::save), 2);
+    EXPECT_FALSE(QFileInfo::exists(killed[1]));
+    EXPECT_FALSE(QFileInfo::exists(killed[2]));
+    EXPECT_TRUE(running->isOwn());
+    for (const QString& path : users)
+        EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+    EXPECT_EQ(contentsOf(in(swappedName)), "the user's report");
+    running->remove();
+}
 
-    // Saves: their own pattern, and the host-less ".<name>.XXXXXX" of the file saved, once a day old.
-    const QString deadSave = QStringLiteral(".doc.txt.%1-%2-3.quorlane-save").arg(host).arg(ended);
-    ASSERT_TRUE(writeTestFile(folder.filePath(deadSave), "partial"));
-    for (const char* name : { ".doc.txt.Ab12Cd", ".doc.txt.Zz99Yy", ".other.txt.Ab12Cd" })
-        ASSERT_TRUE(writeTestFile(folder.filePath(name), "partial"));
-    setModified(folder.filePath(".doc.txt.Ab12Cd"), longAgo);
-    setModified(folder.filePath(".other.txt.Ab12Cd"), longAgo);
-    EXPECT_EQ(AtomicFile::write(folder.filePath("doc.txt"), "saved"), std::nullopt);
-    EXPECT_FALSE(QFileInfo::exists(folder.filePath(deadSave)));
-    EXPECT_FALSE(QFileInfo::exists(folder.filePath(".doc.txt.Ab12Cd")));
-    EXPECT_TRUE(QFileInfo::exists(folder.filePath(".doc.txt.Zz99Yy")));
-    EXPECT_TRUE(QFileInfo::exists(folder.filePath(".other.txt.Ab12Cd")));
-    // The export left a save's temporary; the save takes those of every name in its folder.
-    EXPECT_FALSE(QFileInfo::exists(folder.filePath(cases[7].name)));
+// Another user switches a real leftover's name to a link, or to a file of the analyst's, between the check and the
+// removal: nothing but the leftover's own contents go, nothing through the link.
+TEST(AtomicFile, ALeftoverSwappedJustBeforeItsRemovalTakesNothingElse)
+{
+    QTemporaryDir root;
+    const QString folder = QDir(root.path()).canonicalPath();
+    const QString outside = root.filePath("outside");
+    ASSERT_TRUE(writeTestFile(outside + "/kept.txt", "kept"));
+    ASSERT_TRUE(writeTestFile(root.filePath("analyst.txt"), "the analyst's"));
+    const QStringList killed = KilledLeftovers::make({
+        { QDir(folder).filePath("Final.Qorlproject"), AtomicFile::Purpose::save, true },
+        { QDir(folder).filePath("notes.txt"), AtomicFile::Purpose::save, false },
+    });
+    ASSERT_EQ(killed.size(), 2);
+    QStringList swapped;
+    AtomicFile::setBeforeLeftoverRemovalForTesting([&](const QString& path) {
+        swapped << path;
+        ASSERT_TRUE(QDir().rename(path, path + ".away"));
+        if (QFileInfo(path + ".away").isDir())
+            ASSERT_TRUE(QFile::link(outside, path));
+        else
+            ASSERT_TRUE(QDir().rename(root.filePath("analyst.txt"), path));
+    });
+    EXPECT_EQ(AtomicFile::removeStale(folder, AtomicFile::Purpose::save), 0);
+    AtomicFile::setBeforeLeftoverRemovalForTesting({});
+    EXPECT_EQ(swapped.size(), 2);
+    EXPECT_TRUE(QFileInfo(killed[0]).isSymLink());
+    EXPECT_EQ(contentsOf(outside + "/kept.txt"), "kept");
+    EXPECT_EQ(contentsOf(killed[1]), "the analyst's");
+}
+
+// Temporaries made and taken away by the thousand keep the register small, and what it recorded before stays known.
+TEST(AtomicFile, TheRegisterOfTemporariesStaysSmall)
+{
+    QTemporaryDir root;
+    const QString folder = QDir(root.path()).canonicalPath();
+    const QStringList killed
+        = KilledLeftovers::make({ { QDir(folder).filePath("clip.mov"), AtomicFile::Purpose::exportFile, false } });
+    ASSERT_EQ(killed.size(), 1);
+    for (int i = 0; i < 400; ++i)
+        ASSERT_EQ(AtomicFile::write(QDir(folder).filePath("doc.txt"), QByteArray::number(i)), std::nullopt);
+    const QString saved = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+        + "/com.Quorlane/Temporaries/register";
+    EXPECT_LT(QFileInfo(saved).size(), 96 * 1024);
+    EXPECT_EQ(AtomicFile::removeStale(folder, AtomicFile::Purpose::exportFile), 1);
+    EXPECT_FALSE(QFileInfo::exists(killed[0]));
 }

@@ -2,6 +2,8 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/PropertyList.h"
+#include "platform/SiblingTemporary.h"
+#include "tests/common/KilledLeftovers.h"
 #include "tests/common/TestSupport.h"
 
 #include <QCoreApplication>
@@ -140,31 +142,32 @@ TEST(ProjectCrash, APackageKilledWhileSavingReopensWhole)
 }
 
 // A save as builds the copy under a hidden name beside its place and renames it there once whole. A Quorlane killed
-// meanwhile left that part behind, a whole match video in it, for good; the next save as into the folder takes away
-// the parts of this computer's ended processes and leaves a running one's.
+// meanwhile left that part behind, a whole match video in it, for good; the next save as into the folder, after a
+// restart, takes away the parts this computer's ended processes made and leaves a running one's, and a package of
+// the user's renamed to a part's name.
 TEST(ProjectCrash, ThePartOfAKilledSaveAsGoesWithTheNextSaveAsThere)
 {
     registerProjectType();
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    QProcess ended;
-    ended.start(QStringLiteral("true"), {});
-    ASSERT_TRUE(ended.waitForFinished(scaledMs(10000)));
     const QString target = folder.filePath(QStringLiteral("Final.Qorlproject"));
-    const QString own = AtomicFile::temporaryPathFor(target, AtomicFile::Purpose::save);
-    const QString pid = QStringLiteral("-%1-").arg(QCoreApplication::applicationPid());
-    QString left = own;
-    left.replace(pid, QStringLiteral("-%1-").arg(ended.processId()));
-    ASSERT_NE(left, own);
-    for (const QString& part : { left, own })
-        ASSERT_TRUE(writeTestFile(part + QStringLiteral("/videos/match.mp4"), QByteArray(4096, 'v')));
+    const QStringList left = KilledLeftovers::make({ { target, AtomicFile::Purpose::save, true } });
+    ASSERT_EQ(left.size(), 1);
+    const auto own = SiblingTemporary::create(target, AtomicFile::Purpose::save, SiblingTemporary::Kind::folder);
+    ASSERT_TRUE(own);
+    ASSERT_TRUE(writeTestFile(own->path() + QStringLiteral("/videos/match.mp4"), QByteArray(4096, 'v')));
+    QString users = QFileInfo(left.first()).fileName();
+    users.replace(QStringLiteral(".Final."), QStringLiteral(".Semi Final."));
+    ASSERT_TRUE(writeTestFile(folder.filePath(users) + QStringLiteral("/videos/match.mp4"), QByteArray(4096, 'u')));
 
     ProjectDocument document;
     populate(document, 3);
     ASSERT_FALSE(saveAs(document, folder.filePath(QStringLiteral("Semi Final.Qorlproject"))).has_value());
-    EXPECT_FALSE(QFileInfo::exists(left));
-    EXPECT_TRUE(QFileInfo::exists(own + QStringLiteral("/videos/match.mp4")));
+    EXPECT_FALSE(QFileInfo::exists(left.first()));
+    EXPECT_TRUE(QFileInfo::exists(own->path() + QStringLiteral("/videos/match.mp4")));
+    EXPECT_TRUE(QFileInfo::exists(folder.filePath(users) + QStringLiteral("/videos/match.mp4")));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
         QStringList({ QStringLiteral("Semi Final.Qorlproject") }));
+    own->remove();
     document.close();
 }
