@@ -4,6 +4,7 @@
 // for tests that open documents as the analyst does and look at what lands on disk.
 
 #include "app/QorlDocumentController.h"
+#include "platform/Document.h"
 #include "platform/PackageLock.h"
 #include "platform/UserDefaults.h"
 #include "services/Preferences.h"
