@@ -2,9 +2,9 @@
 // 1280 × 720 second angle) on a 1366 × 768 screen with a window manager, judged by the window's own picture (the
 // video layer and the drawings over it, as the X server shows them): a zoom lens drawn with the tool on the keyed
 // field looks as the export of the item shows it, drawings still pass under the players beside it, undo and redo
-// from either window leave the stored drawings on screen, and the arrows step or nudge after a drawing.
-// QUORLANE_SCREENSHOTS=FOLDER keeps the lens's pictures, the window's and the export's. The program runs under an X
-// server of its own and starts openbox on it (see tests/CMakeLists.txt).
+// from either window leave the stored drawings and the captions on screen as stored, and the arrows step or nudge
+// after a drawing. QUORLANE_SCREENSHOTS=FOLDER keeps the lens's pictures, the window's and the export's. The
+// program runs under an X server of its own and starts openbox on it (see tests/CMakeLists.txt).
 
 #include "drawing/AnimatedDrawing.h"
 #include "drawing/AnimatedDrawingObject.h"
@@ -30,9 +30,13 @@
 #include "tests/common/ExportPanelShown.h"
 #include "tests/media/FlashAndBeep.h"
 #include "tests/screens/WindowManager.h"
+#include "timeline/EventProtocol.h"
+#include "timeline/ui/EditEventsWindowController.h"
 #include "video/Angle.h"
 #include "video/AngleVideo.h"
 #include "video/AngleVideoFieldColor.h"
+#include "video/ui/OverlayTextField.h"
+#include "widgets/SkinnedAlert.h"
 
 #include <QAction>
 #include <QApplication>
@@ -41,10 +45,14 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRegion>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QWindow>
 
@@ -162,6 +170,7 @@ struct ReviewWindowScreen : SubVideoWindows {
     }
     void TearDown() override
     {
+        SkinnedAlert::setTestResponder({});
         if (ExportWindowController* queue = ExportWindowController::shared())
             queue->removeFinished();
         tab.reset();
@@ -569,6 +578,64 @@ TEST_F(ReviewWindowScreen, UndoAndRedoFromEitherWindowKeepTheStoredDrawingsOnScr
     check("Edit ▸ Redo of the trim", QStringLiteral("Undo Resize highlight"), QStringLiteral("Redo Move highlight"), 1);
     press(QKeySequence::Redo);
     check("Ctrl+Shift+Z of the reorder", QStringLiteral("Undo Move highlight"), QStringLiteral("Redo"), 1);
+}
+
+// A comment and an event given to the item from the review window's keys show over its picture, and each Ctrl+Z
+// there takes its caption away as it takes it from the item, without waiting for another entry; Ctrl+Shift+Z
+// brings it back.
+TEST_F(ReviewWindowScreen, TheCaptionsOverThePictureFollowUndoAtOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(open(corner, 1));
+    const auto captions = [&] {
+        QStringList shown;
+        for (OverlayTextField* label : view->overlays())
+            if (label->isVisible())
+                shown << label->text();
+        return shown;
+    };
+    const auto press = [&](QKeyCombination keys) {
+        activate();
+        QTest::keyClick(focused(), keys.key(), keys.keyboardModifiers());
+    };
+
+    // Ctrl+K asks for the comment, typed there.
+    SkinnedAlert::setTestResponder([](SkinnedAlert& alert) {
+        QTimer::singleShot(0, &alert, [&alert] {
+            if (auto* area = alert.findChild<QPlainTextEdit*>())
+                QTest::keyClicks(area, QStringLiteral("Good pass"));
+            alert.pressButton(0);
+        });
+    });
+    press(Qt::CTRL | Qt::Key_K);
+    ASSERT_TRUE(waitUntil([&] { return corner->comment() == QStringLiteral("Good pass"); }));
+    SkinnedAlert::setTestResponder({});
+    // Ctrl+E opens the events sheet: an event typed, then Save.
+    press(Qt::CTRL | Qt::Key_E);
+    EditEventsWindowController* sheet = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (auto* each : controller->window()->findChildren<EditEventsWindowController*>())
+            if (each->isVisible())
+                sheet = each;
+        return sheet != nullptr;
+    }));
+    QTest::keyClicks(sheet->inputField()->lineEdit(), QStringLiteral("Good"));
+    QTest::keyClick(sheet->inputField()->lineEdit(), Qt::Key_Return);
+    QTest::mouseClick(sheet->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return corner->event() == QStringList { QStringLiteral("Good") }; }));
+    ASSERT_TRUE(waitUntil([&] {
+        return captions().contains(QStringLiteral("Good pass")) && captions().contains(QStringLiteral("Good"));
+    }));
+
+    press(Qt::CTRL | Qt::Key_Z);
+    ASSERT_TRUE(waitUntil([&] { return corner->event().isEmpty(); })) << "the event undone";
+    EXPECT_TRUE(waitUntil([&] { return !captions().contains(QStringLiteral("Good")); })) << "its caption goes";
+    EXPECT_TRUE(captions().contains(QStringLiteral("Good pass")));
+    press(Qt::CTRL | Qt::Key_Z);
+    ASSERT_TRUE(waitUntil([&] { return !corner->comment(); })) << "the comment undone";
+    EXPECT_TRUE(waitUntil([&] { return !captions().contains(QStringLiteral("Good pass")); })) << "its caption goes";
+    press(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
+    ASSERT_TRUE(waitUntil([&] { return corner->comment() == QStringLiteral("Good pass"); })) << "the comment redone";
+    EXPECT_TRUE(waitUntil([&] { return captions().contains(QStringLiteral("Good pass")); })) << "its caption is back";
 }
 
 // After a drawing, Right and Left step a frame with nothing selected and nudge the selected drawing by a point.
