@@ -2,9 +2,10 @@
 // 1280 × 720 second angle) on a 1366 × 768 screen with a window manager, judged by the window's own picture (the
 // video layer and the drawings over it, as the X server shows them): a zoom lens drawn with the tool on the keyed
 // field looks as the export of the item shows it, drawings still pass under the players beside it, undo and redo
-// from either window leave the stored drawings and the captions on screen as stored, and the arrows step or nudge
-// after a drawing. QUORLANE_SCREENSHOTS=FOLDER keeps the lens's pictures, the window's and the export's. The
-// program runs under an X server of its own and starts openbox on it (see tests/CMakeLists.txt).
+// from either window leave the stored drawings and the captions on screen as stored, a click on the position bar
+// after the item's end takes the picture there, and the arrows step or nudge after a drawing.
+// QUORLANE_SCREENSHOTS=FOLDER keeps the lens's pictures, the window's and the export's. The program runs under an X
+// server of its own and starts openbox on it (see tests/CMakeLists.txt).
 
 #include "drawing/AnimatedDrawing.h"
 #include "drawing/AnimatedDrawingObject.h"
@@ -23,6 +24,8 @@
 #include "playlist/ui/PlaylistOutlineView.h"
 #include "playlist/ui/ToolViewPlaylistViewController.h"
 #include "services/ui/CallbackPopUpButton.h"
+#include "subvideo/ui/NSSliderCellSubVideo.h"
+#include "subvideo/ui/SampleBufferDisplayLayer.h"
 #include "subvideo/ui/SubVideoVideoControlsViewController.h"
 #include "subvideo/ui/SubVideoViewController.h"
 #include "tests/app/DrawingWindowSupport.h"
@@ -636,6 +639,45 @@ TEST_F(ReviewWindowScreen, TheCaptionsOverThePictureFollowUndoAtOnce)
     press(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
     ASSERT_TRUE(waitUntil([&] { return corner->comment() == QStringLiteral("Good pass"); })) << "the comment redone";
     EXPECT_TRUE(waitUntil([&] { return captions().contains(QStringLiteral("Good pass")); })) << "its caption is back";
+}
+
+// A click on the position bar, play to the item's end, and a click on the same place again: the second click
+// takes the time and the picture back there as the first did, though the bar's value is the one chosen before.
+TEST_F(ReviewWindowScreen, AClickOnThePositionBarAfterTheItemsEndMovesTimeAndPicture)
+{
+    ASSERT_NO_FATAL_FAILURE(open(corner, 1));
+    SubVideoVideoControlsViewController& controls = *controller->videoControls();
+    NSSliderCellSubVideo* bar = controls.slider();
+    const QRectF travel = bar->barRect();
+    const QPoint place(int(travel.left() + 0.7 * travel.width()), bar->height() / 2);
+    const auto* label = controls.findChild<QLabel*>(QStringLiteral("playedTimeLabel"));
+    ASSERT_TRUE(label);
+    const auto now = [&] { return view->player()->currentTime().seconds(); };
+
+    QTest::mouseClick(bar, Qt::LeftButton, {}, place);
+    const double chosen = bar->value() / 1000.0;
+    ASSERT_GT(chosen, 3);
+    ASSERT_TRUE(waitUntil([&] { return std::abs(now() - chosen) < 0.01; }));
+    spinEventLoop(300);
+    const QString chosenTime = label->text();
+    const QImage chosenPicture = view->customVideoLayer()->image();
+
+    QTest::mouseClick(controls.playPauseButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return view->player()->rate() != 0; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return view->player()->rate() == 0 && now() > view->duration() - 0.05; }, 20000))
+        << "played to the item's end";
+    spinEventLoop(300);
+    ASSERT_NE(label->text(), chosenTime);
+
+    QTest::mouseClick(bar, Qt::LeftButton, {}, place);
+    EXPECT_EQ(bar->value() / 1000.0, chosen);
+    EXPECT_TRUE(waitUntil([&] { return std::abs(now() - chosen) < 0.01; })) << "the time goes back";
+    EXPECT_EQ(label->text().toStdString(), chosenTime.toStdString());
+    EXPECT_TRUE(waitUntil([&] {
+        const QImage shown = view->customVideoLayer()->image();
+        return shown.size() == chosenPicture.size()
+            && meanDifference(shown, chosenPicture, [](int, int) { return true; }) < 1;
+    })) << "the picture goes back";
 }
 
 // After a drawing, Right and Left step a frame with nothing selected and nudge the selected drawing by a point.
