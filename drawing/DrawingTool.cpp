@@ -708,13 +708,18 @@ QImage DrawingTool::renderProcessPlayers(const QImage& frame)
 
 QImage DrawingTool::updateBackgroundFilters(const QImage& frame, const QSizeF& pictureSize)
 {
-    const auto zooms = visibleZooms();
     // The players are moved and lit first, so that the lenses show them where they were put.
-    const QImage players = renderProcessPlayers(frame);
+    return applyZooms(renderProcessPlayers(frame), pictureSize, true);
+}
+
+QImage DrawingTool::applyZooms(const QImage& frame, const QSizeF& pictureSize, bool drawingLayers)
+{
+    const auto zooms = visibleZooms();
     if (zooms.empty() || frame.isNull()) {
-        for (const auto& drawingLayer : { m_layerAbove, m_layerUnder })
-            drawingLayer->setEffects(0, 0);
-        return players;
+        if (drawingLayers)
+            for (const auto& drawingLayer : { m_layerAbove, m_layerUnder })
+                drawingLayer->setEffects(0, 0);
+        return frame;
     }
     // The first lens decides for all: they share one blur and darkening, as the export's background filter has
     // them: the radius in pixels of the whole picture (a frame shown smaller blurs as much of it), twice the
@@ -727,10 +732,13 @@ QImage DrawingTool::updateBackgroundFilters(const QImage& frame, const QSizeF& p
     // The drawings outside the lenses are blurred and darkened like the picture, as the export does; the radius is
     // in the frame's pixels, the layers' in canvas points.
     const double toCanvas = canvasWidth() / frame.width();
-    for (const auto& drawingLayer : { m_layerAbove, m_layerUnder })
-        drawingLayer->setEffects(radius * toCanvas, exposure);
-    // Opaque 32-bit frames are read as they are; the result has their format.
-    QImage source = players;
+    if (drawingLayers)
+        for (const auto& drawingLayer : { m_layerAbove, m_layerUnder })
+            drawingLayer->setEffects(radius * toCanvas, exposure);
+    // Opaque and premultiplied 32-bit frames are read as they are, and the result has their format; straight
+    // alpha would blur the colours of transparent pixels into their neighbours.
+    QImage source
+        = frame.format() == QImage::Format_ARGB32 ? frame.convertToFormat(QImage::Format_ARGB32_Premultiplied) : frame;
     imageWithMatPixels(source);
     QImage result(source.size(), source.format());
     cv::Mat pixels = imageMat(result);

@@ -130,6 +130,10 @@ public:
     // which the frame may be a smaller copy; the frame's own size when empty. The frame is returned as it is when
     // no zoom is shown.
     QImage updateBackgroundFilters(const QImage& frame, const QSizeF& pictureSize = QSizeF());
+    // The lenses, blur and darkening alone, on a frame whose players are already moved and lit; with
+    // `drawingLayers` the drawing layers take the blur and darkening too. A picture with transparent parts (the
+    // players cut out of the frame) is returned premultiplied, so that its edges blur as the frame's do.
+    QImage applyZooms(const QImage& frame, const QSizeF& pictureSize, bool drawingLayers);
     // The call-outs and move-player arrows shown at the current time (their states then).
     std::vector<std::shared_ptr<DrawingObject>> visibleProcessPlayers();
     // The frame with those players lit and moved; the frame itself when none is shown.

@@ -63,4 +63,6 @@ void SubVideoUndoFollower::didStep(const Notification& notification)
     m_view->followClipRanges(m_rangesBefore);
     if (DrawingView* drawings = m_view->drawingView())
         drawings->showStoredDrawings();
+    // The captions too: a step may have taken back or restored a comment or the events.
+    m_view->refreshOverlays(m_view->currentHighlight());
 }

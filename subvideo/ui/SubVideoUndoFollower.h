@@ -12,7 +12,7 @@ class UndoManager;
 
 // Keeps a review window's picture on what its document holds across undo and redo, wherever the step was taken
 // (the window's own keys or another window's Edit menu): the window plays its clips' ranges as they are after the
-// step, at the same moment of the video, and shows the stored drawings of that moment at once.
+// step, at the same moment of the video, and shows the stored drawings and captions of that moment at once.
 class SubVideoUndoFollower {
 public:
     explicit SubVideoUndoFollower(SubVideoView* view);

@@ -79,7 +79,11 @@ SubVideoVideoControlsViewController::SubVideoVideoControlsViewController(QWidget
 
     m_slider = new NSSliderCellSubVideo(this);
     connect(m_slider, &QSlider::valueChanged, this, [this](int value) {
-        if (!m_updatingSlider)
+        // A choice equal to the position shown is no change; one equal to an earlier choice that playback has
+        // since moved away from is.
+        if (m_updatingSlider)
+            m_previousSliderValue = value;
+        else
             sliderChanged(value);
     });
     bar->addWidget(m_slider, 1);

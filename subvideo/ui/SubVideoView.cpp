@@ -424,7 +424,7 @@ void SubVideoView::loadPlayerItem(std::shared_ptr<PlayerItem> item, std::optiona
         setCurrentHighlight(m_highlights.front());
         if (isPictureItem(*m_highlights.front()->highlight())) {
             setPlayerLayersReadyToPlay(true);
-            m_customVideoLayerOverlay->hidden = true;
+            hidePlayerLayer();
         }
     }
     m_subVideoPlayer->seekToSeconds(0);
@@ -539,10 +539,23 @@ void SubVideoView::updateDrawingUnderAvailability()
     const bool shown = !isCapturing() && enabledOverlay() && currentEntryShowsVideo() && toolEnabled
         && m_drawingUnderAvailable == false;
     // Told when it changes: each entry and layout asks again.
-    if (shown == m_fieldColourWarningShown)
+    if (shown == m_fieldColourWarningShown && (!shown || m_fieldColoursKnown == m_fieldColourWarningKnown))
         return;
     m_fieldColourWarningShown = shown;
+    m_fieldColourWarningKnown = m_fieldColoursKnown;
     emit fieldColourWarningChanged(shown);
+}
+
+void SubVideoView::hidePlayerLayer()
+{
+    if (m_presented)
+        PresentationMode::shared().showPlayerLayer(QImage());
+    if (m_customVideoLayerOverlay->hidden && m_customVideoLayerOverlay->contents.isNull())
+        return;
+    m_customVideoLayerOverlay->hidden = true;
+    m_customVideoLayerOverlay->contents = QImage();
+    if (m_drawingView)
+        m_drawingView->update();
 }
 
 void SubVideoView::renderCurrentFrame(const MediaTime& itemTime, bool displayImmediately)
@@ -556,50 +569,54 @@ void SubVideoView::renderCurrentFrame(const MediaTime& itemTime, bool displayImm
     const QImage& image = frame->image;
     if (!m_drawingUnderAvailable) {
         auto layout = m_currentHighlight->angleLayout();
+        m_fieldColoursKnown = false;
         m_drawingUnderAvailable
             = SubVideoFieldMask::drawingUnderAvailable(layout.get(), [&](const QRectF& band, bool acceptBlack) {
                   auto mask = fieldMask(image, true);
+                  m_fieldColoursKnown = mask.has_value();
                   return mask && SubVideoFieldMask::regionShowsField(*mask, band, acceptBlack);
               });
         updateDrawingUnderAvailability();
     }
     const bool tracking = m_drawingView && m_drawingView->isTracking();
-    // Zoom lenses enlarge, blur and darken the picture itself; the other drawings stay sharp.
-    QImage shown = image;
-    if (m_drawingView && !tracking) {
-        shown = m_drawingView->drawingTool()->updateBackgroundFilters(image, m_drawingView->angleSize());
-        if (shown.cacheKey() != image.cacheKey())
-            m_drawingView->update();
+    DrawingTool* tool = m_drawingView && !tracking ? m_drawingView->drawingTool().get() : nullptr;
+    const QSizeF pictureSize = m_drawingView ? m_drawingView->angleSize() : QSizeF();
+    // Zoom lenses enlarge, blur and darken the picture itself; the other drawings stay sharp. The players are moved
+    // and lit first, so that the lenses show them where they were put.
+    const QImage players = tool ? tool->renderProcessPlayers(image) : image;
+    const QImage shown = tool ? tool->applyZooms(players, pictureSize, true) : image;
+    if (tool && shown.cacheKey() != image.cacheKey())
+        m_drawingView->update();
+    // The players cut out of the picture as it is shown, so that over the drawings under them they lie where the
+    // picture has them: keyed once moved and lit (the place a player leaves is field), then enlarged, blurred and
+    // darkened as the picture is.
+    std::optional<QImage> playerLayer = enabledOverlay() && !tracking ? fieldMask(players, false) : std::nullopt;
+    if (playerLayer && tool)
+        playerLayer = tool->applyZooms(*playerLayer, pictureSize, false);
+    if (m_presented) {
+        PresentationMode& presentation = PresentationMode::shared();
+        // Its drawings are blurred and darkened around the lenses as the window's are, and its players lie over
+        // them as here; both before the frame, which draws them.
+        if (tool)
+            presentation.applyFilters(
+                tool->layerAbove()->blurRadius / tool->canvasWidth(), tool->layerAbove()->exposure);
+        presentation.showPlayerLayer(playerLayer.value_or(QImage()));
     }
+    // The same picture, not a copy, goes to the second screen, with the drawings as the window shows them then.
     if (m_customVideoLayer->isReadyForMoreMediaData() && shown.size().isValid()) {
         m_customVideoLayer->enqueue(shown);
-        // The same picture, not a copy, goes to the second screen, with the drawings as the window shows them then.
-        if (m_presented) {
+        if (m_presented)
             PresentationMode::shared().enqueueFrame(
                 shown, m_drawingView ? m_drawingView->drawingTool()->currentTime : 0);
-            // Its drawings are blurred and darkened around the lenses as the window's are.
-            if (m_drawingView && !tracking) {
-                const auto& tool = *m_drawingView->drawingTool();
-                PresentationMode::shared().applyFilters(
-                    tool.layerAbove()->blurRadius / tool.canvasWidth(), tool.layerAbove()->exposure);
-            }
-        }
     }
-    std::optional<QImage> mask = enabledOverlay() && !tracking ? fieldMask(image, false) : std::nullopt;
-    if (!mask) {
-        setPlayerLayersReadyToPlay(true);
-        if (!m_customVideoLayerOverlay->hidden || !m_customVideoLayerOverlay->contents.isNull()) {
-            m_customVideoLayerOverlay->hidden = true;
-            m_customVideoLayerOverlay->contents = QImage();
-            if (m_drawingView)
-                m_drawingView->update();
-        }
-        return;
+    if (playerLayer) {
+        m_customVideoLayerOverlay->contents = *playerLayer;
+        m_customVideoLayerOverlay->hidden = false;
+        if (m_drawingView)
+            m_drawingView->update();
+    } else {
+        hidePlayerLayer();
     }
-    m_customVideoLayerOverlay->contents = *mask;
-    m_customVideoLayerOverlay->hidden = false;
-    if (m_drawingView)
-        m_drawingView->update();
     setPlayerLayersReadyToPlay(true);
 }
 
@@ -617,7 +634,7 @@ void SubVideoView::showLoading()
     if (m_drawingView)
         m_drawingView->hide();
     m_customVideoLayer->hide();
-    m_customVideoLayerOverlay->hidden = true;
+    hidePlayerLayer();
 }
 
 void SubVideoView::hideLoading()

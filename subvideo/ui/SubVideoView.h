@@ -96,6 +96,9 @@ public:
     DisplayLink* displayLink() const { return m_displayLink.get(); }
     const std::shared_ptr<VideoOutput>& videoOutput() const { return m_videoOutput; }
     std::optional<bool> drawingUnderAvailable() const { return m_drawingUnderAvailable; }
+    // Whether the angle of a one-angle layout has field colours, as found when availability was measured: without
+    // them nothing is keyed; with them the picture is keyed, though too little of it may show the field.
+    bool fieldColoursKnown() const { return m_fieldColoursKnown; }
     int sliderSkipNextUpdate() const { return m_sliderSkipNextUpdate; }
     bool isTornDown() const { return m_tornDown; }
 
@@ -138,6 +141,8 @@ public:
     bool currentEntryShowsVideo() const;
     void showLoading();
     void hideLoading();
+    // Hides and empties the layer of the players over the drawings under them, here and on the second screen.
+    void hidePlayerLayer();
     void updateStillFrameMarks();
     void updateAnimatedDrawingMarks();
     void seek(double seconds, std::function<void(bool finished)> completion = {});
@@ -317,6 +322,7 @@ public:
     void tearDown();
 
 signals:
+    // Also when the reason of a shown warning changes (`fieldColoursKnown`).
     void fieldColourWarningChanged(bool visible);
     // The current entry is (or is no longer) marked for removal.
     void markForRemovalChanged(bool marked);
@@ -375,6 +381,8 @@ private:
     std::weak_ptr<SubVideo> m_subvideo;
     std::shared_ptr<SubVideoHighlight> m_currentHighlight;
     bool m_fieldColourWarningShown = false;
+    bool m_fieldColoursKnown = false;
+    bool m_fieldColourWarningKnown = false;
     Entries m_highlights;
     std::shared_ptr<DrawingToolObjectTracking> m_drawingToolObjectTracking;
     double m_duration = 0;

@@ -60,17 +60,11 @@ SubVideoViewController::SubVideoViewController(QWidget* parent)
     m_videoColumn->addWidget(m_drawingToolSubToolbar);
     m_videoColumn->addWidget(m_subVideoView, 1);
 
-    m_fieldColourWarningView
-        = new QLabel(localized("Drawing under players is not available: the field colours of this video are not known.",
-                         "warning over the sub video when drawings cannot be placed under the players"),
-            this);
+    m_fieldColourWarningView = new QLabel(this);
     m_fieldColourWarningView->setObjectName(QStringLiteral("fieldColourWarningView"));
     m_fieldColourWarningView->setStyleSheet(
         QStringLiteral("QLabel { background: rgba(0, 0, 0, 160); color: white; padding: 4px; }"));
     m_fieldColourWarningView->setWordWrap(true);
-    m_fieldColourWarningView->setText(m_fieldColourWarningView->text() + QStringLiteral(" <a href=\"fieldColours\">")
-        + localized("Set the field colours…", "link in the warning over the sub video").toHtmlEscaped()
-        + QStringLiteral("</a>"));
     m_fieldColourWarningView->setTextFormat(Qt::RichText);
     m_fieldColourWarningView->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     connect(m_fieldColourWarningView, &QLabel::linkActivated, this, [this] { showFieldColourWizard(); });
@@ -99,6 +93,17 @@ SubVideoViewController::SubVideoViewController(QWidget* parent)
             placeWarning();
     });
     connect(m_subVideoView, &SubVideoView::fieldColourWarningChanged, m_fieldColourWarningView, [this](bool visible) {
+        // Says which is so: no colours to key the picture with, or colours that too little of the picture shows (the
+        // picture is keyed all the same).
+        const QString reason = m_subVideoView->fieldColoursKnown()
+            ? localized("Too little of this picture shows the field colours of this video: drawings show only "
+                        "where it does.",
+                "warning over the sub video when the field colours are known but the picture shows little field")
+            : localized("Drawing under players is not available: the field colours of this video are not known.",
+                "warning over the sub video when drawings cannot be placed under the players");
+        m_fieldColourWarningView->setText(reason.toHtmlEscaped() + QStringLiteral(" <a href=\"fieldColours\">")
+            + localized("Set the field colours…", "link in the warning over the sub video").toHtmlEscaped()
+            + QStringLiteral("</a>"));
         m_fieldColourWarningView->setVisible(visible);
         if (visible)
             placeWarning();

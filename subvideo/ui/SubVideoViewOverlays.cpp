@@ -156,8 +156,7 @@ void SubVideoView::hideVideoForPicture()
     if (m_didSetupDisplayLink) {
         m_customVideoLayer->hide();
         m_customVideoLayer->flush();
-        m_customVideoLayerOverlay->hidden = true;
-        m_customVideoLayerOverlay->contents = QImage();
+        hidePlayerLayer();
     } else {
         m_subVideoPlayer->hide();
     }

@@ -116,6 +116,9 @@ TEST_F(ReviewWindow, TheWholePlaylistPlaysAndTheReviewWindowShowsItsNoticeTitleA
     QLabel* notice = review->subVideoViewController()->fieldColourWarningView();
     ASSERT_TRUE(seekIntoEntry(view, 0, 1));
     ASSERT_TRUE(waitUntil([&] { return notice->isVisible(); }, 10000));
+    EXPECT_TRUE(notice->text().startsWith(
+        QStringLiteral("Drawing under players is not available: the field colours of this video are not known.")))
+        << notice->text().toStdString();
     spinEventLoop(100);
     // Every line of it shows, the last one with its link too.
     EXPECT_GE(notice->height(), notice->heightForWidth(notice->width()));

@@ -6,19 +6,23 @@
 #include "drawing/DrawingObjectZoom.h"
 #include "drawing/DrawingTool.h"
 #include "drawing/ui/DrawingView.h"
+#include "platform/ImageLayer.h"
 #include "project/ProjectWindows.h"
 #include "scheme/HighlightButton.h"
 #include "scheme/Highlightscheme.h"
 #include "scheme/ui/ToolView.h"
 #include "scheme/ui/ToolViewHighlightscheme.h"
 #include "scheme/ui/ToolViewHighlightschemeView.h"
+#include "subvideo/ui/SampleBufferDisplayLayer.h"
 #include "subvideo/ui/SubVideoVideoControlsViewController.h"
 #include "subvideo/ui/SubVideoView.h"
-#include "subvideo/ui/SampleBufferDisplayLayer.h"
 #include "tests/app/SubVideoWindowFixture.h"
 #include "tests/common/AlertAnswerer.h"
 #include "tests/common/DrawingTestSupport.h"
+#include "video/Angle.h"
 #include "video/AngleLayoutCompositionInstruction.h"
+#include "video/AngleVideo.h"
+#include "video/AngleVideoFieldColor.h"
 #include "video/MainVideo.h"
 #include "video/ui/OverlayTextField.h"
 #include "video/ui/PresentationMode.h"
@@ -65,6 +69,28 @@ struct TwoScreens : SubVideoWindows {
         SubVideoView* view = window->subVideoView();
         EXPECT_TRUE(waitUntil([&] { return view->playerReadyToPlay() && view->playerLayersReadyToPlay(); }));
         return view;
+    }
+    // A highlight of Goal showing `line` and a lens over `lensRect` (twice the size) over its whole span, in a
+    // review window presented on the other screen; null when it is not presented.
+    SubVideoView* presentLineAndLens(
+        std::shared_ptr<DrawingObject> line, const QRectF& lensRect, double blur, double darken)
+    {
+        auto drawn = tag(goal, 2, 8);
+        auto drawing = std::make_shared<AnimatedDrawing>();
+        drawing->add(std::move(line), 0, 6);
+        auto lens = DrawingObjectZoom::make();
+        lens->setRect(lensRect);
+        lens->setZoomLevel(2);
+        lens->setBlur(blur);
+        lens->setDarken(darken);
+        lens->finishInitialization();
+        drawing->add(lens, 0, 6);
+        drawn->setAnimatedDrawingInCurrentAngle(drawing);
+        SubVideoView* view = openWindow();
+        if (!view)
+            return nullptr;
+        view->delegate()->presentationModeButton()->click();
+        return view->isPresented() ? view : nullptr;
     }
     VideoViewController* mainPane() const
     {
@@ -325,22 +351,10 @@ TEST_F(TwoScreens, TheScreenReplaysACopyOfTheItemsDrawingsAtItsOwnSize)
 // window's, though the screen draws them at another size.
 TEST_F(TwoScreens, ALensBlursAndDarkensTheScreensDrawingsAsTheWindows)
 {
-    auto drawn = tag(goal, 2, 8);
-    auto drawing = std::make_shared<AnimatedDrawing>();
-    drawing->add(testLine(QPointF(0.1, 0.25), QPointF(0.4, 0.25)), 0, 6);
-    auto lens = DrawingObjectZoom::make();
-    lens->setRect(QRectF(0.55, 0.4, 0.3, 0.3));
-    lens->setZoomLevel(2);
-    lens->setBlur(0.2);
-    lens->setDarken(0.2);
-    lens->finishInitialization();
-    drawing->add(lens, 0, 6);
-    drawn->setAnimatedDrawingInCurrentAngle(drawing);
-    SubVideoView* view = openWindow();
+    SubVideoView* view
+        = presentLineAndLens(testLine(QPointF(0.1, 0.25), QPointF(0.4, 0.25)), QRectF(0.55, 0.4, 0.3, 0.3), 0.2, 0.2);
     ASSERT_TRUE(view);
     PresentationMode& presentation = PresentationMode::shared();
-    view->delegate()->presentationModeButton()->click();
-    ASSERT_TRUE(view->isPresented());
     const auto screenTool = presentation.presentationDrawingTool();
     ASSERT_TRUE(screenTool);
     ASSERT_TRUE(seekIntoEntry(view, 0, 1));
@@ -354,6 +368,72 @@ TEST_F(TwoScreens, ALensBlursAndDarkensTheScreensDrawingsAsTheWindows)
         EXPECT_NEAR(screen->exposure, window->exposure, 1e-9);
         EXPECT_LT(screen->exposure, 0);
     }
+    presentation.exit();
+}
+
+// The review window of a green pitch with a white player in the middle, whose field colours are known.
+struct TwoScreensOnAField : TwoScreens {
+    QString angleVideo(int) const override
+    {
+        return MediaFixtures::generated(QStringLiteral("pitch-player-640x360-16s.mp4"),
+            { "-f", "lavfi", "-i",
+                "color=c=0x288c32:s=640x360:r=25:d=16,drawbox=x=270:y=130:w=100:h=100:color=white:t=fill", "-c:v",
+                "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p" });
+    }
+    void SetUp() override
+    {
+        TwoScreens::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        for (const auto& angle : document->projectAngles().angles()->items) {
+            auto colours = std::make_shared<AngleVideoFieldColor>();
+            colours->items = { { 0.0, { QColor(40, 140, 50) } } };
+            angle->videos().front()->fieldColor = colours;
+            angle->detectFieldColorsAsync();
+            ASSERT_TRUE(waitUntil([&] { return !angle->colorCubes().empty(); }));
+        }
+    }
+};
+
+// A line under the players across the white player, beside a lens that darkens the picture: the screen lays the
+// window's players, darkened as its picture, over its own drawings, so the line shows on the field and not over
+// the player there as in the window.
+TEST_F(TwoScreensOnAField, ThePlayersLieOverTheScreensDrawingsAsOverTheWindows)
+{
+    SubVideoView* view = presentLineAndLens(
+        DrawingObjectLine::make(QColor(Qt::red), 1, 0.01, false, false, DrawingObjectLineArrowType::none,
+            QPointF(0.1, 0.5), QPointF(0.9, 0.5), std::nullopt, DrawingObjectLineType::solid, std::nullopt),
+        QRectF(0.02, 0.02, 0.2, 0.2), 0, 0.2);
+    ASSERT_TRUE(view);
+    PresentationMode& presentation = PresentationMode::shared();
+    PresentationModeViewController* screen = presentation.viewController();
+    ASSERT_TRUE(screen);
+    const auto screenPlayers
+        = std::dynamic_pointer_cast<ImageLayer>(presentation.presentationDrawingTool()->playerMaskLayer());
+    ASSERT_TRUE(screenPlayers);
+    ASSERT_TRUE(seekIntoEntry(view, 0, 1));
+
+    // The window's players, darkened with its picture, are the screen's.
+    const ImageLayer& windowPlayers = *view->customVideoLayerOverlay();
+    ASSERT_TRUE(waitUntil([&] {
+        return !windowPlayers.hidden && !screenPlayers->hidden
+            && screenPlayers->contents.cacheKey() == windowPlayers.contents.cacheKey();
+    })) << "the screen shows the window's players";
+    const QImage& keyed = windowPlayers.contents;
+    const QColor player = keyed.pixelColor(keyed.width() / 2, keyed.height() / 2);
+    EXPECT_GT(player.alpha(), 250);
+    EXPECT_LT(player.red(), 235) << "darkened with the picture around the lens";
+    EXPECT_LT(keyed.pixelColor(keyed.width() / 10, keyed.height() / 4).alpha(), 20) << "the field";
+
+    // On the screen's drawings: the line on the field, the player over it in the middle.
+    ASSERT_TRUE(waitUntil([&] { return !redRows(screen->overlay(), screen->overlay().width() / 5).empty(); }))
+        << "the line shows on the field";
+    const QImage overlay = screen->overlay();
+    EXPECT_TRUE(redRows(overlay, overlay.width() / 2).empty()) << "the player lies over the line";
+    const std::vector<int> rows = redRows(overlay, overlay.width() / 5);
+    const QColor over = overlay.pixelColor(overlay.width() / 2, rows[rows.size() / 2]);
+    EXPECT_GT(over.alpha(), 250);
+    EXPECT_GT(over.green(), 150) << "the player's white";
     presentation.exit();
 }
 

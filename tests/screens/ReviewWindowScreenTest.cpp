@@ -1,9 +1,11 @@
-// The review window of a playlist item of a two-angle project on a 1366 × 768 screen with a window manager, judged
-// by the window's own picture (the video layer and the drawings over it, as the X server shows them): a zoom lens
-// drawn with the tool looks as the export of the item shows it, undo and redo from either window leave the stored
-// drawings on screen, and the arrows step or nudge after a drawing. QUORLANE_SCREENSHOTS=FOLDER keeps the lens's
-// pictures, the window's and the export's. The program runs under an X server of its own
-// and starts openbox on it (see tests/CMakeLists.txt).
+// The review window of a playlist item of a two-angle project (a 1920 × 1080 main angle with a green field, a
+// 1280 × 720 second angle) on a 1366 × 768 screen with a window manager, judged by the window's own picture (the
+// video layer and the drawings over it, as the X server shows them): a zoom lens drawn with the tool on the keyed
+// field looks as the export of the item shows it, drawings still pass under the players beside it, undo and redo
+// from either window leave the stored drawings and the captions on screen as stored, a click on the position bar
+// after the item's end takes the picture there, and the arrows step or nudge after a drawing.
+// QUORLANE_SCREENSHOTS=FOLDER keeps the lens's pictures, the window's and the export's. The program runs under an X
+// server of its own and starts openbox on it (see tests/CMakeLists.txt).
 
 #include "drawing/AnimatedDrawing.h"
 #include "drawing/AnimatedDrawingObject.h"
@@ -14,6 +16,7 @@
 #include "export/ExportRow.h"
 #include "export/ui/ExportPanels.h"
 #include "export/ui/ExportWindowController.h"
+#include "platform/ImageLayer.h"
 #include "platform/UndoManager.h"
 #include "playlist/Playlist.h"
 #include "playlist/PlaylistHighlight.h"
@@ -21,6 +24,8 @@
 #include "playlist/ui/PlaylistOutlineView.h"
 #include "playlist/ui/ToolViewPlaylistViewController.h"
 #include "services/ui/CallbackPopUpButton.h"
+#include "subvideo/ui/NSSliderCellSubVideo.h"
+#include "subvideo/ui/SampleBufferDisplayLayer.h"
 #include "subvideo/ui/SubVideoVideoControlsViewController.h"
 #include "subvideo/ui/SubVideoViewController.h"
 #include "tests/app/DrawingWindowSupport.h"
@@ -28,6 +33,13 @@
 #include "tests/common/ExportPanelShown.h"
 #include "tests/media/FlashAndBeep.h"
 #include "tests/screens/WindowManager.h"
+#include "timeline/EventProtocol.h"
+#include "timeline/ui/EditEventsWindowController.h"
+#include "video/Angle.h"
+#include "video/AngleVideo.h"
+#include "video/AngleVideoFieldColor.h"
+#include "video/ui/OverlayTextField.h"
+#include "widgets/SkinnedAlert.h"
 
 #include <QAction>
 #include <QApplication>
@@ -35,10 +47,15 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRegion>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QWindow>
 
@@ -58,6 +75,21 @@ QString detailed16s()
     return MediaFixtures::generated(QStringLiteral("testsrc2-1280x720-16s.mp4"),
         { "-f", "lavfi", "-i", "testsrc2=s=1280x720:r=25:d=16", "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt",
             "yuv420p" });
+}
+
+// The main angle: a green field in full HD with a moving test card in the middle (the detail a lens enlarges and
+// the blur softens), pitch lines, and two players that are not field-coloured.
+const QColor fieldGreen(40, 140, 50);
+// The tall white player, in fractions of the picture from its top left.
+const QRectF whitePlayer(1600 / 1920.0, 560 / 1080.0, 180 / 1920.0, 360 / 1080.0);
+QString field1080p16s()
+{
+    return MediaFixtures::generated(QStringLiteral("field-players-1920x1080-16s.mp4"),
+        { "-f", "lavfi", "-i", "color=c=0x288c32:s=1920x1080:r=25:d=16", "-f", "lavfi", "-i",
+            "testsrc2=s=960x540:r=25:d=16", "-filter_complex",
+            "[0][1]overlay=x=480:y=270,drawgrid=w=480:h=360:t=4:c=white,"
+            "drawbox=x=1600:y=560:w=180:h=360:color=white:t=fill,drawbox=x=160:y=700:w=120:h=240:color=0xc02828:t=fill",
+            "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p" });
 }
 
 // The decoded picture `at` seconds into `file`, scaled to `size`.
@@ -119,7 +151,7 @@ struct ReviewWindowScreen : SubVideoWindows {
     DrawingToolMainToolbar* toolbar = nullptr;
     std::shared_ptr<DrawingTool> tool;
 
-    QString angleVideo(int) const override { return detailed16s(); }
+    QString angleVideo(int index) const override { return index == 0 ? field1080p16s() : detailed16s(); }
     void SetUp() override
     {
         if (!windowManager->running())
@@ -141,10 +173,23 @@ struct ReviewWindowScreen : SubVideoWindows {
     }
     void TearDown() override
     {
+        SkinnedAlert::setTestResponder({});
         if (ExportWindowController* queue = ExportWindowController::shared())
             queue->removeFinished();
         tab.reset();
         SubVideoWindows::TearDown();
+    }
+
+    // The main angle's field colours as the field-colour wizard keeps them, and its keying cubes made from them.
+    std::shared_ptr<Angle> giveTheFieldItsColours()
+    {
+        const auto angle = document->projectAngles().angles()->items.front();
+        auto colours = std::make_shared<AngleVideoFieldColor>();
+        colours->items = { { 0.0, { fieldGreen } } };
+        angle->videos().front()->fieldColor = colours;
+        angle->detectFieldColorsAsync();
+        EXPECT_TRUE(waitUntil([&] { return !angle->colorCubes().empty(); }));
+        return angle;
     }
 
     std::shared_ptr<PlaylistHighlight> listed(const QString& name, double start, double end)
@@ -175,8 +220,13 @@ struct ReviewWindowScreen : SubVideoWindows {
         ASSERT_TRUE(waitUntil([&] { return overlay->isVisible() && view->currentHighlight() && view->playerReadyToPlay(); },
             20000));
         activate();
+        ASSERT_NO_FATAL_FAILURE(showAt(offset));
+    }
+    // The item paused `offset` seconds in.
+    void showAt(double offset)
+    {
         view->setPosition(view->currentHighlight()->start() + offset);
-        ASSERT_TRUE(waitUntil([&] { return std::abs(tool->currentTime - offset) < 0.05; }, 10000));
+        ASSERT_TRUE(waitUntil([&] { return std::abs(tool->currentTime - offset) < 0.02; }, 10000));
         spinEventLoop(300);
     }
     void activate()
@@ -319,23 +369,51 @@ struct ReviewWindowScreen : SubVideoWindows {
 
 } // namespace
 
-// A lens drawn with the tool (its defaults: an oval, twice the size, the picture around it darkened and blurred),
-// alone and beside a rectangle and a line, paused and playing: the window's picture is the export's at the same
-// time, but for the lens's rim.
+// A lens drawn with the tool (its defaults: an oval, twice the size, the picture around it darkened and blurred) on
+// the keyed field of the main angle, with the shipped preferences (the field overlay on): alone and beside two
+// rectangles, paused and playing, the window's picture is the export's at the same time, but for the lens's rim;
+// a rectangle drawn across a player lies under the player in both, while its stroke shows on the field.
 TEST_F(ReviewWindowScreen, ALensDrawnWithTheToolLooksAsTheExportShowsIt)
 {
     for (const char* key : { P::DrawingTool::Zoom::DrawingToolZoomLevelV2, P::DrawingTool::Zoom::DrawingToolZoomShapeV2,
-             P::DrawingTool::Zoom::DrawingToolZoomDarkenV2, P::DrawingTool::Zoom::DrawingToolZoomBlurV2 })
+             P::DrawingTool::Zoom::DrawingToolZoomDarkenV2, P::DrawingTool::Zoom::DrawingToolZoomBlurV2,
+             P::Playback::enableDrawingToolFieldOverlay })
         Preferences::remove(QString::fromLatin1(key));
+    ASSERT_TRUE(Preferences::getBool(P::Playback::enableDrawingToolFieldOverlay, false))
+        << "the field overlay is on as shipped";
+    const std::shared_ptr<Angle> main = giveTheFieldItsColours();
+    ASSERT_FALSE(HasFailure());
     ASSERT_NO_FATAL_FAILURE(open(corner, 1));
+    // The item shows one angle of the two, the main one, whose field colours the window keys the picture with.
+    const auto layout = view->currentHighlight()->angleLayout();
+    ASSERT_TRUE(layout && layout->positions.size() == 1);
+    ASSERT_EQ(layout->positions.front().angle.lock(), main);
+    ASSERT_TRUE(waitUntil([&] { return view->drawingUnderAvailable().has_value(); }));
+    EXPECT_TRUE(view->fieldColoursKnown());
+    EXPECT_TRUE(*view->drawingUnderAvailable());
+    EXPECT_FALSE(controller->subVideoViewController()->fieldColourWarningView()->isVisible());
     const QImage plain = shownCanvas();
 
+    // Drawn a second in and judged later, once the export has drawn them in (the window shows a drawing made while
+    // paused at once).
+    const double judgedAt = 2;
     const std::shared_ptr<DrawingObjectZoom> lens = drawing().clickLens(0.5, 0.5);
     ASSERT_TRUE(lens);
+    ASSERT_NO_FATAL_FAILURE(showAt(judgedAt));
     EXPECT_EQ(lens->zoomLevel(), 2);
     EXPECT_EQ(int(lens->zoomShape()), 0);
     EXPECT_GT(lens->blur(), 0);
     EXPECT_GT(lens->darken(), 0);
+    // The players' layer is shown: the field cut out of the picture, the players kept.
+    const ImageLayer& players = *view->customVideoLayerOverlay();
+    ASSERT_TRUE(waitUntil([&] { return !players.hidden && !players.contents.isNull(); }));
+    const QImage& keyed = players.contents;
+    EXPECT_LT(keyed.pixelColor(int(0.05 * keyed.width()), int(0.05 * keyed.height())).alpha(), 20) << "the field";
+    EXPECT_GT(
+        keyed.pixelColor(int(whitePlayer.center().x() * keyed.width()), int(whitePlayer.center().y() * keyed.height()))
+            .alpha(),
+        235)
+        << "a player";
     const QImage lensed = shownCanvas();
 
     // Everything but a band around the lens's rim is compared.
@@ -357,6 +435,11 @@ TEST_F(ReviewWindowScreen, ALensDrawnWithTheToolLooksAsTheExportShowsIt)
         const double dy = (y + 0.5 - centre.y()) / (box.height() / 2);
         return offRim(x, y) && dx * dx + dy * dy > 1;
     };
+    const auto inside = [&](int x, int y) {
+        const double dx = (x + 0.5 - centre.x()) / (box.width() / 2);
+        const double dy = (y + 0.5 - centre.y()) / (box.height() / 2);
+        return offRim(x, y) && dx * dx + dy * dy < 1;
+    };
 
     const QString alone = folder.filePath(QStringLiteral("lens.mp4"));
     ASSERT_TRUE(exportItem(alone));
@@ -364,22 +447,43 @@ TEST_F(ReviewWindowScreen, ALensDrawnWithTheToolLooksAsTheExportShowsIt)
     keepPictures({ { "lens-window", &lensed }, { "lens-export", &exported } });
     ASSERT_FALSE(exported.isNull());
     const double tolerance = 6;
-    // The export differs from the plain picture: the lens shows there.
+    // The export differs from the plain picture: the lens shows there, and the picture around it is darker.
     ASSERT_GT(meanDifference(plain, exported, outside), 2 * tolerance) << "the export darkens and blurs";
+    ASSERT_GT(meanDifference(plain, exported, inside), 2 * tolerance) << "the export enlarges";
     EXPECT_LT(meanDifference(lensed, exported, offRim), tolerance) << "paused, the lens alone";
+    EXPECT_LT(meanDifference(lensed, exported, inside), tolerance) << "paused, inside the lens";
 
-    // With a rectangle and a line away from the lens.
-    drawRectangle(QPointF(0.65, 0.1), QPointF(0.9, 0.3));
-    useTool(DrawingObjectType::line);
-    drag(at(0.05, 0.1), at(0.3, 0.2));
-    useTool(DrawingObjectType::none);
-    tool->deselectAll();
+    // Two rectangles away from the lens: one on the field, one across the white player.
+    ASSERT_NO_FATAL_FAILURE(showAt(1));
+    drawRectangle(QPointF(0.05, 0.6), QPointF(0.2, 0.9));
+    const QRect across = drawRectangle(QPointF(0.79, 0.25), QPointF(0.88, 0.4));
+    ASSERT_NO_FATAL_FAILURE(showAt(judgedAt));
     const QImage withOthers = shownCanvas();
     const QString beside = folder.filePath(QStringLiteral("lens-and-drawings.mp4"));
     ASSERT_TRUE(exportItem(beside));
     const QImage exportedBeside = frameOf(beside, tool->currentTime, withOthers.size());
     keepPictures({ { "lens-and-drawings-window", &withOthers }, { "lens-and-drawings-export", &exportedBeside } });
     EXPECT_LT(meanDifference(withOthers, exportedBeside, offRim), tolerance) << "paused, with other drawings";
+
+    // The stroke across the player: seen on the field to its left, not on the player, in the window as in the
+    // export. The margin is the blur's reach and the stroke's width.
+    const double canvasWidth = overlay->videoRect().width();
+    const int margin = int(std::ceil(lens->blur() * 100 / 1920 * canvasWidth)) + 6;
+    const QRect player = QRectF(whitePlayer.x() * canvasWidth, whitePlayer.y() * canvasHeight,
+        whitePlayer.width() * canvasWidth, whitePlayer.height() * canvasHeight)
+                             .toAlignedRect()
+                             .adjusted(margin, margin, -margin, -margin);
+    const QRect shownAcross(inCanvas(across.topLeft()), inCanvas(across.bottomRight()));
+    const QRect onField(shownAcross.left() - margin, shownAcross.top(), 2 * margin, shownAcross.height());
+    ASSERT_FALSE(player.intersected(shownAcross).isEmpty());
+    const auto inPlayer = [&](int x, int y) { return player.contains(x, y); };
+    const auto besidePlayer = [&](int x, int y) { return onField.contains(x, y); };
+    for (const auto& [name, before, after] :
+        { std::tuple { "window", &lensed, &withOthers }, std::tuple { "export", &exported, &exportedBeside } }) {
+        SCOPED_TRACE(name);
+        EXPECT_LT(meanDifference(*before, *after, inPlayer), 1.5) << "the rectangle lies under the player";
+        EXPECT_GT(meanDifference(*before, *after, besidePlayer), 4) << "the rectangle shows on the field";
+    }
 
     // Playing: each picture shown is the export's at its time. The picture on screen may be a few frames behind the
     // play head on a busy machine: the export's pictures of the half second before count too.
@@ -477,6 +581,103 @@ TEST_F(ReviewWindowScreen, UndoAndRedoFromEitherWindowKeepTheStoredDrawingsOnScr
     check("Edit ▸ Redo of the trim", QStringLiteral("Undo Resize highlight"), QStringLiteral("Redo Move highlight"), 1);
     press(QKeySequence::Redo);
     check("Ctrl+Shift+Z of the reorder", QStringLiteral("Undo Move highlight"), QStringLiteral("Redo"), 1);
+}
+
+// A comment and an event given to the item from the review window's keys show over its picture, and each Ctrl+Z
+// there takes its caption away as it takes it from the item, without waiting for another entry; Ctrl+Shift+Z
+// brings it back.
+TEST_F(ReviewWindowScreen, TheCaptionsOverThePictureFollowUndoAtOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(open(corner, 1));
+    const auto captions = [&] {
+        QStringList shown;
+        for (OverlayTextField* label : view->overlays())
+            if (label->isVisible())
+                shown << label->text();
+        return shown;
+    };
+    const auto press = [&](QKeyCombination keys) {
+        activate();
+        QTest::keyClick(focused(), keys.key(), keys.keyboardModifiers());
+    };
+
+    // Ctrl+K asks for the comment, typed there.
+    SkinnedAlert::setTestResponder([](SkinnedAlert& alert) {
+        QTimer::singleShot(0, &alert, [&alert] {
+            if (auto* area = alert.findChild<QPlainTextEdit*>())
+                QTest::keyClicks(area, QStringLiteral("Good pass"));
+            alert.pressButton(0);
+        });
+    });
+    press(Qt::CTRL | Qt::Key_K);
+    ASSERT_TRUE(waitUntil([&] { return corner->comment() == QStringLiteral("Good pass"); }));
+    SkinnedAlert::setTestResponder({});
+    // Ctrl+E opens the events sheet: an event typed, then Save.
+    press(Qt::CTRL | Qt::Key_E);
+    EditEventsWindowController* sheet = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (auto* each : controller->window()->findChildren<EditEventsWindowController*>())
+            if (each->isVisible())
+                sheet = each;
+        return sheet != nullptr;
+    }));
+    QTest::keyClicks(sheet->inputField()->lineEdit(), QStringLiteral("Good"));
+    QTest::keyClick(sheet->inputField()->lineEdit(), Qt::Key_Return);
+    QTest::mouseClick(sheet->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return corner->event() == QStringList { QStringLiteral("Good") }; }));
+    ASSERT_TRUE(waitUntil([&] {
+        return captions().contains(QStringLiteral("Good pass")) && captions().contains(QStringLiteral("Good"));
+    }));
+
+    press(Qt::CTRL | Qt::Key_Z);
+    ASSERT_TRUE(waitUntil([&] { return corner->event().isEmpty(); })) << "the event undone";
+    EXPECT_TRUE(waitUntil([&] { return !captions().contains(QStringLiteral("Good")); })) << "its caption goes";
+    EXPECT_TRUE(captions().contains(QStringLiteral("Good pass")));
+    press(Qt::CTRL | Qt::Key_Z);
+    ASSERT_TRUE(waitUntil([&] { return !corner->comment(); })) << "the comment undone";
+    EXPECT_TRUE(waitUntil([&] { return !captions().contains(QStringLiteral("Good pass")); })) << "its caption goes";
+    press(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
+    ASSERT_TRUE(waitUntil([&] { return corner->comment() == QStringLiteral("Good pass"); })) << "the comment redone";
+    EXPECT_TRUE(waitUntil([&] { return captions().contains(QStringLiteral("Good pass")); })) << "its caption is back";
+}
+
+// A click on the position bar, play to the item's end, and a click on the same place again: the second click
+// takes the time and the picture back there as the first did, though the bar's value is the one chosen before.
+TEST_F(ReviewWindowScreen, AClickOnThePositionBarAfterTheItemsEndMovesTimeAndPicture)
+{
+    ASSERT_NO_FATAL_FAILURE(open(corner, 1));
+    SubVideoVideoControlsViewController& controls = *controller->videoControls();
+    NSSliderCellSubVideo* bar = controls.slider();
+    const QRectF travel = bar->barRect();
+    const QPoint place(int(travel.left() + 0.7 * travel.width()), bar->height() / 2);
+    const auto* label = controls.findChild<QLabel*>(QStringLiteral("playedTimeLabel"));
+    ASSERT_TRUE(label);
+    const auto now = [&] { return view->player()->currentTime().seconds(); };
+
+    QTest::mouseClick(bar, Qt::LeftButton, {}, place);
+    const double chosen = bar->value() / 1000.0;
+    ASSERT_GT(chosen, 3);
+    ASSERT_TRUE(waitUntil([&] { return std::abs(now() - chosen) < 0.01; }));
+    spinEventLoop(300);
+    const QString chosenTime = label->text();
+    const QImage chosenPicture = view->customVideoLayer()->image();
+
+    QTest::mouseClick(controls.playPauseButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return view->player()->rate() != 0; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return view->player()->rate() == 0 && now() > view->duration() - 0.05; }, 20000))
+        << "played to the item's end";
+    spinEventLoop(300);
+    ASSERT_NE(label->text(), chosenTime);
+
+    QTest::mouseClick(bar, Qt::LeftButton, {}, place);
+    EXPECT_EQ(bar->value() / 1000.0, chosen);
+    EXPECT_TRUE(waitUntil([&] { return std::abs(now() - chosen) < 0.01; })) << "the time goes back";
+    EXPECT_EQ(label->text().toStdString(), chosenTime.toStdString());
+    EXPECT_TRUE(waitUntil([&] {
+        const QImage shown = view->customVideoLayer()->image();
+        return shown.size() == chosenPicture.size()
+            && meanDifference(shown, chosenPicture, [](int, int) { return true; }) < 1;
+    })) << "the picture goes back";
 }
 
 // After a drawing, Right and Left step a frame with nothing selected and nudge the selected drawing by a point.

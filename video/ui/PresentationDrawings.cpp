@@ -4,6 +4,7 @@
 #include "drawing/DrawingLayer.h"
 #include "drawing/DrawingObject.h"
 #include "drawing/DrawingTool.h"
+#include "platform/ImageLayer.h"
 #include "platform/Layer.h"
 #include "platform/LayerRenderer.h"
 #include "platform/MediaClock.h"
@@ -26,7 +27,11 @@ bool animates(const Layer& layer)
 
 PresentationDrawings::PresentationDrawings()
     : m_tool(DrawingTool::make())
+    , m_players(ImageLayer::make())
 {
+    m_players->contentsGravity = ImageLayer::Gravity::resizeAspect;
+    m_players->hidden = true;
+    m_tool->attachLayer(m_players);
 }
 
 PresentationDrawings::~PresentationDrawings() = default;
@@ -79,6 +84,15 @@ void PresentationDrawings::applyFilters(double blurShare, double darkenEV)
             ++m_changes;
         layer->setEffects(blurRadius, darkenEV);
     }
+}
+
+void PresentationDrawings::setPlayerLayer(const QImage& players)
+{
+    if (players.isNull() && m_players->contents.isNull())
+        return;
+    m_players->contents = players;
+    m_players->hidden = players.isNull();
+    ++m_changes;
 }
 
 QImage PresentationDrawings::render(double time, const QSize& size)

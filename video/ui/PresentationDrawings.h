@@ -10,6 +10,7 @@
 #include <memory>
 class AnimatedDrawing;
 class DrawingTool;
+class ImageLayer;
 
 // The drawings of the presented item, replayed by a drawing tool of the presentation's own at the size the
 // screen shows them, so they stay sharp where the window's picture of them would be enlarged. The tool shows a
@@ -33,6 +34,9 @@ public:
     // The blur and darkening of the background filters, on both drawing layers: the radius as a share of the
     // canvas width, kept for every canvas size.
     void applyFilters(double blurShare, double darkenEV);
+    // The players cut out of the picture, over the drawings under them and under the others, fitted to the canvas;
+    // a null picture hides them.
+    void setPlayerLayer(const QImage& players);
 
     // The drawings at `time` seconds into the item on a transparent canvas of `size`; null when none is shown
     // then. Drawings of one keyframe each that are not animating look the same from frame to frame: the picture of
@@ -48,6 +52,7 @@ private:
     bool shownAreStill() const;
 
     std::shared_ptr<DrawingTool> m_tool;
+    std::shared_ptr<ImageLayer> m_players;
     QSize m_canvas;
     double m_blurShare = 0;
     double m_darkenEV = 0;

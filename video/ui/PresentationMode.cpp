@@ -236,6 +236,12 @@ void PresentationMode::applyFilters(double blurShare, double darkenEV)
         m_drawings->applyFilters(blurShare, darkenEV);
 }
 
+void PresentationMode::showPlayerLayer(const QImage& players)
+{
+    if (m_drawings)
+        m_drawings->setPlayerLayer(players);
+}
+
 void PresentationMode::showStillImage(const QImage& image)
 {
     if (m_viewController)

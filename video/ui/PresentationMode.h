@@ -65,6 +65,9 @@ public:
     // The blur and darkening the attached view's drawing tool computes for its frame: the blur radius as a share of
     // the canvas width (the screen's canvas is another size), the darkening in stops.
     void applyFilters(double blurShare, double darkenEV);
+    // The players cut out of the attached view's picture (the field transparent), laid between the drawings under
+    // the players and the others from the next frame on; a null picture takes them away.
+    void showPlayerLayer(const QImage& players);
     void showStillImage(const QImage& image);
     void showTitleSlide(const QImage& slide);
     // The captions of the current item, shown by updateOverlayTexts as the settings allow.

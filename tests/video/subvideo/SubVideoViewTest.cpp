@@ -347,6 +347,11 @@ TEST_F(SubVideoViewFixture, DrawingUnderIsMeasuredOnceForTheLayout)
     ASSERT_EQ(warnings.size(), 1);
     EXPECT_TRUE(warnings.front().front().toBool());
     EXPECT_TRUE(waitUntil([&] { return pane.fieldColourWarningView()->isVisible(); }));
+    // The colours are known: the warning says the picture shows too little of them, not that they are missing.
+    EXPECT_TRUE(inPane->fieldColoursKnown());
+    EXPECT_TRUE(pane.fieldColourWarningView()->text().startsWith(QStringLiteral(
+        "Too little of this picture shows the field colours of this video: drawings show only where it does.")))
+        << pane.fieldColourWarningView()->text().toStdString();
     // Measured once: later frames do not ask again.
     inPane->setPosition(3);
     spinEventLoop(300);
