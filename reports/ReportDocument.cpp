@@ -108,7 +108,7 @@ std::optional<Error> ReportDocument::writeToUrl(const QString& path, const QStri
     Expected<QByteArray> data = writeReport(typeName);
     if (!data)
         return data.error();
-    return ReportFile::write(path, *data);
+    return ReportFile::write(path, *data, displayName());
 }
 
 Expected<QByteArray> ReportDocument::writeReport(const QString& typeName)
@@ -186,7 +186,7 @@ std::optional<Error> ReportDocument::saveReadOnlyCopy(const QString& path)
     Expected<QByteArray> enciphered = ReportFile::readOnlyData(*json);
     if (!enciphered)
         return enciphered.error();
-    return ReportFile::write(path, *enciphered);
+    return ReportFile::write(path, *enciphered, QFileInfo(path).fileName());
 }
 
 QString ReportDocument::readOnlyCopyName() const
