@@ -76,6 +76,9 @@ void SessionEnd::signalArrived()
     logSessionStep(QStringLiteral("Ended by signal %1: saving the documents").arg(TerminationCleanup::pendingSignal()));
     if (!saveDocuments(saveDeadlineMs))
         logSessionStep(QStringLiteral("Not every document was saved in time"));
+    // The process ends without closing them: their packages' locks go as a close takes them.
+    for (const auto& document : DocumentController::shared().documents())
+        document->releasePackageLock();
     TerminationCleanup::endNow();
 }
 

@@ -363,7 +363,7 @@ void IPCaptureReader::decodeVideo()
             m_sourceClock.startAnew();
             m_pictureTimes.startAnew();
             m_heldPicture.reset();
-            m_audioStart.reset();
+            m_soundLayout.startAnew();
         }
         return verdict != IPCaptureTiming::Verdict::drop;
     }, bounds);
@@ -494,31 +494,39 @@ void IPCaptureReader::decodeAudio()
     }
     const auto delegate = currentDelegate();
     const bool wasSettling = m_sourceClock.settling();
+    IPCaptureSoundLayout::Placement placement;
     if (!sound.blocks.empty()) {
         const MediaTime firstPicture = m_beforeSound.empty() ? MediaTime() : m_beforeSound.front().streamTime;
         if (delegate && firstPicture.isNumeric() && (!sound.time.isNumeric() || firstPicture <= sound.time))
             releaseBeforeSound(delegate);
-        constexpr int rate = NetworkStreamReader::soundSampleRate;
-        const MediaTime placed
-            = m_sourceClock.place(sound.time, hostSeconds(), IPCaptureSourceClock::Kind::audio).convertScale(rate);
-        // Laid end to end, unless the stream's own times have left that by more than a quarter block (sound
-        // the stream lost or repeated, a new start): a block's slip would stay with the rest of the connection.
-        if (!m_audioStart
-            || std::abs((placed - (*m_audioStart + MediaTime(m_audioCount, rate))).seconds())
-                > double(NetworkStreamReader::soundBlockFrames) / rate / 4) {
-            m_audioStart = placed;
-            m_audioCount = 0;
-        }
+        const MediaTime placed = m_sourceClock.place(sound.time, hostSeconds(), IPCaptureSourceClock::Kind::audio);
+        placement = m_soundLayout.place(placed, std::int64_t(sound.blocks.size()) * NetworkStreamReader::soundBlockFrames);
+        if (placement.pieceSeconds)
+            log(QStringLiteral("%1 s of sound left out: it was placed before the end of the sound before it, as the "
+                               "camera's clock moved back")
+                    .arg(*placement.pieceSeconds, 0, 'f', 3));
     }
     if (!sound.blocks.empty() && delegate)
         releaseBeforeSound(delegate);
     const bool settling = m_sourceClock.settling();
     if (wasSettling && !settling && delegate)
         releaseHeld(delegate);
+    const std::int64_t frameBytes = std::int64_t(std::max(sound.channels, 1)) * std::int64_t(sizeof(std::int16_t));
+    std::int64_t leftOut = placement.leftOut;
+    MediaTime next = placement.start;
     for (auto& block : sound.blocks) {
+        std::int64_t frames = std::int64_t(block.size()) / frameBytes;
+        if (leftOut >= frames) {
+            leftOut -= frames;
+            continue;
+        }
+        if (leftOut > 0) {
+            block.remove(0, qsizetype(leftOut * frameBytes));
+            frames -= std::exchange(leftOut, 0);
+        }
         CaptureAudioSample sample;
-        sample.time = *m_audioStart + MediaTime(m_audioCount, NetworkStreamReader::soundSampleRate);
-        m_audioCount += NetworkStreamReader::soundBlockFrames;
+        sample.time = next;
+        next = next + MediaTime(frames, NetworkStreamReader::soundSampleRate);
         if (!delegate || (!settling && m_pendingSoundBlocks.load() >= maximumPendingSoundBlocks))
             continue;
         sample.sampleRate = NetworkStreamReader::soundSampleRate;
@@ -618,7 +626,7 @@ void IPCaptureReader::attemptReconnect()
     m_pictureTimes.startAnew();
     m_heldPicture.reset();
     m_skippingToKey = false;
-    m_audioStart.reset();
+    m_soundLayout.startAnew();
     try {
         open();
         startCapture();

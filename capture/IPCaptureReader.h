@@ -4,8 +4,10 @@
 #include "capture/IPCaptureAudioCodec.h"
 #include "capture/IPCaptureClock.h"
 #include "capture/IPCaptureError.h"
+#include "capture/IPCaptureSoundLayout.h"
 #include "capture/IPCaptureTiming.h"
 #include "capture/IPCaptureVideoCodec.h"
+#include "media/NetworkStreamReader.h"
 #include "platform/Expected.h"
 #include "platform/SerialQueue.h"
 
@@ -21,7 +23,6 @@
 #include <variant>
 #include <vector>
 
-class NetworkStreamReader;
 
 // The reader of one network camera. Made open (streams listed), it reads and decodes on a thread of its own once
 // started and hands pictures and sound to its delegate from two serial queues, in decoding order. A stream silent
@@ -150,8 +151,8 @@ private:
     std::int64_t m_leftUndecoded = 0;
     double m_skipLateness = 0;
     // The sound of a connection is laid end to end from its first block's time, counted in frames.
-    std::optional<MediaTime> m_audioStart;
-    std::int64_t m_audioCount = 0;
+    // Sound laid end to end on the clock's times; a quarter block's slip is the times' jitter.
+    IPCaptureSoundLayout m_soundLayout { NetworkStreamReader::soundSampleRate, NetworkStreamReader::soundBlockFrames / 4 };
     std::int64_t m_previousAudioPts = 0;
 
     std::atomic<int> m_pendingPictures { 0 };

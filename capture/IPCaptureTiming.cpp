@@ -74,8 +74,10 @@ IPCapturePictureTimes::Answer IPCapturePictureTimes::next(const MediaTime& time,
     return answer;
 }
 
-MediaTime IPCaptureSourceClock::offset() const
+MediaTime IPCaptureSourceClock::offset(int kind) const
 {
+    if (kind == 1 && m_soundMove)
+        return *m_offset + *m_soundMove;
     return m_move ? *m_offset + *m_move : *m_offset;
 }
 
@@ -99,7 +101,7 @@ void IPCaptureSourceClock::settleNow()
     m_settle.reset();
 }
 
-double IPCaptureSourceClock::moveBack(int kind, double lead)
+double IPCaptureSourceClock::moveBack(int kind, double lead, double host)
 {
     // Only the kind the move was judged by, against the lead it was judged to keep.
     if (!m_move || kind != m_judgedKind || !m_lead[kind] || lead >= *m_lead[kind] - moveBackTolerance)
@@ -107,13 +109,32 @@ double IPCaptureSourceClock::moveBack(int kind, double lead)
     const double back = std::min(*m_lead[kind] - lead, m_move->seconds());
     if (back <= 0)
         return 0;
+    // A run judged by its sound moves it at once; one judged by its pictures leaves the sound where it is for now.
+    const bool soundStays = kind == 0;
+    if (soundStays && !m_soundMove)
+        m_soundMove = m_move;
+    m_movedBackAt = host;
     m_move = MediaTime::fromSeconds(m_move->seconds() - back, 1000000);
     // The leads seen so far were measured against the times before this move back.
-    for (auto& each : m_lead) {
-        if (each)
-            *each += back;
+    for (int each = 0; each < 2; ++each) {
+        if (m_lead[each] && (each == 0 || !soundStays))
+            *m_lead[each] += back;
     }
     return back;
+}
+
+void IPCaptureSourceClock::soundFollows(double host)
+{
+    if (!m_soundMove || host < m_movedBackAt + soundFollowQuiet)
+        return;
+    const double back = (*m_soundMove - settledMove()).seconds();
+    m_soundMove.reset();
+    // What was placed of the sound, and its lead, were measured against its times before the step.
+    const MediaTime step = MediaTime::fromSeconds(back, 1000000);
+    if (m_lastOf[1])
+        m_lastOf[1] = (*m_lastOf[1] - step).convertScale(m_lastOf[1]->timescale());
+    if (m_lead[1])
+        *m_lead[1] += back;
 }
 
 MediaTime IPCaptureSourceClock::place(const MediaTime& streamTime, double host, Kind kind)
@@ -123,10 +144,13 @@ MediaTime IPCaptureSourceClock::place(const MediaTime& streamTime, double host, 
     const int kindIndex = kind == Kind::audio;
     auto& lastOfKind = m_lastOf[kindIndex];
     if (m_offset) {
-        const double step = (given + offset() - lastOfKind.value_or(*m_last)).seconds();
+        const double step = (given + offset(kindIndex) - lastOfKind.value_or(*m_last)).seconds();
         if (step < -maximumStepBack || step > passed + maximumLead) {
             m_offset.reset();
             m_move.reset();
+            m_soundMove.reset();
+        } else if (kindIndex == 1) {
+            soundFollows(host);
         }
     }
     if (!m_offset) {
@@ -139,7 +163,7 @@ MediaTime IPCaptureSourceClock::place(const MediaTime& streamTime, double host, 
             = m_last ? *m_last + MediaTime::fromSeconds(std::max(away, 0.0), 1000000) : MediaTime::zero();
         m_offset = start - given;
     }
-    double lead = host - (given + offset()).seconds();
+    double lead = host - (given + offset(kindIndex)).seconds();
     if (m_settle) {
         auto& least = m_settle->least[kindIndex];
         least = std::min(least.value_or(lead), lead);
@@ -150,11 +174,11 @@ MediaTime IPCaptureSourceClock::place(const MediaTime& streamTime, double host, 
         if ((host >= m_settle->until && host >= m_settle->lastFall + settleQuiet) || host >= m_settle->longest)
             settleNow();
     } else {
-        if (const double back = moveBack(kindIndex, lead); back > 0)
+        if (const double back = moveBack(kindIndex, lead, host); back > 0)
             lead += back;
         m_lead[kindIndex] = std::min(m_lead[kindIndex].value_or(lead), lead);
     }
-    const MediaTime placed = (given + offset()).convertScale(given.timescale());
+    const MediaTime placed = (given + offset(kindIndex)).convertScale(given.timescale());
     if (!m_last || placed > *m_last)
         m_last = placed;
     if (!lastOfKind || placed > *lastOfKind)

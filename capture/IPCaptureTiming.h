@@ -82,6 +82,9 @@ public:
     // after its time than the run was judged to keep shows that it was moved too far: it moves back by that much,
     // never before where it was first placed. Closer than this is the same lead.
     static constexpr double moveBackTolerance = 0.002;
+    // The sound keeps its place while the pictures move back, and follows them in one step once they have not
+    // moved for this long: moved with each of the pictures' steps, it would lie over itself again and again.
+    static constexpr double soundFollowQuiet = settleQuiet;
 
     // The next time starts a new run (a new connection, a stream that started its clock again). `connectedAt`, the
     // host seconds when a new connection was asked for, is where its first time goes: nothing it sends was taken
@@ -94,6 +97,7 @@ public:
         m_connectedAt = connectedAt;
         m_settle.reset();
         m_move.reset();
+        m_soundMove.reset();
         // Each kind's first time of the run is judged against the latest of either kind, not against the last
         // of its own kind before the camera was away: the kind that comes second would seem to jump ahead.
         m_lastOf[0].reset();
@@ -117,8 +121,11 @@ public:
     bool started() const { return m_offset.has_value(); }
     // Judges now with what was seen (the reader's hold is full).
     void settleNow();
-    // How far the run's times moved when its lateness was judged (zero: not at all).
+    // How far the run's pictures are moved from where they were placed first (zero: not at all): as far as its
+    // lateness was judged, less what the run moved back since.
     MediaTime settledMove() const { return m_move.value_or(MediaTime::zero()); }
+    // The same for the run's sound, which follows the pictures' moves back late (`soundFollowQuiet`).
+    MediaTime soundMove() const { return m_soundMove.value_or(settledMove()); }
     // How much later than the run's earliest a picture placed at `placed` arrived at `host` seconds: the
     // reader's own lag (a machine too busy to decode as fast as the camera sends). None while a new connection
     // is judged, whose burst is late by its nature, and before the run's first picture.
@@ -130,10 +137,13 @@ public:
     }
 
 private:
-    // The run's offset, with the move once its lateness was judged.
-    MediaTime offset() const;
-    // A judged run's sample of `kind` arriving `lead` after its time: how far the run moves back (zero: not).
-    double moveBack(int kind, double lead);
+    // The run's offset for `kind`, with its move once its lateness was judged.
+    MediaTime offset(int kind) const;
+    // A judged run's sample of `kind` arriving `lead` after its time at `host`: how far the run moves back (zero:
+    // not).
+    double moveBack(int kind, double lead, double host);
+    // The sound takes the pictures' move, once they have held still.
+    void soundFollows(double host);
 
     std::optional<MediaTime> m_offset;
     std::optional<MediaTime> m_last;
@@ -156,5 +166,8 @@ private:
     // the reader's hold), so that a moment's sound and its picture keep one offset though one kind arrives ahead
     // of the other.
     std::optional<MediaTime> m_move;
+    // The sound's move while it has not followed the pictures' latest moves back, and when they last moved.
+    std::optional<MediaTime> m_soundMove;
+    double m_movedBackAt = 0;
     int m_judgedKind = 0;
 };

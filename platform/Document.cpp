@@ -391,17 +391,8 @@ void Document::scheduleAutosaving()
         m_autosaveTimer->setSingleShot(true);
         connect(m_autosaveTimer, &QTimer::timeout, this, [this] {
             autosave([self = QPointer<Document>(this)](const std::optional<Error>& error) {
-                if (!self)
-                    return;
-                if (!error) {
-                    self->m_toldAutosaveFailure.clear();
-                    return;
-                }
-                qWarning().noquote() << "Autosave of" << self->m_fileUrl << "failed:" << error->localizedDescription();
-                if (!error->wasShown() && error->localizedDescription() != self->m_toldAutosaveFailure) {
-                    self->m_toldAutosaveFailure = error->localizedDescription();
-                    self->tellAutosaveFailure(*error);
-                }
+                if (self)
+                    self->tellUnaskedSaveResult(error);
             });
         });
     }
@@ -423,6 +414,19 @@ void Document::autosave(SaveCompletion completion)
         return;
     }
     saveTo(m_fileUrl, m_fileType, SaveOperation::autosaveInPlace, std::move(completion));
+}
+
+void Document::tellUnaskedSaveResult(const std::optional<Error>& error)
+{
+    if (!error) {
+        m_toldAutosaveFailure.clear();
+        return;
+    }
+    qWarning().noquote() << "Autosave of" << m_fileUrl << "failed:" << error->localizedDescription();
+    if (!error->wasShown() && error->localizedDescription() != m_toldAutosaveFailure) {
+        m_toldAutosaveFailure = error->localizedDescription();
+        tellAutosaveFailure(*error);
+    }
 }
 
 void Document::tellAutosaveFailure(const Error& error)
@@ -492,8 +496,13 @@ void Document::close()
             controller->deleteLater();
     m_windowControllers.clear();
     // Whatever still finishes for this document (a detection, a late write) leaves its package alone.
+    releasePackageLock();
+    emit closed();
+}
+
+void Document::releasePackageLock()
+{
     m_packageLock.reset();
     if (!m_lockedPackage.isEmpty())
         PackageWrites::refuse(m_lockedPackage);
-    emit closed();
 }

@@ -100,6 +100,9 @@ public:
     void setAutosaveDelayMs(int delayMs) { m_autosaveDelayMs = delayMs; }
     // Writes in place when there are unautosaved changes and a file; otherwise completes at once.
     void autosave(SaveCompletion completion = {});
+    // The end of a save nobody asked for (the autosave, a save a change makes itself): a failure not told since
+    // the last such save that succeeded is told, so that the analyst hears of a full disk once, not at every change.
+    void tellUnaskedSaveResult(const std::optional<Error>& error);
     // The session ends (a logout, a shutdown, SIGTERM): changes not on disk yet are written in place now, as the
     // autosave writes them, where the document may write (not read-only, with a place). Completes at once when
     // there is nothing to write; the error is passed on, never shown.
@@ -133,6 +136,9 @@ public:
     // A package this document made (its first save, a new playlist's folder) is locked as an opened one is, so that
     // a second Quorlane opening it meanwhile finds it held. Nothing happens once the document locks a package.
     void lockNewPackage();
+    // The process ends without closing its documents (a signal, once they are saved): the lock goes as a close
+    // releases it, and nothing more is written into the package.
+    void releasePackageLock();
     // `reason` says why, for the analyst ("anna on studio-2 has it open").
     void setReadOnly(const QString& package, const QString& reason);
     bool isReadOnly() const { return !m_readOnlyReason.isEmpty(); }
@@ -155,8 +161,6 @@ signals:
     void closed();
 
 private:
-    // An autosave failed with an error not told since the last autosave that succeeded: the analyst hears of a
-    // full disk once, not at every change.
     void tellAutosaveFailure(const Error& error);
     bool isPackageType(const QString& typeName) const;
     std::optional<Error> writeFile(const QString& path, const QString& typeName);

@@ -6,6 +6,7 @@
 #include "playlist/SyncedPlaylist.h"
 #include "timeline/SearchReplaceDelegate.h"
 
+#include <QByteArray>
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
@@ -136,12 +137,23 @@ public:
     // --- loading (the record parsed by the caller). Each returns at once; the items are built off the main thread
     // and the completion runs on the main thread, never after a close or clean-up. See PlaylistLoading.cpp.
     using LoadCompletion = std::function<void(bool ok)>;
+    // The file a record was read from, as it was read: a record read in part keeps it beside the file before a
+    // save rewrites that without what was left out. An empty path: nothing to keep.
+    struct StoredFile {
+        QString path;
+        QByteArray bytes;
+    };
+    // A record read and the file it came from.
+    struct ReadRecord {
+        QJsonObject record;
+        StoredFile stored;
+    };
     static void loadForProjectOpen(const QJsonObject& record, const std::shared_ptr<Playlist>& playlist,
         LoadCompletion completion);
     static void loadForImport(const QJsonObject& record, const std::shared_ptr<Playlist>& playlist,
         LoadCompletion completion);
     static void loadForPlaylistDocument(const QJsonObject& record, const std::shared_ptr<Playlist>& playlist,
-        LoadCompletion completion);
+        LoadCompletion completion, StoredFile stored = {});
     static void loadForCombineProjects(const QJsonObject& record, const std::shared_ptr<Playlist>& playlist,
         LoadCompletion completion);
     // A project opening: the file is read and parsed off the main thread as well; one that does not read, is no
@@ -216,11 +228,11 @@ private:
     // Gives the item the record's values, with the undo that gives back the ones it had.
     void applyRemoteRecord(const std::shared_ptr<PlaylistHighlight>& item, const RemotePlaylistHighlight& record);
     static void load(const QJsonObject& record, const std::shared_ptr<Playlist>& playlist, bool checkTimes,
-        bool checkVersion, bool failureCompletes, LoadCompletion completion);
+        bool checkVersion, bool failureCompletes, LoadCompletion completion, StoredFile stored = {});
     static void startBuilding(const std::shared_ptr<Playlist>& playlist, bool checkTimes, LoadCompletion completion,
-        std::function<std::optional<QJsonObject>()> readRecord);
+        std::function<std::optional<ReadRecord>()> readRecord);
     void finishLoading(ItemList items, const std::optional<QString>& name, bool interrupted, bool checkTimes,
-        const LoadCompletion& completion);
+        const LoadCompletion& completion, const StoredFile& stored);
 
     QString m_name;
     ItemList m_highlights;
@@ -238,7 +250,8 @@ private:
     std::mutex m_leftOutLock;
     int m_entriesLeftOut = 0;
     QStringList m_leftOutNames;
-    void tellEntriesLeftOut();
+    // Tells what the load left out, keeping `stored` beside its file first.
+    void tellEntriesLeftOut(const StoredFile& stored);
     // The stand-alone document's observation of name and items (saving on each change).
     int m_ownDocumentObserver = 0;
 };

@@ -9,6 +9,7 @@
 #include "platform/UndoManager.h"
 #include "playlist/PlaylistHighlight.h"
 #include "playlist/PlaylistItemTree.h"
+#include "services/DamagedFileCopy.h"
 #include "services/Functions.h"
 #include "services/Logging.h"
 #include "services/PackageFiles.h"
@@ -142,8 +143,9 @@ bool countPlaylistEntries(const QJsonArray& list, int depth, qsizetype& items, b
     return true;
 }
 
-// A project's playlist file as a record: none when it does not read, is no object or has no text "name".
-std::optional<QJsonObject> readPlaylistRecordFile(const QString& path)
+// A project's playlist file as a record, with its bytes: none when it does not read, is no object or has no text
+// "name".
+std::optional<Playlist::ReadRecord> readPlaylistRecordFile(const QString& path)
 {
     const auto bytes = PackageFiles::read(path, PackageFiles::packageOfEntry(path), Playlist::maximumFileSize);
     if (!bytes) {
@@ -156,7 +158,7 @@ std::optional<QJsonObject> readPlaylistRecordFile(const QString& path)
     if (error.error != QJsonParseError::NoError || !document.isObject()
         || !document.object().value(u"name").isString())
         return std::nullopt;
-    return document.object();
+    return Playlist::ReadRecord { document.object(), { path, *bytes } };
 }
 
 } // namespace
@@ -185,9 +187,9 @@ void Playlist::loadForImport(const QJsonObject& record, const std::shared_ptr<Pl
 }
 
 void Playlist::loadForPlaylistDocument(
-    const QJsonObject& record, const std::shared_ptr<Playlist>& playlist, LoadCompletion completion)
+    const QJsonObject& record, const std::shared_ptr<Playlist>& playlist, LoadCompletion completion, StoredFile stored)
 {
-    load(record, playlist, false, true, true, std::move(completion));
+    load(record, playlist, false, true, true, std::move(completion), std::move(stored));
 }
 
 void Playlist::loadForCombineProjects(
@@ -213,7 +215,7 @@ void Playlist::afterLoading(std::function<void()> work)
 }
 
 void Playlist::load(const QJsonObject& record, const std::shared_ptr<Playlist>& playlist, bool checkTimes,
-    bool checkVersion, bool failureCompletes, LoadCompletion completion)
+    bool checkVersion, bool failureCompletes, LoadCompletion completion, StoredFile stored)
 {
     const auto fail = [&] {
         if (failureCompletes && completion)
@@ -240,7 +242,8 @@ void Playlist::load(const QJsonObject& record, const std::shared_ptr<Playlist>& 
     playlist->shouldSave = false;
     playlist->shouldCleanup = false;
     playlist->setName(name.toString());
-    startBuilding(playlist, checkTimes, std::move(completion), [record] { return std::optional<QJsonObject>(record); });
+    startBuilding(playlist, checkTimes, std::move(completion),
+        [read = ReadRecord { record, std::move(stored) }] { return std::optional<ReadRecord>(read); });
 }
 
 QString Playlist::keptCopyPath(const QString& path)
@@ -256,10 +259,10 @@ void Playlist::loadFileForProjectOpen(const QString& path, const std::shared_ptr
         return;
     playlist->shouldSave = false;
     playlist->shouldCleanup = false;
-    startBuilding(playlist, false, std::move(completion), [path, packageGeneration]() -> std::optional<QJsonObject> {
+    startBuilding(playlist, false, std::move(completion), [path, packageGeneration]() -> std::optional<ReadRecord> {
         auto record = readPlaylistRecordFile(path);
-        const auto generation = [](const QJsonObject& stored) {
-            return stored.value(QLatin1String(generationKey)).toInteger(0);
+        const auto generation = [](const ReadRecord& stored) {
+            return stored.record.value(QLatin1String(generationKey)).toInteger(0);
         };
         if (!record || !packageGeneration || generation(*record) <= *packageGeneration)
             return record;
@@ -274,7 +277,8 @@ void Playlist::loadFileForProjectOpen(const QString& path, const std::shared_ptr
                 logInternal(QStringLiteral("Playlist"), what + QStringLiteral("its kept copy is read but stays aside"));
             else
                 logInternal(QStringLiteral("Playlist"), what + QStringLiteral("rolled back to its kept copy"));
-            return previous;
+            // What the next save rewrites is the file at `path`.
+            return ReadRecord { previous->record, { path, previous->stored.bytes } };
         }
         const QFileInfo file(path);
         const QString aside = file.absolutePath() + QStringLiteral("/.") + file.fileName() + QStringLiteral(".ahead");
@@ -285,7 +289,7 @@ void Playlist::loadFileForProjectOpen(const QString& path, const std::shared_ptr
 }
 
 void Playlist::startBuilding(const std::shared_ptr<Playlist>& playlist, bool checkTimes, LoadCompletion completion,
-    std::function<std::optional<QJsonObject>()> readRecord)
+    std::function<std::optional<ReadRecord>()> readRecord)
 {
     auto* project = playlist->document();
     auto* standalone = playlist->playlistDocument();
@@ -307,13 +311,14 @@ void Playlist::startBuilding(const std::shared_ptr<Playlist>& playlist, bool che
                      completion = std::move(completion)]() mutable {
         ItemList items;
         bool interrupted = false;
-        std::optional<QJsonObject> record = readRecord();
-        if (record) {
-            if (const auto beyond = countsBeyondLimits(*record)) {
+        std::optional<ReadRecord> read = readRecord();
+        if (read) {
+            if (const auto beyond = countsBeyondLimits(read->record)) {
                 logInternal(QStringLiteral("Playlist"), QStringLiteral("Playlist not read: ") + *beyond);
-                record.reset();
+                read.reset();
             }
         }
+        const QJsonObject* record = read ? &read->record : nullptr;
         const QJsonValue entries = record ? record->value(u"highlights") : QJsonValue();
         if (entries.isArray()) {
             const QJsonArray list = entries.toArray();
@@ -326,18 +331,19 @@ void Playlist::startBuilding(const std::shared_ptr<Playlist>& playlist, bool che
         std::optional<QString> name;
         if (record)
             name = record->value(u"name").toString();
+        StoredFile stored = read ? std::move(read->stored) : StoredFile {};
         // The last reference may be this one: the playlist goes on the main thread.
         runOnMain([playlist = std::move(playlist), items = std::move(items), name, interrupted, checkTimes,
-                      completion = std::move(completion)]() mutable {
-            playlist->finishLoading(std::move(items), name, interrupted, checkTimes, completion);
+                      completion = std::move(completion), stored = std::move(stored)]() mutable {
+            playlist->finishLoading(std::move(items), name, interrupted, checkTimes, completion, stored);
         });
         finished->set_value();
     };
     startOnThreadPool(std::move(build));
 }
 
-void Playlist::finishLoading(
-    ItemList items, const std::optional<QString>& name, bool interrupted, bool checkTimes, const LoadCompletion& completion)
+void Playlist::finishLoading(ItemList items, const std::optional<QString>& name, bool interrupted, bool checkTimes,
+    const LoadCompletion& completion, const StoredFile& stored)
 {
     auto* project = document();
     auto* standalone = playlistDocument();
@@ -375,8 +381,10 @@ void Playlist::finishLoading(
             shouldCleanup = true;
         }
     }
-    if (standalone)
-        tellEntriesLeftOut();
+    // A project's playlist read from its own file is told as a stand-alone one is; an imported record is not
+    // rewritten.
+    if (standalone || (project && !stored.path.isEmpty()))
+        tellEntriesLeftOut(stored);
     if (standalone) {
         int missing = 0;
         const QString list = missingStandaloneVideos(m_highlights, 10, missing);
@@ -409,7 +417,7 @@ void Playlist::noteEntryLeftOut(const QString& name)
         m_leftOutNames.append(name);
 }
 
-void Playlist::tellEntriesLeftOut()
+void Playlist::tellEntriesLeftOut(const StoredFile& stored)
 {
     int count = 0;
     QStringList names;
@@ -432,10 +440,20 @@ void Playlist::tellEntriesLeftOut()
         named = localized(
             " (%@)", "the names of the items a damaged playlist file lost", names.join(QStringLiteral(", ")));
     }
-    const QString package = playlistDocument() ? QFileInfo(playlistDocument()->fileUrl()).fileName() : QString();
-    Functions::runModalAlert(
-        localized("The playlist “%@” is damaged: %@%@ in “%@” could not be read and were left "
-                  "out. Their start, end, name or kind is missing or no value of its kind.",
-            "message when a damaged playlist file was read in part", m_name, items, named, package),
-        { localized("Ok", "default ok button") }, AlertStyle::warning);
+    const QString owner = playlistDocument() ? playlistDocument()->fileUrl() : document() ? document()->fileUrl() : QString();
+    QString message = localized("The playlist “%@” is damaged: %@%@ in “%@” could not be read and were left "
+                                "out. Their start, end, name or kind is missing or no value of its kind.",
+        "message when a damaged playlist file was read in part", m_name, items, named, QFileInfo(owner).fileName());
+    // Every later save writes the playlist without them: its file as it was goes beside it first. Saves wait for
+    // the load, so none came before.
+    if (!stored.path.isEmpty()) {
+        const QFileInfo file(stored.path);
+        const Expected<QString> copy
+            = DamagedFileCopy::keep(file.absolutePath(), file.completeBaseName(), stored.bytes, maximumFileSize);
+        if (!copy)
+            logInternal(QStringLiteral("Playlist"),
+                QStringLiteral("No copy of the damaged %1 was kept: %2").arg(stored.path, copy.error().localizedDescription()));
+        message += QLatin1Char(' ') + DamagedFileCopy::told(copy);
+    }
+    Functions::runModalAlert(message, { localized("Ok", "default ok button") }, AlertStyle::warning);
 }

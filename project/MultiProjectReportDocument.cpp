@@ -171,7 +171,7 @@ std::optional<Error> MultiProjectReportDocument::writeToUrl(const QString& path,
     Expected<QByteArray> data = fileData(typeName);
     if (!data)
         return data.error();
-    return ReportFile::write(path, *data);
+    return ReportFile::write(path, *data, displayName());
 }
 
 void MultiProjectReportDocument::saveTo(

@@ -154,10 +154,18 @@ void PlaylistDocument::confirmDeletedFiles(const QStringList& fileNames)
 
 void PlaylistDocument::saveDocument()
 {
+    writeDocument([self = QPointer<PlaylistDocument>(this)](const std::optional<Error>& error) {
+        if (self)
+            self->tellUnaskedSaveResult(error);
+    });
+}
+
+void PlaylistDocument::writeDocument(SaveCompletion completion)
+{
     if (!shouldSave())
         return;
     if (!Document::fileUrl().isEmpty()) {
-        saveTo(Document::fileUrl(), QString::fromLatin1(typeName), SaveOperation::save, alert);
+        saveTo(Document::fileUrl(), QString::fromLatin1(typeName), SaveOperation::save, std::move(completion));
         return;
     }
     // Untitled (a duplicate): the user chooses where the package goes.
@@ -170,7 +178,7 @@ void PlaylistDocument::saveDocument()
                                     QString::fromLatin1(packageExtension))
                               : std::nullopt;
     if (path)
-        saveTo(*path, QString::fromLatin1(typeName), SaveOperation::saveAs, alert);
+        saveTo(*path, QString::fromLatin1(typeName), SaveOperation::saveAs, std::move(completion));
 }
 
 void PlaylistDocument::saveDocumentAsked()
@@ -180,7 +188,7 @@ void PlaylistDocument::saveDocumentAsked()
         alert(refusal);
         return;
     }
-    saveDocument();
+    writeDocument(alert);
 }
 
 void PlaylistDocument::scheduleAutosaving()

@@ -76,7 +76,8 @@ public:
     // The event viewer's counts are due again.
     void dropEventViewerCache() override;
     std::vector<AngleLayoutPreset>& storedAngleLayouts() override { return m_storedAngleLayouts; }
-    // The document's own save: nothing while `shouldSave` is off; without a location the save panel asks for one.
+    // The save a change of the playlist makes: nothing while `shouldSave` is off; without a location the save
+    // panel asks for one. A failure is told as the autosave's is, once until a save succeeds.
     void saveDocument() override;
     // File > Save of its window: a read-only playlist says so every time, also while it is still read.
     void saveDocumentAsked();
@@ -189,6 +190,8 @@ public:
     std::vector<std::shared_ptr<AngleLayout>> notImportedAngleLayouts(const Angles& angles) const;
 
 private:
+    // The save itself, ended by `completion`.
+    void writeDocument(SaveCompletion completion);
     struct Shared;
     struct Snapshot;
     struct ReadResult;

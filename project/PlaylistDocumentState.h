@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Document.h"
+#include "playlist/Playlist.h"
 #include "project/PlaylistDocument.h"
 #include "services/AngleLayoutPreset.h"
 
@@ -43,4 +44,6 @@ struct PlaylistDocument::ReadResult {
     QVariantMap settings;
     std::vector<AngleLayoutPreset> storedAngleLayouts;
     QJsonObject record;
+    // The record file as read, kept aside should the record be read in part.
+    Playlist::StoredFile recordFile;
 };

@@ -74,8 +74,8 @@ Expected<PlaylistDocument::ReadResult> PlaylistDocument::readPackageFiles(const 
         result.storedAngleLayouts = std::move(settings->storedAngleLayouts);
     }
 
-    const auto read
-        = PackageFiles::read(package.filePath(QString::fromLatin1(recordFileName)), path, Playlist::maximumFileSize);
+    const QString recordPath = package.filePath(QString::fromLatin1(recordFileName));
+    const auto read = PackageFiles::read(recordPath, path, Playlist::maximumFileSize);
     if (!read)
         return refusal(read.error());
     const QByteArray& bytes = *read;
@@ -89,6 +89,7 @@ Expected<PlaylistDocument::ReadResult> PlaylistDocument::readPackageFiles(const 
     if (!parsed.isObject())
         return damaged(recordFileName, localized("it holds no playlist", "why a file of a document is damaged"));
     result.record = parsed.object();
+    result.recordFile = { recordPath, bytes };
     return result;
 }
 
@@ -172,10 +173,13 @@ std::optional<Error> PlaylistDocument::installPackage(
     restoreReports();
     m_recordHadName = read->record.value(QLatin1String("name")).isString();
     QPointer<PlaylistDocument> self(this);
-    Playlist::loadForPlaylistDocument(read->record, m_playlist, [self](bool ok) {
-        if (self)
-            self->didFinishLoading(ok);
-    });
+    Playlist::loadForPlaylistDocument(
+        read->record, m_playlist,
+        [self](bool ok) {
+            if (self)
+                self->didFinishLoading(ok);
+        },
+        std::move(read->recordFile));
     return std::nullopt;
 }
 

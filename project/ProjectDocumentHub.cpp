@@ -140,30 +140,27 @@ QDateTime ProjectDocument::creationDate()
     if (m_creationDate)
         return *m_creationDate;
     const QVariant stored = setting(creationDateKey);
-    if (stored.typeId() == QMetaType::QDateTime && stored.toDateTime().isValid()) {
-        m_creationDate = stored.toDateTime();
-        return *m_creationDate;
-    }
-    if (!fileUrl().isEmpty()) {
-        const QFileInfo package(fileUrl());
-        QDateTime born = package.exists() ? package.birthTime() : QDateTime();
-        if (born.isValid()) {
-            storeCreationDate(born);
-            m_creationDate = born;
-            return born;
+    if (stored.typeId() != QMetaType::QDateTime || !stored.toDateTime().isValid()) {
+        QDateTime born;
+        if (!fileUrl().isEmpty()) {
+            const QFileInfo package(fileUrl());
+            born = package.exists() ? package.birthTime() : QDateTime();
         }
+        storeCreationDate(born.isValid() ? born : QDateTime::currentDateTime());
     }
-    m_creationDate = QDateTime::currentDateTime();
+    m_creationDate = setting(creationDateKey).toDateTime();
     return *m_creationDate;
 }
 
 void ProjectDocument::storeCreationDate(const QDateTime& date)
 {
-    changeSettings([&date](QVariantMap& settings) {
+    // In whole seconds, as project.plist keeps it: the date read back after a reopen is the one used from the first.
+    const QDateTime whole = date.addMSecs(-date.time().msec());
+    changeSettings([&whole](QVariantMap& settings) {
         const QVariant stored = settings.value(creationDateKey);
         if (stored.typeId() == QMetaType::QDateTime && stored.toDateTime().isValid())
             return;
-        settings.insert(creationDateKey, date);
+        settings.insert(creationDateKey, whole);
     });
 }
 

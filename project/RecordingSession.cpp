@@ -390,6 +390,9 @@ void RecordingSession::stopRecording()
     m_document.projectAngles().storeAngles();
     m_currentFakeAngle.reset();
     video->recordingStopAsked();
+    // The clock stands at the pause; the engines' last readings still reach it as they finish.
+    if (m_recordingClock)
+        m_recordingClock->stop();
     QPointer<RecordingSession> self(this);
     m_enginesStopping = int(m_engines.size());
     for (size_t i = 0; i < m_engines.size(); ++i) {

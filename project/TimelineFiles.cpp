@@ -6,8 +6,8 @@
 #include "platform/ModalResponse.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ThreadPoolWork.h"
-#include "project/DamagedTimelineCopy.h"
 #include "project/ProjectDocument.h"
+#include "services/DamagedFileCopy.h"
 #include "services/EasterEgg.h"
 #include "services/Functions.h"
 #include "services/Logging.h"
@@ -368,7 +368,11 @@ void TimelineFiles::importTimelineDocument(ProjectDocument& project, const QStri
         // The next save writes the timeline without what was left out: the file as it is goes beside it first. The
         // saves are held while the timeline loads, so none comes before.
         if (!guarded->isReadOnly()) {
-            const Expected<QString> copy = DamagedTimelineCopy::keep(guarded->fileUrl(), name);
+            const QString package = guarded->fileUrl();
+            const Expected<QByteArray> bytes = TimelineFiles::readBytes(package, name);
+            const Expected<QString> copy = bytes
+                ? DamagedFileCopy::keep(package, name, *bytes, TimelineJsonFile::maximumFileSize)
+                : Expected<QString>(bytes.error());
             if (copy) {
                 message += QLatin1Char(' ')
                     + localized("The file as it was is kept in the project as “%@”.",

@@ -264,6 +264,8 @@ public:
     // (a key that is no number counts 0) inside one exclusive block of the lock; entries that are no item are
     // skipped. The document's undo history is empty afterwards. Computes no results.
     bool load(const QJsonObject& dictionary);
+    // The entries the last load skipped: no item, or one of a kind or with a value no reader takes.
+    int itemsLeftOut() const { return m_itemsLeftOut; }
     // The question asked before a newer report opens.
     static QString newerVersionMessage();
 
@@ -303,6 +305,7 @@ private:
     bool m_partialResults = false;
     bool m_searchRefreshPending = false;
     bool m_loaded = false;
+    int m_itemsLeftOut = 0;
     std::vector<std::shared_ptr<ReportItem>> m_reportItems;
     std::weak_ptr<ReportItem> m_reportItemToCopy;
     std::vector<std::shared_ptr<HighlightVariable>> m_variables;

@@ -11,8 +11,11 @@
 #include "reports/ReportFile.h"
 #include "reports/ReportItem.h"
 #include "reports/ReportWindows.h"
+#include "services/DamagedFileCopy.h"
 #include "services/Functions.h"
 #include "services/Logging.h"
+
+#include <QFileInfo>
 
 ReportDocument::ReportDocument(QObject* parent)
     : Document(parent)
@@ -33,14 +36,14 @@ std::optional<Error> ReportDocument::readFromUrl(const QString& path, const QStr
     Expected<QByteArray> data = ReportFile::readBytes(path);
     if (!data)
         return data.error();
-    std::optional<Error> error = readReport(*data, typeName);
+    std::optional<Error> error = readReport(*data, typeName, path);
     // A file that is empty or of another type leaves nothing to show.
     if (error && (data->isEmpty() || typeName != QLatin1String(ReportDocument::typeName)))
         close();
     return error;
 }
 
-std::optional<Error> ReportDocument::readReport(const QByteArray& data, const QString& typeName)
+std::optional<Error> ReportDocument::readReport(const QByteArray& data, const QString& typeName, const QString& path)
 {
     if (data.isEmpty())
         return DocumentFailure(DocumentError::FileIsEmpty);
@@ -76,7 +79,28 @@ std::optional<Error> ReportDocument::readReport(const QByteArray& data, const QS
     }
     m_revertFailed = false;
     updateChangeCount(ChangeType::changeCleared);
+    if (const int leftOut = m_report->itemsLeftOut(); leftOut > 0)
+        tellItemsLeftOut(leftOut, data, path);
     return std::nullopt;
+}
+
+void ReportDocument::tellItemsLeftOut(int count, const QByteArray& data, const QString& path)
+{
+    const QFileInfo file(path);
+    const QString items = count == 1 ? localized("1 item", "what a damaged report file lost")
+                                     : localized("%@ items", "what a damaged report file lost", QString::number(count));
+    QString message = localized("The report “%@” is damaged: %@ could not be read and were left out. Their kind is "
+                                "unknown or one of their values is no value of its kind.",
+        "message when a damaged report file was read in part", file.fileName(), items);
+    if (!isReadOnly()) {
+        const Expected<QString> copy
+            = DamagedFileCopy::keep(file.absolutePath(), file.fileName(), data, ReportFile::maximumFileSize);
+        if (!copy)
+            logInternal(QStringLiteral("ReportDocument"),
+                QStringLiteral("No copy of the damaged %1 was kept: %2").arg(path, copy.error().localizedDescription()));
+        message += QLatin1Char(' ') + DamagedFileCopy::told(copy);
+    }
+    Functions::runModalAlert(message, { localized("Ok", "default ok button") }, AlertStyle::warning);
 }
 
 std::optional<Error> ReportDocument::writeToUrl(const QString& path, const QString& typeName)
@@ -84,7 +108,7 @@ std::optional<Error> ReportDocument::writeToUrl(const QString& path, const QStri
     Expected<QByteArray> data = writeReport(typeName);
     if (!data)
         return data.error();
-    return ReportFile::write(path, *data);
+    return ReportFile::write(path, *data, displayName());
 }
 
 Expected<QByteArray> ReportDocument::writeReport(const QString& typeName)
@@ -140,7 +164,7 @@ std::optional<Error> ReportDocument::revert()
         return DocumentFailure(DocumentError::CanNotCreateFile);
     m_report->tearDown();
     Expected<QByteArray> data = ReportFile::readBytes(fileUrl());
-    std::optional<Error> error = data ? readReport(*data, fileType()) : std::optional<Error>(data.error());
+    std::optional<Error> error = data ? readReport(*data, fileType(), fileUrl()) : std::optional<Error>(data.error());
     m_revertFailed = error.has_value();
     return error;
 }
@@ -162,7 +186,7 @@ std::optional<Error> ReportDocument::saveReadOnlyCopy(const QString& path)
     Expected<QByteArray> enciphered = ReportFile::readOnlyData(*json);
     if (!enciphered)
         return enciphered.error();
-    return ReportFile::write(path, *enciphered);
+    return ReportFile::write(path, *enciphered, QFileInfo(path).fileName());
 }
 
 QString ReportDocument::readOnlyCopyName() const

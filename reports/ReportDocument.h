@@ -33,8 +33,10 @@ public:
 
     std::optional<Error> readFromUrl(const QString& path, const QString& typeName) override;
     std::optional<Error> writeToUrl(const QString& path, const QString& typeName) override;
-    // Reads file bytes into the report (the open, the revert); the type must be this document's.
-    std::optional<Error> readReport(const QByteArray& data, const QString& typeName);
+    // Reads the bytes of the file at `path` into the report (the open, the revert); the type must be this
+    // document's. Items left out are told, and the file as it was is kept beside it first: the next save, in
+    // place, writes the report without them.
+    std::optional<Error> readReport(const QByteArray& data, const QString& typeName, const QString& path);
     // The report's JSON text; an alert says why it could not be made.
     Expected<QByteArray> writeReport(const QString& typeName);
 
@@ -93,6 +95,7 @@ public:
     bool isClosing() const { return m_isClosing; }
 
 private:
+    void tellItemsLeftOut(int count, const QByteArray& data, const QString& path);
     std::shared_ptr<Report> m_report;
     QPointer<QObject> m_variableWindowController;
     bool m_isClosing = false;

@@ -93,10 +93,9 @@ Expected<QByteArray> ReportFile::readOnlyData(const QByteArray& jsonData)
     return *data;
 }
 
-std::optional<Error> ReportFile::write(const QString& path, const QByteArray& data)
+std::optional<Error> ReportFile::write(const QString& path, const QByteArray& data, const QString& name)
 {
     if (auto reason = AtomicFile::write(path, data))
-        return Error(
-            localized("The report “%@” could not be written: %@", "report file", QFileInfo(path).fileName(), *reason));
+        return Error(localized("The report “%@” could not be written: %@", "report file", name, *reason));
     return std::nullopt;
 }

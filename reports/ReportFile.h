@@ -39,6 +39,7 @@ public:
 
     // The enciphered form of a report's JSON text.
     static Expected<QByteArray> readOnlyData(const QByteArray& jsonData);
-    // Writes atomically: a failed write leaves the old file as it was and says why.
-    static std::optional<Error> write(const QString& path, const QByteArray& data);
+    // Writes atomically: a failed write leaves the old file as it was and says why, naming the report `name` (a
+    // document's save writes into a hidden temporary first, whose name is none of the analyst's).
+    static std::optional<Error> write(const QString& path, const QByteArray& data, const QString& name);
 };

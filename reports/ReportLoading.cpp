@@ -49,6 +49,7 @@ QString Report::newerVersionMessage()
 bool Report::load(const QJsonObject& stored)
 {
     assertMainThread("Report::load");
+    m_itemsLeftOut = 0;
     const QJsonValue items = stored.value(QLatin1String("items"));
     if (!items.isObject())
         return true;
@@ -100,13 +101,14 @@ void Report::rebuild(const QJsonObject& items)
         entries.push_back({ readInteger(it.key()).value_or(0), it.key() });
     std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.order < b.order; });
 
+    m_itemsLeftOut = 0;
     for (const Entry& entry : entries) {
         const QJsonValue value = items.value(entry.key);
-        if (!value.isObject())
+        const auto item = value.isObject() ? ReportItemReader::read(value.toObject()) : nullptr;
+        if (!item) {
+            ++m_itemsLeftOut;
             continue;
-        const auto item = ReportItemReader::read(value.toObject());
-        if (!item)
-            continue;
+        }
         if (const auto* selector = dynamic_cast<const ReportItemVariableSelector*>(item.get())) {
             if (const auto& name = selector->variableName()) {
                 // A multi-project report's shared value comes before the one the selector stored.

@@ -126,6 +126,9 @@ void MainVideo::recordingStopAsked()
     m_stopTold = true;
     if (m_document && m_document->remoteDispatch())
         m_document->remoteDispatch()->captureStopped();
+    // The pause is taken now, whoever asked for it: the files are finished after.
+    if (auto* timeline = timelineViewController())
+        timeline->showRecordButtonIdle();
 }
 
 void MainVideo::setCurrentTime(double seconds, bool fromPlayer)

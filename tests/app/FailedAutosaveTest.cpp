@@ -3,6 +3,7 @@
 // told again. Projects tell it the same way (FailedSaveEndToEndTest).
 
 #include "project/MultiProjectReportDocument.h"
+#include "playlist/Playlist.h"
 #include "project/PlaylistDocument.h"
 #include "reports/ReportDocument.h"
 #include "tests/app/OpenedDocumentsFixture.h"
@@ -15,6 +16,9 @@
 
 #include <functional>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
 
 using FailedAutosave = OpenedDocumentsFixture;
@@ -25,18 +29,46 @@ struct Saved {
     QString written;
 };
 
+bool saveAs(const std::shared_ptr<Document>& document, const QString& path, const QString& type)
+{
+    document->setFileType(type);
+    std::optional<std::optional<Error>> saved;
+    document->saveAs(path, [&](const std::optional<Error>& error) { saved = error; });
+    waitUntil([&] { return saved.has_value(); });
+    return saved && !*saved;
+}
+
+// Every write of this process fails past `bytes` while this lives, as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+        : m_signal(std::signal(SIGXFSZ, SIG_IGN))
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_before);
+        rlimit limited = m_before;
+        limited.rlim_cur = bytes;
+        m_limited = ::setrlimit(RLIMIT_FSIZE, &limited) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_before);
+        std::signal(SIGXFSZ, m_signal);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    bool limited() const { return m_limited; }
+
+private:
+    rlimit m_before {};
+    void (*m_signal)(int);
+    bool m_limited = false;
+};
+
 } // namespace
 
 TEST_F(FailedAutosave, theSameFailureIsToldOnceUntilAnAutosaveSucceeds)
 {
     const QDir folder(temporary.path());
-    const auto saveAs = [](const std::shared_ptr<Document>& document, const QString& path, const QString& type) {
-        document->setFileType(type);
-        std::optional<std::optional<Error>> saved;
-        document->saveAs(path, [&](const std::optional<Error>& error) { saved = error; });
-        waitUntil([&] { return saved.has_value(); });
-        return saved && !*saved;
-    };
     struct Case {
         const char* name;
         std::function<Saved()> make;
@@ -95,4 +127,39 @@ TEST_F(FailedAutosave, theSameFailureIsToldOnceUntilAnAutosaveSucceeds)
         EXPECT_TRUE(waitUntil([&] { return answerer.shown == 2; })) << answerer.texts.join("\n").toStdString();
         document.close();
     }
+}
+
+// A full disk under a stand-alone playlist, whose every edit saves it, and a report, which autosaves: each tells
+// it once however many of its writes fail, the report by its name rather than that of the hidden temporary its
+// save writes first.
+TEST_F(FailedAutosave, aFullDiskIsToldOnceNamingTheDocument)
+{
+    const QDir folder(temporary.path());
+    AlertAnswerer answerer([](const QString&, const QStringList&) { return 0; });
+    auto made = controller->createStandalonePlaylist(folder.filePath("Clips.Qorlstandaloneplaylist"));
+    ASSERT_TRUE(made);
+    auto* playlist = qobject_cast<PlaylistDocument*>(made->get());
+    ASSERT_TRUE(playlist);
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo(folder.filePath("Clips.Qorlstandaloneplaylist/playlist.json")).isFile(); }));
+    const auto report = std::make_shared<ReportDocument>();
+    ASSERT_TRUE(saveAs(report, folder.filePath("Week.Qorlreport"), ReportDocument::typeName));
+    playlist->setAutosaveDelayMs(20);
+    report->setAutosaveDelayMs(20);
+    {
+        const FileSizeLimit full(8);
+        ASSERT_TRUE(full.limited());
+        for (int edit = 0; edit < 3; ++edit) {
+            playlist->playlist()->setName(QStringLiteral("Edit %1").arg(edit));
+            report->updateChangeCount(Document::ChangeType::changeDone);
+            waitUntil([&] { return !playlist->isAutosaveScheduled() && !report->isAutosaveScheduled(); });
+            playlist->waitForWrites();
+            spinEventLoop(200);
+        }
+    }
+    const QString all = answerer.texts.join("\n");
+    EXPECT_EQ(answerer.shown, 2) << all.toStdString();
+    EXPECT_EQ(answerer.texts.filter("“Week”").size(), 1) << all.toStdString();
+    EXPECT_FALSE(all.contains("“.Week")) << all.toStdString();
+    report->close();
+    playlist->close();
 }

@@ -9,6 +9,7 @@
 #include "media/CaptureDeviceDiscovery.h"
 #include "media/CaptureInputDevice.h"
 #include "platform/UndoManager.h"
+#include "project/RecordingSession.h"
 #include "remote/RemoteConnection.h"
 #include "remote/RemoteDispatch.h"
 #include "remote/RemoteRecordCoding.h"
@@ -25,6 +26,7 @@
 #include "timeline/Highlight.h"
 #include "timeline/Row.h"
 #include "timeline/Timeline.h"
+#include "timeline/ui/TimelineViewController.h"
 #include "video/MainVideo.h"
 #include "video/ui/VideoViewController.h"
 #include "widgets/ToolViewController.h"
@@ -33,6 +35,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 using namespace remoteserverpeer;
 
@@ -125,6 +128,21 @@ struct RemoteCompanionEndToEnd : SavedProjectWindow {
         return waitUntil([&] { return done.has_value(); }) && *done
             && waitUntil([&] { return server() && server()->status() == RemoteServerStatus::connected; });
     }
+    // The device asks, the analyst accepts it through the popover, and its confirmation brings the snapshot.
+    void acceptDevice()
+    {
+        peer = std::make_unique<TestPeer>(*server()->port());
+        peer->authenticate(QStringLiteral("Bench iPad"), QStringLiteral("ipad-1"));
+        ASSERT_TRUE(waitUntil([&] { return content().flashStatusRemoteServerTimer(); }));
+        content().remoteStatusLabel()->click();
+        RemoteServerIncomingConnectionPopOver* popover = content().remoteClientHover();
+        ASSERT_TRUE(popover);
+        popover->connectionType()->setCurrentText(QStringLiteral("View & Highlight"));
+        popover->findChild<QPushButton*>(QStringLiteral("yesButton"))->click();
+        ASSERT_TRUE(peer->waitFor(Action::authenticate));
+        peer->send(Action::connected, { { "connected", true } });
+        ASSERT_TRUE(peer->waitFor(Action::highlights));
+    }
     static RemoteHighlight tag(const QString& name, double start, double end)
     {
         RemoteHighlight highlight;
@@ -145,21 +163,8 @@ TEST_F(RemoteCompanionEndToEnd, ADeviceAcceptedThroughThePopoverTagsAndSeesTheAn
     ASSERT_TRUE(captureWithRemoteServer());
     EXPECT_TRUE(document->captureMode());
 
-    // The device asks, the analyst accepts it through the popover.
-    peer = std::make_unique<TestPeer>(*server()->port());
-    peer->authenticate(QStringLiteral("Bench iPad"), QStringLiteral("ipad-1"));
-    ASSERT_TRUE(waitUntil([&] { return content().flashStatusRemoteServerTimer(); }));
-    content().remoteStatusLabel()->click();
-    RemoteServerIncomingConnectionPopOver* popover = content().remoteClientHover();
-    ASSERT_TRUE(popover);
-    popover->connectionType()->setCurrentText(QStringLiteral("View & Highlight"));
-    popover->findChild<QPushButton*>(QStringLiteral("yesButton"))->click();
-    ASSERT_TRUE(peer->waitFor(Action::authenticate));
+    acceptDevice();
     EXPECT_EQ(peer->first(Action::authenticate)->value("mode").toLongLong(), 1) << "capture mode, not recording";
-
-    // Its confirmation brings the snapshot.
-    peer->send(Action::connected, { { "connected", true } });
-    ASSERT_TRUE(peer->waitFor(Action::highlights));
     EXPECT_TRUE(peer->first(Action::highlights)->value("highlights").toList().isEmpty());
     // The selected board's variable with the replacement the analyst gave it.
     ASSERT_TRUE(peer->waitFor(Action::variables));
@@ -205,4 +210,39 @@ TEST_F(RemoteCompanionEndToEnd, ADeviceAcceptedThroughThePopoverTagsAndSeesTheAn
     ASSERT_TRUE(sent);
     EXPECT_EQ(sent->name, name);
     EXPECT_EQ(spans(name).size(), 1u);
+}
+
+// A device pauses the recording: once the camera has taken the pause (its recording stops taking pictures), the
+// record button offers to start recording again and the recording clock stands, while the file is still being
+// finished.
+TEST_F(RemoteCompanionEndToEnd, ACompanionsPauseShowsOnTheRecordButtonAndClockWhenItIsTaken)
+{
+    ASSERT_TRUE(captureWithRemoteServer());
+    acceptDevice();
+    ASSERT_TRUE(peer);
+    auto* timeline = qobject_cast<TimelineViewController*>(content().timelinePane()->content());
+    ASSERT_TRUE(timeline);
+    const auto mode = [&] {
+        const auto project = peer->last(Action::project);
+        return project ? project->value("mode").toLongLong() : 0;
+    };
+    peer->send(Action::startCapture);
+    ASSERT_TRUE(waitUntil([&] { return document->mainVideo()->recording() && mode() == 2; }, 60000));
+    EXPECT_EQ(timeline->playButton()->toolTip(), QStringLiteral("Pause recording"));
+    ASSERT_TRUE(waitUntil([&] { return document->mainVideo()->currentTime() > 1.0; }, 60000));
+
+    peer->send(Action::pauseCapture);
+    QString button;
+    bool clockRuns = true;
+    ASSERT_TRUE(waitUntil([&] {
+        if (engine->isCapturing())
+            return false;
+        button = timeline->playButton()->toolTip();
+        clockRuns = document->recordingSession().isRecordingClockRunning();
+        return true;
+    }, 60000));
+    EXPECT_EQ(button.toStdString(), "Start recording");
+    EXPECT_FALSE(clockRuns);
+    ASSERT_TRUE(waitUntil([&] { return !document->mainVideo()->recording(); }, 60000));
+    EXPECT_EQ(timeline->playButton()->toolTip().toStdString(), "Start recording");
 }

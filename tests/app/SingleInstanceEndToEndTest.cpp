@@ -586,6 +586,7 @@ TEST_P(TerminatedApplication, savesTheEditBeforeItEnds)
     EXPECT_TRUE(saved.contains("Spare"));
     EXPECT_TRUE(saved.contains("Attack"));
     expectIntact(match);
+    EXPECT_FALSE(QFileInfo::exists(QDir(match).filePath(PackageLock::fileName))) << "the lock is released";
 }
 
 // A project open read-only (another Quorlane holds it) is not written at the session's end, edited or not.

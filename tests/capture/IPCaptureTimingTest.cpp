@@ -1,5 +1,7 @@
 #include "capture/IPCaptureTiming.h"
 #include "capture/IPCaptureError.h"
+#include "capture/IPCaptureSoundLayout.h"
+#include "capture/RecordingTimeline.h"
 
 #include <gtest/gtest.h>
 
@@ -381,4 +383,103 @@ TEST(IPCaptureTimingTest, aRunJudgedWhileTheMachineWasBusyMovesBackOnceItKeepsUp
         ASSERT_NEAR(each.offset, first, 1 / rate) << "arrived at " << each.arrival;
     }
     EXPECT_GT(judged, int(5 * rate));
+}
+
+// The same return with the camera's sound beside its pictures, decoded as late as they are. The sound keeps its
+// place while the pictures move back and follows them in one step once they hold still: the sound that step would
+// lay over what was handed on already is left out in one piece no longer than the move back, no sound starts
+// before the one before it has ended, and at the end sound and pictures are in step within what a recording allows.
+TEST(IPCaptureTimingTest, theSoundFollowsAMoveBackInOnePieceAndEndsInStepWithThePictures)
+{
+    constexpr double rate = 30;
+    constexpr int soundRate = 44100;
+    constexpr std::int64_t blockFrames = 1024;
+    IPCaptureSourceClock clock;
+    IPCaptureSoundLayout layout(soundRate, blockFrames / 4);
+    struct Sound {
+        double start; // on the source clock
+        double camera; // the camera's time of its first frame kept
+        std::int64_t frames;
+    };
+    std::vector<Sound> sounds;
+    std::vector<Sound> heldSounds;
+    std::vector<double> pictureOffsets;
+    std::vector<double> heldPictures;
+    std::vector<double> pieces;
+    std::int64_t leftOut = 0;
+    double judgedMove = 0;
+    const auto release = [&] {
+        const double move = clock.settledMove().seconds();
+        if (!heldPictures.empty() || !heldSounds.empty())
+            judgedMove = move;
+        for (const double offset : std::exchange(heldPictures, {}))
+            pictureOffsets.push_back(offset + move);
+        for (Sound& sound : std::exchange(heldSounds, {}))
+            sounds.push_back({ sound.start + move, sound.camera, sound.frames });
+    };
+    const auto picture = [&](double stream, double camera, double arrival) {
+        const double time = clock.place(MediaTime::fromSeconds(stream, 90000), arrival).seconds();
+        if (clock.settling()) {
+            heldPictures.push_back(time - camera);
+            return;
+        }
+        release();
+        pictureOffsets.push_back(time - camera);
+    };
+    const auto sound = [&](double stream, double camera, double arrival) {
+        const MediaTime placed = clock.place(
+            MediaTime::fromSeconds(stream, soundRate), arrival, IPCaptureSourceClock::Kind::audio);
+        const auto placement = layout.place(placed, blockFrames);
+        leftOut += placement.leftOut;
+        if (placement.pieceSeconds)
+            pieces.push_back(*placement.pieceSeconds);
+        if (placement.leftOut == blockFrames)
+            return;
+        const Sound kept { placement.start.seconds(), camera + double(placement.leftOut) / soundRate,
+            blockFrames - placement.leftOut };
+        if (clock.settling()) {
+            heldSounds.push_back(kept);
+            return;
+        }
+        release();
+        sounds.push_back(kept);
+    };
+    // Each picture, then the sound blocks that begin before the next one, all arriving as the picture does.
+    std::int64_t block = 0;
+    const auto run = [&](double streamStart, double cameraStart, int count, const auto& arrival) {
+        block = 0;
+        for (int index = 0; index < count; ++index) {
+            const double at = arrival(index);
+            picture(streamStart + index / rate, cameraStart + index / rate, at);
+            for (; double(block * blockFrames) / soundRate < (index + 1) / rate; ++block) {
+                const double offset = double(block * blockFrames) / soundRate;
+                sound(streamStart + offset, cameraStart + offset, at);
+            }
+        }
+    };
+    run(0, 1000, int(10 * rate), [](int index) { return 1000 + index / rate + 0.03; });
+    const double first = pictureOffsets.front();
+    clock.startAnew(1015);
+    layout.startAnew();
+    const std::size_t firstRunSounds = sounds.size();
+    const double cameraStart = 1015.3;
+    const double keepsUp = 1025;
+    double decoded = cameraStart + 1.0;
+    run(7, cameraStart, int(20 * rate), [&](int index) {
+        decoded = std::max(decoded + (decoded < keepsUp ? 0.05 : 0.002), cameraStart + index / rate + 0.03);
+        return decoded;
+    });
+    ASSERT_TRUE(heldPictures.empty() && heldSounds.empty());
+    EXPECT_NEAR(pictureOffsets.back(), first, 1 / rate);
+
+    const double movedBack = judgedMove - clock.settledMove().seconds();
+    EXPECT_GT(movedBack, 0.5) << "the run moved back";
+    ASSERT_EQ(pieces.size(), 1u);
+    EXPECT_NEAR(pieces.front(), double(leftOut) / soundRate, 1e-6);
+    EXPECT_LE(pieces.front(), movedBack + 1e-6);
+    EXPECT_NEAR(sounds.back().start - sounds.back().camera, pictureOffsets.back(), RecordingTimeline::soundTolerance);
+    for (std::size_t index = firstRunSounds + 1; index < sounds.size(); ++index) {
+        const Sound& before = sounds[index - 1];
+        ASSERT_GE(sounds[index].start, before.start + double(before.frames) / soundRate - 1e-6) << "sound " << index;
+    }
 }

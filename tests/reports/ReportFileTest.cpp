@@ -133,9 +133,14 @@ TEST(ReportFile, TheUndoHistoryIsEmptyAfterALoad)
 
 TEST(ReportFile, AHandWrittenFileOfEveryKindReads)
 {
+    // Its item of type 9 is left out and told, and the file kept beside its copy here.
+    QTemporaryDir folder;
+    const QString path = folder.filePath("AllKinds.Qorlreport");
+    ASSERT_TRUE(QFile::copy(fixturesDir() + QStringLiteral("/reports/AllKinds.Qorlreport"), path));
+    AlertAnswerer answerer([](const QString&, const QStringList&) { return 0; });
     ReportDocument document;
-    ASSERT_FALSE(
-        document.readFromUrl(fixturesDir() + QStringLiteral("/reports/AllKinds.Qorlreport"), reportType()));
+    ASSERT_FALSE(document.readFromUrl(path, reportType()));
+    EXPECT_EQ(answerer.texts.filter("1 item could not be read").size(), 1) << answerer.texts.join("\n").toStdString();
     Report& report = *document.report();
     const auto& items = report.reportItems();
     ASSERT_EQ(items.size(), 5u) << "the entry of type 9 is skipped";
@@ -201,9 +206,11 @@ TEST(ReportFile, AWrittenReportReadsBackTheSame)
 {
     QTemporaryDir folder;
     const QString path = folder.filePath("Copy.Qorlreport");
+    const QString fixture = folder.filePath("AllKinds.Qorlreport");
+    ASSERT_TRUE(QFile::copy(fixturesDir() + QStringLiteral("/reports/AllKinds.Qorlreport"), fixture));
+    AlertAnswerer answerer([](const QString&, const QStringList&) { return 0; });
     ReportDocument original;
-    ASSERT_FALSE(
-        original.readFromUrl(fixturesDir() + QStringLiteral("/reports/AllKinds.Qorlreport"), reportType()));
+    ASSERT_FALSE(original.readFromUrl(fixture, reportType()));
     original.saveAs(path);
     ASSERT_TRUE(QFile::exists(path));
 

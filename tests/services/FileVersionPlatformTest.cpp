@@ -4,6 +4,7 @@
 #include "scheme/Highlightscheme.h"
 #include "scheme/HighlightschemeFile.h"
 #include "services/FileVersionHeader.h"
+#include "tests/common/AlertAnswerer.h"
 #include "tests/common/TestSupport.h"
 #include "timeline/Timeline.h"
 #include "timeline/TimelineJsonFile.h"
@@ -53,10 +54,13 @@ TEST(FileVersionPlatform, FilesNamingEitherSystemLoadTheSame)
     EXPECT_EQ(fileVersionHeader().value(QStringLiteral("platform")).toObject().value(QStringLiteral("name")),
         QStringLiteral("Linux"));
     QTemporaryDir folder;
+    // The report's item of an unknown kind is told as it is left out; no question is asked.
+    AlertAnswerer answerer([](const QString&, const QStringList&) { return 0; });
     const QString reportType = QString::fromLatin1(ReportDocument::typeName);
     ReportDocument original;
-    ASSERT_FALSE(
-        original.readFromUrl(QDir(fixturesDir()).filePath(QStringLiteral("reports/AllKinds.Qorlreport")), reportType));
+    ASSERT_FALSE(original.readFromUrl(
+        written(folder, QStringLiteral("original.Qorlreport"), fixtureObject(QStringLiteral("reports/AllKinds.Qorlreport"))),
+        reportType));
     const std::size_t items = original.report()->reportItems().size();
     ASSERT_GT(items, 0u);
     for (const QString& platform : { QStringLiteral("Linux"), QStringLiteral("macOS") }) {
@@ -96,4 +100,5 @@ TEST(FileVersionPlatform, FilesNamingEitherSystemLoadTheSame)
         EXPECT_TRUE(*finished);
         EXPECT_EQ(target->storedRows().size(), 2u);
     }
+    EXPECT_TRUE(answerer.texts.filter("newer version").isEmpty()) << answerer.texts.join("\n").toStdString();
 }
