@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -66,18 +67,19 @@ std::unique_ptr<SiblingTemporary> SiblingTemporary::create(
             }
         } else {
             failure = ::mkdir(name.constData(), 0700) == 0 ? 0 : errno;
-            const int opened = failure == 0
-                ? ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
-                : -1;
+            // Opened at once and held: a name swapped later leads elsewhere, the descriptor never does. Swapped
+            // already, it is no folder of ours.
+            made->m_descriptor
+                = failure == 0 ? ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC) : -1;
             struct stat status {};
-            if (opened >= 0 && ::fstat(opened, &status) == 0) {
+            if (made->m_descriptor >= 0 && ::fstat(made->m_descriptor, &status) == 0 && status.st_uid == ::geteuid()) {
                 made->m_device = status.st_dev;
                 made->m_inode = status.st_ino;
             } else if (failure == 0) {
-                failure = errno;
+                failure = made->m_descriptor >= 0 ? EEXIST : errno;
+                if (made->m_descriptor >= 0)
+                    ::close(std::exchange(made->m_descriptor, -1));
             }
-            if (opened >= 0)
-                ::close(opened);
         }
     }
     if (failure != 0) {
@@ -103,32 +105,23 @@ bool SiblingTemporary::isOwn() const
     return kindHolds && status.st_dev == m_device && status.st_ino == m_inode;
 }
 
+QString SiblingTemporary::descriptorPath() const
+{
+    return QStringLiteral("/proc/self/fd/%1").arg(m_descriptor);
+}
+
 void SiblingTemporary::setPermissions(mode_t permissions) const
 {
-    if (m_descriptor >= 0) {
-        (void)::fchmod(m_descriptor, permissions);
-        return;
-    }
-    const int opened = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    struct stat status {};
-    if (opened >= 0 && ::fstat(opened, &status) == 0 && status.st_dev == m_device && status.st_ino == m_inode)
-        (void)::fchmod(opened, permissions);
-    if (opened >= 0)
-        ::close(opened);
+    (void)::fchmod(m_descriptor, permissions);
 }
 
 std::optional<QString> SiblingTemporary::commit(const QString& target, bool replace, bool flushFolder)
 {
-    if (m_descriptor >= 0 && ::fsync(m_descriptor) != 0)
+    if (::fsync(m_descriptor) != 0)
         return reasonOf(errno);
-    if (!isOwn())
-        return QStringLiteral("its temporary was replaced by another");
-    const QByteArray from = QFile::encodeName(m_path);
-    const QByteArray to = QFile::encodeName(target);
-    const int failure = replace ? (::rename(from.constData(), to.constData()) == 0 ? 0 : errno)
-                                : AtomicFile::renameWithoutReplacing(m_path, target);
-    if (failure != 0)
-        return reasonOf(failure);
+    if (auto failed = AtomicFile::renameOwn(
+            AT_FDCWD, QFile::encodeName(m_path), AT_FDCWD, QFile::encodeName(target), m_device, m_inode, replace))
+        return failed;
     m_committed = true;
     if (flushFolder)
         AtomicFile::flushFolder(QFileInfo(target).absolutePath());
@@ -137,21 +130,27 @@ std::optional<QString> SiblingTemporary::commit(const QString& target, bool repl
 
 void SiblingTemporary::remove()
 {
-    if (m_committed || !isOwn())
+    if (m_committed)
         return;
-    const QByteArray name = QFile::encodeName(m_path);
-    if (m_kind == Kind::file) {
+    const bool own = isOwn();
+    if (m_kind == Kind::folder) {
+        const int contents = ::fcntl(m_descriptor, F_DUPFD_CLOEXEC, 0);
+        if (contents >= 0)
+            removeContents(contents);
+    }
+    QByteArray name = QFile::encodeName(m_path);
+    if (!own) {
+        // Renamed away by another: taken from where it lies now while that is beside its first name and still it.
+        const QString now = QFileInfo(descriptorPath()).symLinkTarget();
+        struct stat status {};
+        name = QFile::encodeName(now);
+        if (now.isEmpty()
+            || QFileInfo(now).absolutePath() != QFileInfo(QFileInfo(m_path).absolutePath()).canonicalFilePath()
+            || ::lstat(name.constData(), &status) != 0 || status.st_dev != m_device || status.st_ino != m_inode)
+            return;
+    }
+    if (m_kind == Kind::file)
         ::unlink(name.constData());
-        return;
-    }
-    const int opened = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    struct stat status {};
-    if (opened < 0)
-        return;
-    if (::fstat(opened, &status) != 0 || status.st_dev != m_device || status.st_ino != m_inode) {
-        ::close(opened);
-        return;
-    }
-    removeContents(opened);
-    ::rmdir(name.constData());
+    else
+        ::rmdir(name.constData());
 }

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <sys/types.h>
 #include <utility>
 #include <vector>
 
@@ -60,6 +61,10 @@ public:
     // inside it, is refused.
     static std::optional<Error> writeCopy(
         const QString& sourcePackage, const QString& targetPath, const Contents& contents);
+
+    // The process's file-creation mask, read without setting it (umask(2) would change it for every thread a
+    // moment): a package built privately gets the mode a new folder would have.
+    static mode_t currentUmask();
 
     // Flushes a folder's entries (renames, new files) to disk; false when it could not.
     static bool syncFolder(const QString& path);

@@ -79,12 +79,9 @@ std::optional<Error> ReportDocument::readReport(const QByteArray& data, const QS
     return std::nullopt;
 }
 
-std::optional<Error> ReportDocument::writeToUrl(const QString& path, const QString& typeName)
+Expected<QByteArray> ReportDocument::dataOfType(const QString& typeName)
 {
-    Expected<QByteArray> data = writeReport(typeName);
-    if (!data)
-        return data.error();
-    return ReportFile::write(path, *data);
+    return writeReport(typeName);
 }
 
 Expected<QByteArray> ReportDocument::writeReport(const QString& typeName)

@@ -32,7 +32,7 @@ public:
     const std::shared_ptr<Report>& report() const { return m_report; }
 
     std::optional<Error> readFromUrl(const QString& path, const QString& typeName) override;
-    std::optional<Error> writeToUrl(const QString& path, const QString& typeName) override;
+    Expected<QByteArray> dataOfType(const QString& typeName) override;
     // Reads file bytes into the report (the open, the revert); the type must be this document's.
     std::optional<Error> readReport(const QByteArray& data, const QString& typeName);
     // The report's JSON text; an alert says why it could not be made.

@@ -32,7 +32,9 @@ TEST(SiblingTemporary, IsMadeExclusivelyUnderANewNameTheSweepReads)
     const auto package = SiblingTemporary::create(target, AtomicFile::Purpose::save, SiblingTemporary::Kind::folder);
     ASSERT_TRUE(package);
     EXPECT_EQ(QFileInfo(package->path()).permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup), 0);
-    EXPECT_EQ(package->descriptor(), -1);
+    struct stat opened {};
+    ASSERT_EQ(::fstat(package->descriptor(), &opened), 0) << "the folder is held open while it is built";
+    EXPECT_TRUE(S_ISDIR(opened.st_mode));
     package->remove();
     EXPECT_TRUE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 }
