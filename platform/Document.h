@@ -84,7 +84,7 @@ public:
     // every save.
     virtual std::optional<Error> writeToUrl(const QString& path, const QString& typeName);
 
-    // The one entry of every write. The base writes through writeToUrl and calls `completion` before
+    // The one entry of every write. The base writes through dataOfType or writeToUrl and calls `completion` before
     // it returns; a failure changes nothing of the document (it stays edited) and is passed on.
     virtual void saveTo(
         const QString& path, const QString& typeName, SaveOperation operation, SaveCompletion completion);
