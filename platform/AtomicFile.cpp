@@ -359,9 +359,10 @@ std::optional<QString> AtomicFile::renameOwn(
     const QString replaced = QStringLiteral("its temporary was replaced by another");
     if (!nameHolds(fromFolder, from, device, inode))
         return replaced;
-    TemporaryHooks::reach(TemporaryHooks::Point::beforeCommit,
-        fromFolder == AT_FDCWD ? QFile::decodeName(from)
-                               : openedFolderPath(fromFolder, {}) + QLatin1Char('/') + QFile::decodeName(from));
+    if (TemporaryHooks::isSet())
+        TemporaryHooks::reach(TemporaryHooks::Point::beforeCommit,
+            fromFolder == AT_FDCWD ? QFile::decodeName(from)
+                                   : openedFolderPath(fromFolder, {}) + QLatin1Char('/') + QFile::decodeName(from));
     struct stat before {};
     const bool exists = ::fstatat(toFolder, to.constData(), &before, AT_SYMLINK_NOFOLLOW) == 0;
     if (replace && exists) {

@@ -16,6 +16,12 @@ void TemporaryHooks::setForTesting(std::function<void(Point, const QString&)> ho
     installedHook = std::move(hook);
 }
 
+bool TemporaryHooks::isSet()
+{
+    std::lock_guard guard(hookLock);
+    return bool(installedHook);
+}
+
 void TemporaryHooks::reach(Point point, const QString& temporaryPath)
 {
     std::function<void(Point, const QString&)> hook;

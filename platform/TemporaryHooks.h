@@ -18,5 +18,7 @@ enum class Point {
 // `hook` gets the point and the temporary's path; an empty function ends it.
 void setForTesting(std::function<void(Point, const QString& temporaryPath)> hook);
 void reach(Point point, const QString& temporaryPath);
+// Whether a hook is set: a path that costs something to make is made only then.
+bool isSet();
 
 } // namespace TemporaryHooks

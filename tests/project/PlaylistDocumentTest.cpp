@@ -220,6 +220,41 @@ TEST_F(PlaylistDocumentPackage, SaveAsWritesOnlyIntoItsOwnBuildingFolder)
     }
 }
 
+// A link, a FIFO or a folder planted at exactly the name a Save As builds under first: the package is built under
+// another name and nothing is written through what was planted.
+TEST_F(PlaylistDocumentPackage, SaveAsBuildsUnderAnotherNameThanOnePlantedForIt)
+{
+    using namespace otheruser;
+    const auto opened = open(makePackage("Match", emptyRecord));
+    ASSERT_TRUE(opened.document);
+    const QString outside = QDir(folder.path()).canonicalPath() + QStringLiteral("/outside");
+    ASSERT_TRUE(writeFile(outside + QStringLiteral("/playlist.json"), "the analyst's own"));
+    int round = 0;
+    for (const Plant plant : { Plant::link, Plant::fifo, Plant::folder }) {
+        SCOPED_TRACE(nameOf(plant));
+        const QString target = packagePath(QStringLiteral("Planted%1").arg(round++));
+        AtomicFile::setRandomPartForTesting([] { return QStringLiteral("Planted"); });
+        const QString planted = AtomicFile::temporaryPathFor(target, AtomicFile::Purpose::save);
+        ASSERT_TRUE(plantAt(planted, plant, outside));
+        int names = 0;
+        AtomicFile::setRandomPartForTesting([&names] { return names++ == 0 ? QStringLiteral("Planted") : QString(); });
+        std::optional<std::optional<Error>> result;
+        opened.document->saveTo(target, QString::fromLatin1(PlaylistDocument::typeName),
+            Document::SaveOperation::saveAs, [&](const std::optional<Error>& error) { result = error; });
+        ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
+        AtomicFile::setRandomPartForTesting({});
+        EXPECT_FALSE(*result);
+        EXPECT_GE(names, 2);
+        EXPECT_TRUE(QFileInfo(QDir(target).filePath("playlist.json")).isFile());
+        EXPECT_FALSE(isLink(target));
+        EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            (QStringList { "playlist.json" }));
+        EXPECT_EQ(contents(outside + QStringLiteral("/playlist.json")), "the analyst's own");
+        EXPECT_TRUE(plant != Plant::folder || QDir(planted).isEmpty());
+        ASSERT_TRUE(plant == Plant::folder ? QDir().rmdir(planted) : QFile::remove(planted));
+    }
+}
+
 TEST_F(PlaylistDocumentPackage, WritesWithSavingOffOrOfAnotherTypeOrAfterTheTeardownLeaveTheRecord)
 {
     const QString path = makePackage("Match", emptyRecord);
