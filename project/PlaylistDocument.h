@@ -197,7 +197,8 @@ private:
     static Expected<ReadResult> readPackageFiles(const QString& path);
     std::optional<Error> installPackage(const QString& path, const QString& typeName, Expected<ReadResult> read);
     static std::optional<Error> writePackage(Shared& shared, const Snapshot& snapshot);
-    // A Save As to a place that is not the package yet: the package is built beside it and takes its place whole.
+    // A Save As to a place that is not the package yet: the package is built beside it and takes its place whole;
+    // what stood there goes to the Trash (kept under a hidden name beside it, and logged, when there is no Trash).
     static std::optional<Error> writeNewPackage(Shared& shared, const Snapshot& snapshot, bool replacing);
     // The settings, the record and the folders, written into `folder` (the descriptor path of `building`, when the
     // package is being built).

@@ -21,6 +21,7 @@
 #include "project/ProjectPackageWriter.h"
 #include "services/Logging.h"
 #include "services/PackageFiles.h"
+#include "services/TrashFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,15 +34,6 @@ namespace {
 Error packageError(DocumentError code)
 {
     return Error(DocumentFailure(code));
-}
-
-// Files and folders, not what a link in their place points to.
-bool removeEntry(const QString& path)
-{
-    const QFileInfo info(path);
-    if (info.isDir() && !info.isSymLink())
-        return QDir(path).removeRecursively();
-    return QFile::remove(path);
 }
 
 } // namespace
@@ -285,7 +277,8 @@ std::optional<Error> PlaylistDocument::writeNewPackage(Shared& shared, const Sna
             QFileInfo(destination).fileName(), reason));
     TemporaryHooks::reach(TemporaryHooks::Point::made, building->path());
     std::optional<Error> error = writePackageFiles(shared, snapshot, building->descriptorPath(), building.get());
-    // What stands at the place steps aside under a hidden name, and goes only once the new package took the place.
+    // What stands at the place steps aside under a hidden name, and goes to the Trash once the new package took the
+    // place, as a project's Save As does.
     const QString replaced
         = replacing ? AtomicFile::temporaryPathFor(destination, AtomicFile::Purpose::save) : QString();
     if (!error) {
@@ -297,9 +290,10 @@ std::optional<Error> PlaylistDocument::writeNewPackage(Shared& shared, const Sna
                 QFileInfo(destination).fileName(), *failed));
             if (replacing)
                 AtomicFile::renameWithoutReplacing(replaced, destination);
-        } else if (replacing && !removeEntry(replaced)) {
+        } else if (replacing && !moveToTrash(replaced)) {
+            // Moved, never emptied by name: another user may have swapped a link in for the hidden name meanwhile.
             logInternal(QStringLiteral("PlaylistDocument"),
-                QStringLiteral("The replaced package could not be removed; it stays at %1").arg(replaced));
+                QStringLiteral("The replaced item could not be moved to the Trash; it stays at %1").arg(replaced));
         }
     }
     if (error)
