@@ -365,18 +365,19 @@ std::optional<QString> AtomicFile::renameOwn(
                                    : openedFolderPath(fromFolder, {}) + QLatin1Char('/') + QFile::decodeName(from));
     struct stat before {};
     const bool exists = ::fstatat(toFolder, to.constData(), &before, AT_SYMLINK_NOFOLLOW) == 0;
-    if (replace && exists) {
-        // Exchanged, so that a swap just before leaves the document where it was.
+    if (replace && exists && !S_ISDIR(before.st_mode)) {
+        // Exchanged, so that a swap just before leaves the document where it was. A folder there is left to the
+        // rename, which refuses it as it always did.
         if (::renameat2(fromFolder, from.constData(), toFolder, to.constData(), RENAME_EXCHANGE) == 0) {
             if (!nameHolds(toFolder, to, device, inode)) {
                 (void)::renameat2(fromFolder, from.constData(), toFolder, to.constData(), RENAME_EXCHANGE);
                 return replaced;
             }
-            if (!S_ISDIR(before.st_mode) && nameHolds(fromFolder, from, before.st_dev, before.st_ino))
+            if (nameHolds(fromFolder, from, before.st_dev, before.st_ino))
                 (void)::unlinkat(fromFolder, from.constData(), 0);
             return std::nullopt;
         }
-        if (!exchangeIsUnsupported(errno))
+        if (!exchangeIsUnsupported(errno) && errno != ENOENT)
             return systemReason();
     }
     int failure = 0;
