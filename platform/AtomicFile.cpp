@@ -2,6 +2,7 @@
 
 #include "platform/CanonicalPath.h"
 #include "platform/SiblingTemporary.h"
+#include "platform/TemporaryHooks.h"
 #include "platform/TemporaryRegister.h"
 #include "platform/TerminationCleanup.h"
 
@@ -135,14 +136,33 @@ bool sweepIsDue(const QString& folder)
 
 } // namespace
 
+namespace {
+
+std::mutex randomPartLock;
+std::function<QString()> randomPartForTesting;
+
+} // namespace
+
+void AtomicFile::setRandomPartForTesting(std::function<QString()> make)
+{
+    std::lock_guard guard(randomPartLock);
+    randomPartForTesting = std::move(make);
+}
+
 QString AtomicFile::temporaryPathFor(const QString& target, Purpose purpose)
 {
     // The random part keeps the name from being guessed and planted first (as a link) by whoever else may write
     // into the folder; the host and process stay in it for the sweep of a killed process's leftovers.
     static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     QString random;
-    for (int i = 0; i < 16; ++i)
-        random += QLatin1Char(letters[QRandomGenerator::system()->bounded(int(sizeof(letters) - 1))]);
+    {
+        std::lock_guard guard(randomPartLock);
+        if (randomPartForTesting)
+            random = randomPartForTesting();
+    }
+    if (random.isEmpty())
+        for (int i = 0; i < 16; ++i)
+            random += QLatin1Char(letters[QRandomGenerator::system()->bounded(int(sizeof(letters) - 1))]);
     const QFileInfo info(target);
     const QString tail = QStringLiteral(".%1-%2-%3.%4")
                              .arg(hostPart())
@@ -335,27 +355,6 @@ int AtomicFile::removeStaleOf(const QString& document)
     return removed;
 }
 
-std::optional<QString> AtomicFile::commit(const QString& temporary, const QString& target)
-{
-    auto failed = commitUnflushed(temporary, target);
-    if (!failed)
-        flushFolder(QFileInfo(target).absolutePath());
-    return failed;
-}
-
-std::optional<QString> AtomicFile::commitUnflushed(const QString& temporary, const QString& target)
-{
-    // Once it carries the document's name it is no leftover to clean up.
-    if (const auto made = TemporaryRegister::identify(AT_FDCWD, QFile::encodeName(temporary).constData()))
-        TemporaryRegister::forget(made->device, made->inode);
-    if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) != 0) {
-        const QString reason = systemReason();
-        QFile::remove(temporary);
-        return reason;
-    }
-    return std::nullopt;
-}
-
 int AtomicFile::renameWithoutReplacing(const QString& from, const QString& to)
 {
     const QByteArray source = QFile::encodeName(from);
@@ -368,6 +367,71 @@ int AtomicFile::renameWithoutReplacing(const QString& from, const QString& to)
     if (::lstat(target.constData(), &existing) == 0)
         return EEXIST;
     return ::rename(source.constData(), target.constData()) == 0 ? 0 : errno;
+}
+
+namespace {
+
+bool nameHolds(int folder, const QByteArray& name, dev_t device, ino_t inode)
+{
+    struct stat status {};
+    return ::fstatat(folder, name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0 && status.st_dev == device
+        && status.st_ino == inode;
+}
+
+bool exchangeIsUnsupported(int error)
+{
+    return error == EINVAL || error == ENOSYS || error == ENOTSUP;
+}
+
+} // namespace
+
+std::optional<QString> AtomicFile::renameOwn(
+    int fromFolder, const QByteArray& from, int toFolder, const QByteArray& to, dev_t device, ino_t inode, bool replace)
+{
+    const QString replaced = QStringLiteral("its temporary was replaced by another");
+    if (!nameHolds(fromFolder, from, device, inode))
+        return replaced;
+    if (TemporaryHooks::isSet())
+        TemporaryHooks::reach(TemporaryHooks::Point::beforeCommit,
+            fromFolder == AT_FDCWD ? QFile::decodeName(from)
+                                   : openedFolderPath(fromFolder, {}) + QLatin1Char('/') + QFile::decodeName(from));
+    struct stat before {};
+    const bool exists = ::fstatat(toFolder, to.constData(), &before, AT_SYMLINK_NOFOLLOW) == 0;
+    if (replace && exists && !S_ISDIR(before.st_mode)) {
+        // Exchanged, so that a swap just before leaves the document where it was. A folder there is left to the
+        // rename, which refuses it as it always did.
+        if (::renameat2(fromFolder, from.constData(), toFolder, to.constData(), RENAME_EXCHANGE) == 0) {
+            if (!nameHolds(toFolder, to, device, inode)) {
+                (void)::renameat2(fromFolder, from.constData(), toFolder, to.constData(), RENAME_EXCHANGE);
+                return replaced;
+            }
+            if (nameHolds(fromFolder, from, before.st_dev, before.st_ino))
+                (void)::unlinkat(fromFolder, from.constData(), 0);
+            return std::nullopt;
+        }
+        if (!exchangeIsUnsupported(errno) && errno != ENOENT)
+            return systemReason();
+    }
+    int failure = 0;
+    if (replace) {
+        failure = ::renameat(fromFolder, from.constData(), toFolder, to.constData()) == 0 ? 0 : errno;
+    } else if (::renameat2(fromFolder, from.constData(), toFolder, to.constData(), RENAME_NOREPLACE) != 0) {
+        failure = errno;
+        if (exchangeIsUnsupported(failure)) {
+            struct stat existing {};
+            failure = ::fstatat(toFolder, to.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0 ? EEXIST
+                : ::renameat(fromFolder, from.constData(), toFolder, to.constData()) == 0      ? 0
+                                                                                               : errno;
+        }
+    }
+    if (failure != 0)
+        return QString::fromLocal8Bit(std::strerror(failure));
+    if (!nameHolds(toFolder, to, device, inode)) {
+        // What another put there goes back to where it came from; it is never the document.
+        (void)::renameat2(toFolder, to.constData(), fromFolder, from.constData(), RENAME_NOREPLACE);
+        return replaced;
+    }
+    return std::nullopt;
 }
 
 void AtomicFile::flushFolder(const QString& folder)
@@ -424,17 +488,17 @@ std::optional<QString> AtomicFile::write(const QString& path, const QByteArray& 
         return fail();
     // Only the file written takes the target's name, never what another put in its temporary's place.
     struct stat written {};
-    struct stat named {};
-    if (::fstat(file.value, &written) != 0
-        || ::fstatat(folder.value, temporary.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0
-        || named.st_dev != written.st_dev || named.st_ino != written.st_ino)
-        return QStringLiteral("its temporary was replaced by another");
-    ::close(file.value);
-    file.value = -1;
+    if (::fstat(file.value, &written) != 0)
+        return fail();
+    // Once it carries the document's name it is no leftover to clean up.
     if (made)
         TemporaryRegister::forget(made->device, made->inode);
-    if (::renameat(folder.value, temporary.constData(), folder.value, encodedName.constData()) != 0)
-        return fail();
+    if (auto failed
+        = renameOwn(folder.value, temporary, folder.value, encodedName, written.st_dev, written.st_ino, true)) {
+        if (nameHolds(folder.value, temporary, written.st_dev, written.st_ino))
+            ::unlinkat(folder.value, temporary.constData(), 0);
+        return failed;
+    }
     (void)::fsync(folder.value);
     return std::nullopt;
 }

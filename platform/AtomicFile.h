@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <optional>
+#include <sys/types.h>
 
 // Files replaced whole, the one way the application writes a file in place: the bytes go to a hidden temporary in
 // the target's own folder, are flushed, and the temporary is renamed over the target's name in that folder, which
@@ -21,20 +22,25 @@ enum class Purpose { save, exportFile };
 
 // A new temporary name for `target`, in the target's folder.
 QString temporaryPathFor(const QString& target, Purpose purpose);
+// Makes the random part of the names temporaryPathFor gives (a letter or digit string) predictable, so that a test
+// can plant something at exactly the next name; an empty function restores the random one.
+void setRandomPartForTesting(std::function<QString()> make);
 // True for a name temporaryPathFor makes (any host).
 bool isTemporaryName(const QString& fileName, Purpose purpose);
 
 // Replaces `path` with `bytes`. With `within` set, the folder of `path` must resolve to `within` or a folder
 // below it. A folder at `path` is left alone. The error is a short reason ("…: Permission denied").
 std::optional<QString> write(const QString& path, const QByteArray& bytes, const QString& within = {});
-// Renames a complete `temporary` over `target` (same folder), then flushes the folder; the temporary is removed
-// on failure.
-std::optional<QString> commit(const QString& temporary, const QString& target);
-// As commit, with the folder's flush left to the caller: many files committed into one folder flush it once.
-std::optional<QString> commitUnflushed(const QString& temporary, const QString& target);
 // Renames `from` to `to` only when nothing (not even a link) is at `to`; 0, or the errno. Where the file system cannot
 // refuse in the rename itself (a network share, some USB sticks), a check just before stands in.
 int renameWithoutReplacing(const QString& from, const QString& to);
+// Renames `from` (in the folder open as `fromFolder`) to `to` (in `toFolder`; AT_FDCWD for paths) and then checks that
+// `to` is the file or folder `device` and `inode` name, what the caller made: another user who swapped `from` for a
+// link or a file of theirs just before the rename gets it back at `from`, and what stood at `to` is back there too
+// (exchanged, where the file system can; what it replaced is then removed only while it is still that). With
+// `replace` false a target that exists (a link among them) is refused. The error is a short reason.
+std::optional<QString> renameOwn(int fromFolder, const QByteArray& from, int toFolder, const QByteArray& to,
+    dev_t device, ino_t inode, bool replace);
 // Flushes the entries of `folder` (the renames made in it) to the disk.
 void flushFolder(const QString& folder);
 // Removes in `folder` the leftover temporaries of `purpose` (see above), the folders of saves among them (a package

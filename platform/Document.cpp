@@ -8,7 +8,8 @@
 #include "platform/Localized.h"
 #include "platform/PackageLock.h"
 #include "platform/PackageWrites.h"
-#include "platform/TemporaryRegister.h"
+#include "platform/SiblingTemporary.h"
+#include "platform/TemporaryHooks.h"
 #include "platform/TerminationCleanup.h"
 #include "platform/UndoManager.h"
 
@@ -257,6 +258,12 @@ void Document::readFromUrlInBackground(const QString& path, const QString& typeN
         completion(error);
 }
 
+Expected<QByteArray> Document::dataOfType(const QString&)
+{
+    return Error(localized("The document “%@” could not be saved because this kind of document cannot be written.",
+        "Error when a document type has no writer", displayName()));
+}
+
 std::optional<Error> Document::writeToUrl(const QString&, const QString&)
 {
     return Error(localized("The document “%@” could not be saved because this kind of document cannot be written.",
@@ -316,7 +323,6 @@ std::optional<Error> Document::writeFile(const QString& path, const QString& typ
         return Error(localized("The document “%@” could not be saved: %@", "Error when writing a document failed",
             target.fileName(), reason));
     };
-    const auto systemReason = [] { return QString::fromLocal8Bit(std::strerror(errno)); };
     // Judged on the name itself: a link there is replaced by the saved file, never written through.
     struct stat existing {};
     const bool exists = ::lstat(QFile::encodeName(path).constData(), &existing) == 0;
@@ -326,39 +332,32 @@ std::optional<Error> Document::writeFile(const QString& path, const QString& typ
     // A unique name beside the destination, so that the final rename stays on one file system. A save killed
     // before its rename left its temporary behind: those of this folder whose process is gone go first.
     AtomicFile::removeStale(target.absolutePath(), AtomicFile::Purpose::save);
-    const QString temporaryPath = AtomicFile::temporaryPathFor(path, AtomicFile::Purpose::save);
-    const QByteArray temporaryName = QFile::encodeName(temporaryPath);
+    QString reason;
+    const auto temporary
+        = SiblingTemporary::create(path, AtomicFile::Purpose::save, SiblingTemporary::Kind::file, &reason);
+    if (!temporary)
+        return failure(reason);
     // A process ended by a signal meanwhile leaves no part of a file behind.
-    const TerminationCleanup::Registration registered(temporaryPath);
-    const int created = ::open(temporaryName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (created < 0)
-        return failure(systemReason());
-    const auto made = TemporaryRegister::record(created);
-    ::close(created);
-
-    std::optional<Error> error = writeToUrl(temporaryPath, typeName);
-    // A writer that replaced the file made is not what the register knows by that name any more.
-    if (made && TemporaryRegister::identify(AT_FDCWD, temporaryName.constData()) != *made)
-        TemporaryRegister::forget(made->device, made->inode);
-    if (!error) {
-        // The temporary is private; a saved document keeps the permissions of the file it replaces.
-        QFile::setPermissions(temporaryPath,
-            exists && S_ISREG(existing.st_mode)
-                ? target.permissions()
-                : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-        QFile written(temporaryPath);
-        if (!written.open(QIODevice::ReadWrite))
-            error = failure(written.errorString());
-        else if (::fsync(written.handle()) != 0)
-            error = failure(systemReason());
-        written.close();
-    }
-    if (!error) {
-        if (auto reason = AtomicFile::commit(temporaryPath, path))
-            error = failure(*reason);
-    }
+    const TerminationCleanup::Registration registered(temporary->path());
+    TemporaryHooks::reach(TemporaryHooks::Point::made, temporary->path());
+    // Written, given its permissions and flushed through the descriptor it was made with, never by its name.
+    const std::optional<Error> error = [&]() -> std::optional<Error> {
+        Expected<QByteArray> data = dataOfType(typeName);
+        if (!data)
+            return data.error();
+        QFile written;
+        if (!written.open(temporary->descriptor(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle)
+            || written.write(*data) != data->size() || !written.flush())
+            return failure(written.errorString());
+        // A saved document keeps the permissions of the file it replaces; a new one is readable by all.
+        temporary->setPermissions(exists && S_ISREG(existing.st_mode) ? existing.st_mode & 07777 : 0644);
+        TemporaryHooks::reach(TemporaryHooks::Point::firstContents, temporary->path());
+        if (auto failed = temporary->commit(path))
+            return failure(*failed);
+        return std::nullopt;
+    }();
     if (error)
-        QFile::remove(temporaryPath);
+        temporary->remove();
     return error;
 }
 

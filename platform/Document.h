@@ -1,8 +1,10 @@
 #pragma once
 
 #include "platform/Error.h"
+#include "platform/Expected.h"
 #include "platform/NotificationCenter.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -73,14 +75,16 @@ public:
     using ReadCompletion = std::function<void(const std::optional<Error>& error)>;
     virtual void readFromUrlInBackground(const QString& path, const QString& typeName, ReadCompletion completion);
 
-    // Writing contract: for a file type `path` is a new temporary file beside the destination, which
-    // saveTo renames over the destination only when this returns no error, so a failed write leaves
-    // the old file as it was. For a package type (a folder) `path` is the package itself, created
-    // empty when new: the subclass updates it in place and writes each file atomically (AtomicFile),
-    // because packages hold videos far too large to copy on every save.
+    // Writing contract. A file type gives its contents: saveTo writes them into a new temporary beside the
+    // destination, through the descriptor it was made with, and renames it over the destination only when all went
+    // well and the name still holds that file, so a failed or defeated write leaves the old file as it was.
+    virtual Expected<QByteArray> dataOfType(const QString& typeName);
+    // A package type (a folder) writes the package at `path` itself, created empty when new: the subclass updates it
+    // in place and writes each file atomically (AtomicFile), because packages hold videos far too large to copy on
+    // every save.
     virtual std::optional<Error> writeToUrl(const QString& path, const QString& typeName);
 
-    // The one entry of every write. The base writes through writeToUrl and calls `completion` before
+    // The one entry of every write. The base writes through dataOfType or writeToUrl and calls `completion` before
     // it returns; a failure changes nothing of the document (it stays edited) and is passed on.
     virtual void saveTo(
         const QString& path, const QString& typeName, SaveOperation operation, SaveCompletion completion);

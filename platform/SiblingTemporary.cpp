@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -68,19 +69,20 @@ std::unique_ptr<SiblingTemporary> SiblingTemporary::create(
             }
         } else {
             failure = ::mkdir(name.constData(), 0700) == 0 ? 0 : errno;
-            const int opened = failure == 0
-                ? ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
-                : -1;
+            // Opened at once and held: a name swapped later leads elsewhere, the descriptor never does. Swapped
+            // already, it is no folder of ours.
+            made->m_descriptor
+                = failure == 0 ? ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC) : -1;
             struct stat status {};
-            if (opened >= 0 && ::fstat(opened, &status) == 0) {
+            if (made->m_descriptor >= 0 && ::fstat(made->m_descriptor, &status) == 0 && status.st_uid == ::geteuid()) {
                 made->m_device = status.st_dev;
                 made->m_inode = status.st_ino;
-                TemporaryRegister::record(opened);
+                TemporaryRegister::record(made->m_descriptor);
             } else if (failure == 0) {
-                failure = errno;
+                failure = made->m_descriptor >= 0 ? EEXIST : errno;
+                if (made->m_descriptor >= 0)
+                    ::close(std::exchange(made->m_descriptor, -1));
             }
-            if (opened >= 0)
-                ::close(opened);
         }
     }
     if (failure != 0) {
@@ -106,34 +108,25 @@ bool SiblingTemporary::isOwn() const
     return kindHolds && status.st_dev == m_device && status.st_ino == m_inode;
 }
 
+QString SiblingTemporary::descriptorPath() const
+{
+    return QStringLiteral("/proc/self/fd/%1").arg(m_descriptor);
+}
+
 void SiblingTemporary::setPermissions(mode_t permissions) const
 {
-    if (m_descriptor >= 0) {
-        (void)::fchmod(m_descriptor, permissions);
-        return;
-    }
-    const int opened = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    struct stat status {};
-    if (opened >= 0 && ::fstat(opened, &status) == 0 && status.st_dev == m_device && status.st_ino == m_inode)
-        (void)::fchmod(opened, permissions);
-    if (opened >= 0)
-        ::close(opened);
+    (void)::fchmod(m_descriptor, permissions);
 }
 
 std::optional<QString> SiblingTemporary::commit(const QString& target, bool replace, bool flushFolder)
 {
-    if (m_descriptor >= 0 && ::fsync(m_descriptor) != 0)
+    if (::fsync(m_descriptor) != 0)
         return reasonOf(errno);
-    if (!isOwn())
-        return QStringLiteral("its temporary was replaced by another");
     // Once it carries the target's name it is no leftover to clean up.
     TemporaryRegister::forget(m_device, m_inode);
-    const QByteArray from = QFile::encodeName(m_path);
-    const QByteArray to = QFile::encodeName(target);
-    const int failure = replace ? (::rename(from.constData(), to.constData()) == 0 ? 0 : errno)
-                                : AtomicFile::renameWithoutReplacing(m_path, target);
-    if (failure != 0)
-        return reasonOf(failure);
+    if (auto failed = AtomicFile::renameOwn(
+            AT_FDCWD, QFile::encodeName(m_path), AT_FDCWD, QFile::encodeName(target), m_device, m_inode, replace))
+        return failed;
     m_committed = true;
     if (flushFolder)
         AtomicFile::flushFolder(QFileInfo(target).absolutePath());
@@ -142,23 +135,26 @@ std::optional<QString> SiblingTemporary::commit(const QString& target, bool repl
 
 void SiblingTemporary::remove()
 {
-    if (m_committed || !isOwn())
+    if (m_committed)
         return;
-    const QByteArray name = QFile::encodeName(m_path);
-    if (m_kind == Kind::file) {
-        if (::unlink(name.constData()) == 0)
-            TemporaryRegister::forget(m_device, m_inode);
-        return;
+    const bool own = isOwn();
+    if (m_kind == Kind::folder) {
+        const int contents = ::fcntl(m_descriptor, F_DUPFD_CLOEXEC, 0);
+        if (contents >= 0)
+            removeContents(contents);
     }
-    const int opened = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    struct stat status {};
-    if (opened < 0)
-        return;
-    if (::fstat(opened, &status) != 0 || status.st_dev != m_device || status.st_ino != m_inode) {
-        ::close(opened);
-        return;
+    QByteArray name = QFile::encodeName(m_path);
+    if (!own) {
+        // Renamed away by another: taken from where it lies now while that is beside its first name and still it.
+        const QString now = QFileInfo(descriptorPath()).symLinkTarget();
+        struct stat status {};
+        name = QFile::encodeName(now);
+        if (now.isEmpty()
+            || QFileInfo(now).absolutePath() != QFileInfo(QFileInfo(m_path).absolutePath()).canonicalFilePath()
+            || ::lstat(name.constData(), &status) != 0 || status.st_dev != m_device || status.st_ino != m_inode)
+            return;
     }
-    removeContents(opened);
-    if (::rmdir(name.constData()) == 0)
+    const int removed = m_kind == Kind::file ? ::unlink(name.constData()) : ::rmdir(name.constData());
+    if (removed == 0)
         TemporaryRegister::forget(m_device, m_inode);
 }

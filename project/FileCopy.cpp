@@ -8,14 +8,20 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-bool copyFileExclusively(const QString& from, const QString& to)
+bool copyFileExclusively(const QString& from, const QString& to, int* failure)
 {
+    const auto failed = [failure] {
+        if (failure)
+            *failure = errno;
+        return false;
+    };
     const int source = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (source < 0)
-        return false;
+        return failed();
     const int target
         = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (target < 0) {
+        failed();
         ::close(source);
         return false;
     }
@@ -43,11 +49,11 @@ bool copyFileExclusively(const QString& from, const QString& to)
         if (moved == 0)
             break;
         if (moved < 0 && errno != EINTR) {
-            copied = false;
+            copied = failed();
             break;
         }
     }
-    copied = ::close(target) == 0 && copied;
+    copied = (::close(target) == 0 || failed()) && copied;
     ::close(source);
     if (!copied)
         QFile::remove(to);

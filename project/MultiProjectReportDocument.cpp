@@ -10,7 +10,6 @@
 #include "project/SubVideo.h"
 #include "reports/MultiProject.h"
 #include "reports/MultiProjectReportFile.h"
-#include "reports/ReportFile.h"
 #include "scheme/HighlightVariable.h"
 #include "services/Functions.h"
 #include "services/Logging.h"
@@ -166,12 +165,9 @@ Expected<QByteArray> MultiProjectReportDocument::fileData(const QString& typeNam
     return MultiProjectReportFile::write(contents);
 }
 
-std::optional<Error> MultiProjectReportDocument::writeToUrl(const QString& path, const QString& typeName)
+Expected<QByteArray> MultiProjectReportDocument::dataOfType(const QString& typeName)
 {
-    Expected<QByteArray> data = fileData(typeName);
-    if (!data)
-        return data.error();
-    return ReportFile::write(path, *data, displayName());
+    return fileData(typeName);
 }
 
 void MultiProjectReportDocument::saveTo(

@@ -70,7 +70,7 @@ public:
     // --- the file
     std::optional<Error> readFromUrl(const QString& path, const QString& typeName) override;
     std::optional<Error> readFile(const QByteArray& data, const QString& typeName, const QString& path);
-    std::optional<Error> writeToUrl(const QString& path, const QString& typeName) override;
+    Expected<QByteArray> dataOfType(const QString& typeName) override;
     Expected<QByteArray> fileData(const QString& typeName) const;
     // Writes nothing and succeeds while a file is read.
     void saveTo(

@@ -29,6 +29,7 @@ class Playlist;
 class PlaylistDocumentWindow;
 class PlaylistHighlight;
 class SerialQueue;
+class SiblingTemporary;
 
 // A stand-alone playlist: a package folder ("Qorlstandaloneplaylist") holding "playlist.json" (the playlist record,
 // compact), "playlist.plist" (the settings, every key kept), the media folders "videos" and "images" (each may get
@@ -199,6 +200,13 @@ private:
     static Expected<ReadResult> readPackageFiles(const QString& path);
     std::optional<Error> installPackage(const QString& path, const QString& typeName, Expected<ReadResult> read);
     static std::optional<Error> writePackage(Shared& shared, const Snapshot& snapshot);
+    // A Save As to a place that is not the package yet: the package is built beside it and takes its place whole;
+    // what stood there goes to the Trash (kept under a hidden name beside it, and logged, when there is no Trash).
+    static std::optional<Error> writeNewPackage(Shared& shared, const Snapshot& snapshot, bool replacing);
+    // The settings, the record and the folders, written into `folder` (the descriptor path of `building`, when the
+    // package is being built).
+    static std::optional<Error> writePackageFiles(
+        Shared& shared, const Snapshot& snapshot, const QString& folder, const SiblingTemporary* building);
     void failRead(const Error& error);
     // Once the window is made and the settings are read: the stored reports whose files are still there open
     // again, and the last one shown.

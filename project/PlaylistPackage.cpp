@@ -2,20 +2,27 @@
 // playlist's loader) and writing it (on the document's write queue).
 #include "project/PlaylistDocument.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/Dispatch.h"
+#include "platform/FileModes.h"
 #include "platform/DocumentError.h"
 #include "platform/Localized.h"
 #include "platform/PackageLock.h"
 #include "platform/PackageMoveWatcher.h"
 #include "platform/PropertyList.h"
 #include "platform/SerialQueue.h"
+#include "platform/SiblingTemporary.h"
+#include "platform/TemporaryHooks.h"
 #include "platform/ThreadPoolWork.h"
 #include "platform/UndoManager.h"
 #include "playlist/Playlist.h"
 #include "playlist/PlaylistItemTree.h"
 #include "playlist/PlaylistPackageSettings.h"
 #include "project/PlaylistDocumentState.h"
+#include "project/ProjectPackageWriter.h"
+#include "services/Logging.h"
 #include "services/PackageFiles.h"
+#include "services/TrashFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,15 +35,6 @@ namespace {
 Error packageError(DocumentError code)
 {
     return Error(DocumentFailure(code));
-}
-
-// Files and folders, not what a link in their place points to.
-bool removeEntry(const QString& path)
-{
-    const QFileInfo info(path);
-    if (info.isDir() && !info.isSymLink())
-        return QDir(path).removeRecursively();
-    return QFile::remove(path);
 }
 
 } // namespace
@@ -250,22 +248,68 @@ std::optional<Error> PlaylistDocument::writePackage(Shared& shared, const Snapsh
     const QString& destination = snapshot.destination;
     const QFileInfo target(destination);
     const QString own = QFileInfo(snapshot.ownPackage).canonicalFilePath();
-    if (snapshot.operation == SaveOperation::saveAs && (target.exists() || target.isSymLink())
-        && target.canonicalFilePath() != own) {
+    const bool replacing = snapshot.operation == SaveOperation::saveAs && (target.exists() || target.isSymLink())
+        && target.canonicalFilePath() != own;
+    if (replacing) {
         // What lies there is replaced, unless it holds the document's own package.
         if (!own.isEmpty() && own.startsWith(target.canonicalFilePath() + QLatin1Char('/')))
             return packageError(DocumentError::UnableToSaveBecauseFileExists);
         if (std::optional<Error> refusal = PackageLock::refusalToReplace(destination))
             return refusal;
-        if (!removeEntry(destination))
-            return packageError(DocumentError::UnableToSaveBecauseFileExists);
     }
+    if (snapshot.operation == SaveOperation::saveAs && (replacing || PackageFiles::isAbsent(destination)))
+        return writeNewPackage(shared, snapshot, replacing);
     if (!QFileInfo(destination).exists() && !QDir().mkpath(destination))
         return packageError(DocumentError::CanNotCreateFile);
     if (!QFileInfo(destination).isDir())
         return packageError(DocumentError::CanNotCreateFile);
-    const QDir package(destination);
+    return writePackageFiles(shared, snapshot, destination, nullptr);
+}
 
+std::optional<Error> PlaylistDocument::writeNewPackage(Shared& shared, const Snapshot& snapshot, bool replacing)
+{
+    const QString& destination = snapshot.destination;
+    // Built in a folder of its own beside the target, private while it is built and written through its descriptor,
+    // so that a name another user swaps there meanwhile neither receives a byte nor takes the package's place.
+    if (!QDir().mkpath(QFileInfo(destination).absolutePath()))
+        return packageError(DocumentError::CanNotCreateFile);
+    AtomicFile::removeStale(QFileInfo(destination).absolutePath(), AtomicFile::Purpose::save);
+    QString reason;
+    const auto building
+        = SiblingTemporary::create(destination, AtomicFile::Purpose::save, SiblingTemporary::Kind::folder, &reason);
+    if (!building)
+        return Error(localized("The playlist “%@” could not be saved: %@", "error saving a stand-alone playlist",
+            QFileInfo(destination).fileName(), reason));
+    TemporaryHooks::reach(TemporaryHooks::Point::made, building->path());
+    std::optional<Error> error = writePackageFiles(shared, snapshot, building->descriptorPath(), building.get());
+    // What stands at the place steps aside under a hidden name, and goes to the Trash once the new package took the
+    // place, as a project's Save As does.
+    const QString replaced
+        = replacing ? AtomicFile::temporaryPathFor(destination, AtomicFile::Purpose::save) : QString();
+    if (!error) {
+        building->setPermissions(0777 & ~FileModes::currentUmask());
+        if (replacing && AtomicFile::renameWithoutReplacing(destination, replaced) != 0)
+            error = packageError(DocumentError::UnableToSaveBecauseFileExists);
+        else if (auto failed = building->commit(destination, false)) {
+            error = Error(localized("The playlist “%@” could not be saved: %@", "error saving a stand-alone playlist",
+                QFileInfo(destination).fileName(), *failed));
+            if (replacing)
+                AtomicFile::renameWithoutReplacing(replaced, destination);
+        } else if (replacing && !moveToTrash(replaced)) {
+            // Moved, never emptied by name: another user may have swapped a link in for the hidden name meanwhile.
+            logInternal(QStringLiteral("PlaylistDocument"),
+                QStringLiteral("The replaced item could not be moved to the Trash; it stays at %1").arg(replaced));
+        }
+    }
+    if (error)
+        building->remove();
+    return error;
+}
+
+std::optional<Error> PlaylistDocument::writePackageFiles(
+    Shared& shared, const Snapshot& snapshot, const QString& folder, const SiblingTemporary* building)
+{
+    const QDir package(folder);
     QVariantMap settings;
     {
         std::lock_guard lock(shared.settingsLock);
@@ -276,28 +320,29 @@ std::optional<Error> PlaylistDocument::writePackage(Shared& shared, const Snapsh
     {
         std::lock_guard lock(shared.settingsLock);
         auto data = PropertyList::toData(settings, PropertyList::Format::Xml);
-        settingsError = data
-            ? PackageFiles::write(
-                package.filePath(QString::fromLatin1(PlaylistPackageSettings::fileName)), destination, *data)
-            : std::optional<Error>(data.error());
+        settingsError = data ? PackageFiles::write(
+                            package.filePath(QString::fromLatin1(PlaylistPackageSettings::fileName)), folder, *data)
+                             : std::optional<Error>(data.error());
     }
+    if (building)
+        TemporaryHooks::reach(TemporaryHooks::Point::firstContents, building->path());
 
     const QString recordPath = package.filePath(QString::fromLatin1(recordFileName));
     if (!snapshot.record || shared.playlistTornDown) {
         // A torn-down playlist no longer knows its items: the record on disk stays as it is.
         if (PackageFiles::isAbsent(recordPath)) {
-            const QJsonObject placeholder { { QStringLiteral("name"), target.fileName() } };
-            if (auto error = PackageFiles::write(
-                    recordPath, destination, QJsonDocument(placeholder).toJson(QJsonDocument::Compact)))
+            const QJsonObject placeholder { { QStringLiteral("name"), QFileInfo(snapshot.destination).fileName() } };
+            if (auto error
+                = PackageFiles::write(recordPath, folder, QJsonDocument(placeholder).toJson(QJsonDocument::Compact)))
                 return error;
         }
-    } else if (auto error = PackageFiles::write(
-                   recordPath, destination, QJsonDocument(*snapshot.record).toJson(QJsonDocument::Compact))) {
+    } else if (auto error
+        = PackageFiles::write(recordPath, folder, QJsonDocument(*snapshot.record).toJson(QJsonDocument::Compact))) {
         return error;
     }
 
-    for (const char* folder : { videosFolderName, imagesFolderName }) {
-        if (!PackageFiles::makeFolder(package.filePath(QString::fromLatin1(folder)), destination))
+    for (const char* name : { videosFolderName, imagesFolderName }) {
+        if (!PackageFiles::makeFolder(package.filePath(QString::fromLatin1(name)), folder))
             return packageError(DocumentError::CanNotCreateFile);
     }
     // Reported last: the record and the folders are written even when the settings could not be.

@@ -7,7 +7,9 @@
 #include "platform/PackageLock.h"
 #include "platform/PropertyList.h"
 #include "platform/SiblingTemporary.h"
+#include "platform/TemporaryHooks.h"
 #include "playlist/Playlist.h"
+#include "project/FileCopy.h"
 #include "services/Logging.h"
 #include "services/PackageFiles.h"
 #include "services/TrashFiles.h"
@@ -82,10 +84,8 @@ std::optional<Error> copyTree(const QString& source, const QString& target, cons
         } else if (entry.isDir()) {
             if (auto error = copyTree(entry.filePath(), destination, package))
                 return error;
-        } else {
-            QFile file(entry.filePath());
-            if (!file.copy(destination))
-                return writeFailure(destination, file.errorString());
+        } else if (int failure = 0; !copyFileExclusively(entry.filePath(), destination, &failure)) {
+            return writeFailure(destination, QString::fromLocal8Bit(std::strerror(failure)));
         }
     }
     return std::nullopt;
@@ -155,9 +155,6 @@ std::optional<Error> writeContents(const QString& packagePath, const ProjectPack
         contents.playlistGenerations->committed = std::max(contents.playlistGenerations->committed, contents.generation);
     return PackageFiles::write(packagePath + '/' + settingsFileName, packagePath, *settingsData);
 }
-
-
-using FileModes::currentUmask;
 
 QString hiddenSibling(const QString& path, const QString& purpose)
 {
@@ -233,15 +230,19 @@ std::optional<Error> ProjectPackageWriter::writeCopy(
         building->remove();
         return std::optional<Error>(std::move(error));
     };
+    TemporaryHooks::reach(TemporaryHooks::Point::made, building->path());
+    // Everything goes in through the folder's descriptor: its name may be renamed away and a link put there.
+    const QString inside = building->descriptorPath();
     if (!sourcePackage.isEmpty() && QFileInfo(sourcePackage).isDir()) {
-        if (auto error = copyTree(sourcePackage, building->path(), sourcePackage))
+        if (auto error = copyTree(sourcePackage, inside, sourcePackage))
             return abandon(*error);
     }
-    if (auto error = makePackageFolders(building->path()))
+    if (auto error = makePackageFolders(inside))
         return abandon(*error);
-    if (auto error = writeContents(building->path(), contents))
+    TemporaryHooks::reach(TemporaryHooks::Point::firstContents, building->path());
+    if (auto error = writeContents(inside, contents))
         return abandon(*error);
-    building->setPermissions(0777 & ~currentUmask());
+    building->setPermissions(0777 & ~FileModes::currentUmask());
 
     // The new package is complete: only now does it take the target's place, a place nothing took meanwhile.
     const QFileInfo existing(target);

@@ -103,12 +103,9 @@ void ReportDocument::tellItemsLeftOut(int count, const QByteArray& data, const Q
     Functions::runModalAlert(message, { localized("Ok", "default ok button") }, AlertStyle::warning);
 }
 
-std::optional<Error> ReportDocument::writeToUrl(const QString& path, const QString& typeName)
+Expected<QByteArray> ReportDocument::dataOfType(const QString& typeName)
 {
-    Expected<QByteArray> data = writeReport(typeName);
-    if (!data)
-        return data.error();
-    return ReportFile::write(path, *data, displayName());
+    return writeReport(typeName);
 }
 
 Expected<QByteArray> ReportDocument::writeReport(const QString& typeName)

@@ -32,7 +32,7 @@ public:
     const std::shared_ptr<Report>& report() const { return m_report; }
 
     std::optional<Error> readFromUrl(const QString& path, const QString& typeName) override;
-    std::optional<Error> writeToUrl(const QString& path, const QString& typeName) override;
+    Expected<QByteArray> dataOfType(const QString& typeName) override;
     // Reads the bytes of the file at `path` into the report (the open, the revert); the type must be this
     // document's. Items left out are told, and the file as it was is kept beside it first: the next save, in
     // place, writes the report without them.

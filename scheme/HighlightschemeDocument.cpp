@@ -147,9 +147,13 @@ Expected<std::shared_ptr<Document>> HighlightschemeDocument::duplicate()
     return DocumentController::shared().duplicateDocument(fileUrl(), displayName());
 }
 
-std::optional<Error> HighlightschemeDocument::writeToUrl(const QString& path, const QString&)
+Expected<QByteArray> HighlightschemeDocument::dataOfType(const QString&)
 {
-    return HighlightschemeFile::write(*m_highlightscheme, path);
+    try {
+        return HighlightschemeFile::jsonData(*m_highlightscheme);
+    } catch (const Error& error) {
+        return error;
+    }
 }
 
 void HighlightschemeDocument::saveTo(

@@ -30,7 +30,7 @@ public:
     // Starts loading the file into the board; the board is complete once isLoading() turns false. Empty files,
     // other types, files that are no JSON object and read-only copies are refused.
     std::optional<Error> readFromUrl(const QString& path, const QString& typeName) override;
-    std::optional<Error> writeToUrl(const QString& path, const QString& typeName) override;
+    Expected<QByteArray> dataOfType(const QString& typeName) override;
     // Reads the document's file again into the emptied board (asynchronously, as an open does). A file that cannot
     // be read leaves the board as it is and is the error; so is a document without a file.
     std::optional<Error> revert();

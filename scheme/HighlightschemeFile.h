@@ -50,8 +50,7 @@ public:
     static QByteArray jsonData(Highlightscheme& scheme);
     // The enciphered form of `jsonData` under the read-only key.
     static Expected<QByteArray> readOnlyData(const QByteArray& jsonData);
-    // Atomic writes; the old file stays when writing fails.
-    static std::optional<Error> write(Highlightscheme& scheme, const QString& path);
+    // The enciphered copy, written atomically; the old file stays when writing fails.
     static std::optional<Error> writeReadOnly(Highlightscheme& scheme, const QString& path);
 
     // `askIfNewer` false: the caller has asked the newer-version question itself (or need not ask it again).

@@ -228,15 +228,6 @@ Expected<QByteArray> HighlightschemeFile::readOnlyData(const QByteArray& jsonDat
     return *data;
 }
 
-std::optional<Error> HighlightschemeFile::write(Highlightscheme& scheme, const QString& path)
-{
-    try {
-        return saveAtomically(path, jsonData(scheme));
-    } catch (const Error& error) {
-        return error;
-    }
-}
-
 std::optional<Error> HighlightschemeFile::writeReadOnly(Highlightscheme& scheme, const QString& path)
 {
     try {

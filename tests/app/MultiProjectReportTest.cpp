@@ -7,6 +7,7 @@
 #include "project/SubVideo.h"
 #include "services/PreferenceIdentifier.h"
 #include "tests/app/MultiProjectReportSupport.h"
+#include "tests/common/OtherUser.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -304,6 +305,23 @@ TEST_F(MultiProjectReports, ClosingWaitsForTheLoadsAndMovedPackagesAreFoundInAFo
     ASSERT_TRUE(contents && contents->projects.size() == 2);
     EXPECT_EQ(contents->projects[1].value("url").toString(),
         MultiProjectReportFile::urlText(folder.filePath("moved/Blues.Qorlproject")));
+}
+
+// A multi-project report saved into a folder another user may write into, its temporary swapped for a link to a
+// private file of the analyst's the moment before it takes the report's name.
+TEST_F(MultiProjectReports, ASaveDefeatedByASwappedTemporarySaysSoAndLeavesTheReport)
+{
+    const otheruser::SharedFolder shared;
+    MultiProjectReportDocument document;
+    const QString type = QString::fromLatin1(MultiProjectReportDocument::typeName);
+    const QString path = shared.folder + "/R.QorlmultiProjectReport";
+    ASSERT_FALSE(document.readFile(R"({"reports": [], "projects": []})", type, path).has_value());
+    std::optional<Error> saved = Error("not called");
+    document.saveAs(path, [&saved](const std::optional<Error>& error) { saved = error; });
+    ASSERT_FALSE(saved);
+    document.updateChangeCount(Document::ChangeType::changeDone);
+    otheruser::expectSaveDefeatedBySwap(document, shared.secret);
+    document.close();
 }
 
 TEST_F(MultiProjectReports, TheReaderKeepsWhatItCanAndDropsEntriesWithoutAUrl)

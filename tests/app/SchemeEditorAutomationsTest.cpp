@@ -182,7 +182,10 @@ TEST_F(SchemeEditorAutomations, TriggersAndStatesMadeInTheTabsDrawTheirLinesAndF
     // Written to a file and read by a project's tagging board, the press fires what the tabs made.
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("board.Qorlhighlightscheme"));
-    ASSERT_FALSE(document->writeToUrl(path, QString::fromLatin1(HighlightschemeDocument::typeName)));
+    std::optional<Error> saved = Error("not called");
+    document->saveTo(path, QString::fromLatin1(HighlightschemeDocument::typeName), Document::SaveOperation::saveTo,
+        [&saved](const std::optional<Error>& error) { saved = error; });
+    ASSERT_FALSE(saved);
     const auto contents = HighlightschemeFile::readFile(path);
     ASSERT_TRUE(contents);
     ProjectDocument project;

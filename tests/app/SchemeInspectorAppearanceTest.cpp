@@ -442,7 +442,10 @@ TEST_F(SchemeInspectorAppearance, EditedLooksAreWrittenToTheFileAndReadBack)
     notifications->customNotificationTextCommitted();
 
     const QString path = folder.filePath(QStringLiteral("Board.Qorlhighlightscheme"));
-    ASSERT_FALSE(document->writeToUrl(path, QString::fromLatin1(HighlightschemeDocument::typeName)));
+    std::optional<Error> saved = Error("not called");
+    document->saveTo(path, QString::fromLatin1(HighlightschemeDocument::typeName), Document::SaveOperation::saveTo,
+        [&saved](const std::optional<Error>& error) { saved = error; });
+    ASSERT_FALSE(saved);
     HighlightschemeDocument reopened;
     ASSERT_FALSE(reopened.readFromUrl(path, QString::fromLatin1(HighlightschemeDocument::typeName)));
     ASSERT_TRUE(waitUntil(

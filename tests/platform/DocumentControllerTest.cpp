@@ -3,6 +3,7 @@
 #include "platform/PrivateFiles.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
+#include "tests/common/OtherUser.h"
 #include "tests/common/TestSupport.h"
 
 #include <QDir>
@@ -64,9 +65,17 @@ public:
         setText(readText(file)); // not undoable: reading runs with registration off
         return std::nullopt;
     }
+    Expected<QByteArray> dataOfType(const QString&) override
+    {
+        if (dieWhileWriting)
+            ::_exit(0); // the process killed in the middle of the save, its temporary made
+        if (failWrites)
+            return Error("The disk is full.");
+        return text.toUtf8();
+    }
     std::optional<Error> writeToUrl(const QString& path, const QString&) override
     {
-        const QString file = QFileInfo(path).isDir() ? path + "/content.txt" : path;
+        const QString file = path + "/content.txt";
         QFile out(file);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return Error(out.errorString());
@@ -119,6 +128,15 @@ struct DocumentControllerTest : ::testing::Test {
             [] { return std::make_shared<LateNoteDocument>(); } });
     }
     void TearDown() override { UserDefaults::setStandardForTesting(nullptr); }
+
+    // A file of the analyst's outside the notes' folder that only they may read, holding "secret".
+    QString privateFile()
+    {
+        const QString path = temporary.filePath("private.txt");
+        writeText(path, "secret");
+        EXPECT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+        return path;
+    }
 
     QString makeNote(const QString& name, const QString& text = "kick-off")
     {
@@ -417,6 +435,85 @@ TEST_F(DocumentControllerTest, aSaveRemovesTheTemporariesOfKilledSaves)
     EXPECT_FALSE(error);
     EXPECT_EQ(readText(path), "second half");
     EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden), (QStringList { ".board.note.notes", "board.note" }));
+}
+
+// Another user who may write into the folder swaps the save's temporary at each point of the save for a link to a
+// private file of the analyst's, a FIFO or a folder: the save says so in words, the document keeps what it held
+// and stays a file, nothing is written through what was put there, and nothing of the save's is left.
+TEST_F(DocumentControllerTest, aSaveWhoseTemporaryAnotherSwapsSaysSoAndWritesNothingThroughWhatWasPut)
+{
+    using namespace otheruser;
+    const QString secret = privateFile();
+    const QString path = makeNote("match.note", "first half");
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    const auto document = open(path).document;
+    ASSERT_TRUE(document);
+    int edit = 0;
+    for (const auto point :
+        { TemporaryHooks::Point::made, TemporaryHooks::Point::firstContents, TemporaryHooks::Point::beforeCommit }) {
+        for (const Plant plant : { Plant::link, Plant::fifo, Plant::folder }) {
+            SCOPED_TRACE(std::string(nameOf(point)) + ", " + nameOf(plant));
+            document->setText(QStringLiteral("edit %1").arg(++edit));
+            std::optional<Error> error;
+            {
+                const Swap swap(folder.path(), point, plant, secret);
+                document->save([&](const std::optional<Error>& e) { error = e; });
+                ASSERT_TRUE(swap.swapped());
+                ASSERT_TRUE(error);
+                EXPECT_TRUE(error->localizedDescription().contains("its temporary was replaced by another"))
+                    << error->localizedDescription().toStdString();
+                EXPECT_EQ(folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                    (QStringList { QFileInfo(swap.planted()).fileName(), "match.note" }))
+                    << "the save's own temporary is gone, wherever it was renamed to";
+                ASSERT_TRUE(plant == Plant::folder ? QDir().rmdir(swap.planted()) : QFile::remove(swap.planted()));
+            }
+            EXPECT_TRUE(document->isDocumentEdited());
+            EXPECT_FALSE(isLink(path));
+            EXPECT_EQ(readText(path), "first half");
+            EXPECT_EQ(modeOf(path), 0640u);
+            EXPECT_EQ(readText(secret), "secret");
+            EXPECT_EQ(modeOf(secret), 0600u);
+        }
+    }
+    std::optional<Error> error = Error("not called");
+    document->save([&](const std::optional<Error>& e) { error = e; });
+    EXPECT_FALSE(error);
+    EXPECT_EQ(readText(path), QStringLiteral("edit %1").arg(edit));
+    EXPECT_EQ(modeOf(path), 0640u) << "the saved file keeps the mode of the one it replaced";
+}
+
+// A link, a FIFO or a folder planted at exactly the name the save tries first: the save takes another name and
+// nothing is written through what was planted.
+TEST_F(DocumentControllerTest, aSaveTakesAnotherNameThanOnePlantedForIt)
+{
+    using namespace otheruser;
+    const QString secret = privateFile();
+    const QString path = makeNote("match.note", "first half");
+    const auto document = open(path).document;
+    ASSERT_TRUE(document);
+    for (const Plant plant : { Plant::link, Plant::fifo, Plant::folder }) {
+        SCOPED_TRACE(nameOf(plant));
+        AtomicFile::setRandomPartForTesting([] { return QStringLiteral("Planted"); });
+        const QString planted = AtomicFile::temporaryPathFor(path, AtomicFile::Purpose::save);
+        ASSERT_TRUE(plantAt(planted, plant, secret));
+        int names = 0;
+        AtomicFile::setRandomPartForTesting([&names] { return names++ == 0 ? QStringLiteral("Planted") : QString(); });
+        document->setText(nameOf(plant));
+        std::optional<Error> error = Error("not called");
+        document->save([&](const std::optional<Error>& e) { error = e; });
+        AtomicFile::setRandomPartForTesting({});
+        EXPECT_FALSE(error);
+        EXPECT_GE(names, 2) << "the planted name was tried first";
+        EXPECT_EQ(readText(path), nameOf(plant));
+        EXPECT_FALSE(isLink(path));
+        EXPECT_EQ(readText(secret), "secret");
+        EXPECT_EQ(modeOf(secret), 0600u);
+        EXPECT_EQ(plant == Plant::link, isLink(planted));
+        EXPECT_TRUE(plant != Plant::folder || QDir(planted).isEmpty());
+        EXPECT_EQ(folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+            (QStringList { QFileInfo(planted).fileName(), "match.note" }));
+        ASSERT_TRUE(plant == Plant::folder ? QDir().rmdir(planted) : QFile::remove(planted));
+    }
 }
 
 // A duplicate is read from a private copy: a fresh folder of mode 0700 in the user's cache, never under a name in

@@ -32,7 +32,9 @@ TEST(SiblingTemporary, IsMadeExclusivelyUnderANewNameTheSweepReads)
     const auto package = SiblingTemporary::create(target, AtomicFile::Purpose::save, SiblingTemporary::Kind::folder);
     ASSERT_TRUE(package);
     EXPECT_EQ(QFileInfo(package->path()).permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup), 0);
-    EXPECT_EQ(package->descriptor(), -1);
+    struct stat opened {};
+    ASSERT_EQ(::fstat(package->descriptor(), &opened), 0) << "the folder is held open while it is built";
+    EXPECT_TRUE(S_ISDIR(opened.st_mode));
     package->remove();
     EXPECT_TRUE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 }
@@ -88,4 +90,35 @@ TEST(SiblingTemporary, NeverCommitsOrRemovesWhatAnotherPutInItsPlace)
     EXPECT_TRUE(QFileInfo(target).isDir() && !QFileInfo(target).isSymLink());
     built->remove();
     EXPECT_TRUE(QFileInfo(target).isDir());
+}
+
+// A file committed over another file replaces it (a link there as a link), the old one gone from beside it; over a
+// folder it is refused and the folder stays where it is.
+TEST(SiblingTemporary, ReplacesAFileOrALinkButNeverAFolder)
+{
+    QTemporaryDir root;
+    const QString target = root.filePath(QStringLiteral("report.Qorlreport"));
+    const QString other = root.filePath(QStringLiteral("other.txt"));
+    ASSERT_TRUE(writeTestFile(other, "other"));
+    for (const bool link : { false, true }) {
+        ASSERT_TRUE(link ? QFile::link(other, target) : writeTestFile(target, "old"));
+        const auto file = SiblingTemporary::create(target, AtomicFile::Purpose::save, SiblingTemporary::Kind::file);
+        ASSERT_TRUE(file);
+        ASSERT_EQ(::write(file->descriptor(), "new", 3), 3);
+        EXPECT_FALSE(file->commit(target));
+        EXPECT_FALSE(QFileInfo(target).isSymLink());
+        EXPECT_EQ(plantedLinksFileBytes(target), QByteArray("new"));
+        EXPECT_EQ(plantedLinksFileBytes(other), QByteArray("other"));
+        EXPECT_EQ(QDir(root.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            (QStringList { "other.txt", "report.Qorlreport" }));
+        ASSERT_TRUE(QFile::remove(target));
+    }
+    ASSERT_TRUE(QDir().mkpath(target + QStringLiteral("/inside")));
+    const auto file = SiblingTemporary::create(target, AtomicFile::Purpose::save, SiblingTemporary::Kind::file);
+    ASSERT_TRUE(file);
+    EXPECT_TRUE(file->commit(target));
+    file->remove();
+    EXPECT_TRUE(QFileInfo(target + QStringLiteral("/inside")).isDir());
+    EXPECT_EQ(QDir(root.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        (QStringList { "other.txt", "report.Qorlreport" }));
 }

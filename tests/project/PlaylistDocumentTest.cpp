@@ -5,6 +5,7 @@
 #include "platform/UndoManager.h"
 #include "playlist/StoredAngleLayoutPreset.h"
 #include "services/HotKeyCoding.h"
+#include "tests/common/OtherUser.h"
 #include "video/Angles.h"
 
 #include <QJsonArray>
@@ -179,6 +180,79 @@ TEST_F(PlaylistDocumentPackage, SaveAsReplacesAnotherPackageWithoutItsMedia)
     ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
     EXPECT_TRUE(*result);
     EXPECT_TRUE(QFileInfo(other).isDir());
+}
+
+// A Save As builds the new package beside its place: with the building folder renamed away and a link to another
+// folder, a FIFO or a folder put at its name at each point, nothing reaches the other folder, the save says why, the
+// place keeps what it held, and the building folder goes wherever it was renamed to.
+TEST_F(PlaylistDocumentPackage, SaveAsWritesOnlyIntoItsOwnBuildingFolder)
+{
+    using namespace otheruser;
+    const QString path = makePackage("Match", emptyRecord);
+    const QString outside = QDir(folder.path()).canonicalPath() + QStringLiteral("/outside");
+    ASSERT_TRUE(writeFile(outside + QStringLiteral("/playlist.json"), "the analyst's own"));
+    const QString existing = makePackage("Existing", R"({"name":"Existing"})");
+    const auto opened = open(path);
+    ASSERT_TRUE(opened.document);
+    const QStringList entries = QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    int round = 0;
+    for (const auto point :
+        { TemporaryHooks::Point::made, TemporaryHooks::Point::firstContents, TemporaryHooks::Point::beforeCommit }) {
+        for (const Plant plant : { Plant::link, Plant::fifo, Plant::folder }) {
+            SCOPED_TRACE(std::string(nameOf(point)) + ", " + nameOf(plant));
+            const QString target = round++ % 2 ? existing : packagePath(QStringLiteral("New"));
+            std::optional<std::optional<Error>> result;
+            const Swap swap(folder.path(), point, plant, outside);
+            opened.document->saveTo(target, QString::fromLatin1(PlaylistDocument::typeName),
+                Document::SaveOperation::saveAs, [&](const std::optional<Error>& error) { result = error; });
+            ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
+            ASSERT_TRUE(swap.swapped());
+            ASSERT_TRUE(*result);
+            EXPECT_TRUE((*result)->localizedDescription().contains("its temporary was replaced by another"))
+                << (*result)->localizedDescription().toStdString();
+            ASSERT_TRUE(plant == Plant::folder ? QDir().rmdir(swap.planted()) : QFile::remove(swap.planted()));
+            EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), entries);
+            EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                (QStringList { "playlist.json" }));
+            EXPECT_EQ(contents(outside + QStringLiteral("/playlist.json")), "the analyst's own");
+            EXPECT_EQ(opened.document->fileUrl(), QFileInfo(path).absoluteFilePath());
+        }
+    }
+}
+
+// A link, a FIFO or a folder planted at exactly the name a Save As builds under first: the package is built under
+// another name and nothing is written through what was planted.
+TEST_F(PlaylistDocumentPackage, SaveAsBuildsUnderAnotherNameThanOnePlantedForIt)
+{
+    using namespace otheruser;
+    const auto opened = open(makePackage("Match", emptyRecord));
+    ASSERT_TRUE(opened.document);
+    const QString outside = QDir(folder.path()).canonicalPath() + QStringLiteral("/outside");
+    ASSERT_TRUE(writeFile(outside + QStringLiteral("/playlist.json"), "the analyst's own"));
+    int round = 0;
+    for (const Plant plant : { Plant::link, Plant::fifo, Plant::folder }) {
+        SCOPED_TRACE(nameOf(plant));
+        const QString target = packagePath(QStringLiteral("Planted%1").arg(round++));
+        AtomicFile::setRandomPartForTesting([] { return QStringLiteral("Planted"); });
+        const QString planted = AtomicFile::temporaryPathFor(target, AtomicFile::Purpose::save);
+        ASSERT_TRUE(plantAt(planted, plant, outside));
+        int names = 0;
+        AtomicFile::setRandomPartForTesting([&names] { return names++ == 0 ? QStringLiteral("Planted") : QString(); });
+        std::optional<std::optional<Error>> result;
+        opened.document->saveTo(target, QString::fromLatin1(PlaylistDocument::typeName),
+            Document::SaveOperation::saveAs, [&](const std::optional<Error>& error) { result = error; });
+        ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
+        AtomicFile::setRandomPartForTesting({});
+        EXPECT_FALSE(*result);
+        EXPECT_GE(names, 2);
+        EXPECT_TRUE(QFileInfo(QDir(target).filePath("playlist.json")).isFile());
+        EXPECT_FALSE(isLink(target));
+        EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            (QStringList { "playlist.json" }));
+        EXPECT_EQ(contents(outside + QStringLiteral("/playlist.json")), "the analyst's own");
+        EXPECT_TRUE(plant != Plant::folder || QDir(planted).isEmpty());
+        ASSERT_TRUE(plant == Plant::folder ? QDir().rmdir(planted) : QFile::remove(planted));
+    }
 }
 
 TEST_F(PlaylistDocumentPackage, WritesWithSavingOffOrOfAnotherTypeOrAfterTheTeardownLeaveTheRecord)

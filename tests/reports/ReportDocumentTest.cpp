@@ -19,10 +19,12 @@
 #include "services/SystemInformation.h"
 #include "services/VersionNumber.h"
 #include "tests/common/AlertAnswerer.h"
+#include "tests/common/OtherUser.h"
 #include "tests/common/TestSupport.h"
 #include "tests/reports/ReportTestSupport.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QTemporaryDir>
@@ -207,6 +209,19 @@ TEST(ReportDocument, WritingAReadOnlyCopyThatFailsSaysSo)
     ASSERT_TRUE(error);
     EXPECT_TRUE(error->localizedDescription().contains("Weekly read-only.Qorlreport")) << error->what();
     EXPECT_FALSE(QFile::exists(path));
+}
+
+// A report saved into a folder another user may write into, its temporary swapped for a link to a private file of
+// the analyst's the moment before it takes the report's name.
+TEST(ReportDocument, ASaveDefeatedByASwappedTemporarySaysSoAndLeavesTheReport)
+{
+    const otheruser::SharedFolder shared;
+    ReportDocument document;
+    document.report()->appendItem(label("Goals"));
+    ASSERT_FALSE(saveAs(document, shared.folder + "/Weekly.Qorlreport"));
+    document.report()->appendItem(label("Shots"));
+    document.updateChangeCount(Document::ChangeType::changeDone);
+    otheruser::expectSaveDefeatedBySwap(document, shared.secret);
 }
 
 TEST(ReportDocument, AFailedSaveKeepsTheEditsAndPostsNothing)

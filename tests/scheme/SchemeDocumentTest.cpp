@@ -17,12 +17,14 @@
 #include "services/DocumentCipherKeys.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
+#include "tests/common/OtherUser.h"
 #include "tests/common/TestSupport.h"
 #include "tests/scheme/SchemeTestSupport.h"
 
 #include <QBuffer>
 #include <QClipboard>
 #include <QDataStream>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QJsonDocument>
@@ -147,6 +149,20 @@ TEST_F(SchemeDocumentTest, TheReadOnlyCopyDeciphersToTheBoardWithTheKeyOfTheSett
     const QString blocked = path("missing/folder/copy.Qorlhighlightscheme");
     EXPECT_TRUE(document.saveReadOnlyCopy(blocked));
     EXPECT_FALSE(QFile::exists(blocked));
+}
+
+// A board saved into a folder another user may write into, its temporary swapped for a link to a private file of
+// the analyst's the moment before it takes the board's name.
+TEST_F(SchemeDocumentTest, ASaveDefeatedByASwappedTemporarySaysSoAndLeavesTheBoard)
+{
+    const otheruser::SharedFolder shared;
+    std::optional<Error> saved = Error("not called");
+    document.saveAs(
+        shared.folder + "/board.Qorlhighlightscheme", [&saved](const std::optional<Error>& error) { saved = error; });
+    ASSERT_FALSE(saved);
+    scheme().addNewButton(QStringLiteral("add button"), HighlightButtonType::Event, {}, {}, true);
+    ASSERT_TRUE(waitUntil([&] { return document.isDocumentEdited(); }));
+    otheruser::expectSaveDefeatedBySwap(document, shared.secret);
 }
 
 TEST_F(SchemeDocumentTest, SavesWhileLoadingAreDroppedAndAFailedSaveStaysEdited)
