@@ -478,12 +478,16 @@ TEST_P(StoppedHoldingTheDatabase, aNewStartStartsAnywayAndLeavesTheStoreWhole)
 
     const QString other = QDir(runtime).filePath("grab-second.sock");
     environment.insert("QUORLANE_GRAB_SOCKET", other);
+    // What the start says goes to its terminal and, for its log lines, to the journal.
+    const QString journalSocket = QDir(runtime).filePath("journal-second");
+    JournalReceiver journal(journalSocket);
+    environment.insert("QUORLANE_JOURNAL_SOCKET", journalSocket);
     start(second, { match }, QProcess::MergedChannels);
     ASSERT_TRUE(second.waitForStarted(scaledMs(10000)));
     QByteArray output;
     const auto said = [&](const QByteArray& words) {
         output += second.readAll();
-        return output.contains(words);
+        return output.contains(words) || journal.messages().join(QLatin1Char('\n')).toUtf8().contains(words);
     };
     // Where the store cannot be read the start says so in words. Its message, the offer to start anyway and the
     // project's question come in any order, the latest on top: each is answered once it is the one shown.
