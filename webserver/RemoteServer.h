@@ -235,6 +235,10 @@ protected:
     // through `peerText`.
     void logAbout(RemoteConnection& connection, const QString& message) const;
     static QString peerText(const QString& text);
+    // The mark of a device's request, to be held by its answers (empty for an action that asks nothing); none when
+    // it is dropped, with a line saying why: the same request is being answered, or too many of its requests are.
+    std::optional<Request> markRequest(
+        RemoteConnectionAction action, const QVariantMap& payload, RemoteConnection& connection) const;
     // The highlights a device's list holds: those of visible rows that have a length and lie after `after` and
     // within the video, each made into a record by `record` (none leaves the highlight out).
     static QVariantList listedHighlights(Timeline& timeline, double after, double maxTime,

@@ -71,21 +71,10 @@ void RemoteServer::handleAction(
                     remoteConnectionSecurityRaw(connection->security())));
         return;
     }
-    Request request;
-    if (const auto key = requestKey(action, payload)) {
-        const QString dropped = QStringLiteral("Dropped request %1 of %2: ")
-                                    .arg(actionName(action), peerText(connection->displayName.value_or(unknownName())));
-        if (connection->isAnswering(*key)) {
-            logAbout(*connection, dropped + QStringLiteral("its answer to the same request has not left yet"));
-            return;
-        }
-        if (connection->unansweredRequests() >= RemoteConnection::maximumUnansweredRequests) {
-            logAbout(*connection, dropped + QStringLiteral("%1 of its requests are not answered yet")
-                    .arg(RemoteConnection::maximumUnansweredRequests));
-            return;
-        }
-        request = connection->openRequest(*key);
-    }
+    auto marked = markRequest(action, payload, *connection);
+    if (!marked)
+        return;
+    Request request = std::move(*marked);
     switch (action) {
     case RemoteConnectionAction::connected:
         confirmConnection(connection, payload, request);
@@ -141,6 +130,26 @@ void RemoteServer::handleAction(
         // What only the application sends.
         return;
     }
+}
+
+std::optional<RemoteServer::Request> RemoteServer::markRequest(
+    RemoteConnectionAction action, const QVariantMap& payload, RemoteConnection& connection) const
+{
+    const auto key = requestKey(action, payload);
+    if (!key)
+        return Request();
+    const QString dropped = QStringLiteral("Dropped request %1 of %2: ")
+                                .arg(actionName(action), peerText(connection.displayName.value_or(unknownName())));
+    if (connection.isAnswering(*key)) {
+        logAbout(connection, dropped + QStringLiteral("its answer to the same request has not left yet"));
+        return std::nullopt;
+    }
+    if (connection.unansweredRequests() >= RemoteConnection::maximumUnansweredRequests) {
+        logAbout(connection, dropped + QStringLiteral("%1 of its requests are not answered yet")
+                .arg(RemoteConnection::maximumUnansweredRequests));
+        return std::nullopt;
+    }
+    return connection.openRequest(*key);
 }
 
 void RemoteServer::confirmConnection(
