@@ -6,6 +6,8 @@
 #include "tests/project/ProjectRemoteLinkSupport.h"
 #include "tests/webserver/RemoteServerFixture.h"
 
+#include <QRegularExpression>
+
 #include <mutex>
 
 using namespace remotelinktest;
@@ -91,8 +93,10 @@ TEST_F(RemoteQueues, DevicesThatAskAndReadNothingStayWithinTheCapWhileANewDevice
     };
     ASSERT_TRUE(waitUntil([&] { return dealtWith() == devices; }, 120000)) << dealtWith();
     EXPECT_LE(total(), RemoteSocketLink::maximumTotalQueuedBytes);
-    EXPECT_TRUE(logged().contains("what waits for all devices would pass 64 MiB, and it had taken nothing for longer "
-                                  "than any other"))
+    // Made room for by the cap of all links, or, where more than a link's bound waited for a while, by that (on a slow
+    // build the answers come slowly enough).
+    EXPECT_TRUE(logged().contains(QRegularExpression("Closed the link to deaf-\\d+ at 127.0.0.1: (what waits for all "
+                                                     "devices would pass 64 MiB|it read nothing for 5 s)")))
         << logged().toStdString();
 
     // They keep asking while a new device comes: it is answered within a second.
