@@ -17,6 +17,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <mutex>
+
 namespace {
 
 qint64 wholeSecondsOf(qint64 ms)
@@ -34,6 +36,7 @@ qint64 systemClockMs()
 RemoteConnection::RemoteConnection(Made, RemoteConnectionType type, Clock clock)
     : m_type(type)
     , m_clock(clock ? std::move(clock) : Clock(systemClockMs))
+    , m_unanswered(std::make_shared<Unanswered>())
 {
     m_pingLastTimeReceivedMs = now();
     m_pingLastTimeSendMs = m_pingLastTimeReceivedMs;
@@ -147,7 +150,12 @@ qint64 RemoteConnection::queuedBytes() const
 
 bool RemoteConnection::hasSentAnything() const
 {
-    return m_receivedBytes > 0 || (m_link && m_link->hasUnhandledBytes());
+    return m_receivedBytes > 0 || hasUnreadBytes();
+}
+
+bool RemoteConnection::hasUnreadBytes() const
+{
+    return m_link && m_link->hasUnhandledBytes();
 }
 
 void RemoteConnection::connect()
@@ -211,24 +219,55 @@ void RemoteConnection::closeStreams()
     countUnfinishedFrame();
 }
 
-void RemoteConnection::send(RemoteConnectionAction action, const QVariantMap& payload)
+void RemoteConnection::send(RemoteConnectionAction action, const QVariantMap& payload,
+    std::shared_ptr<const void> answering)
 {
-    sendEach(action, { { shared_from_this(), payload } });
+    sendEach(action, { { shared_from_this(), payload, std::move(answering) } });
+}
+
+struct RemoteConnection::Unanswered {
+    mutable std::mutex lock;
+    QStringList keys;
+};
+
+int RemoteConnection::unansweredRequests() const
+{
+    std::lock_guard hold(m_unanswered->lock);
+    return int(m_unanswered->keys.size());
+}
+
+bool RemoteConnection::isAnswering(const QString& key) const
+{
+    std::lock_guard hold(m_unanswered->lock);
+    return m_unanswered->keys.contains(key);
+}
+
+std::shared_ptr<const void> RemoteConnection::openRequest(const QString& key)
+{
+    {
+        std::lock_guard hold(m_unanswered->lock);
+        m_unanswered->keys.append(key);
+    }
+    return std::shared_ptr<const void>(m_unanswered.get(), [unanswered = m_unanswered, key](const void*) {
+        std::lock_guard hold(unanswered->lock);
+        unanswered->keys.removeOne(key);
+    });
 }
 
 void RemoteConnection::sendEach(RemoteConnectionAction action, const std::vector<Outgoing>& outgoing)
 {
     RemoteSocketLink::Handed handed;
     handed.reserve(outgoing.size());
-    for (const auto& [connection, payload] : outgoing) {
+    for (const auto& [connection, payload, answering] : outgoing) {
         const RemoteConnectionStatus status = connection->m_status;
         if (status == RemoteConnectionStatus::none || status == RemoteConnectionStatus::disconnected || !connection->m_link)
             continue;
         if (!RemoteBuildGates::shouldSend(action, connection->m_build))
             continue;
-        handed.emplace_back(connection->m_link,
+        handed.push_back({ connection->m_link,
             RemoteBuildGates::needsLegacyRecords(connection->m_build) ? RemoteBuildGates::legacyPayload(payload)
-                                                                      : payload);
+                                                                      : payload,
+            answering });
     }
     if (!handed.empty())
         RemoteNetworkThread::post([action, handed = std::move(handed)] { RemoteSocketLink::deliver(action, handed); });
@@ -237,7 +276,7 @@ void RemoteConnection::sendEach(RemoteConnectionAction action, const std::vector
 void RemoteConnection::enqueue(RemoteConnectionAction action, const QVariantMap& payload)
 {
     if (m_link)
-        RemoteNetworkThread::post([action, handed = RemoteSocketLink::Handed { { m_link, payload } }] {
+        RemoteNetworkThread::post([action, handed = RemoteSocketLink::Handed { { m_link, payload, {} } }] {
             RemoteSocketLink::deliver(action, handed);
         });
 }
@@ -280,10 +319,8 @@ bool RemoteConnection::countUnfinishedFrame()
     return held == 0 || unfinishedFrameTotal <= maximumUnfinishedFrameBytes;
 }
 
-void RemoteConnection::sendQueueOverflowed()
+void RemoteConnection::sendQueueOverflowed(const QString& reason)
 {
-    const QString reason = QStringLiteral("it read nothing while more than %1 MiB waited for it")
-                               .arg(RemoteSocketLink::maximumQueuedBytes / (1024 * 1024));
     logInternal(QStringLiteral("RemoteConnection"),
         QStringLiteral("Closed the link to %1 at %2: %3")
             .arg(escapedForLog(displayName.value_or(QStringLiteral("Unknown"))), m_peerAddress, reason));

@@ -73,8 +73,9 @@ public:
     // Once; later calls do nothing.
     void close();
     // Drops the message in `none` and `disconnected` and what the peer's build may not receive; rewrites records for
-    // old builds.
-    void send(RemoteConnectionAction action, const QVariantMap& payload = {});
+    // old builds. `answering` (from `openRequest`) is held until the frame has left for the peer.
+    void send(RemoteConnectionAction action, const QVariantMap& payload = {},
+        std::shared_ptr<const void> answering = {});
     // Queues a frame without any check.
     void enqueue(RemoteConnectionAction action, const QVariantMap& payload);
     // `send` to each connection with its payload, handed to the network thread at once: one hand-off for a message
@@ -82,6 +83,7 @@ public:
     struct Outgoing {
         std::shared_ptr<RemoteConnection> connection;
         QVariantMap payload;
+        std::shared_ptr<const void> answering = {};
     };
     static void sendEach(RemoteConnectionAction action, const std::vector<Outgoing>& outgoing);
 
@@ -121,8 +123,20 @@ public:
     // Server side: the peer sent anything at all, and whether what it sent before authenticating was something
     // else (another action or bytes that are no frame).
     bool hasSentAnything() const;
+    // Server side: bytes the peer sent are on their way to this side's reader (in the kernel or handed over).
+    bool hasUnreadBytes() const;
     bool sentOffProtocol() const { return m_offProtocol; }
     bool authenticateReceived() const { return m_authenticateReceived; }
+
+    // Requests of the peer whose answers have not all left for it, beyond which its requests are not answered; the
+    // same request again (by its key) is not answered while its earlier answer is on its way, as that answer and the
+    // changes sent after it bring the device all the later one would. A device that asks again and again and reads
+    // nothing cannot make us build answer after answer.
+    static constexpr int maximumUnansweredRequests = 8;
+    int unansweredRequests() const;
+    bool isAnswering(const QString& key) const;
+    // A mark for the request `key`, held by its answers until they left for it (or none came).
+    std::shared_ptr<const void> openRequest(const QString& key);
 
     std::optional<QString> displayName;
     std::optional<QString> deviceID;
@@ -157,8 +171,9 @@ private:
     void outputOpened();
     void receive(const QByteArray& bytes);
     void socketFailed(bool ended, const QString& description);
-    // The link closed itself: the peer read nothing while its queue passed the link's bound.
-    void sendQueueOverflowed();
+    // The link closed itself for `reason`: its peer read nothing while its queue passed the link's bound, or the
+    // queues of all links passed theirs.
+    void sendQueueOverflowed(const QString& reason);
     // Counts this link's unfinished frame in the accepted devices' total; false when that total is passed.
     bool countUnfinishedFrame();
     void wroteToSocket();
@@ -196,6 +211,9 @@ private:
     qint64 m_receivedBytes = 0;
     // This link's part of the unfinished frames' total.
     qint64 m_countedUnfinishedBytes = 0;
+    // The keys of the requests not yet answered; a mark takes its key off from the network thread.
+    struct Unanswered;
+    std::shared_ptr<Unanswered> m_unanswered;
     QString m_peerAddress;
     int m_reconnectTries = 0;
     bool m_didConnect = false;

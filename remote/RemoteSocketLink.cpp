@@ -11,6 +11,41 @@
 
 #include <sys/ioctl.h>
 
+#include <algorithm>
+
+namespace {
+
+std::atomic<qint64> totalQueued = 0;
+
+// Every open link, for the cap of what waits for all of them; network thread only.
+std::vector<std::weak_ptr<RemoteSocketLink>>& openLinks()
+{
+    static std::vector<std::weak_ptr<RemoteSocketLink>> links;
+    return links;
+}
+
+constexpr qint64 mebibyte = 1024 * 1024;
+
+} // namespace
+
+RemoteSocketLink::Frame::Frame(std::vector<QByteArray> framed)
+    : chunks(std::move(framed))
+{
+    for (const QByteArray& chunk : chunks)
+        bytes += chunk.size();
+    totalQueued += bytes;
+}
+
+RemoteSocketLink::Frame::~Frame()
+{
+    totalQueued -= bytes;
+}
+
+qint64 RemoteSocketLink::totalQueuedBytes()
+{
+    return totalQueued.load();
+}
+
 RemoteSocketLink::RemoteSocketLink(std::weak_ptr<RemoteConnection> connection, qint64 readBufferBytes)
     : m_connection(std::move(connection))
     , m_readBufferBytes(readBufferBytes)
@@ -43,8 +78,11 @@ void RemoteSocketLink::watch()
             readAvailable();
     });
     QObject::connect(socket, &QTcpSocket::bytesWritten, socket, [this, weak] {
-        if (const auto self = weak.lock())
+        if (const auto self = weak.lock()) {
+            // The peer took some: it reads.
+            m_sinceTaken.restart();
             writeChunks();
+        }
     });
     QObject::connect(socket, &QTcpSocket::errorOccurred, socket, [this, weak] {
         const auto self = weak.lock();
@@ -72,6 +110,7 @@ void RemoteSocketLink::noDelay()
 void RemoteSocketLink::adopt(QTcpSocket* socket)
 {
     m_socket = socket;
+    openLinks().push_back(weak_from_this());
     watch();
     noDelay();
     // The peer may have written before the socket came here.
@@ -84,6 +123,7 @@ void RemoteSocketLink::open(const QString& host, quint16 port)
     auto* socket = new QTcpSocket();
     socket->setReadBufferSize(m_readBufferBytes.load());
     m_socket = socket;
+    openLinks().push_back(weak_from_this());
     watch();
     socket->connectToHost(host, port);
 }
@@ -100,22 +140,31 @@ void RemoteSocketLink::shutdown()
     m_socket = nullptr;
     m_dataToSend.clear();
     m_queuedBytes = 0;
+    std::erase_if(openLinks(), [this](const std::weak_ptr<RemoteSocketLink>& link) {
+        const auto open = link.lock();
+        return !open || open.get() == this;
+    });
 }
 
 void RemoteSocketLink::deliver(RemoteConnectionAction action, const Handed& handed)
 {
     const QVariantMap* framed = nullptr;
-    std::vector<QByteArray> chunks;
-    for (const auto& [link, payload] : handed) {
-        if (!framed || !payload.isSharedWith(*framed)) {
-            chunks = RemoteFrame::chunks(RemoteFrame::encode(action, payload));
-            framed = &payload;
+    std::shared_ptr<const Frame> frame;
+    for (const Delivery& each : handed) {
+        if (!each.link->m_socket || each.link->m_givenUp)
+            continue;
+        if (!framed || !each.payload.isSharedWith(*framed)) {
+            frame.reset();
+            const QByteArray encoded = RemoteFrame::encode(action, each.payload);
+            makeRoom(encoded.size());
+            frame = std::make_shared<const Frame>(RemoteFrame::chunks(encoded));
+            framed = &each.payload;
         }
-        link->append(chunks);
+        each.link->append(frame, each.answering);
     }
     // Into the kernel now, not at the socket's next turn of the loop: the devices get the message at once.
-    for (const auto& [link, payload] : handed)
-        link->flush();
+    for (const Delivery& each : handed)
+        each.link->flush();
 }
 
 void RemoteSocketLink::flush()
@@ -124,26 +173,75 @@ void RemoteSocketLink::flush()
         m_socket->flush();
 }
 
-void RemoteSocketLink::append(const std::vector<QByteArray>& chunks)
+void RemoteSocketLink::append(const std::shared_ptr<const Frame>& frame, std::shared_ptr<const void> answering)
 {
-    if (!m_socket || m_overflowed)
+    if (!m_socket || m_givenUp)
         return;
-    qint64 bytes = 0;
-    for (const QByteArray& chunk : chunks)
-        bytes += chunk.size();
-    // One frame goes onto an empty queue whatever its size (a frame is bounded on its own): a large project's
-    // highlights must reach a device that reads.
-    if (m_queuedBytes.load() > 0 && m_queuedBytes.load() + bytes > maximumQueuedBytes) {
-        // The peer stopped reading: what waits for it goes, and the link with it, as a link lost.
-        m_overflowed = true;
-        m_dataToSend.clear();
-        m_queuedBytes = 0;
-        toConnection([](RemoteConnection& connection) { connection.sendQueueOverflowed(); });
+    // The peer's time to take something runs from when something began to wait for it.
+    if (idleMs() == 0)
+        m_sinceTaken.restart();
+    m_dataToSend.push_back({ frame, 0, 0, std::move(answering) });
+    m_queuedBytes += frame->bytes;
+    writeChunks();
+    checkReading();
+}
+
+qint64 RemoteSocketLink::idleMs() const
+{
+    const bool waiting = m_queuedBytes.load() > 0 || (m_socket && m_socket->bytesToWrite() > 0);
+    return waiting && m_sinceTaken.isValid() ? std::max<qint64>(m_sinceTaken.elapsed(), 1) : 0;
+}
+
+void RemoteSocketLink::checkReading()
+{
+    if (m_givenUp || !m_socket || m_queuedBytes.load() <= maximumQueuedBytes)
+        return;
+    const qint64 idle = idleMs();
+    if (idle >= readTimeoutMs) {
+        giveUp(QStringLiteral("it read nothing for %1 s while more than %2 MiB waited for it")
+                   .arg(readTimeoutMs / 1000)
+                   .arg(maximumQueuedBytes / mebibyte));
         return;
     }
-    m_dataToSend.insert(m_dataToSend.end(), chunks.begin(), chunks.end());
-    m_queuedBytes += bytes;
-    writeChunks();
+    if (m_readingCheckArmed)
+        return;
+    m_readingCheckArmed = true;
+    QTimer::singleShot(readTimeoutMs - idle, m_socket.data(), [this, weak = weak_from_this()] {
+        if (const auto self = weak.lock()) {
+            m_readingCheckArmed = false;
+            checkReading();
+        }
+    });
+}
+
+void RemoteSocketLink::giveUp(const QString& reason)
+{
+    m_givenUp = true;
+    m_dataToSend.clear();
+    m_queuedBytes = 0;
+    toConnection([reason](RemoteConnection& connection) { connection.sendQueueOverflowed(reason); });
+}
+
+void RemoteSocketLink::makeRoom(qint64 bytes)
+{
+    while (totalQueued.load() + bytes > maximumTotalQueuedBytes) {
+        std::shared_ptr<RemoteSocketLink> longest;
+        qint64 longestIdle = 0;
+        for (const auto& weak : openLinks()) {
+            const auto link = weak.lock();
+            const qint64 idle = link && !link->m_givenUp && link->m_queuedBytes.load() > 0 ? link->idleMs() : 0;
+            if (idle > longestIdle) {
+                longest = link;
+                longestIdle = idle;
+            }
+        }
+        if (!longest)
+            return;
+        longest->giveUp(QStringLiteral("what waits for all devices would pass %1 MiB, and it had taken nothing for "
+                                       "longer than any other, %2 ms")
+                            .arg(maximumTotalQueuedBytes / mebibyte)
+                            .arg(longestIdle));
+    }
 }
 
 void RemoteSocketLink::writeChunks()
@@ -155,23 +253,27 @@ void RemoteSocketLink::writeChunks()
     bool wrote = false;
     while (m_socket && m_socket->state() == QAbstractSocket::ConnectedState && !m_dataToSend.empty()
         && m_socket->bytesToWrite() < maximumPendingWriteBytes) {
-        QByteArray& chunk = m_dataToSend.front();
-        const qint64 written = m_socket->write(chunk);
+        Queued& head = m_dataToSend.front();
+        const QByteArray& chunk = head.frame->chunks[head.chunk];
+        const qint64 written = m_socket->write(chunk.constData() + head.offset, chunk.size() - head.offset);
         if (written < 0) {
             logInternal(
                 QStringLiteral("RemoteConnection"), QStringLiteral("Error sending stream. ") + m_socket->errorString());
-            m_queuedBytes -= chunk.size();
-            m_dataToSend.pop_front();
+            m_givenUp = true;
+            m_dataToSend.clear();
+            m_queuedBytes = 0;
             m_writing = false;
             toConnection([](RemoteConnection& connection) { connection.close(); });
             return;
         }
         // A short write keeps the rest at the head, so the frame reaches the peer whole.
         m_queuedBytes -= written;
-        if (written < chunk.size())
-            chunk.remove(0, written);
-        else
-            m_dataToSend.pop_front();
+        head.offset += written;
+        if (head.offset == chunk.size()) {
+            head.offset = 0;
+            if (++head.chunk == head.frame->chunks.size())
+                m_dataToSend.pop_front();
+        }
         wrote = true;
     }
     m_writing = false;

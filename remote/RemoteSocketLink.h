@@ -28,16 +28,28 @@ class RemoteSocketLink : public std::enable_shared_from_this<RemoteSocketLink> {
 public:
     // Bytes handed to the socket and not yet sent, beyond which writing waits for the socket.
     static constexpr qint64 maximumPendingWriteBytes = 64 * 1024;
-    // Frames queued for a peer that reads them slower than they come are held up to this (one frame, itself bounded,
-    // always goes onto an empty queue); past it the link is closed as a lost connection, so that a frozen device
-    // cannot make us hold memory without limit.
+    // A peer that takes nothing for readTimeoutMs while more than this waits for it reads nothing: the link is
+    // closed as a lost connection. A peer that reads gets what it is sent, a large frame and what follows it too.
     static constexpr qint64 maximumQueuedBytes = 4 * 1024 * 1024;
+    static constexpr qint64 readTimeoutMs = 5000;
+    // What waits for all peers together, each frame counted once however many links it waits on: a frame that would
+    // pass it closes the links whose peers took nothing for the longest until it fits, so that many devices that read
+    // nothing cannot make us hold a frame each.
+    static constexpr qint64 maximumTotalQueuedBytes = 64 * 1024 * 1024;
+    // What waits for all peers now; any thread.
+    static qint64 totalQueuedBytes();
     // Reading takes this much off the socket at a time.
     static constexpr qint64 readStepBytes = 64 * 1024;
     // Writes are reported to the connection (its keep-alive counts them) at most this often.
     static constexpr qint64 writeNoticeIntervalMs = 250;
 
-    using Handed = std::vector<std::pair<std::shared_ptr<RemoteSocketLink>, QVariantMap>>;
+    // A link, the payload for it, and what is held until that frame has left for the peer (the request it answers).
+    struct Delivery {
+        std::shared_ptr<RemoteSocketLink> link;
+        QVariantMap payload;
+        std::shared_ptr<const void> answering;
+    };
+    using Handed = std::vector<Delivery>;
 
     RemoteSocketLink(std::weak_ptr<RemoteConnection> connection, qint64 readBufferBytes);
     RemoteSocketLink(const RemoteSocketLink&) = delete;
@@ -67,22 +79,50 @@ public:
     void setReadBufferBytes(qint64 bytes);
 
 private:
-    void append(const std::vector<QByteArray>& chunks);
+    // One frame's bytes, counted in the total while any link holds it.
+    struct Frame {
+        explicit Frame(std::vector<QByteArray> framed);
+        ~Frame();
+        Frame(const Frame&) = delete;
+        Frame& operator=(const Frame&) = delete;
+        const std::vector<QByteArray> chunks;
+        qint64 bytes = 0;
+    };
+    // A frame on this link's queue: the chunk and the bytes of it written so far.
+    struct Queued {
+        std::shared_ptr<const Frame> frame;
+        std::size_t chunk = 0;
+        qsizetype offset = 0;
+        std::shared_ptr<const void> answering;
+    };
+
+    void append(const std::shared_ptr<const Frame>& frame, std::shared_ptr<const void> answering);
     void writeChunks();
     void flush();
     void noDelay();
     void readAvailable();
     void noticeWrites();
     void watch();
+    // How long the peer has taken nothing while something waited for it; 0 when nothing waits.
+    qint64 idleMs() const;
+    // Past maximumQueuedBytes, the peer is given readTimeoutMs to take something.
+    void checkReading();
+    // The link ends on this side: what waits for it goes, and the connection hears why.
+    void giveUp(const QString& reason);
+    // Closes the links whose peers took nothing for the longest until `bytes` more fit in the total.
+    static void makeRoom(qint64 bytes);
     // Runs `work` on the main thread with the connection, when this link is still the connection's own.
     template <typename Work> void toConnection(Work work);
 
     std::weak_ptr<RemoteConnection> m_connection;
     std::atomic<qint64> m_readBufferBytes;
     QPointer<QTcpSocket> m_socket;
-    std::deque<QByteArray> m_dataToSend;
+    std::deque<Queued> m_dataToSend;
     std::atomic<qint64> m_queuedBytes = 0;
-    bool m_overflowed = false;
+    bool m_givenUp = false;
+    // Since the peer last took bytes off the socket, or since something began to wait for it.
+    QElapsedTimer m_sinceTaken;
+    bool m_readingCheckArmed = false;
     // Bytes handed to the main thread and not yet dealt with there; reading stops at m_readBufferBytes.
     std::atomic<qint64> m_unhandledBytes = 0;
     std::atomic<qintptr> m_descriptor = -1;

@@ -47,8 +47,13 @@ QString escapedForLog(const QString& text, qsizetype maximum)
     for (qsizetype index = 0; index < kept; ++index) {
         const QChar c = text.at(index);
         const char16_t code = c.unicode();
-        const bool breaks = code < 0x20 || (code >= 0x7f && code < 0xa0) || code == 0x2028 || code == 0x2029
-            || (code >= 0x202a && code <= 0x202e) || (code >= 0x2066 && code <= 0x2069);
+        // Besides controls and line breaks: the bidirectional marks, embeddings and isolates, which turn what follows
+        // around, and the invisible characters (zero-width, word joiner, invisible operators, byte order mark), with
+        // which one name looks exactly like another.
+        const bool breaks = code < 0x20 || (code >= 0x7f && code < 0xa0) || code == 0x061c
+            || (code >= 0x200b && code <= 0x200f) || code == 0x2028 || code == 0x2029
+            || (code >= 0x202a && code <= 0x202e) || (code >= 0x2060 && code <= 0x2064)
+            || (code >= 0x2066 && code <= 0x2069) || code == 0xfeff;
         // A backslash is doubled, so that an escape in the line always stands for a character of the text.
         if (code == u'\\')
             escaped += QStringLiteral("\\\\");

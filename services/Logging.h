@@ -16,8 +16,8 @@ Q_DECLARE_LOGGING_CATEGORY(logCategorySystem)
 
 void logInternal(const QString& first, const QString& second);
 void logSystem(const QString& first, const QString& second);
-// Text from outside (a peer's name, a file's words) as it may stand in a line: control and line-breaking characters
-// escaped as \uXXXX, and cut to `maximum` characters with an ellipsis.
+// Text from outside (a peer's name, a file's words) as it may stand in a line: control, line-breaking, bidirectional
+// and invisible characters escaped as \uXXXX, and cut to `maximum` characters with an ellipsis.
 QString escapedForLog(const QString& text, qsizetype maximum = 128);
 // The present parts joined with " :: " form the first part.
 void logInternalParts(const std::vector<std::optional<QString>>& parts, const QString& second);

@@ -380,11 +380,12 @@ void RemoteServer::acceptStreams(QTcpSocket* socket)
         log(QStringLiteral("Too many connections that did not authenticate, closed the oldest"));
         suspect.front()->close();
     } else if (int(pending.size()) >= maximumPendingConnections) {
-        // A device whose request is in is about to be answered: the oldest that has not sent one makes room (one
-        // that sent nothing at all before one whose request is on its way), and when every one has, the newcomer
-        // waits outside.
-        auto unasked = std::find_if(pending.begin(), pending.end(),
-            [](const auto& connection) { return !connection->hasSentAnything(); });
+        // A device whose request is in is about to be answered: the oldest without one makes room, whether it sent
+        // nothing or a part, so that a device a moment after its connect is the youngest and goes last. One with
+        // bytes not read yet may have its request among them: it goes only when no other can.
+        auto unasked = std::find_if(pending.begin(), pending.end(), [](const auto& connection) {
+            return !connection->authenticateReceived() && !connection->hasUnreadBytes();
+        });
         if (unasked == pending.end())
             unasked = std::find_if(pending.begin(), pending.end(),
                 [](const auto& connection) { return !connection->authenticateReceived(); });

@@ -54,7 +54,8 @@ public:
     // many the oldest is closed for a new arrival.
     static constexpr int maximumUnacceptedConnections = 32;
     static constexpr qint64 silenceGraceMs = 1000;
-    // Connections not yet accepted or asked about, of any kind: at this many the oldest is closed for a new arrival.
+    // Connections not yet accepted or asked about, of any kind: at this many the oldest whose request is not in is
+    // closed for a new arrival.
     static constexpr int maximumPendingConnections = 256;
     // Devices that authenticated and wait for the analyst: at most this many, each for at most five minutes.
     static constexpr int maximumWaitingDevices = 32;
@@ -164,8 +165,10 @@ public:
     // The service name from the device name and the project's name (the published service keeps its own), then
     // the figures again.
     void updateServiceName() override;
+    // A device's request, held by its answers until they left for it (`RemoteConnection::openRequest`).
+    using Request = std::shared_ptr<const void>;
     // The visible rows' highlights within the main video, later on the main queue; never to a watch.
-    void sendAllHighlights(const std::shared_ptr<RemoteConnection>& target);
+    void sendAllHighlights(const std::shared_ptr<RemoteConnection>& target, Request request = {});
     void sendAllHighlights() override { sendAllHighlights(nullptr); }
     // What a highlight's change sends; the web hook sends its own, shifted by its previous capture.
     virtual void sendHighlightAdded(const Highlight& highlight);
@@ -173,16 +176,17 @@ public:
     virtual void sendHighlightDeleted(const Highlight& highlight);
     void sendRowEdited(const QString& oldName, const QString& newName, const QColor& color);
     // The selected scheme's named and colour variables, later on the main queue; nothing when it has none.
-    void sendVariables(const std::shared_ptr<RemoteConnection>& target);
+    void sendVariables(const std::shared_ptr<RemoteConnection>& target, Request request = {});
     void sendVariables() override { sendVariables(nullptr); }
     // With a sender: to every other client directly, uncounted.
     void sendNotification(const QString& text, const std::shared_ptr<RemoteConnection>& sender);
     void sendNotification(const QString& text) override { sendNotification(text, nullptr); }
     // The shared playlists with their items; nothing when none is shared.
-    void sendPlaylists(const std::shared_ptr<RemoteConnection>& target);
+    void sendPlaylists(const std::shared_ptr<RemoteConnection>& target, Request request = {});
     void sendPlaylistAdded(const Playlist& playlist);
     void sendPlaylistEdited(const Playlist& playlist);
-    void sendPlaylistRefresh(const Playlist& playlist, const std::shared_ptr<RemoteConnection>& target);
+    void sendPlaylistRefresh(
+        const Playlist& playlist, const std::shared_ptr<RemoteConnection>& target, Request request = {});
     void sendPlaylistHighlightAdded(const PlaylistHighlight& item);
     void sendPlaylistHighlightEdited(const PlaylistHighlight& item);
     void sendPlaylistHighlightDeleted(const PlaylistHighlight& item);
@@ -231,6 +235,10 @@ protected:
     // through `peerText`.
     void logAbout(RemoteConnection& connection, const QString& message) const;
     static QString peerText(const QString& text);
+    // The mark of a device's request, to be held by its answers (empty for an action that asks nothing); none when
+    // it is dropped, with a line saying why: the same request is being answered, or too many of its requests are.
+    std::optional<Request> markRequest(
+        RemoteConnectionAction action, const QVariantMap& payload, RemoteConnection& connection) const;
     // The highlights a device's list holds: those of visible rows that have a length and lie after `after` and
     // within the video, each made into a record by `record` (none leaves the highlight out).
     static QVariantList listedHighlights(Timeline& timeline, double after, double maxTime,
@@ -254,16 +262,17 @@ private:
         double captureTime);
     // A message for `target` alone, or for every client when it is none.
     void sendTo(const std::shared_ptr<RemoteConnection>& target, RemoteConnectionAction action,
-        const QVariantMap& payload);
+        const QVariantMap& payload, Request request = {});
     std::shared_ptr<Playlist> sharedPlaylist(const QVariant& uuid) const;
     void markRoundTrip(int mode);
-    void confirmConnection(const std::shared_ptr<RemoteConnection>& connection, const QVariantMap& payload);
-    void checkRoundTrip(const std::shared_ptr<RemoteConnection>& connection);
+    void confirmConnection(
+        const std::shared_ptr<RemoteConnection>& connection, const QVariantMap& payload, const Request& request);
+    void checkRoundTrip(const std::shared_ptr<RemoteConnection>& connection, Request request);
     void addHighlights(const QVariantMap& payload, RemoteConnection& connection);
     void editHighlight(const QVariantMap& payload, RemoteConnection& connection);
     void addWatchHighlight(const QVariantMap& payload, RemoteConnection& connection);
     void editPlaylist(RemoteConnectionAction action, const QVariantMap& payload,
-        const std::shared_ptr<RemoteConnection>& connection);
+        const std::shared_ptr<RemoteConnection>& connection, Request request);
     void controlTransport(RemoteConnectionAction action);
 
     QString m_serviceDomain = QStringLiteral("local.");

@@ -40,6 +40,24 @@ QString actionName(RemoteConnectionAction action)
     return QString::number(remoteConnectionActionCode(action));
 }
 
+// What the device asks of the server for itself alone, as the key of its request: none for what is no request.
+std::optional<QString> requestKey(RemoteConnectionAction action, const QVariantMap& payload)
+{
+    switch (action) {
+    case RemoteConnectionAction::connected:
+    case RemoteConnectionAction::checkRoundTrip:
+    case RemoteConnectionAction::highlights:
+    case RemoteConnectionAction::playlists:
+        return actionName(action);
+    case RemoteConnectionAction::playlistRefresh:
+        // One playlist's refresh is not another's.
+        return actionName(action) + QLatin1Char(' ')
+            + recordUuid(payload.value(QStringLiteral("playlist"))).value_or(QUuid()).toString();
+    default:
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 void RemoteServer::handleAction(
@@ -53,15 +71,19 @@ void RemoteServer::handleAction(
                     remoteConnectionSecurityRaw(connection->security())));
         return;
     }
+    auto marked = markRequest(action, payload, *connection);
+    if (!marked)
+        return;
+    Request request = std::move(*marked);
     switch (action) {
     case RemoteConnectionAction::connected:
-        confirmConnection(connection, payload);
+        confirmConnection(connection, payload, request);
         return;
     case RemoteConnectionAction::checkRoundTrip:
-        checkRoundTrip(connection);
+        checkRoundTrip(connection, std::move(request));
         return;
     case RemoteConnectionAction::highlights:
-        sendAllHighlights(connection);
+        sendAllHighlights(connection, std::move(request));
         return;
     case RemoteConnectionAction::highlightAdd:
         addHighlights(payload, *connection);
@@ -88,7 +110,7 @@ void RemoteServer::handleAction(
         }
         return;
     case RemoteConnectionAction::playlists:
-        sendPlaylists(connection);
+        sendPlaylists(connection, std::move(request));
         return;
     case RemoteConnectionAction::playlistDelete:
     case RemoteConnectionAction::playlistRefresh:
@@ -96,7 +118,7 @@ void RemoteServer::handleAction(
     case RemoteConnectionAction::playlistHighlightEdit:
     case RemoteConnectionAction::playlistHighlightDelete:
     case RemoteConnectionAction::playlistHighlightMove:
-        editPlaylist(action, payload, connection);
+        editPlaylist(action, payload, connection, std::move(request));
         return;
     case RemoteConnectionAction::startCapture:
     case RemoteConnectionAction::pauseCapture:
@@ -110,7 +132,28 @@ void RemoteServer::handleAction(
     }
 }
 
-void RemoteServer::confirmConnection(const std::shared_ptr<RemoteConnection>& connection, const QVariantMap& payload)
+std::optional<RemoteServer::Request> RemoteServer::markRequest(
+    RemoteConnectionAction action, const QVariantMap& payload, RemoteConnection& connection) const
+{
+    const auto key = requestKey(action, payload);
+    if (!key)
+        return Request();
+    const QString dropped = QStringLiteral("Dropped request %1 of %2: ")
+                                .arg(actionName(action), peerText(connection.displayName.value_or(unknownName())));
+    if (connection.isAnswering(*key)) {
+        logAbout(connection, dropped + QStringLiteral("its answer to the same request has not left yet"));
+        return std::nullopt;
+    }
+    if (connection.unansweredRequests() >= RemoteConnection::maximumUnansweredRequests) {
+        logAbout(connection, dropped + QStringLiteral("%1 of its requests are not answered yet")
+                .arg(RemoteConnection::maximumUnansweredRequests));
+        return std::nullopt;
+    }
+    return connection.openRequest(*key);
+}
+
+void RemoteServer::confirmConnection(
+    const std::shared_ptr<RemoteConnection>& connection, const QVariantMap& payload, const Request& request)
 {
     const auto connected = boolean(payload.value(QStringLiteral("connected")));
     if (!connected)
@@ -122,9 +165,9 @@ void RemoteServer::confirmConnection(const std::shared_ptr<RemoteConnection>& co
         const auto port = integer(payload.value(QStringLiteral("port")));
         if (address && port && *port >= 0)
             m_webServer->setSuccesfullIp(*address);
-        sendAllHighlights(connection);
-        sendVariables(connection);
-        sendPlaylists(connection);
+        sendAllHighlights(connection, request);
+        sendVariables(connection, request);
+        sendPlaylists(connection, request);
         return;
     }
     const auto code = integer(payload.value(QStringLiteral("error")));
@@ -138,7 +181,7 @@ void RemoteServer::confirmConnection(const std::shared_ptr<RemoteConnection>& co
     postUpdateRemoteClients();
 }
 
-void RemoteServer::checkRoundTrip(const std::shared_ptr<RemoteConnection>& connection)
+void RemoteServer::checkRoundTrip(const std::shared_ptr<RemoteConnection>& connection, Request request)
 {
     // One project message answers one check.
     const auto since = std::exchange(m_roundTripTime, std::nullopt);
@@ -146,7 +189,7 @@ void RemoteServer::checkRoundTrip(const std::shared_ptr<RemoteConnection>& conne
         return;
     const double delay = double(since->msecsTo(QDateTime::currentDateTimeUtc())) / 1000.0 / 2.0;
     logAbout(*connection, QStringLiteral("Calculated roundTrip to be ") + QString::number(delay));
-    connection->send(RemoteConnectionAction::checkRoundTrip, { { QStringLiteral("roundTrip"), delay } });
+    connection->send(RemoteConnectionAction::checkRoundTrip, { { QStringLiteral("roundTrip"), delay } }, std::move(request));
 }
 
 void RemoteServer::addHighlights(const QVariantMap& payload, RemoteConnection& connection)
@@ -231,15 +274,15 @@ std::shared_ptr<Playlist> RemoteServer::sharedPlaylist(const QVariant& value) co
     return nullptr;
 }
 
-void RemoteServer::editPlaylist(
-    RemoteConnectionAction action, const QVariantMap& payload, const std::shared_ptr<RemoteConnection>& connection)
+void RemoteServer::editPlaylist(RemoteConnectionAction action, const QVariantMap& payload,
+    const std::shared_ptr<RemoteConnection>& connection, Request request)
 {
     const auto playlist = sharedPlaylist(payload.value(QStringLiteral("playlist")));
     if (!playlist)
         return;
     const bool writable = playlist->synchedPlaylist.accessLevel == SyncedPlaylist::AccessLevel::readwrite;
     if (action == RemoteConnectionAction::playlistRefresh) {
-        sendPlaylistRefresh(*playlist, connection);
+        sendPlaylistRefresh(*playlist, connection, std::move(request));
         return;
     }
     if (action == RemoteConnectionAction::playlistDelete) {

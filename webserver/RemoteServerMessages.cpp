@@ -76,15 +76,15 @@ bool RemoteServer::sends() const
     return m_status != RemoteServerStatus::inactive && m_document.get();
 }
 
-void RemoteServer::sendTo(
-    const std::shared_ptr<RemoteConnection>& target, RemoteConnectionAction action, const QVariantMap& payload)
+void RemoteServer::sendTo(const std::shared_ptr<RemoteConnection>& target, RemoteConnectionAction action,
+    const QVariantMap& payload, Request request)
 {
     if (!target) {
         broadcast(action, payload);
         return;
     }
     if (sends())
-        target->send(action, payload);
+        target->send(action, payload, std::move(request));
 }
 
 void RemoteServer::markRoundTrip(int mode)
@@ -138,11 +138,11 @@ void RemoteServer::sendAuthenticateReply(
     markRoundTrip(figures.mode);
 }
 
-void RemoteServer::sendAllHighlights(const std::shared_ptr<RemoteConnection>& target)
+void RemoteServer::sendAllHighlights(const std::shared_ptr<RemoteConnection>& target, Request request)
 {
     if (isWatch(target) || !sends())
         return;
-    runOnMain([weak = weak_from_this(), target] {
+    runOnMain([weak = weak_from_this(), target, request = std::move(request)] {
         const auto self = weak.lock();
         if (!self || !self->sends())
             return;
@@ -153,7 +153,7 @@ void RemoteServer::sendAllHighlights(const std::shared_ptr<RemoteConnection>& ta
         const QVariantList records = listedHighlights(*timeline, -std::numeric_limits<double>::infinity(),
             video->maxVideoTime(), [](const Highlight& highlight) { return QVariant(highlightRecord(highlight)); });
         self->sendTo(target, RemoteConnectionAction::highlights,
-            { { QStringLiteral("highlights"), records }, { QStringLiteral("version"), self->m_version } });
+            { { QStringLiteral("highlights"), records }, { QStringLiteral("version"), self->m_version } }, request);
     });
 }
 
@@ -202,11 +202,11 @@ void RemoteServer::sendRowEdited(const QString& oldName, const QString& newName,
             { QStringLiteral("color"), hexString(color) } });
 }
 
-void RemoteServer::sendVariables(const std::shared_ptr<RemoteConnection>& target)
+void RemoteServer::sendVariables(const std::shared_ptr<RemoteConnection>& target, Request request)
 {
     if (isWatch(target) || !sends())
         return;
-    runOnMain([weak = weak_from_this(), target] {
+    runOnMain([weak = weak_from_this(), target, request = std::move(request)] {
         const auto self = weak.lock();
         if (!self || !self->sends())
             return;
@@ -227,7 +227,8 @@ void RemoteServer::sendVariables(const std::shared_ptr<RemoteConnection>& target
             return;
         self->sendTo(target, RemoteConnectionAction::variables,
             { { QStringLiteral("variables"), variables }, { QStringLiteral("colorVariables"), colorVariables },
-                { QStringLiteral("version"), self->m_version } });
+                { QStringLiteral("version"), self->m_version } },
+            request);
     });
 }
 
@@ -249,7 +250,7 @@ void RemoteServer::sendNotification(const QString& text, const std::shared_ptr<R
     RemoteConnection::sendEach(RemoteConnectionAction::notification, outgoing);
 }
 
-void RemoteServer::sendPlaylists(const std::shared_ptr<RemoteConnection>& target)
+void RemoteServer::sendPlaylists(const std::shared_ptr<RemoteConnection>& target, Request request)
 {
     if (isWatch(target) || !sends())
         return;
@@ -259,7 +260,8 @@ void RemoteServer::sendPlaylists(const std::shared_ptr<RemoteConnection>& target
             playlists.append(playlistSummary(*playlist, true));
     }
     if (!playlists.isEmpty())
-        sendTo(target, RemoteConnectionAction::playlists, { { QStringLiteral("playlists"), playlists } });
+        sendTo(target, RemoteConnectionAction::playlists, { { QStringLiteral("playlists"), playlists } },
+            std::move(request));
 }
 
 void RemoteServer::sendPlaylistAdded(const Playlist& playlist)
@@ -274,11 +276,12 @@ void RemoteServer::sendPlaylistEdited(const Playlist& playlist)
         broadcast(RemoteConnectionAction::playlistEdit, { { QStringLiteral("playlist"), playlistSummary(playlist, false) } });
 }
 
-void RemoteServer::sendPlaylistRefresh(const Playlist& playlist, const std::shared_ptr<RemoteConnection>& target)
+void RemoteServer::sendPlaylistRefresh(
+    const Playlist& playlist, const std::shared_ptr<RemoteConnection>& target, Request request)
 {
     if (playlist.isShared())
         sendTo(target, RemoteConnectionAction::playlistRefresh,
-            { { QStringLiteral("playlist"), playlistSummary(playlist, true) } });
+            { { QStringLiteral("playlist"), playlistSummary(playlist, true) } }, std::move(request));
 }
 
 void RemoteServer::sendPlaylistHighlightAdded(const PlaylistHighlight& item)

@@ -166,15 +166,15 @@ void WebHook::sendHighlightDeleted(const Highlight& highlight)
         broadcast(RemoteConnectionAction::highlightDelete, { { QStringLiteral("highlight"), *record } });
 }
 
-void WebHook::sendAllHighlightsTo(const std::shared_ptr<RemoteConnection>& target)
+void WebHook::sendAllHighlightsTo(const std::shared_ptr<RemoteConnection>& target, Request request)
 {
-    runOnMain([weak = std::weak_ptr<RemoteServer>(shared_from_this()), target] {
+    runOnMain([weak = std::weak_ptr<RemoteServer>(shared_from_this()), target, request = std::move(request)] {
         if (const auto self = std::static_pointer_cast<WebHook>(weak.lock()))
-            self->sendHighlights(target);
+            self->sendHighlights(target, request);
     });
 }
 
-void WebHook::sendHighlights(const std::shared_ptr<RemoteConnection>& target)
+void WebHook::sendHighlights(const std::shared_ptr<RemoteConnection>& target, const Request& request)
 {
     if (!sends())
         return;
@@ -190,7 +190,7 @@ void WebHook::sendHighlights(const std::shared_ptr<RemoteConnection>& target)
         broadcast(RemoteConnectionAction::highlights, payload);
         return;
     }
-    target->send(RemoteConnectionAction::highlights, payload);
+    target->send(RemoteConnectionAction::highlights, payload, request);
 }
 
 void WebHook::sendCaptureStart(const std::shared_ptr<RemoteConnection>& connection)
@@ -324,29 +324,34 @@ void WebHook::handleAction(
 {
     if (!sends() || !connection || !connection->sharedSecret)
         return;
+    auto marked = markRequest(action, payload, *connection);
+    if (!marked)
+        return;
     switch (action) {
     case RemoteConnectionAction::connected:
-        confirmConnection(connection, payload);
+        confirmConnection(connection, payload, *marked);
         return;
     case RemoteConnectionAction::checkRoundTrip:
         if (m_roundTripTime) {
             const double roundTrip = (now() - double(m_roundTripTime->toMSecsSinceEpoch()) / 1000.0) * 0.5;
             logAbout(*connection, QStringLiteral("Calculated roundTrip to be ") + QString::number(roundTrip));
-            connection->send(RemoteConnectionAction::checkRoundTrip, { { QStringLiteral("roundTrip"), roundTrip } });
+            connection->send(
+                RemoteConnectionAction::checkRoundTrip, { { QStringLiteral("roundTrip"), roundTrip } }, *marked);
         }
         m_roundTripTime.reset();
         return;
     case RemoteConnectionAction::highlights:
         // A Mac that lost its place in the numbering asks for the current run again.
         if (connection->status() == RemoteConnectionStatus::connected)
-            sendAllHighlightsTo(connection);
+            sendAllHighlightsTo(connection, *marked);
         return;
     default:
         return;
     }
 }
 
-void WebHook::confirmConnection(const std::shared_ptr<RemoteConnection>& connection, const QVariantMap& payload)
+void WebHook::confirmConnection(
+    const std::shared_ptr<RemoteConnection>& connection, const QVariantMap& payload, const Request& request)
 {
     if (connection->status() != RemoteConnectionStatus::connecting)
         return;
@@ -355,7 +360,7 @@ void WebHook::confirmConnection(const std::shared_ptr<RemoteConnection>& connect
         return;
     if (confirmed.toBool()) {
         connection->setStatus(RemoteConnectionStatus::connected);
-        sendAllHighlightsTo(connection);
+        sendAllHighlightsTo(connection, request);
         return;
     }
     const QVariant error = payload.value(QStringLiteral("error"));

@@ -52,9 +52,9 @@ public:
     void sendAuthentication(
         const std::shared_ptr<RemoteConnection>& connection, const QString& displayName, const QString& deviceID);
     // The current run's highlights, later on the main queue, to `target` or to every Mac; nothing while the
-    // project does not record.
-    void sendAllHighlightsTo(const std::shared_ptr<RemoteConnection>& target);
-    void sendHighlights(const std::shared_ptr<RemoteConnection>& target);
+    // project does not record. `request` is the Mac's that asked, held until the answer left.
+    void sendAllHighlightsTo(const std::shared_ptr<RemoteConnection>& target, Request request = {});
+    void sendHighlights(const std::shared_ptr<RemoteConnection>& target, const Request& request);
     void sendCaptureStart(const std::shared_ptr<RemoteConnection>& connection);
     void sendHighlightAdded(const Highlight& highlight) override;
     void sendHighlightEdited(const Highlight& before, const Highlight& after) override;
@@ -87,7 +87,8 @@ private:
     std::optional<QVariant> shifted(const Highlight& highlight) const;
     std::vector<std::shared_ptr<RemoteConnection>> captureFollowers() const;
     void markRoundTrip(int mode);
-    void confirmConnection(const std::shared_ptr<RemoteConnection>& connection, const QVariantMap& payload);
+    void confirmConnection(
+        const std::shared_ptr<RemoteConnection>& connection, const QVariantMap& payload, const Request& request);
 
     Clock m_clock;
 };

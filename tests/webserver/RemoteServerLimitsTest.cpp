@@ -12,19 +12,13 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <thread>
 
 using namespace remoteserverpeer;
 
 namespace {
-
-// A device that authenticated and then reads nothing more: its socket takes no more off the kernel.
-void stopReading(TestPeer& peer)
-{
-    QObject::disconnect(&peer.socket, &QTcpSocket::readyRead, nullptr, nullptr);
-    peer.socket.setReadBufferSize(1);
-}
 
 // A blocking socket connected to the server on 127.0.0.1, or -1.
 int connectedLoopbackSocket(quint16 port)
@@ -52,7 +46,7 @@ TEST_F(RemoteServerTest, ADeviceThatReadsNothingIsClosedWhenItsQueuePassesTheCap
     TestPeer& frozen = device(*server, QStringLiteral("Frozen"), QStringLiteral("frozen-1"));
     ASSERT_TRUE(reader.waitFor(RemoteConnectionAction::authenticate));
     ASSERT_TRUE(frozen.waitFor(RemoteConnectionAction::authenticate));
-    stopReading(frozen);
+    frozen.stopReading();
     const auto link = connectionOf(*server, QStringLiteral("frozen-1"));
     ASSERT_TRUE(link);
 
@@ -66,19 +60,21 @@ TEST_F(RemoteServerTest, ADeviceThatReadsNothingIsClosedWhenItsQueuePassesTheCap
     const auto lost = [&] {
         return link->status() == RemoteConnectionStatus::disconnected || link->status() == RemoteConnectionStatus::error;
     };
-    while (sent * frameBytes < total && !lost()) {
+    // Sent until more than the link's bound waits for the frozen one, then it is given its time to read.
+    while (sent * frameBytes < total && !lost() && link->queuedBytes() <= RemoteSocketLink::maximumQueuedBytes) {
         server->broadcast(int(RemoteConnectionAction::highlightAdd), payload);
         ++sent;
         // Paced by the device that reads: the relay runs no further ahead of the network than a few messages.
         ASSERT_TRUE(waitUntil([&] { return reader.count(RemoteConnectionAction::highlightAdd) >= sent - 8; }, 60000));
         mostQueued = std::max(mostQueued, link->queuedBytes());
     }
-    ASSERT_TRUE(waitUntil(lost))
+    ASSERT_TRUE(waitUntil(lost, 4 * RemoteSocketLink::readTimeoutMs))
         << "sent " << sent << " of " << frameBytes << " bytes, most queued " << mostQueued << ", frozen took "
         << frozen.socket.bytesAvailable() << " and read " << frozen.count(RemoteConnectionAction::highlightAdd);
     EXPECT_LT(sent * frameBytes, total) << "still open after 200 MB";
-    EXPECT_LE(mostQueued, RemoteSocketLink::maximumQueuedBytes);
-    EXPECT_TRUE(logged().contains("Closed the link to Frozen at 127.0.0.1: it read nothing while more than 4 MiB waited for it"))
+    // Beyond the bound only the few messages on their way when it was passed.
+    EXPECT_LT(mostQueued, 2 * RemoteSocketLink::maximumQueuedBytes);
+    EXPECT_TRUE(logged().contains("Closed the link to Frozen at 127.0.0.1: it read nothing for 5 s while more than 4 MiB waited for it"))
         << logged().toStdString();
     EXPECT_FALSE(connectionOf(*server, QStringLiteral("frozen-1")));
     EXPECT_FALSE(reader.closed());
@@ -86,6 +82,30 @@ TEST_F(RemoteServerTest, ADeviceThatReadsNothingIsClosedWhenItsQueuePassesTheCap
     // Back, it is let in unasked, as a device whose link was lost.
     TestPeer& back = device(*server, QStringLiteral("Frozen"), QStringLiteral("frozen-1"));
     ASSERT_TRUE(back.waitFor(RemoteConnectionAction::authenticate));
+}
+
+// A large frame is no sign of a peer that stopped reading: one that reads gets it whole and what follows it.
+TEST_F(RemoteServerTest, AReadingDeviceGetsALargeFrameAndTheMessagesAfterIt)
+{
+    list("Reader", "reader-1", "View & Highlight", true);
+    const auto server = start();
+    TestPeer& reader = device(*server, QStringLiteral("Reader"), QStringLiteral("reader-1"));
+    ASSERT_TRUE(reader.waitFor(RemoteConnectionAction::authenticate));
+    const QVariantMap large { { "row", QStringLiteral("Shot") }, { "padding", QString(12 * 1000 * 1000, 'n') } };
+    ASSERT_GE(RemoteFrame::encode(RemoteConnectionAction::highlightAdd, large).size(), 12 * 1000 * 1000);
+    ASSERT_LE(RemoteFrame::encode(RemoteConnectionAction::highlightAdd, large).size(), RemoteFrame::maximumArchiveLength);
+    constexpr int following = 20;
+    server->broadcast(RemoteConnectionAction::highlightAdd, large);
+    for (int i = 0; i < following; ++i)
+        server->broadcast(RemoteConnectionAction::notification, { { "notification", QStringLiteral("n%1").arg(i) } });
+    ASSERT_TRUE(waitUntil([&] { return reader.count(RemoteConnectionAction::notification) == following || reader.closed(); }, 60000));
+    EXPECT_FALSE(reader.closed());
+    const auto received = reader.first(RemoteConnectionAction::highlightAdd);
+    ASSERT_TRUE(received);
+    EXPECT_EQ(received->value("padding").toString().size(), 12 * 1000 * 1000);
+    EXPECT_EQ(reader.last(RemoteConnectionAction::notification)->value("notification"), QStringLiteral("n%1").arg(following - 1));
+    EXPECT_FALSE(logged().contains("Closed the link")) << logged().toStdString();
+    EXPECT_TRUE(connectionOf(*server, QStringLiteral("reader-1")));
 }
 
 TEST_F(RemoteServerTest, AcceptedDevicesUnfinishedMessagesAreCappedTogether)
@@ -120,13 +140,20 @@ TEST_F(RemoteServerTest, AcceptedDevicesUnfinishedMessagesAreCappedTogether)
     EXPECT_EQ(RemoteConnection::unfinishedFrameBytes(), before);
 }
 
+namespace {
+
+// How the flood's strangers and the listed devices behave.
+struct Flood {
+    // What each stranger sends the moment it is connected: nothing, or a part of a frame.
+    QByteArray strangersBytes;
+    // How long each listed device waits after its connect before it sends its request.
+    std::chrono::milliseconds requestDelay;
+};
+
 // A stranger that keeps every pending place taken, from a thread of its own as from another machine: listed devices
 // connecting together all get in, since only those whose request is not in make room.
-TEST_F(RemoteServerTest, ListedDevicesConnectingTogetherAreAllAdmittedWhileStrangersKeepThePendingPlacesFull)
+void admitsEveryListedDeviceDuringAFlood(const std::shared_ptr<RemoteServer>& server, int devices, const Flood& flood)
 {
-    constexpr int devices = 200;
-    listTablets(devices);
-    const auto server = start();
     // The clock stands still, so that only the cap of all pending connections closes any.
     server->setWaitingClock([] { return qint64(1'000'000); });
     const quint16 port = *server->port();
@@ -138,6 +165,8 @@ TEST_F(RemoteServerTest, ListedDevicesConnectingTogetherAreAllAdmittedWhileStran
             const int socket = connectedLoopbackSocket(port);
             if (socket < 0)
                 continue;
+            if (!flood.strangersBytes.isEmpty())
+                ::send(socket, flood.strangersBytes.constData(), size_t(flood.strangersBytes.size()), MSG_NOSIGNAL);
             sockets.push_back(socket);
             ++opened;
             // The server closes the oldest: the stranger lets go of those, as a flood would not need them.
@@ -151,8 +180,9 @@ TEST_F(RemoteServerTest, ListedDevicesConnectingTogetherAreAllAdmittedWhileStran
     ASSERT_TRUE(waitUntil([&] { return pending() >= RemoteServer::maximumPendingConnections; }, 60000));
     const int openedBefore = opened;
 
-    // The tablets too connect from a thread of their own, each sending its request as soon as it is connected, as
-    // devices of their own would: on the test's thread their requests would wait for the server's work there.
+    // The tablets too connect from a thread of their own, each sending its request once it has been connected for
+    // the flood's delay, as devices of their own would: on the test's thread their requests would wait for the
+    // server's work there.
     std::vector<QByteArray> requests;
     for (int i = 0; i < devices; ++i) {
         requests.push_back(RemoteFrame::encode(RemoteConnectionAction::authenticate,
@@ -166,18 +196,32 @@ TEST_F(RemoteServerTest, ListedDevicesConnectingTogetherAreAllAdmittedWhileStran
     std::atomic<bool> listening = true;
     std::thread tabletsThread([&] {
         std::vector<pollfd> links;
-        for (int i = 0; i < devices; ++i) {
-            const int socket = connectedLoopbackSocket(port);
-            if (socket >= 0 && ::send(socket, requests[i].constData(), size_t(requests[i].size()), MSG_NOSIGNAL)
-                    != requests[i].size()) {
-                ::close(socket);
-                links.push_back({ -1, 0, 0 });
+        std::vector<std::chrono::steady_clock::time_point> connectedAt;
+        int requested = 0;
+        // Each due request goes out; a tablet whose request could not be sent is closed.
+        const auto sendDue = [&](bool all) {
+            for (; requested < int(links.size()); ++requested) {
+                if (!all && std::chrono::steady_clock::now() < connectedAt[requested] + flood.requestDelay)
+                    return;
+                const int socket = links[requested].fd;
+                const QByteArray& request = requests[requested];
+                if (socket >= 0
+                    && ::send(socket, request.constData(), size_t(request.size()), MSG_NOSIGNAL) == request.size())
+                    continue;
+                if (socket >= 0)
+                    ::close(socket);
+                links[requested].fd = -1;
                 std::lock_guard lock(heardLock);
-                ended[i] = true;
-                continue;
+                ended[requested] = true;
             }
-            links.push_back({ socket, POLLIN, 0 });
+        };
+        for (int i = 0; i < devices; ++i) {
+            links.push_back({ connectedLoopbackSocket(port), POLLIN, 0 });
+            connectedAt.push_back(std::chrono::steady_clock::now());
+            sendDue(false);
         }
+        std::this_thread::sleep_until(connectedAt.back() + flood.requestDelay);
+        sendDue(true);
         char buffer[4096];
         while (listening) {
             if (::poll(links.data(), links.size(), 20) <= 0)
@@ -223,8 +267,25 @@ TEST_F(RemoteServerTest, ListedDevicesConnectingTogetherAreAllAdmittedWhileStran
     tabletsThread.join();
     ASSERT_TRUE(allIn);
     EXPECT_GE(strangers, 1000);
-    EXPECT_TRUE(logged().contains("Too many connections waiting to authenticate, closed the oldest"));
     const auto admitted = std::count(answered.begin(), answered.end(), true);
     EXPECT_EQ(admitted, devices);
     EXPECT_EQ(std::count(ended.begin(), ended.end(), true), 0) << "tablets closed";
+}
+
+} // namespace
+
+TEST_F(RemoteServerTest, ListedDevicesConnectingTogetherAreAllAdmittedWhileStrangersKeepThePendingPlacesFull)
+{
+    listTablets(200);
+    admitsEveryListedDeviceDuringAFlood(start(), 200, { QByteArray(), std::chrono::milliseconds(0) });
+    EXPECT_TRUE(logged().contains("Too many connections waiting to authenticate, closed the oldest"));
+}
+
+// Strangers that each send a part of a frame hold their places no longer than a device that has sent nothing yet:
+// a tablet that sends its request a few milliseconds after its connect is younger than they, and gets in.
+TEST_F(RemoteServerTest, ListedDevicesThatSendTheirRequestAMomentAfterConnectingGetInWhileStrangersSendParts)
+{
+    listTablets(200);
+    admitsEveryListedDeviceDuringAFlood(start(), 200, { QByteArray(2, 'x'), std::chrono::milliseconds(5) });
+    EXPECT_TRUE(logged().contains("Too many connections waiting to authenticate, closed the oldest"));
 }

@@ -46,15 +46,23 @@ class TestPeer {
 public:
     explicit TestPeer(quint16 port, const QHostAddress& from = QHostAddress::LocalHost)
     {
-        QObject::connect(&socket, &QTcpSocket::readyRead, &socket, [this] {
-            for (auto& result : reader.append(socket.readAll())) {
-                if (result.message)
-                    received.push_back(std::move(*result.message));
-            }
-        });
+        QObject::connect(&socket, &QTcpSocket::readyRead, &socket, [this] { take(); });
         if (from != QHostAddress::LocalHost)
             socket.bind(from);
         socket.connectToHost(QHostAddress::LocalHost, port);
+    }
+
+    // A device that from now on reads nothing more: its socket takes no more off the kernel.
+    void stopReading()
+    {
+        QObject::disconnect(&socket, &QTcpSocket::readyRead, nullptr, nullptr);
+        socket.setReadBufferSize(1);
+    }
+    void readAgain()
+    {
+        socket.setReadBufferSize(0);
+        QObject::connect(&socket, &QTcpSocket::readyRead, &socket, [this] { take(); });
+        take();
     }
 
     void send(RemoteConnectionAction action, const QVariantMap& payload = {})
@@ -106,6 +114,15 @@ public:
     QTcpSocket socket;
     RemoteFrameReader reader;
     std::vector<RemoteMessage> received;
+
+private:
+    void take()
+    {
+        for (auto& result : reader.append(socket.readAll())) {
+            if (result.message)
+                received.push_back(std::move(*result.message));
+        }
+    }
 };
 
 } // namespace remoteserverpeer

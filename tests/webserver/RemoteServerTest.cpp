@@ -549,3 +549,23 @@ TEST_F(RemoteServerTest, APeersWordsAreEscapedInTheLogAndItsLinesAreCapped)
     EXPECT_TRUE(lines.contains("Watch\\u000aSYSTEM :: forged line"));
     EXPECT_FALSE(lines.contains("\nSYSTEM :: forged line"));
 }
+
+// A waiting device's name with a bidirectional mark or an invisible character would look like another's, or turn the
+// question's line around: each is shown escaped, as the controls are.
+TEST_F(RemoteServerTest, BidirectionalAndInvisibleCharactersInAWaitingDevicesNameAreShownEscaped)
+{
+    const char16_t characters[] = { 0x200b, 0x200c, 0x200d, 0x200e, 0x200f, 0x061c, 0xfeff, 0x2060, 0x2061, 0x2062,
+        0x2063, 0x2064 };
+    static_assert(std::size(characters) <= RemoteServer::maximumWaitingDevices);
+    const auto server = start();
+    for (const char16_t character : characters) {
+        const QString code = QString::number(int(character), 16).rightJustified(4, QLatin1Char('0'));
+        device(*server, QStringLiteral("Bench") + QChar(character) + QStringLiteral("iPad"), QStringLiteral("ipad-") + code);
+    }
+    ASSERT_TRUE(waitUntil([&] { return server->readIncomingConnections().size() == std::size(characters); }));
+    for (const auto& waiting : server->readIncomingConnections()) {
+        const QString code = waiting.deviceID.mid(5);
+        EXPECT_EQ(waiting.shownName(), QStringLiteral("Bench\\u") + code + QStringLiteral("iPad")) << code.toStdString();
+        EXPECT_EQ(waiting.displayName.size(), 10) << "the name itself stays the device's own";
+    }
+}
