@@ -93,21 +93,6 @@ QString openedFolderPath(int descriptor, const QString& fallback)
     return target.isEmpty() ? canonicalPath(fallback) : target;
 }
 
-bool writeAll(int descriptor, const QByteArray& bytes)
-{
-    qsizetype written = 0;
-    while (written < bytes.size()) {
-        const ssize_t done = ::write(descriptor, bytes.constData() + written, size_t(bytes.size() - written));
-        if (done < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        written += done;
-    }
-    return true;
-}
-
 std::optional<qint64> bootTime()
 {
     QFile stat(QStringLiteral("/proc/stat"));
@@ -484,7 +469,7 @@ std::optional<QString> AtomicFile::write(const QString& path, const QByteArray& 
     // A replaced file keeps its permissions; a new one gets the user's default.
     if (exists && S_ISREG(existing.st_mode))
         (void)::fchmod(file.value, existing.st_mode & 07777);
-    if (!writeAll(file.value, bytes) || ::fsync(file.value) != 0)
+    if (!AtomicFile::writeAll(file.value, bytes) || ::fsync(file.value) != 0)
         return fail();
     // Only the file written takes the target's name, never what another put in its temporary's place.
     struct stat written {};
@@ -501,4 +486,22 @@ std::optional<QString> AtomicFile::write(const QString& path, const QByteArray& 
     }
     (void)::fsync(folder.value);
     return std::nullopt;
+}
+
+bool AtomicFile::writeAll(int descriptor, const QByteArray& bytes)
+{
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t done = ::write(descriptor, bytes.constData() + written, size_t(bytes.size() - written));
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done < 0)
+            return false;
+        if (done == 0) {
+            errno = EIO;
+            return false;
+        }
+        written += done;
+    }
+    return true;
 }

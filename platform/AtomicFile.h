@@ -34,6 +34,8 @@ std::optional<QString> write(const QString& path, const QByteArray& bytes, const
 // Renames `from` to `to` only when nothing (not even a link) is at `to`; 0, or the errno. Where the file system cannot
 // refuse in the rename itself (a network share, some USB sticks), a check just before stands in.
 int renameWithoutReplacing(const QString& from, const QString& to);
+// Writes all of `bytes` at the descriptor's position, going on after an interrupted call; false with errno set.
+bool writeAll(int descriptor, const QByteArray& bytes);
 // Renames `from` (in the folder open as `fromFolder`) to `to` (in `toFolder`; AT_FDCWD for paths) and then checks that
 // `to` is the file or folder `device` and `inode` name, what the caller made: another user who swapped `from` for a
 // link or a file of theirs just before the rename gets it back at `from`, and what stood at `to` is back there too

@@ -345,10 +345,8 @@ std::optional<Error> Document::writeFile(const QString& path, const QString& typ
         Expected<QByteArray> data = dataOfType(typeName);
         if (!data)
             return data.error();
-        QFile written;
-        if (!written.open(temporary->descriptor(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle)
-            || written.write(*data) != data->size() || !written.flush())
-            return failure(written.errorString());
+        if (!AtomicFile::writeAll(temporary->descriptor(), *data))
+            return failure(QString::fromLocal8Bit(std::strerror(errno)));
         // A saved document keeps the permissions of the file it replaces; a new one is readable by all.
         temporary->setPermissions(exists && S_ISREG(existing.st_mode) ? existing.st_mode & 07777 : 0644);
         TemporaryHooks::reach(TemporaryHooks::Point::firstContents, temporary->path());

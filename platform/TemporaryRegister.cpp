@@ -1,5 +1,6 @@
 #include "platform/TemporaryRegister.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/PrivateFiles.h"
 #include "platform/RegularFile.h"
 
@@ -74,20 +75,6 @@ private:
     QString m_folder;
     int m_descriptor = -1;
 };
-
-bool writeAll(int descriptor, const QByteArray& bytes)
-{
-    qsizetype written = 0;
-    while (written < bytes.size()) {
-        const ssize_t done = ::write(descriptor, bytes.constData() + written, size_t(bytes.size() - written));
-        if (done < 0 && errno == EINTR)
-            continue;
-        if (done <= 0)
-            return false;
-        written += done;
-    }
-    return true;
-}
 
 // "+ <device> <inode> <f|d> <birth ns|-> <pid> <made> <host> <path>", host and path percent-encoded.
 QByteArray lineOf(const TemporaryRegister::Entry& entry)
@@ -164,7 +151,7 @@ void compact(const RegisterLock& lock)
     const int descriptor = ::open(fresh.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (descriptor < 0)
         return;
-    const bool written = writeAll(descriptor, bytes) && ::fsync(descriptor) == 0;
+    const bool written = AtomicFile::writeAll(descriptor, bytes) && ::fsync(descriptor) == 0;
     ::close(descriptor);
     if (!written
         || ::rename(fresh.constData(), QFile::encodeName(lock.file(QStringLiteral("register"))).constData()) != 0)
@@ -182,7 +169,7 @@ void append(const QByteArray& line, bool durable)
     if (descriptor < 0)
         return;
     // The newline first ends a line an earlier write left cut short, so that it cannot run into this one.
-    const bool written = writeAll(descriptor, '\n' + line) && (!durable || ::fdatasync(descriptor) == 0);
+    const bool written = AtomicFile::writeAll(descriptor, '\n' + line) && (!durable || ::fdatasync(descriptor) == 0);
     struct stat status {};
     const bool large = ::fstat(descriptor, &status) == 0 && status.st_size > compactionBytes;
     ::close(descriptor);

@@ -158,7 +158,7 @@ TEST_F(FailedAutosave, aFullDiskIsToldOnceNamingTheDocument)
     }
     const QString all = answerer.texts.join("\n");
     EXPECT_EQ(answerer.shown, 2) << all.toStdString();
-    EXPECT_EQ(answerer.texts.filter("“Week”").size(), 1) << all.toStdString();
+    EXPECT_EQ(answerer.texts.filter("“Week.Qorlreport”").size(), 1) << all.toStdString();
     EXPECT_FALSE(all.contains("“.Week")) << all.toStdString();
     report->close();
     playlist->close();
