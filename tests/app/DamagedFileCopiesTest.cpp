@@ -109,7 +109,10 @@ TEST_F(DamagedFileCopies, aPlaylistOrReportReadInPartKeepsItsFileBeforeTheNextSa
             SCOPED_TRACE(std::string(c.name) + (damaged ? ", damaged" : ", whole"));
             const QString folder = QDir(temporary.path()).filePath(QString::number(++number));
             ASSERT_TRUE(QDir().mkpath(folder));
-            const auto [document, rewritten] = c.make(folder, damaged);
+            // Named apart, as a lambda below reads the rewritten file's path.
+            const std::pair<QString, QString> made = c.make(folder, damaged);
+            const QString& document = made.first;
+            const QString& rewritten = made.second;
             const QByteArray original = contents(rewritten);
             ASSERT_FALSE(original.isEmpty());
 
