@@ -52,9 +52,11 @@ QString insertFailureMessage(MediaTrack::Kind kind, const MediaError& error)
     return what + QLatin1Char(' ') + error.localizedDescription();
 }
 
-// Places the video's source range of its file's `kind` track at `at`. Only the part the track has is placed (a
-// sound track a few milliseconds shorter than the picture is no failure); the rest of the span stays empty.
-void insertVideoTrack(CompositionTrack& target, const AngleVideo& video, MediaTrack::Kind kind, const MediaTime& at)
+// Places the video's source range of its file's `kind` track where its file time lies on the project's time line,
+// so that a picture whose time a highlight starts at opens that highlight; never before `earliest`, its start, which
+// the rounding of its trim may reach back before by a tick. Only the part the track has is placed (a sound track a
+// few milliseconds shorter than the picture is no failure); the rest of the span stays empty.
+void insertVideoTrack(CompositionTrack& target, const AngleVideo& video, MediaTrack::Kind kind, const MediaTime& earliest)
 {
     const MediaTrack* source = video.asset->preferredTrack(kind);
     if (!source)
@@ -63,11 +65,16 @@ void insertVideoTrack(CompositionTrack& target, const AngleVideo& video, MediaTr
         = source->timeRange.isValid() ? source->timeRange : TimeRange(MediaTime::zero(), video.asset->duration());
     if (!whole.isValid() || whole.duration() <= MediaTime::zero())
         return;
-    const TimeRange range = video.timeRange();
-    const TimeRange usable = range.intersection(whole);
+    TimeRange usable = video.timeRange().intersection(whole);
     if (usable.isEmpty())
         return;
-    if (auto error = target.insertTimeRange(usable, video.asset, source->trackID, at + (usable.start() - range.start())))
+    const MediaTime origin = video.origin();
+    const MediaTime early = earliest - (origin + usable.start());
+    if (early > MediaTime::zero())
+        usable = TimeRange::fromStartEnd(usable.start() + early, usable.end());
+    if (usable.isEmpty())
+        return;
+    if (auto error = target.insertTimeRange(usable, video.asset, source->trackID, origin + usable.start()))
         showInsertFailure(insertFailureMessage(kind, *error));
 }
 

@@ -16,6 +16,7 @@
 #include "video/AssetChecks.h"
 #include "video/FieldColorDetection.h"
 
+#include <algorithm>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -209,7 +210,9 @@ QString AngleVideo::fileName() const
 
 TimeRange AngleVideo::timeRange() const
 {
-    const int32_t scale = originalTimescale.value_or(defaultTimescale);
+    // The trims are the analyst's (or a camera's offset), not whole ticks of the file: a file counted in
+    // pictures would move every picture by up to half of one.
+    const int32_t scale = std::max(originalTimescale.value_or(defaultTimescale), defaultTimescale);
     if (start < 0)
         return TimeRange(
             MediaTime::fromSeconds(trimStart - start, scale), MediaTime::fromSeconds(usedDuration() + start, scale));
@@ -249,7 +252,12 @@ std::shared_ptr<Composition> AngleVideo::trimmedAsset() const
 
 MediaTime AngleVideo::fileTime(const MediaTime& projectTime) const
 {
-    return projectTime - MediaTime::fromSeconds(start - trimStart, defaultTimescale);
+    return projectTime - origin();
+}
+
+MediaTime AngleVideo::origin() const
+{
+    return MediaTime::fromSeconds(start - trimStart, defaultTimescale);
 }
 
 std::shared_ptr<AngleVideo> AngleVideo::nextVideoInAngle() const

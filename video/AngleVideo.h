@@ -87,7 +87,7 @@ public:
     // End on the project time line.
     double end() const { return start + usedDuration(); }
     // The part of the file to place into a composition, in file time; the part before the project's zero is
-    // left out.
+    // left out. A picture at file time p shows at project time origin() + p.
     TimeRange timeRange() const;
     // One frame of the file's video (1/25 s without video).
     MediaTime nominalFrameDuration() const;
@@ -98,6 +98,8 @@ public:
     std::shared_ptr<Composition> trimmedAsset() const;
     // The file position shown at project time `projectTime`.
     MediaTime fileTime(const MediaTime& projectTime) const;
+    // Where the file's time zero lies on the project time line.
+    MediaTime origin() const;
 
     std::shared_ptr<AngleVideo> nextVideoInAngle() const;
     std::shared_ptr<AngleVideo> previousVideoInAngle() const;

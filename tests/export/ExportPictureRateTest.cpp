@@ -3,6 +3,7 @@
 // as ten black and white bars.
 
 #include "capture/VideoWriter.h"
+#include "export/AngleLayoutPlayerItem.h"
 #include "capture/VideoWriterDelegate.h"
 #include "media/AssetWriter.h"
 #include "export/VideoCompilation.h"
@@ -13,8 +14,13 @@
 #include "tests/common/TestSupport.h"
 #include "tests/export/ExportTestComposition.h"
 #include "tests/media/MediaFixtures.h"
+#include "timeline/Highlight.h"
+#include "video/Angle.h"
+#include "video/AngleLayout.h"
 #include "video/AngleVideo.h"
+#include "video/Angles.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -311,5 +317,73 @@ TEST(ExportPictureRate, theTimeCodeCountsAtTheRecordedRate)
         ASSERT_EQ(timecode.size(), 3) << timecode.join(QLatin1Char(',')).toStdString();
         EXPECT_EQ(timecode[0], QStringLiteral("tmcd"));
         EXPECT_NEAR(timecode[1].toDouble() / timecode[2].toDouble(), sourceRate, 1e-6) << timecode.join(QLatin1Char(',')).toStdString();
+    }
+}
+
+namespace {
+
+// 6 s of numbered pictures at 30 fps in an MPEG-4 file, whose clock counts 15360 ticks a second, a key frame each
+// second.
+QString numberedClip()
+{
+    return MediaFixtures::generated(QStringLiteral("numbered-30fps.mp4"),
+        { "-f", "lavfi", "-i", "color=c=black:s=320x180:r=30:d=6", "-vf",
+            QStringLiteral("geq=lum='if(mod(floor(N/pow(2,floor(X/%1))),2),235,16)':cb=128:cr=128").arg(barWidth),
+            "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-g", "30", "-sc_threshold", "0" });
+}
+
+} // namespace
+
+// A highlight exported from an angle whose video sits on the time line with a camera's offset (trimmed off its start,
+// by less than a picture's length) and whose start falls exactly on a picture: that picture comes first (in a copy,
+// the key frame it starts from) and none after the highlight's end, encoded at a quality and copied alike.
+TEST(ExportPictureRate, aHighlightStartingOnAPictureHoldsItFirstAndNoneAfterItsEnd)
+{
+    SKIP_WITHOUT_FFMPEG();
+    QTemporaryDir folder;
+    const QString recording = recordedMatch(folder, 6);
+    ASSERT_FALSE(recording.isEmpty());
+    const QString clip = numberedClip();
+    ASSERT_FALSE(clip.isEmpty());
+    struct Case {
+        QString source;
+        double origin; // where the file's picture 0 lies on the time line
+        double trim;
+    };
+    for (const Case& placed : { Case { recording, 8.0, 0.01 }, Case { recording, 8.02, 0.05 }, Case { clip, 8.0, 0.02 } }) {
+        for (const auto& [first, end] : { std::pair { 60, 120 }, std::pair { 89, 150 } }) {
+            for (const QString& preset :
+                { QStringLiteral("HD 720"), QString::fromLatin1(ExportSession::presetPassthrough) }) {
+                SCOPED_TRACE(QStringLiteral("%1 at %2 s trimmed by %3 s, pictures %4 to %5, %6")
+                                 .arg(QFileInfo(placed.source).fileName())
+                                 .arg(placed.origin)
+                                 .arg(placed.trim)
+                                 .arg(first)
+                                 .arg(end - 1)
+                                 .arg(preset)
+                                 .toStdString());
+                auto video = AngleVideo::open(placed.source, placed.origin + placed.trim, placed.trim, 0, true);
+                ASSERT_TRUE(video);
+                auto angles = Angles::create(false);
+                auto camera = Angle::create(folder.path(), QStringLiteral("Camera"), QUuid::createUuid(), { video });
+                angles->append(camera);
+                auto layout = std::make_shared<AngleLayout>(QStringLiteral("Camera"),
+                    std::vector<AnglePosition> { AnglePosition::withNewTrackIDs(camera, 0, 0, false) });
+                layout->updateVideoSize();
+                auto highlight = std::make_shared<Highlight>(
+                    nullptr, placed.origin + first / double(sourceRate), placed.origin + end / double(sourceRate));
+                highlight->setPinnedAngleLayout(layout);
+                AngleLayoutPlayerItem source({ highlight });
+                auto exporter = VideoExporter::initWithPlayerItem(source.makeComposition(false), source);
+                const QString path = folder.filePath(QStringLiteral("highlight.mov"));
+                QFile::remove(path);
+                ASSERT_TRUE(exportAndWait(exporter, path, preset));
+                // A copy starts at the key frame at or before the start; a key frame comes each second.
+                const bool copied = preset == QLatin1String(ExportSession::presetPassthrough);
+                std::vector<int> expected(size_t(end - (copied ? first / sourceRate * sourceRate : first)));
+                std::iota(expected.begin(), expected.end(), end - int(expected.size()));
+                EXPECT_EQ(pictureNumbers(path), expected);
+            }
+        }
     }
 }

@@ -23,10 +23,9 @@ inline std::shared_ptr<Composition> compositionOfMovie(const QString& path)
     return composition;
 }
 
-// Exports `composition` to `path` with `preset` and waits for the end: whether it completed.
-inline bool exportAndWait(const std::shared_ptr<Composition>& composition, const QString& path, const QString& preset)
+// Runs `exporter` to `path` with `preset` and waits for the end: whether it completed.
+inline bool exportAndWait(const std::shared_ptr<VideoExporter>& exporter, const QString& path, const QString& preset)
 {
-    auto exporter = VideoExporter::initWithComposition(composition);
     std::optional<bool> completed;
     exporter->progressHandler = [&](const VideoExporter::ErrorPointer& error, float progress) {
         if (error)
@@ -36,4 +35,10 @@ inline bool exportAndWait(const std::shared_ptr<Composition>& composition, const
     };
     exporter->exportTo(path, false, preset);
     return waitUntil([&] { return completed.has_value(); }, 120000) && *completed;
+}
+
+// Exports `composition` to `path` with `preset` and waits for the end: whether it completed.
+inline bool exportAndWait(const std::shared_ptr<Composition>& composition, const QString& path, const QString& preset)
+{
+    return exportAndWait(VideoExporter::initWithComposition(composition), path, preset);
 }
