@@ -185,7 +185,8 @@ TEST_F(SwappedPackageSave, ASaveAsIntoAFullFileSystemSaysSo)
     const QString small = root.filePath(QStringLiteral("small"));
     ASSERT_TRUE(QDir().mkpath(small));
     QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // The child runs its one case whatever shard this run is.
+    QProcessEnvironment environment = childTestEnvironment();
     environment.insert(QString::fromLatin1(fullDiskVariable), small);
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
