@@ -1,6 +1,7 @@
 #include "platform/InstanceSocket.h"
 
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocalServer>
@@ -56,12 +57,19 @@ bool InstanceSocket::listen(QString* failure)
         return false;
     }
     m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
     // The caller found nobody answering here, under the start lock: what is left is an ended instance's file.
     QLocalServer::removeServer(m_path);
+    // Bound in place: the folder is this user's alone, so no other user reaches the socket while its mode is the
+    // umask's, and no temporary folder is made and removed beside it at every start (Qt's access options would).
     if (!m_server->listen(m_path)) {
         if (failure)
             *failure = m_server->errorString();
+        return false;
+    }
+    if (!QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner)) {
+        m_server->close();
+        if (failure)
+            *failure = QStringLiteral("the socket's mode could not be made the user's alone");
         return false;
     }
     connect(m_server, &QLocalServer::newConnection, this, [this] {

@@ -36,6 +36,7 @@
 #include <utility>
 
 #include <signal.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -200,6 +201,16 @@ TEST_P(SingleInstanceEndToEnd, aSecondStartHandsItsDocumentsToTheFirst)
     start(first, { match });
     ASSERT_TRUE(first.waitForStarted(scaledMs(10000)));
     ASSERT_TRUE(waitUntil([&] { return windowsTitled("Match") == 1; }, 60000));
+    // The instance's socket is the user's alone, and listening left nothing else behind in the runtime folder.
+    const QDir runtimeEntries(runtime);
+    QStringList sockets = runtimeEntries.entryList({ "quorlane-instance*" }, QDir::System);
+    sockets.removeIf([](const QString& name) { return name.endsWith(".lock"); });
+    ASSERT_EQ(sockets.size(), 1) << sockets.join(' ').toStdString();
+    struct stat socketStatus {};
+    ASSERT_EQ(::stat(QFile::encodeName(runtimeEntries.filePath(sockets.constFirst())).constData(), &socketStatus), 0);
+    EXPECT_TRUE(S_ISSOCK(socketStatus.st_mode));
+    EXPECT_EQ(socketStatus.st_mode & 077, 0u);
+    EXPECT_TRUE(runtimeEntries.entryList({ ".*" }, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
     if (GetParam()) {
         // With the bus there, the socket is not needed: without it the hand-over must go by the bus.
         for (const QString& name : QDir(runtime).entryList({ "quorlane-instance*" }, QDir::System))
