@@ -2,6 +2,7 @@
 
 #include "app/ui/AnalyserViewController.h"
 #include "app/ui/MainWindowController.h"
+#include "app/ui/PackageSavePanel.h"
 #include "imports/ui/CSVImportWindowController.h"
 #include "media/DemuxerExtensions.h"
 #include "platform/Localized.h"
@@ -390,17 +391,17 @@ std::optional<QString> SkinnedProjectWindows::runSavePanel(
     const QString& suggestedPath, const QString& message, const QString& typeLabel, const QString& extension)
 {
     const QString suffix = QLatin1Char('.') + extension;
-    QFileDialog panel(nullptr, message);
-    panel.setOption(QFileDialog::DontUseNativeDialog);
-    panel.setAcceptMode(QFileDialog::AcceptSave);
-    panel.setFileMode(QFileDialog::AnyFile);
+    PackageSavePanel panel(message, extension);
     panel.setNameFilter(QString(typeLabel).replace(QStringLiteral("%@"), QLatin1Char('*') + suffix));
-    panel.setDefaultSuffix(extension);
     // Beside what it suggests: a suggested package that exists is not opened as a folder.
     const QFileInfo suggested(suggestedPath);
     panel.setDirectory(suggested.absolutePath());
     panel.selectFile(suggested.fileName());
-    if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty())
+    if (panel.exec() != QDialog::Accepted)
+        return std::nullopt;
+    if (!panel.chosenPackage().isEmpty())
+        return panel.chosenPackage();
+    if (panel.selectedFiles().isEmpty())
         return std::nullopt;
     // A name typed with another ending still gets the type's: a package named otherwise does not open again.
     QString path = panel.selectedFiles().constFirst();

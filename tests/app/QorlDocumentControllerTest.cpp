@@ -33,6 +33,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QPointer>
 #include <QTest>
 #include <QStandardPaths>
@@ -589,14 +591,40 @@ TEST_F(SharedController, saveAsOpensBesideTheProjectAndANameTypedThereOpensAgain
     EXPECT_EQ(project->fileUrl(), second);
     EXPECT_FALSE(QFileInfo::exists(second + "/videos/Inner.Qorlproject"));
 
+    // The name of a project that is there is a document to replace, not a folder to go into: No keeps the panel
+    // beside it, for another name.
+    QStringList questions;
+    QTimer replies;
+    replies.setInterval(50);
+    QObject::connect(&replies, &QTimer::timeout, &replies, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(widget);
+            if (!box || !box->isVisible())
+                continue;
+            questions.append(box->text());
+            replies.stop();
+            answerSavePanel(QStringLiteral("Third"), &shown);
+            box->button(QMessageBox::No)->click();
+            return;
+        }
+    });
+    replies.start();
+    answerSavePanel(QStringLiteral("Match.Qorlproject"));
+    saveAs->trigger();
+    const QString third = folder.filePath("Third.Qorlproject");
+    ASSERT_TRUE(waitUntil([&] { return project->fileUrl() == third; })) << project->fileUrl().toStdString();
+    EXPECT_EQ(questions, QStringList { "“Match.Qorlproject” already exists. Do you want to replace it?" });
+    EXPECT_EQ(shown.folder, folder.path()) << "the panel stays beside the project it was asked about";
+    EXPECT_TRUE(QFileInfo(source + "/project.plist").isFile()) << "the project asked about stays as it was";
+
     // Closed, it opens again through File ▸ Open as the project it is.
     project->close();
     ASSERT_TRUE(waitUntil([&] { return controller->documents().empty(); }));
     controller->openDocument();
-    ASSERT_TRUE(answerOpenPanel(second));
+    ASSERT_TRUE(answerOpenPanel(third));
     ProjectDocument* reopened = shownProject(*controller);
     ASSERT_TRUE(reopened);
-    EXPECT_EQ(reopened->fileUrl(), second);
+    EXPECT_EQ(reopened->fileUrl(), third);
     EXPECT_TRUE(waitUntil([&] { return !reopened->timelineIsLoading(); }));
     EXPECT_EQ(projecttest::describe(*reopened->timeline()), timeline);
     reopened->close();
