@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -157,7 +159,9 @@ TEST_F(FailedAutosave, aFullDiskIsToldOnceNamingTheDocument)
         }
     }
     const QString all = answerer.texts.join("\n");
-    EXPECT_EQ(answerer.shown, 2) << all.toStdString();
+    // The file-size limit is the whole process's: the local database's writes meanwhile may fail too, and say so.
+    const QStringList documents = answerer.texts.filter(QRegularExpression(QStringLiteral("^(?!Error saving Core Data)")));
+    EXPECT_EQ(documents.size(), 2) << all.toStdString();
     EXPECT_EQ(answerer.texts.filter("“Week.Qorlreport”").size(), 1) << all.toStdString();
     EXPECT_FALSE(all.contains("“.Week")) << all.toStdString();
     report->close();

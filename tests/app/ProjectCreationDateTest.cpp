@@ -59,7 +59,13 @@ TEST_F(ProjectCreationDate, aReopenAndASaveWithoutAChangeWriteTheSameFileRecord)
     AlertAnswerer answerer([](const QString&, const QStringList&) { return 0; });
     answerSavePanel(video);
     controller->newDocument();
-    ASSERT_TRUE(waitUntil([&] { return controller->documents().size() == 1 && !fileRecords(project).isEmpty(); }, 60000))
+    // Its first save ends once the document holds the package it wrote, a moment after the files are there.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return controller->documents().size() == 1 && !fileRecords(project).isEmpty()
+                && controller->documents().front()->fileUrl() == project;
+        },
+        60000))
         << answerer.texts.join("\n").toStdString();
     save(*controller->documents().front());
     const QJsonObject first = fileRecords(project);
