@@ -46,10 +46,15 @@ TEST(CaptureTypedName, aBareNameTypedAtStartCaptureSavesAProjectThatOpensAgain)
     ASSERT_EQ(preset->cameraConnections.size(), 1u);
     outline->selectItem(CaptureDeviceSelectionMenuViewController::identity(preset->record.uuid));
     waitForThreadPool(scaledMs(60000));
+    // The capture starts from the preset's running engine, once its tile shows pictures.
     ASSERT_TRUE(waitUntil(
         [&] {
+            if (setup->previewConnections().size() != 1)
+                return false;
+            const auto engine = setup->previewConnections().front()->cameraEngine();
             auto* tile = setup->tile(CaptureDeviceSelectionMainViewController::presetSection, 0);
-            return tile && tile->videoPreviewView && !tile->videoPreviewView->views().front()->currentImage().isNull();
+            return engine && engine->isSessionRunning() && tile && tile->videoPreviewView
+                && !tile->videoPreviewView->views().front()->currentImage().isNull();
         },
         60000))
         << CaptureRoad::previewStates(*setup).toStdString();
