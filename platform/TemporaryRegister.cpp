@@ -148,7 +148,9 @@ void compact(const RegisterLock& lock)
         bytes += line;
     }
     const QByteArray fresh = QFile::encodeName(lock.file(QStringLiteral("register.new")));
-    const int descriptor = ::open(fresh.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    // Made anew, never opened over what stands at the name (the last compaction's, cut short).
+    ::unlink(fresh.constData());
+    const int descriptor = ::open(fresh.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (descriptor < 0)
         return;
     const bool written = AtomicFile::writeAll(descriptor, bytes) && ::fsync(descriptor) == 0;
