@@ -9,6 +9,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <gtest/gtest.h>
+
+#include <memory>
+
 // What the answered panel showed: the folder it opened in and the file types it listed.
 struct SavePanelShown {
     QString folder;
@@ -16,12 +20,20 @@ struct SavePanelShown {
 };
 
 // Answers the next save panel with `path` (a whole path, or a bare name the panel places in its folder), typed
-// into its name field as the analyst would; `shown`, where given, gets what the panel showed.
+// into its name field as the analyst would; `shown`, where given, gets what the panel showed. The name is typed once
+// the panel has the keyboard: only then does the panel let go of the file it proposed and selected in its list,
+// which would otherwise be what it returns. A panel of a later test is left alone.
 inline void answerSavePanel(const QString& path, SavePanelShown* shown = nullptr)
 {
     auto* timer = new QTimer(qApp);
     timer->setInterval(50);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, path, shown] {
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    auto ticksWithoutKeyboard = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, path, shown, test, ticksWithoutKeyboard] {
+        if (::testing::UnitTest::GetInstance()->current_test_info() != test) {
+            timer->deleteLater();
+            return;
+        }
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             auto* dialog = qobject_cast<QFileDialog*>(widget);
             if (!dialog || !dialog->isVisible())
@@ -29,6 +41,12 @@ inline void answerSavePanel(const QString& path, SavePanelShown* shown = nullptr
             auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             if (!field)
                 continue;
+            // A window the system never activates is typed into after two seconds all the same.
+            if (!dialog->isActiveWindow() && ++*ticksWithoutKeyboard < 40) {
+                dialog->activateWindow();
+                return;
+            }
+            field->setFocus(Qt::MouseFocusReason);
             if (shown)
                 *shown = SavePanelShown { dialog->directory().absolutePath(), dialog->nameFilters() };
             field->setText(path);

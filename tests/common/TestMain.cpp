@@ -1,4 +1,5 @@
 #include "platform/ThreadPoolWork.h"
+#include "tests/common/HangWatch.h"
 #include "tests/common/KilledLeftovers.h"
 #include "tests/common/TestSupport.h"
 
@@ -23,6 +24,7 @@ int main(int argc, char** argv)
     if (installTestWindows)
         installTestWindows();
     ::testing::InitGoogleTest(&argc, argv);
+    installHangWatch();
     const int result = RUN_ALL_TESTS();
     // Pooled threads still waiting while the statics are destroyed race with their destruction.
     waitForThreadPool();
