@@ -24,6 +24,8 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 QString cleanAbsolute(const QString& path)
@@ -110,6 +112,37 @@ void ProjectDocument::saveTo(
         if (completion)
             completion(error);
     };
+    // A copy asked for while the first timeline is still being read is written once it has loaded: the analyst
+    // named a place, and nothing written there would look like a save. A damaged timeline closes the project.
+    if (m_firstTimelineLoading && (operation == SaveOperation::saveAs || operation == SaveOperation::saveTo)) {
+        struct Waiting {
+            QMetaObject::Connection loaded, closed;
+            SaveCompletion completion;
+        };
+        auto waiting = std::make_shared<Waiting>();
+        waiting->completion = std::move(completion);
+        const auto end = [waiting] {
+            disconnect(waiting->loaded);
+            disconnect(waiting->closed);
+            return std::exchange(waiting->completion, nullptr);
+        };
+        waiting->loaded = connect(this, &ProjectDocument::timelineLoadFinished, this,
+            [this, end, path, typeName, operation](bool loaded) {
+                SaveCompletion done = end();
+                if (loaded)
+                    saveTo(path, typeName, operation, std::move(done));
+                else if (done)
+                    done(Error(localized("The project “%@” could not be saved because its timeline could not be read.",
+                        "error when a copy was asked for while a damaged timeline was read", displayName())));
+            });
+        waiting->closed = connect(this, &Document::closed, this, [this, end] {
+            if (SaveCompletion done = end())
+                done(Error(localized("The project “%@” could not be saved because it was closed before its timeline "
+                                     "was read.",
+                    "error when a copy was asked for while the timeline was read", displayName())));
+        });
+        return;
+    }
     // Saves that must not write report success: nothing is wrong, there is just nothing to write now.
     if (!shouldSave() || typeName != QLatin1String(ProjectDocument::typeName) || m_timeline->isImporting()) {
         finish(std::nullopt);

@@ -472,6 +472,55 @@ TEST_F(ProjectPackage, SaveAsWritesTheWholePackageBeforeItTakesTheTargetsPlace)
     }
 }
 
+// The window's Save As can come before an opened project's first timeline has loaded (a large timeline, a busy
+// machine): the copy is written once it has, and a damaged timeline says so, where the copy was once left unwritten
+// without a word.
+TEST_F(ProjectPackage, ACopyAskedForWhileTheFirstTimelineLoadsIsWrittenOnceItHasLoaded)
+{
+    const QString source = path(QStringLiteral("Source.Qorlproject"));
+    QString timeline;
+    {
+        auto saved = savedProject(QStringLiteral("Source.Qorlproject"));
+        timeline = describe(*saved->timeline());
+        saved->close();
+    }
+    const QString type = QString::fromLatin1(ProjectDocument::typeName);
+    for (const bool damaged : { false, true }) {
+        SCOPED_TRACE(damaged ? "damaged timeline" : "whole timeline");
+        if (damaged) {
+            const QByteArray whole = bytes(source + QStringLiteral("/timeline.json"));
+            writeBytes(source + QStringLiteral("/timeline.json"), whole.chopped(7));
+        }
+        auto reading = std::make_shared<ProjectDocument>();
+        reading->readFromUrlInBackground(source, type, [](const std::optional<Error>&) {});
+        ASSERT_TRUE(reading->firstTimelineLoading());
+        const QString copy = path(damaged ? QStringLiteral("Damaged copy.Qorlproject") : QStringLiteral("Copy.Qorlproject"));
+        bool completed = false;
+        const auto error = finishSave(
+            [&](Document::SaveCompletion done) {
+                reading->saveTo(copy, type, Document::SaveOperation::saveAs, std::move(done));
+            },
+            &completed);
+        ASSERT_TRUE(completed);
+        if (damaged) {
+            ASSERT_TRUE(error.has_value());
+            EXPECT_EQ(error->localizedDescription(),
+                "The project “Source” could not be saved because it was closed before its timeline was read.");
+            EXPECT_FALSE(QFileInfo::exists(copy));
+        } else {
+            ASSERT_FALSE(error.has_value()) << error->localizedDescription().toStdString();
+            EXPECT_EQ(reading->fileUrl(), copy);
+            const Opened opened = open(copy);
+            ASSERT_TRUE(opened.document && opened.timelineLoaded);
+            EXPECT_EQ(describe(*opened.document->timeline()), timeline);
+            opened.document->close();
+        }
+        if (!reading->isClosing())
+            reading->close();
+        spinEventLoop(10);
+    }
+}
+
 TEST_F(ProjectPackage, AnEditMadeWhileASaveRunsKeepsTheDocumentEdited)
 {
     auto document = savedProject(QStringLiteral("Busy.Qorlproject"), 5000);
