@@ -135,11 +135,14 @@ void ProjectDocument::saveTo(
                     done(Error(localized("The project “%@” could not be saved because its timeline could not be read.",
                         "error when a copy was asked for while a damaged timeline was read", displayName())));
             });
+        // Told on the next turn: the close that ends the wait is still under way.
         waiting->closed = connect(this, &Document::closed, this, [this, end] {
             if (SaveCompletion done = end())
-                done(Error(localized("The project “%@” could not be saved because it was closed before its timeline "
-                                     "was read.",
-                    "error when a copy was asked for while the timeline was read", displayName())));
+                runOnMain([done, error = Error(localized("The project “%@” could not be saved because it was closed "
+                                                         "before its timeline was read.",
+                                  "error when a copy was asked for while the timeline was read", displayName()))] {
+                    done(error);
+                });
         });
         return;
     }
