@@ -2,16 +2,36 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr int connectTimeoutMs = 2000;
 constexpr int answerTimeoutMs = 20000;
+
+// Through the folder's descriptor, and only the socket itself: never what a link put at its name leads to.
+bool makeOwnersAlone(const QString& socketPath)
+{
+    const QFileInfo socket(socketPath);
+    const int folder = ::open(QFile::encodeName(socket.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return false;
+    const QByteArray name = QFile::encodeName(socket.fileName());
+    struct stat status {};
+    const bool made = ::fstatat(folder, name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISSOCK(status.st_mode)
+        && ::fchmodat(folder, name.constData(), S_IRUSR | S_IWUSR, AT_SYMLINK_NOFOLLOW) == 0;
+    ::close(folder);
+    return made;
+}
 
 } // namespace
 
@@ -66,7 +86,7 @@ bool InstanceSocket::listen(QString* failure)
             *failure = m_server->errorString();
         return false;
     }
-    if (!QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner)) {
+    if (!makeOwnersAlone(m_path)) {
         m_server->close();
         if (failure)
             *failure = QStringLiteral("the socket's mode could not be made the user's alone");
