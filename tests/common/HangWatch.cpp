@@ -60,7 +60,7 @@ public:
         {
             const std::lock_guard lock(mutex);
             name = std::string(info.test_suite_name()) + '.' + info.name();
-            deadline = std::chrono::steady_clock::now() + hangLimit();
+            deadline = std::chrono::steady_clock::now() + limit;
             running = true;
         }
         changed.notify_all();
@@ -86,7 +86,7 @@ private:
             if (changed.wait_until(lock, deadline) == std::cv_status::timeout && running
                 && std::chrono::steady_clock::now() >= deadline) {
                 std::fprintf(stderr, "\n*** %s still runs after %lld s: its threads follow\n", name.c_str(),
-                    static_cast<long long>(hangLimit().count()));
+                    static_cast<long long>(limit.count()));
                 std::fflush(stderr);
                 printEveryStack();
                 std::abort();
@@ -94,6 +94,7 @@ private:
         }
     }
 
+    const std::chrono::seconds limit = hangLimit();
     std::mutex mutex;
     std::condition_variable changed;
     std::string name;
